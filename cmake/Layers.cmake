@@ -1,0 +1,23 @@
+# A layer is a static library made of every source file under its folder.
+# Globbing lets modules be added without touching the build files.
+function(kes_add_layer name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# A test program per layer: every tests/<dir>/*.cpp, linked with the
+# shared test main that gives each test a fresh data folder.
+function(kes_add_test_suite name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE test_support ${ARGN})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KES_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 120)
+endfunction()

@@ -1,0 +1,34 @@
+// File helpers over POSIX. Every reading helper goes through ResolvePath.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+bool FileExists(const std::string& path);    // a regular file (resolved)
+bool FolderExists(const std::string& path);  // a directory (resolved)
+
+// mkdir -p; true when the folder exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// Reads a whole file (resolved path); false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Copies source to target only when target does not exist yet; never
+// truncates an existing target (O_CREAT|O_EXCL). True when the target
+// exists afterwards (copied now or already there).
+bool CopyFileOnce(const std::string& source, const std::string& target);
+
+// Write probe: creates, writes and removes the named file in the folder.
+// True when all of that worked.
+bool CanWriteFile(const std::string& folder, const std::string& probeName);
+
+// Replaces a file's contents atomically: writes a temporary file beside it,
+// checks every write, flushes, then rename()s it over the target. The old
+// file survives any failure.
+bool ReplaceFile(const std::string& path, const std::string& data);
+
+// Names of the entries of a folder (resolved), without "." and "..".
+std::vector<std::string> ListFolder(const std::string& path);
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Files.h"
+
+namespace testsupport {
+
+std::string g_tempDir;
+
+const std::string& TempDir() { return g_tempDir; }
+
+std::string SourceDir() {
+  const char* dir = std::getenv("KES_TEST_SOURCE_DIR");
+  std::string s = dir ? dir : ".";
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+std::string WriteTempFile(const std::string& relative, const std::string& data) {
+  std::string path = g_tempDir + relative;
+  auto slash = path.rfind('/');
+  if (slash != std::string::npos) plat::CreateFolders(path.substr(0, slash));
+  std::ofstream out(path, std::ios::binary);
+  out << data;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+// Shared test helpers: every test runs with its own empty data folder.
+#pragma once
+#include <string>
+
+namespace testsupport {
+
+// The fresh temporary folder of the running test, ending in '/'. The
+// XDG folders (data, state, config, cache and the common data folder)
+// point below it.
+const std::string& TempDir();
+
+// The project's source folder (for committed fixtures and data/).
+std::string SourceDir();
+
+// Writes a file below TempDir() (sub-folders are created); returns its path.
+std::string WriteTempFile(const std::string& relative, const std::string& data);
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace testsupport
