@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it in a window
+# with the bundled data/.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)"
+game=build/game/NelaTarrow
+if [ ! -x "$game" ]; then
+  echo "The game program is not built yet: this checkout holds the engine and framework libraries only." >&2
+  exit 1
+fi
+exec "$game" "$@"
