@@ -1,0 +1,63 @@
+// The run log "Log.html": a head, the last few earlier runs, a header block
+// for this run describing the computer, and one table row per logged line.
+// Every operation opens and closes the file itself, and the file ends with
+// the closing footer after every row, so it is complete HTML at all times.
+// Line ends on disk are CR LF.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CHtmlLog {
+ public:
+  // The one log of the process, made on first use, alive until exit.
+  static CHtmlLog* GetInstance();
+
+  void SetFileName(const std::string& path);
+  const std::string& GetFileName() const { return filePath_; }
+
+  // Starts this run: rewrites the file with the head, the kept earlier runs,
+  // the new run header and the footer.
+  void WriteHeader();
+
+  // One row each; the message is HTML-escaped (&, <, >).
+  void Info(const std::string& text);
+  void Debug(const std::string& text);
+  void Error(const std::string& text);
+  void Warning(const std::string& text);
+
+  // Writes one row whose cell holds the given markup as it is.
+  void WriteRow(const std::string& html);
+
+  // Decimal text of a 16-bit number, no padding.
+  static std::string FormatTimePart(uint16_t number);
+
+  // "&", "<" and ">" as character references.
+  static std::string EscapeHtml(const std::string& text);
+
+  // The date text of a run header, for example "05.03.2009, 09:07".
+  static std::string FormatDate(int day, int month, int year, int hour, int minute);
+
+  CHtmlLog() = default;
+  CHtmlLog(const CHtmlLog&) = delete;
+  CHtmlLog& operator=(const CHtmlLog&) = delete;
+
+ private:
+  void WriteLevelRow(const char* prefix, const std::string& text);
+
+  std::FILE* file_ = nullptr;  // set only while an operation writes
+  std::string filePath_;
+  std::string headerText_;
+  std::string footerText_;
+};
+
+// Texts describing the computer for the run header.
+class SystemInfo {
+ public:
+  static std::string GetComputerName();
+  static std::string GetOS();
+  static std::string GetLanguage();
+  static std::string GetProcessor();
+  static std::string GetVideo();
+  static std::string GetMemoryStatus();
+};
