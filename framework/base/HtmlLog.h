@@ -38,6 +38,13 @@ class CHtmlLog {
   // The date text of a run header, for example "05.03.2009, 09:07".
   static std::string FormatDate(int day, int month, int year, int hour, int minute);
 
+  // The six computer texts of a run header. By default they come from
+  // SystemInfo; tests install fixed ones (nullptr restores the default).
+  struct SystemTexts {
+    std::string computerName, os, language, processor, video, memoryStatus;
+  };
+  void SetSystemTexts(const SystemTexts* texts);
+
   CHtmlLog() = default;
   CHtmlLog(const CHtmlLog&) = delete;
   CHtmlLog& operator=(const CHtmlLog&) = delete;
@@ -49,6 +56,8 @@ class CHtmlLog {
   std::string filePath_;
   std::string headerText_;
   std::string footerText_;
+  bool hasSystemTexts_ = false;
+  SystemTexts systemTexts_;
 };
 
 // Texts describing the computer for the run header.
