@@ -1,0 +1,183 @@
+// The graphics device: one SDL window with an OpenGL 3.3 core context, an
+// offscreen back buffer of the screen size, render targets, two texture
+// stages with a texture transform on stage 1, blending, alpha test, and
+// drawing of lines, triangles and indexed quads from client vertex arrays.
+//
+// Conventions: the back buffer, render targets and textures keep row 0 at
+// the top (screen y = 0, texture v = 0); only Present() flips. Matrices are
+// row-vector matrices (a point is multiplied from the left, translation in
+// the fourth row) whose clip space has y up and depth 0..1, as the engine
+// builds them; the device maps that clip space onto its row-0-at-the-top
+// framebuffers. Colours are 32-bit ARGB.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace plat {
+
+// Back-buffer formats, numbered by their order (higher is better); 0 unknown.
+enum PixelFormat {
+  kFmtUnknown = 0,
+  kFmtR5G6B5 = 1,
+  kFmtX1R5G5B5 = 2,
+  kFmtA1R5G5B5 = 3,
+  kFmtX8R8G8B8 = 4,
+  kFmtA8R8G8B8 = 5,
+};
+
+// The format of an SDL pixel format value (SDL_PIXELFORMAT_*).
+PixelFormat FormatFromSdl(uint32_t sdlFormat);
+// Log name of a format: "UNKNOWN", "R5G6B5", ... "A8R8G8B8".
+const char* FormatName(int format);
+
+struct DisplayMode {
+  int width = 0, height = 0;
+  int format = kFmtUnknown;
+};
+
+struct AdapterInfo {
+  std::string driver;       // GL renderer
+  std::string description;  // GL vendor and version
+  int version[4] = {0, 0, 0, 0};
+  int maxSimultaneousTextures = 0;
+};
+
+// The vertex layout that the device draws: 32 bytes.
+struct DeviceVertex {
+  float x, y, z;
+  uint32_t color;
+  float tx, ty;
+  float tx2, ty2;
+};
+
+// Blend factors (as the engine's blend word names them).
+enum BlendFactor {
+  kBlendZero,
+  kBlendOne,
+  kBlendSrcColor,
+  kBlendInvSrcColor,
+  kBlendSrcAlpha,
+  kBlendInvSrcAlpha,
+  kBlendDestAlpha,
+  kBlendInvDestAlpha,
+  kBlendDestColor,
+  kBlendInvDestColor,
+};
+
+// How a texture stage combines its texel with the incoming colour.
+enum StageOp { kStageModulate, kStageAdd };
+
+// Parameters of the back buffer and of presentation.
+struct DeviceParams {
+  int width = 0, height = 0;  // back-buffer size
+  int format = kFmtA8R8G8B8;
+  bool depth = false;         // a 16-bit depth buffer with the back buffer
+  bool vsync = false;         // present synchronised with the display
+  bool fullscreen = false;    // the window covers the desktop (scaled, letterboxed)
+};
+
+class GLDevice {
+ public:
+  GLDevice();
+  ~GLDevice();
+  GLDevice(const GLDevice&) = delete;
+  GLDevice& operator=(const GLDevice&) = delete;
+
+  // ---- Video system and window ----
+  // Starts SDL's video subsystem (once per device); false with the error.
+  bool InitVideo(std::string* error);
+  // The desktop mode of display 0; false when it cannot be read.
+  bool GetDesktopMode(DisplayMode* mode);
+  // The display modes: the real ones from SDL, plus always one of the
+  // desktop size in the desktop format.
+  std::vector<DisplayMode> GetDisplayModes();
+  // Creates the window (hidden until ShowWindow) with an OpenGL surface.
+  // Title in UTF-8.
+  bool CreateWindow(const std::string& title, int x, int y, int width, int height, bool bordered,
+                    std::string* error);
+  void DestroyWindow();
+  SDL_Window* Window() const { return m_window; }
+  void ShowWindow();
+  void SetTitle(const std::string& utf8Title);
+  // Windowed placement (decorated or not), or desktop full screen.
+  void PlaceWindow(int x, int y, int width, int height, bool bordered, bool fullscreen);
+  void MinimizeWindow();
+  // Sets the window icon from 32-bit ARGB pixels (row 0 at the top).
+  void SetIcon(const uint32_t* argb, int width, int height);
+
+  // ---- Device ----
+  // Creates the GL 3.3 core context, the back buffer, the buffers and the
+  // shader, and applies the default states.
+  bool Create(const DeviceParams& params, std::string* error);
+  // Recreates the back buffer and every render target (contents are lost)
+  // with new parameters and reapplies the default states.
+  bool Reset(const DeviceParams& params, std::string* error);
+  void Release();
+  bool IsCreated() const { return m_context != nullptr; }
+  const DeviceParams& Params() const { return m_params; }
+  AdapterInfo GetAdapterInfo();
+
+  // ---- Frame ----
+  // Blits the back buffer to the window (scaled and letterboxed when the
+  // window size differs) and swaps.
+  void Present();
+  // Fills the window with black and swaps (painting without a device picture).
+  void PaintWindowBlack();
+  // Clears the current viewport of the current target; depth to 1.0 when
+  // clearDepth and the target has a depth buffer.
+  void Clear(uint32_t argb, bool clearDepth);
+  // Reads pixels of the back buffer (or of a render target, when target is
+  // not 0) as ARGB, row 0 at the top; empty when out of range.
+  std::vector<uint32_t> ReadPixels(int x, int y, int width, int height, uint32_t target = 0);
+
+  // ---- Render targets (FBO with a colour texture and an optional depth buffer) ----
+  uint32_t CreateTarget(int width, int height, bool depth);  // 0 on failure
+  void FreeTarget(uint32_t target);
+  uint32_t TargetTexture(uint32_t target) const;  // its GL texture name
+  bool TargetHasDepth(uint32_t target) const;
+  // Makes the target (0 = the back buffer) current; the viewport becomes
+  // the whole target.
+  bool SetRenderTarget(uint32_t target);
+  uint32_t RenderTarget() const { return m_currentTarget; }
+
+  // ---- Textures (RGBA8, CPU copy kept by the caller) ----
+  uint32_t CreateTexture(int width, int height);  // 0 on failure; transparent black
+  // Uploads ARGB texels (row 0 at the top) to a rectangle of the texture.
+  void UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb);
+  void FreeTexture(uint32_t texture);
+
+  // ---- States ----
+  void SetTexture(int stage, uint32_t texture);  // 0 = none (the stage passes its input on)
+  void SetStage0Op(StageOp op);
+  void SetStage0Filter(bool linear);
+  void SetStage0Clamp(bool clamp);
+  // Stage 1 texture coordinates: (u, v, 1) times the 3x3 row-vector matrix.
+  void SetStage1Transform(const float m3x3[9]);
+  void SetBlend(BlendFactor src, BlendFactor dst);
+  void SetDepthWrite(bool on);
+  void SetDepthTest(bool on);
+  void SetViewport(int x, int y, int width, int height);  // pixels, y from the top
+  void SetView(const float m4x4[16]);
+  void SetProjection(const float m4x4[16]);
+
+  // ---- Drawing from client arrays ----
+  void DrawQuads(const DeviceVertex* vertices, int quadCount);   // 4 vertices per quad, fixed indices
+  void DrawTriangles(const DeviceVertex* vertices, int triangleCount);
+  void DrawLines(const DeviceVertex* vertices, int lineCount);
+
+  // Largest number of vertices one draw call accepts.
+  static constexpr int kMaxVertices = 4000;
+
+ private:
+  struct Impl;
+  Impl* m_impl;
+  SDL_Window* m_window = nullptr;
+  void* m_context = nullptr;
+  DeviceParams m_params;
+  uint32_t m_currentTarget = 0;
+};
+
+}  // namespace plat
