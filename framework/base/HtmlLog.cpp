@@ -265,11 +265,16 @@ std::string SystemInfo::GetVideo() {
 
 std::string SystemInfo::GetMemoryStatus() {
   const plat::MemoryStatus m = plat::GetMemoryStatus();
+  return FormatMemoryStatus(m.totalPhys, m.availPhys, m.totalPageFile, m.availPageFile);
+}
+
+std::string SystemInfo::FormatMemoryStatus(uint64_t totalPhys, uint64_t availPhys, uint64_t totalPageFile,
+                                           uint64_t availPageFile) {
   const double mb = 1048576.0;
   std::ostringstream out;
   out.imbue(std::locale::classic());
-  out << std::fixed << std::setprecision(1) << "physical " << double(m.totalPhys) / mb << " mb (available "
-      << double(m.availPhys) / mb << " mb), virtual " << double(m.totalPageFile) / mb << " mb (available "
-      << double(m.availPageFile) / mb << " mb)";
+  out << std::fixed << std::setprecision(1) << "physical " << double(totalPhys) / mb << " mb (available "
+      << double(availPhys) / mb << " mb), virtual " << double(totalPageFile) / mb << " mb (available "
+      << double(availPageFile) / mb << " mb)";
   return out.str();
 }

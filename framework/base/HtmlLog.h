@@ -69,4 +69,8 @@ class SystemInfo {
   static std::string GetProcessor();
   static std::string GetVideo();
   static std::string GetMemoryStatus();
+
+  // The memory text from byte counts (64-bit, so figures above 4 GiB hold).
+  static std::string FormatMemoryStatus(uint64_t totalPhys, uint64_t availPhys, uint64_t totalPageFile,
+                                        uint64_t availPageFile);
 };
