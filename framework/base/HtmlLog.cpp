@@ -75,19 +75,22 @@ std::string TwoDigits(int number) {
 std::string RunBlock(const std::string& date, const CHtmlLog::SystemTexts& t) {
   const std::string sep = Separator();
   std::string b;
-  b += "\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + sep +
+  b += "\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" +
+       sep +
        "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
        "\t\t\t\t\t<P><STRONG><FONT color=\"black\" size=\"2\">";
   b += date;
   b += "</FONT></STRONG></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t\t\t<TR>\n"
-       "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + sep +
-       "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n";
+       "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" +
+       sep + "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n";
   b += kComputerLineStart;
   b += CHtmlLog::EscapeHtml(t.computerName);
-  b += "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+  b += "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" "
+       "height=\"1\">\n"
        "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">OS: ";
   b += CHtmlLog::EscapeHtml(t.os);
-  b += "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+  b += "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" "
+       "height=\"1\">\n"
        "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Language: ";
   b += CHtmlLog::EscapeHtml(t.language);
   b += "</FONT></P>\n\t\t\t\t</TD>\n</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
@@ -100,8 +103,8 @@ std::string RunBlock(const std::string& date, const CHtmlLog::SystemTexts& t) {
        "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Memory status: ";
   b += CHtmlLog::EscapeHtml(t.memoryStatus);
   b += "\t\t\t\t\t</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n"
-       "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" + sep +
-       "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
+       "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" +
+       sep + "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
   return b;
 }
 
@@ -124,8 +127,8 @@ void CHtmlLog::SetSystemTexts(const SystemTexts* texts) {
 std::string CHtmlLog::FormatTimePart(uint16_t number) { return std::to_string(unsigned(number)); }
 
 std::string CHtmlLog::FormatDate(int day, int month, int year, int hour, int minute) {
-  return TwoDigits(day) + "." + TwoDigits(month) + "." + FormatTimePart(uint16_t(year)) + ", " + TwoDigits(hour) +
-         ":" + TwoDigits(minute);
+  return TwoDigits(day) + "." + TwoDigits(month) + "." + FormatTimePart(uint16_t(year)) + ", " +
+         TwoDigits(hour) + ":" + TwoDigits(minute);
 }
 
 std::string CHtmlLog::EscapeHtml(const std::string& text) {
@@ -133,10 +136,17 @@ std::string CHtmlLog::EscapeHtml(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -155,7 +165,9 @@ void CHtmlLog::WriteHeader() {
   }
 
   const size_t startLength = std::strlen(kComputerLineStart);
-  auto isRunHeader = [&](const std::string& line) { return line.compare(0, startLength, kComputerLineStart) == 0; };
+  auto isRunHeader = [&](const std::string& line) {
+    return line.compare(0, startLength, kComputerLineStart) == 0;
+  };
   int runs = 0;
   for (const std::string& line : lines)
     if (isRunHeader(line)) ++runs;
@@ -203,9 +215,12 @@ void CHtmlLog::WriteHeader() {
 
 void CHtmlLog::WriteRow(const std::string& html) {
   const plat::LocalTime now = plat::GetLocalTime();
-  std::string row = "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n";
+  std::string row =
+      "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n";
   row += TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) + ":  ";
-  row += "\t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n\t<FONT color=\"black\" size=\"2\">\n";
+  row +=
+      "\t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n\t<FONT color=\"black\" "
+      "size=\"2\">\n";
   row += html;
   row += "\t</FONT></TD>\n</TR>\n";
 
@@ -249,8 +264,8 @@ std::string SystemInfo::GetOS() {
 std::string SystemInfo::GetLanguage() { return plat::LanguageName(); }
 
 std::string SystemInfo::GetProcessor() {
-  return plat::ProcessorVendor() + ", " + plat::ProcessorIdentifier() + ", ~" + ToString(plat::ProcessorMhz()) +
-         " Mhz";
+  return plat::ProcessorVendor() + ", " + plat::ProcessorIdentifier() + ", ~" +
+         ToString(plat::ProcessorMhz()) + " Mhz";
 }
 
 std::string SystemInfo::GetVideo() {

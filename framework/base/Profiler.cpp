@@ -50,7 +50,8 @@ void CProfilerData::UpdateAverages(float damping) {
 
 uint32_t CProfiler::Hash(const CProfilerNode* parent, const CProfilerZone* zone) {
   // The sum of the two addresses, folded to 32 bits on 64-bit machines.
-  const uint64_t sum = uint64_t(reinterpret_cast<uintptr_t>(parent)) + uint64_t(reinterpret_cast<uintptr_t>(zone));
+  const uint64_t sum =
+      uint64_t(reinterpret_cast<uintptr_t>(parent)) + uint64_t(reinterpret_cast<uintptr_t>(zone));
   uint32_t h = uint32_t(sum) ^ uint32_t(sum >> 32);
   h = h * 4097u + 0x7ED55D16u;
   h = h ^ 0xC761C23Cu ^ (h >> 19);
@@ -79,7 +80,8 @@ void CProfiler::AddPool(uint32_t nodes) {
 
 uint32_t CProfiler::PoolCapacity() const {
   uint32_t capacity = 0;
-  for (CProfilerNodePool* pool = firstPool_; pool; pool = pool->next) capacity += uint32_t(pool->end - pool->Nodes());
+  for (CProfilerNodePool* pool = firstPool_; pool; pool = pool->next)
+    capacity += uint32_t(pool->end - pool->Nodes());
   return capacity;
 }
 
@@ -281,7 +283,8 @@ std::string CProfiler::GetCallTreeText() {
   CProfilerNode* node = &rootNode_;
   while (node) {
     text += '\n';
-    text += FormatLine(std::string(2 * size_t(node->entryLevel), ' ') + node->zone->name, node->data, rootTotal);
+    text +=
+        FormatLine(std::string(2 * size_t(node->entryLevel), ' ') + node->zone->name, node->data, rootTotal);
     if (node->firstChild) {
       node = node->firstChild;
       continue;

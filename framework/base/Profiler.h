@@ -204,8 +204,9 @@ class CProfilerScope {
 #define KES_PROFILE_CONCAT(a, b) KES_PROFILE_CONCAT_INNER(a, b)
 
 // Opens the zone named by the literal for the rest of the enclosing scope.
-#define KES_PROFILE_ZONE(zoneName)                                                              \
-  static CProfilerZone KES_PROFILE_CONCAT(kesProfileZone_, __LINE__){zoneName};                 \
-  static CProfilerNode* KES_PROFILE_CONCAT(kesProfileCache_, __LINE__) = &g_ProfilerDummyNode; \
-  CProfilerScope KES_PROFILE_CONCAT(kesProfileScope_, __LINE__)(                                \
-      &KES_PROFILE_CONCAT(kesProfileCache_, __LINE__), &KES_PROFILE_CONCAT(kesProfileZone_, __LINE__))
+#define KES_PROFILE_ZONE(zoneName) KES_PROFILE_ZONE_WITH_ID(zoneName, __COUNTER__)
+#define KES_PROFILE_ZONE_WITH_ID(zoneName, id)                                                       \
+  static CProfilerZone KES_PROFILE_CONCAT(kesProfileZone_, id){zoneName};                            \
+  static CProfilerNode* KES_PROFILE_CONCAT(kesProfileCache_, id) = &g_ProfilerDummyNode;             \
+  CProfilerScope KES_PROFILE_CONCAT(kesProfileScope_, id)(&KES_PROFILE_CONCAT(kesProfileCache_, id), \
+                                                          &KES_PROFILE_CONCAT(kesProfileZone_, id))

@@ -52,7 +52,8 @@ std::string GetPathBaseName(const std::string& path) {
   const size_t separator = LastSeparator(path);
   const size_t start = separator == std::string::npos ? 0 : separator + 1;
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return path.substr(start);
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+    return path.substr(start);
   return path.substr(start, dot - start);
 }
 

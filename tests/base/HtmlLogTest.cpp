@@ -1,5 +1,3 @@
-#include "framework/base/HtmlLog.h"
-
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/HtmlLog.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
 #include "support/test_support.h"
@@ -105,7 +104,10 @@ std::string InfoRow(const std::string& time, const std::string& message) {
 
 CHtmlLog::SystemTexts Texts(int run) {
   const std::string n = std::to_string(run);
-  return {"HOST" + n, "Linux 6." + n, "English (United States)", "GenuineIntel, Model " + n + ", ~2400 Mhz",
+  return {"HOST" + n,
+          "Linux 6." + n,
+          "English (United States)",
+          "GenuineIntel, Model " + n + ", ~2400 Mhz",
           "Adapter " + n + ", D3D Driver: drv, Version: 0.0.0.0, MaxSimultaneousTextures: 2",
           "physical 100.0 mb (available 50.0 mb), virtual 200.0 mb (available 150.0 mb)"};
 }
@@ -210,7 +212,8 @@ TEST_F(HtmlLogTest, DateAndTimeTexts) {
       {31, 12, 1999, 23, 59, "31.12.1999, 23:59"},
       {10, 10, 2010, 0, 0, "10.10.2010, 00:00"},
   };
-  for (const auto& d : dates) EXPECT_EQ(CHtmlLog::FormatDate(d.day, d.month, d.year, d.hour, d.minute), d.text);
+  for (const auto& d : dates)
+    EXPECT_EQ(CHtmlLog::FormatDate(d.day, d.month, d.year, d.hour, d.minute), d.text);
   EXPECT_EQ(CHtmlLog::FormatTimePart(0), "0");
   EXPECT_EQ(CHtmlLog::FormatTimePart(7), "7");
   EXPECT_EQ(CHtmlLog::FormatTimePart(65535), "65535");
@@ -267,7 +270,8 @@ TEST_F(HtmlLogTest, OldFileWithLfLineEndsIsReadLikeCrLf) {
 
 TEST_F(HtmlLogTest, ForeignFileIsReplacedWhole) {
   std::string foreign;
-  for (int i = 0; i < 30; ++i) foreign += "<p>Computername is not a run header here " + std::to_string(i) + "</p>\r\n";
+  for (int i = 0; i < 30; ++i)
+    foreign += "<p>Computername is not a run header here " + std::to_string(i) + "</p>\r\n";
   const std::string cases[] = {foreign, "", "no line end at all"};
   for (const std::string& old : cases) {
     testsupport::WriteTempFile("Log.html", old);
@@ -281,10 +285,10 @@ TEST_F(HtmlLogTest, RowsMentioningComputernameDoNotCountAsRuns) {
   const std::vector<std::string> fakes = {
       "Computername:", "Computername: HOST9",
       "x\n\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Computername: HOST9</FONT></P>\n"};
-  const std::vector<std::string> escaped = {
-      "Computername:", "Computername: HOST9",
-      "x\r\n\t\t\t\t\t&lt;P&gt;&lt;FONT color=\"black\" size=\"2\"&gt;Computername: HOST9&lt;/FONT&gt;&lt;/P&gt;"
-      "\r\n"};
+  const std::vector<std::string> escaped = {"Computername:", "Computername: HOST9",
+                                            "x\r\n\t\t\t\t\t&lt;P&gt;&lt;FONT color=\"black\" "
+                                            "size=\"2\"&gt;Computername: HOST9&lt;/FONT&gt;&lt;/P&gt;"
+                                            "\r\n"};
   for (int run = 1; run <= 4; ++run) Run(run, fakes);
   Run(5, {});
 
@@ -308,14 +312,14 @@ TEST_F(HtmlLogTest, MessagesAreEscapedButMarkupRowsAndOwnMarkupAreNot) {
 
   CHtmlLog::SystemTexts shown = texts;
   shown.computerName = "R&amp;D &lt;lab&gt;";
-  EXPECT_EQ(testsupport::ReadFile(path_),
-            Join(kHead) + Join(RunBlockLines("05.03.2009, 09:07", shown)) +
-                Row("09:07:41", "Error", "red", "if a &lt; b &amp;&amp; c &gt; d then \"x\"") +
-                Join({"<TR>",
-                      "\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">",
-                      "09:07:41:  \t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">",
-                      "\t<FONT color=\"black\" size=\"2\">", "<B>bold</B>\t</FONT></TD>", "</TR>"}) +
-                kFooter);
+  EXPECT_EQ(
+      testsupport::ReadFile(path_),
+      Join(kHead) + Join(RunBlockLines("05.03.2009, 09:07", shown)) +
+          Row("09:07:41", "Error", "red", "if a &lt; b &amp;&amp; c &gt; d then \"x\"") +
+          Join({"<TR>", "\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">",
+                "09:07:41:  \t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">",
+                "\t<FONT color=\"black\" size=\"2\">", "<B>bold</B>\t</FONT></TD>", "</TR>"}) +
+          kFooter);
   EXPECT_EQ(CHtmlLog::EscapeHtml("&amp;<>"), "&amp;amp;&lt;&gt;");
 }
 
@@ -394,8 +398,9 @@ TEST(SystemInfoTexts, MemoryFiguresAboveFourGigabytesInTheCLocale) {
 }
 
 TEST(SystemInfoTexts, TextsHaveTheirShapes) {
-  EXPECT_TRUE(std::regex_match(SystemInfo::GetVideo(),
-                               std::regex(".*, D3D Driver: .*, Version: 0\\.0\\.0\\.0, MaxSimultaneousTextures: 2")))
+  EXPECT_TRUE(
+      std::regex_match(SystemInfo::GetVideo(),
+                       std::regex(".*, D3D Driver: .*, Version: 0\\.0\\.0\\.0, MaxSimultaneousTextures: 2")))
       << SystemInfo::GetVideo();
   EXPECT_TRUE(std::regex_match(SystemInfo::GetProcessor(), std::regex(".*, .*, ~[0-9]+ Mhz")))
       << SystemInfo::GetProcessor();

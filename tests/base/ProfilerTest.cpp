@@ -1,5 +1,3 @@
-#include "framework/base/Profiler.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/Profiler.h"
 #include "platform/Clock.h"
 #include "support/test_support.h"
 
@@ -222,8 +221,8 @@ TEST_F(ProfilerTest, TimeUnitIsChosenByStrictComparisons) {
     const char* unit;
     double unitsPerTick;
   } cases[] = {
-      {1500, "ms", 1e-3},  {1000, "us", 1},   {1000001, "s", 1e-6}, {1000000, "ms", 1e-3},
-      {1, "ns", 1000},     {2, "us", 1},      {0, "ns", 1000},
+      {1500, "ms", 1e-3}, {1000, "us", 1}, {1000001, "s", 1e-6}, {1000000, "ms", 1e-3},
+      {1, "ns", 1000},    {2, "us", 1},    {0, "ns", 1000},
   };
   for (const auto& c : cases) {
     const CProfiler::TimeUnit unit = profiler_.GetTimeUnit(c.ticks);
@@ -244,7 +243,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string Pad(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 
 TEST_F(ProfilerTest, ReportHasFixedWidthLinesWithUnitsAndShares) {
   RunTwoParentFrame();

@@ -1,11 +1,10 @@
-#include "framework/base/Utils.h"
-
 #include <gtest/gtest.h>
 
 #include <locale>
 #include <string>
 #include <vector>
 
+#include "framework/base/Utils.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "support/test_support.h"
@@ -98,8 +97,14 @@ TEST_F(CommaLocale, ToStringUsesDefaultStreamFormattingInTheCLocale) {
   const struct {
     float value;
     const char* text;
-  } floats[] = {{1.5f, "1.5"}, {0.1f, "0.1"}, {100.0f, "100"}, {-0.25f, "-0.25"},
-                {1234567.0f, "1.23457e+06"}, {123456.0f, "123456"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"}};
+  } floats[] = {{1.5f, "1.5"},
+                {0.1f, "0.1"},
+                {100.0f, "100"},
+                {-0.25f, "-0.25"},
+                {1234567.0f, "1.23457e+06"},
+                {123456.0f, "123456"},
+                {0.0001f, "0.0001"},
+                {0.00001f, "1e-05"}};
   for (const auto& c : floats) EXPECT_EQ(ToString(c.value), c.text);
 }
 
@@ -108,8 +113,8 @@ TEST_F(CommaLocale, StringToFloatReadsDegreesAndPlainNumbers) {
     const char* text;
     float value;
   } cases[] = {
-      {"90d", 1.5707963f}, {"90", 90.0f},      {"-180d", -3.1415927f}, {"1.5", 1.5f}, {"0.5d", 0.0087266f},
-      {"9d0d", 9.0f},      {"2.5e1", 25.0f},   {"abc", 0.0f},          {"d", 0.0f},   {"", 0.0f},
+      {"90d", 1.5707963f}, {"90", 90.0f},    {"-180d", -3.1415927f}, {"1.5", 1.5f}, {"0.5d", 0.0087266f},
+      {"9d0d", 9.0f},      {"2.5e1", 25.0f}, {"abc", 0.0f},          {"d", 0.0f},   {"", 0.0f},
   };
   for (const auto& c : cases) EXPECT_NEAR(StringToFloat(c.text), c.value, 1e-5) << c.text;
 }
@@ -127,10 +132,16 @@ TEST(NumberHelpers, ParseHexDigitRules) {
     const char* text;
     uint32_t value;
   } cases[] = {
-      {"1f", 31},           {"1F", 31},           {"g", 15},  {"zz", 0xFF}, {"", 0},
-      {"ff00ff00", 0xFF00FF00u}, {"123456789", 0x23456789u},  // high digits are shifted out
-      {"0x1f", 0x0F1F},                                       // no prefix handling: 'x' counts as 15
-      {"80FFFFFF", 0x80FFFFFFu},  {"-1", 0x01},              // below '0' counts as 0
+      {"1f", 31},
+      {"1F", 31},
+      {"g", 15},
+      {"zz", 0xFF},
+      {"", 0},
+      {"ff00ff00", 0xFF00FF00u},
+      {"123456789", 0x23456789u},  // high digits are shifted out
+      {"0x1f", 0x0F1F},            // no prefix handling: 'x' counts as 15
+      {"80FFFFFF", 0x80FFFFFFu},
+      {"-1", 0x01},  // below '0' counts as 0
   };
   for (const auto& c : cases) EXPECT_EQ(uint32_t(ParseHex(c.text)), c.value) << c.text;
 }
