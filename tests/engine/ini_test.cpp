@@ -1,0 +1,182 @@
+// The ini file: reading and writing private-profile files, and the
+// engine's Ini_* operations over the file named by KES_INIFILE.
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/IniFile.h"
+#include "support/test_support.h"
+
+namespace {
+
+const char kSample[] =
+    "; settings\r\n"
+    "[SYSTEM]\r\n"
+    "Windowed=1\r\n"
+    "  SoundVolume = 80  \r\n"
+    "Title=\"  quoted  \"\r\n"
+    "Empty=\r\n"
+    "Mixed=12abc\r\n"
+    "\r\n"
+    "[Languages]\n"
+    "1=english.txt\n"
+    "Windowed=7\n"
+    "[system]\n"
+    "Windowed=99\n";
+
+struct ReadRow {
+  const char* section;
+  const char* key;
+  const char* def;
+  const char* expected;
+};
+
+TEST(IniFileTest, ReadsValuesByCaseInsensitiveNames) {
+  std::string path = testsupport::WriteTempFile("app.ini", kSample);
+  const ReadRow rows[] = {
+      {"SYSTEM", "Windowed", "d", "1"},
+      {"system", "WINDOWED", "d", "1"},        // names ignore case; the first section wins
+      {"SYSTEM", "SoundVolume", "d", "80"},    // blanks around key and value trimmed
+      {"SYSTEM", "Title", "d", "  quoted  "},  // one pair of quotes removed, inside kept
+      {"SYSTEM", "Empty", "d", ""},            // an empty value is a value
+      {"SYSTEM", "Mixed", "d", "12abc"},
+      {"SYSTEM", "Missing", "fallback", "fallback"},
+      {"LANGUAGES", "1", "d", "english.txt"},  // LF line ends read as well
+      {"Languages", "Windowed", "d", "7"},     // keys belong to their own section
+      {"Nowhere", "Windowed", "d", "d"},
+      {"SYSTEM", "; settings", "d", "d"},  // comments are no keys
+      {"SYSTEM", "Missing", nullptr, ""},
+  };
+  for (const ReadRow& row : rows) {
+    char buf[256];
+    size_t n = kes::IniReadString(path, row.section, row.key, row.def, buf, sizeof buf);
+    EXPECT_STREQ(buf, row.expected) << row.section << "/" << row.key;
+    EXPECT_EQ(n, std::strlen(row.expected));
+  }
+}
+
+TEST(IniFileTest, MissingFileGivesTheDefault) {
+  char buf[16];
+  kes::IniReadString(testsupport::TempDir() + "none.ini", "A", "b", "def", buf, sizeof buf);
+  EXPECT_STREQ(buf, "def");
+}
+
+TEST(IniFileTest, LongValuesAndDefaultsAreCutToTheBuffer) {
+  std::string value(600, 'v');
+  std::string path = testsupport::WriteTempFile("long.ini", "[S]\r\nk=" + value + "\r\n");
+  char buf[257];
+  std::memset(buf, 'X', sizeof buf);
+  size_t n = kes::IniReadString(path, "S", "k", "", buf, 256);
+  EXPECT_EQ(n, 255u);
+  EXPECT_EQ(std::string(buf), value.substr(0, 255));
+  EXPECT_EQ(buf[256], 'X');  // nothing written past the buffer
+
+  n = kes::IniReadString(path, "S", "missing", value.c_str(), buf, 10);
+  EXPECT_EQ(n, 9u);
+  EXPECT_STREQ(buf, "vvvvvvvvv");
+}
+
+TEST(IniFileTest, WriteCreatesFileSectionAndKeyWithCrLf) {
+  std::string path = testsupport::TempDir() + "new.ini";
+  ASSERT_TRUE(kes::IniWriteString(path, "SYSTEM", "Windowed", "1"));
+  EXPECT_EQ(testsupport::ReadFile(path), "[SYSTEM]\r\nWindowed=1\r\n");
+  ASSERT_TRUE(kes::IniWriteString(path, "SYSTEM", "Language", "en"));
+  ASSERT_TRUE(kes::IniWriteString(path, "Other", "x", "y"));
+  EXPECT_EQ(testsupport::ReadFile(path), "[SYSTEM]\r\nWindowed=1\r\nLanguage=en\r\n[Other]\r\nx=y\r\n");
+}
+
+TEST(IniFileTest, WriteKeepsTheRestOfTheFile) {
+  const char before[] =
+      "; keep me\n"
+      "[A]\n"
+      "one=1\n"
+      "Two = 2\n"
+      "\n"
+      "[B]\r\n"
+      "three=3";
+  std::string path = testsupport::WriteTempFile("keep.ini", before);
+  ASSERT_TRUE(kes::IniWriteString(path, "a", "TWO", "22"));  // replaced in place, line end kept
+  ASSERT_TRUE(kes::IniWriteString(path, "A", "four", "4"));  // after the section's last line
+  ASSERT_TRUE(kes::IniWriteString(path, "B", "five", "5"));  // after a last line without line end
+  EXPECT_EQ(testsupport::ReadFile(path),
+            "; keep me\n"
+            "[A]\n"
+            "one=1\n"
+            "TWO=22\n"
+            "four=4\r\n"
+            "\n"
+            "[B]\r\n"
+            "three=3\r\n"
+            "five=5\r\n");
+}
+
+TEST(IniFileTest, NullValueRemovesKeyAndNullKeyRemovesSection) {
+  std::string path = testsupport::WriteTempFile("del.ini", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
+  ASSERT_TRUE(kes::IniWriteString(path, "A", "x", nullptr));
+  EXPECT_EQ(testsupport::ReadFile(path), "[A]\r\ny=2\r\n[B]\r\nz=3\r\n");
+  ASSERT_TRUE(kes::IniWriteString(path, "A", nullptr, nullptr));
+  EXPECT_EQ(testsupport::ReadFile(path), "[B]\r\nz=3\r\n");
+}
+
+TEST(IniFileTest, LineBreaksInAValueCannotAddLines) {
+  std::string text = kes::IniUpdate("", "S", "k", "abc\r\n[Evil]\r\nx=1");
+  EXPECT_EQ(text, "[S]\r\nk=abc\r\n");
+  std::string value;
+  EXPECT_FALSE(kes::IniFind(text, "Evil", "x", &value));
+}
+
+TEST(IniFileTest, WriteIntoAMissingFolderFailsWithoutCreatingIt) {
+  EXPECT_FALSE(kes::IniWriteString(testsupport::TempDir() + "no/such/dir/a.ini", "S", "k", "v"));
+}
+
+TEST(IniFileTest, NumbersAsTheCLibraryReadsThem) {
+  struct Row {
+    const char* text;
+    int asInt;
+    double asFloat;
+  } rows[] = {
+      {"12abc", 12, 12.0},
+      {"  -7", -7, -7.0},
+      {"+3", 3, 3.0},
+      {"abc", 0, 0.0},
+      {"1.5", 1, 1.5},
+      {"2,5", 2, 2.0},
+      {"99999999999", 2147483647, 99999999999.0},
+      {"-99999999999", -2147483647 - 1, -99999999999.0},
+      {"1e3", 1, 1000.0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(kes::IniParseInt(row.text), row.asInt) << row.text;
+    EXPECT_DOUBLE_EQ(kes::IniParseFloat(row.text), row.asFloat) << row.text;
+  }
+  EXPECT_EQ(kes::IniFormatInt(-42), "-42");
+  EXPECT_EQ(kes::IniFormatFloat(0.5f), "0.500000");
+  EXPECT_EQ(kes::IniFormatFloat(-1234.25), "-1234.250000");
+}
+
+// Switches LC_NUMERIC to a locale that writes a decimal comma for one test.
+class GermanNumbers {
+ public:
+  GermanNumbers() {
+    const char* old = setlocale(LC_NUMERIC, nullptr);
+    saved_ = old ? old : "C";
+    active_ = setlocale(LC_NUMERIC, "de_DE.UTF-8") || setlocale(LC_NUMERIC, "de_DE");
+  }
+  ~GermanNumbers() { setlocale(LC_NUMERIC, saved_.c_str()); }
+  bool active() const { return active_ && std::strcmp(localeconv()->decimal_point, ",") == 0; }
+
+ private:
+  std::string saved_;
+  bool active_;
+};
+
+TEST(IniFileTest, FloatsUseTheCLocaleWhateverTheUserLocale) {
+  GermanNumbers german;
+  if (!german.active()) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(kes::IniFormatFloat(2.5), "2.500000");
+  EXPECT_DOUBLE_EQ(kes::IniParseFloat("2.5"), 2.5);
+}
+
+}  // namespace
