@@ -1,0 +1,48 @@
+// Decoding of image files held in memory into 32-bit ARGB texels, and the
+// power-of-two padding that textures get.
+//
+// BMP/DIB, PNG, JPEG, TGA and PPM/PGM go through stb_image; DDS is read by
+// our own reader (uncompressed RGB formats by their channel masks, DXT1/3/5
+// through libsquish). Texels are 0xAARRGGBB words, row 0 at the top.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kesimg {
+
+// Largest width or height accepted from a file.
+constexpr int kMaxImageSide = 8192;
+
+// The texel format that a texture made from the file keeps. Only DDS files
+// have a format of their own; every other file becomes A8R8G8B8.
+enum class FileFormat { kA8R8G8B8, kX8R8G8B8, kOther };
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // width * height ARGB texels, row 0 at the top
+  bool dds = false;              // the file was a DDS file
+  FileFormat format = FileFormat::kA8R8G8B8;
+};
+
+// True when the data begins with the DDS signature "DDS ".
+bool IsDds(const void* data, size_t size);
+
+// Decodes any supported file. False (with a short reason) when the data is
+// not an image of a supported kind, is damaged, or is larger than
+// kMaxImageSide on a side; out is left empty then.
+bool DecodeImage(const void* data, size_t size, Image* out, std::string* error = nullptr);
+
+// Decodes a DDS file only (the first surface: level 0, the first face).
+bool DecodeDds(const void* data, size_t size, Image* out, std::string* error = nullptr);
+
+// The smallest power of two >= n (1 for n <= 1); n up to 1 << 30.
+int RoundUpToPowerOfTwo(int n);
+
+// Copies width x height texels into the top-left corner of a texture whose
+// sides are rounded up to powers of two; the rest is transparent black.
+std::vector<uint32_t> PadToPowerOfTwo(const uint32_t* pixels, int width, int height, int* paddedWidth,
+                                      int* paddedHeight);
+
+}  // namespace kesimg
