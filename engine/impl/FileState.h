@@ -1,23 +1,28 @@
 // File state of the engine object: attached packs, the running file search,
-// and the buffers that Resource_MakePath and Ini_GetString return.
+// and the fixed buffers that Resource_MakePath, Ini_GetString and the file
+// enumeration return (texts longer than a buffer are cut, never overrun).
 #pragma once
 #include <string>
 #include <vector>
 
-struct kesResourcePack {
-  std::string path;      // full path, upper case
-  std::string password;  // empty = none
+#include "engine/ResourcePack.h"
+
+constexpr size_t kKesMaxPath = 260;        // path buffers, terminator included
+constexpr size_t kKesIniStringSize = 256;  // Ini_GetString's buffer
+
+struct kesFoundEntry {
+  std::string name;
+  bool folder;
 };
 
 struct kesFileState {
-  std::string madePath;            // result of Resource_MakePath
-  std::string iniString;           // result of Ini_GetString
-  std::vector<kesResourcePack> packs;  // newest first
-  // File search shared by Resource_EnumFiles and Resource_EnumFolders.
+  char madePath[kKesMaxPath] = {};         // result of Resource_MakePath
+  char iniString[kKesIniStringSize] = {};  // result of Ini_GetString
+  kes::ResourcePacks packs;                // newest first
+  // File search shared by Resource_EnumFiles and Resource_EnumFolders:
+  // the matching entries of the folder, sorted, and the next one to hand out.
   bool searching = false;
-  std::string searchFolder;
-  std::string searchPattern;
-  std::vector<std::string> searchEntries;
+  std::vector<kesFoundEntry> searchEntries;
   size_t searchIndex = 0;
-  std::string foundName;           // name returned by the last enumeration
+  char foundName[kKesMaxPath] = {};  // name returned by the last enumeration
 };

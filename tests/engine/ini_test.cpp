@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/IniFile.h"
+#include "engine/kes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -177,6 +178,102 @@ TEST(IniFileTest, FloatsUseTheCLocaleWhateverTheUserLocale) {
   if (!german.active()) GTEST_SKIP() << "no German locale installed";
   EXPECT_EQ(kes::IniFormatFloat(2.5), "2.500000");
   EXPECT_DOUBLE_EQ(kes::IniParseFloat("2.5"), 2.5);
+}
+
+}  // namespace
+
+// ---- The engine's ini operations on the file of KES_INIFILE ----
+
+namespace {
+
+class EngineIniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kes_ = kesCreate(KES_VERSION);
+    ASSERT_NE(kes_, nullptr);
+    path_ = testsupport::TempDir() + "app.ini";
+  }
+  void TearDown() override {
+    kes_->System_SetStateString(KES_INIFILE, nullptr);
+    kes_->Release();
+  }
+  void UseIni(const std::string& text) {
+    testsupport::WriteTempFile("app.ini", text);
+    kes_->System_SetStateString(KES_INIFILE, path_.c_str());
+  }
+
+  KES* kes_ = nullptr;
+  std::string path_;
+};
+
+TEST_F(EngineIniTest, ReadsWithDefaults) {
+  UseIni(
+      "[SYSTEM]\r\n"
+      "Windowed=1\r\n"
+      "Mixed=12abc\r\n"
+      "Empty=\r\n"
+      "Volume=0.75\r\n"
+      "Text=  hello  \r\n"
+      "Word=abc\r\n");
+  struct Row {
+    const char* key;
+    int asInt;
+    float asFloat;
+    const char* asString;
+  } rows[] = {
+      {"Windowed", 1, 1.0f, "1"},    {"Mixed", 12, 12.0f, "12abc"}, {"Empty", -5, -5.0f, ""},
+      {"Volume", 0, 0.75f, "0.75"},  {"Text", 0, 0.0f, "hello"},    {"Word", 0, 0.0f, "abc"},
+      {"Missing", -5, -5.0f, "def"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(kes_->Ini_GetInt("system", row.key, -5), row.asInt) << row.key;
+    EXPECT_EQ(kes_->Ini_GetFloat("SYSTEM", row.key, -5.0f), row.asFloat) << row.key;
+    EXPECT_STREQ(kes_->Ini_GetString("System", row.key, "def"), row.asString) << row.key;
+  }
+}
+
+TEST_F(EngineIniTest, MissingFileAndNoFileGiveDefaults) {
+  kes_->System_SetStateString(KES_INIFILE, (testsupport::TempDir() + "none.ini").c_str());
+  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 7), 7);
+  EXPECT_STREQ(kes_->Ini_GetString("S", "k", "d"), "d");
+
+  kes_->System_SetStateString(KES_INIFILE, nullptr);
+  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 8), 8);
+  EXPECT_EQ(kes_->Ini_GetFloat("S", "k", 1.5f), 1.5f);
+  std::string longDefault(400, 'd');
+  EXPECT_EQ(std::string(kes_->Ini_GetString("S", "k", longDefault.c_str())), longDefault.substr(0, 255));
+  kes_->Ini_SetInt("S", "k", 1);  // nothing to write to
+  EXPECT_EQ(testsupport::ReadFile(path_), "");
+}
+
+TEST_F(EngineIniTest, WritesAndReadsBack) {
+  UseIni("; first line\r\n[SYSTEM]\r\nLanguage=en\r\n");
+  kes_->Ini_SetInt("SYSTEM", "Windowed", -3);
+  kes_->Ini_SetFloat("SYSTEM", "MusicVolume", 0.5f);
+  kes_->Ini_SetString("Other", "Name", "Player One");
+  EXPECT_EQ(testsupport::ReadFile(path_),
+            "; first line\r\n[SYSTEM]\r\nLanguage=en\r\nWindowed=-3\r\nMusicVolume=0.500000\r\n"
+            "[Other]\r\nName=Player One\r\n");
+  EXPECT_EQ(kes_->Ini_GetInt("SYSTEM", "Windowed", 0), -3);
+  EXPECT_EQ(kes_->Ini_GetFloat("SYSTEM", "MusicVolume", 0), 0.5f);
+  EXPECT_STREQ(kes_->Ini_GetString("other", "name", ""), "Player One");
+}
+
+TEST_F(EngineIniTest, LongValuesAreCutTo255Characters) {
+  std::string value(300, 'x');
+  UseIni("[S]\r\nk=" + value + "\r\n");
+  EXPECT_EQ(std::string(kes_->Ini_GetString("S", "k", "")), value.substr(0, 255));
+  UseIni("[S]\r\nk=" + std::string(300, '7') + "\r\n");
+  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 0), 2147483647);  // the first 255 digits, saturated
+}
+
+TEST_F(EngineIniTest, FloatsKeepTheDecimalPointUnderAGermanLocale) {
+  GermanNumbers german;
+  if (!german.active()) GTEST_SKIP() << "no German locale installed";
+  UseIni("[S]\r\nf=1.25\r\n");
+  EXPECT_EQ(kes_->Ini_GetFloat("S", "f", 0), 1.25f);
+  kes_->Ini_SetFloat("S", "g", 2.5f);
+  EXPECT_EQ(testsupport::ReadFile(path_), "[S]\r\nf=1.25\r\ng=2.500000\r\n");
 }
 
 }  // namespace

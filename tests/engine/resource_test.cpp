@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/KES_Impl.h"
 #include "engine/ResourcePack.h"
+#include "engine/kes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -245,6 +247,147 @@ TEST(ResourcePackTest, OverlongPathsAndPasswordsAreCut) {
   std::string longPath = "/" + std::string(1000, 'X') + ".ZIP";
   EXPECT_FALSE(packs.Attach(longPath, nullptr));
   EXPECT_EQ(packs.Count(), 1u);
+}
+
+}  // namespace
+
+// ---- The engine's resource operations ----
+
+namespace {
+
+// The engine with its program folder pointed at the test's folder and its
+// log in that folder.
+class EngineResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kes_ = kesCreate(KES_VERSION);
+    ASSERT_NE(kes_, nullptr);
+    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
+    kes_->System_SetStateString(KES_LOGFILE, "app.log");
+  }
+  void TearDown() override { kes_->Release(); }
+
+  std::string Load(const char* name, bool* ok = nullptr) {
+    uint32_t size = 12345;
+    void* data = kes_->Resource_Load(name, &size);
+    if (ok) *ok = data != nullptr;
+    std::string text = data ? std::string(static_cast<char*>(data), size) : std::string();
+    if (!data) {
+      EXPECT_EQ(size, 0u);
+    }
+    kes_->Resource_Free(data);
+    return text;
+  }
+  std::string Log() { return testsupport::ReadFile(testsupport::TempDir() + "app.log"); }
+
+  KES* kes_ = nullptr;
+};
+
+TEST_F(EngineResourceTest, MakePathJoinsTheProgramFolder) {
+  const std::string app = testsupport::TempDir();
+  struct Row {
+    const char* name;
+    std::string path;
+  } rows[] = {
+      {nullptr, app},
+      {"data/Font/a.fnt", app + "data/Font/a.fnt"},
+      {"data\\Font\\a.fnt", app + "data/Font/a.fnt"},
+      {"/x/y", "/x/y"},
+      {"\\x\\y", "/x/y"},
+      {"C:/x/y", "C:/x/y"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(kes_->Resource_MakePath(row.name), row.path) << (row.name ? row.name : "null");
+  std::string longName(1000, 'n');
+  EXPECT_EQ(std::string(kes_->Resource_MakePath(longName.c_str())), (app + longName).substr(0, 259));
+}
+
+TEST_F(EngineResourceTest, LoadsDiskFilesWhateverTheLetterCase) {
+  testsupport::WriteTempFile("Data/Font/Main.FNT", "font bytes");
+  EXPECT_EQ(Load("data/font/main.fnt"), "font bytes");
+  EXPECT_EQ(Load("DATA\\FONT\\MAIN.fnt"), "font bytes");
+  EXPECT_EQ(Load((testsupport::TempDir() + "data/font/main.fnt").c_str()), "font bytes");
+  testsupport::WriteTempFile("empty.bin", "");
+  bool ok = false;
+  EXPECT_EQ(Load("empty.bin", &ok), "");
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(EngineResourceTest, FailureIsLoggedAndReturnsNull) {
+  bool ok = true;
+  Load("data/none.txt", &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_STREQ(kes_->System_GetErrorMessage(), "Can't load resource: data/none.txt");
+  testsupport::WriteTempFile("data/folder/x", "x");
+  Load("data/folder", &ok);  // a folder is no file
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Log(), "Can't load resource: data/none.txt\nCan't load resource: data/folder\n");
+}
+
+TEST_F(EngineResourceTest, PacksComeBeforeTheDisk) {
+  testsupport::WriteTempFile("data/a.txt", "disk a");
+  testsupport::WriteTempFile("data/b.txt", "disk b");
+  WriteZip("Game.zip", {{"DATA/A.TXT", "pack a"}, {"data/c.txt", LongText(), true}});
+  ASSERT_TRUE(kes_->Resource_AttachPack("Game.zip"));
+  // Any spelling of the same full path is the same pack.
+  EXPECT_FALSE(kes_->Resource_AttachPack("GAME.ZIP", "pw"));
+  EXPECT_FALSE(kes_->Resource_AttachPack((testsupport::TempDir() + "game.zip").c_str()));
+  EXPECT_FALSE(kes_->Resource_AttachPack("missing.zip"));
+  EXPECT_FALSE(kes_->Resource_AttachPack("data/a.txt"));  // no ZIP archive
+
+  EXPECT_EQ(Load("data/a.txt"), "pack a");
+  EXPECT_EQ(Load("data\\a.txt"), "disk a");  // the pack stores '/', so only the disk has it
+  EXPECT_EQ(Load("Data/B.txt"), "disk b");
+  EXPECT_EQ(Load("data/C.TXT"), LongText());
+  EXPECT_EQ(Load((testsupport::TempDir() + "data/a.txt").c_str()), "disk a");  // absolute: disk only
+
+  kes_->Resource_RemovePack("game.zip");
+  EXPECT_EQ(Load("data/a.txt"), "disk a");
+  EXPECT_TRUE(kes_->Resource_AttachPack("game.zip"));
+  kes_->Resource_RemoveAllPacks();
+  EXPECT_EQ(Load("data/a.txt"), "disk a");
+}
+
+TEST_F(EngineResourceTest, PasswordsAndUnreadableEntries) {
+  testsupport::WriteTempFile("data/s.txt", "disk secret");
+  WriteZip("locked.zip", {{"data/s.txt", "pack secret", true, "pw"}});
+  ASSERT_TRUE(kes_->Resource_AttachPack("locked.zip", "pw"));
+  EXPECT_EQ(Load("DATA/S.TXT"), "pack secret");
+  kes_->Resource_RemoveAllPacks();
+
+  // Without the password the entry is found but cannot be read: the load
+  // fails without falling back to the disk.
+  ASSERT_TRUE(kes_->Resource_AttachPack("locked.zip"));
+  bool ok = true;
+  Load("data/s.txt", &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Log(), "Can't load resource: data/s.txt\n");
+}
+
+TEST_F(EngineResourceTest, EnumeratesFilesAndFoldersWithWildcards) {
+  testsupport::WriteTempFile("shots/shot001.bmp", "1");
+  testsupport::WriteTempFile("shots/Shot000.BMP", "0");
+  testsupport::WriteTempFile("shots/shot12.bmp", "12");
+  testsupport::WriteTempFile("shots/other.txt", "o");
+  testsupport::WriteTempFile("shots/shotdir.bmp/inner", "d");
+  testsupport::WriteTempFile("shots/sub/inner", "s");
+
+  std::vector<std::string> files;
+  for (char* n = kes_->Resource_EnumFiles("shots/shot???.bmp"); n; n = kes_->Resource_EnumFiles())
+    files.push_back(n);
+  EXPECT_EQ(files, (std::vector<std::string>{"Shot000.BMP", "shot001.bmp"}));
+  EXPECT_EQ(kes_->Resource_EnumFiles(), nullptr);  // the search stays closed
+
+  std::vector<std::string> folders;
+  for (char* n = kes_->Resource_EnumFolders("shots\\*"); n; n = kes_->Resource_EnumFolders())
+    folders.push_back(n);
+  EXPECT_EQ(folders, (std::vector<std::string>{"shotdir.bmp", "sub"}));
+
+  EXPECT_EQ(kes_->Resource_EnumFiles("shots/*.none"), nullptr);
+  EXPECT_EQ(kes_->Resource_EnumFiles("nowhere/*"), nullptr);
+  // A new wildcard restarts the search.
+  ASSERT_NE(kes_->Resource_EnumFiles("shots/*.txt"), nullptr);
+  EXPECT_STREQ(kes_->Resource_EnumFiles("shots/*.txt"), "other.txt");
 }
 
 }  // namespace
