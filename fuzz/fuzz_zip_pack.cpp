@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kes::PackLoadEntry(path, kes::AsciiUpper(name), nullptr, &buffer, &length) ==
         kes::PackResult::Loaded) {
       // Touch every byte so that a short buffer shows.
-      volatile unsigned char sum = 0;
+      uint64_t sum = 0;
       for (uint32_t i = 0; i < length; ++i) sum += static_cast<unsigned char*>(buffer)[i];
+      if (sum > uint64_t(length) * 255u) std::abort();
     }
     std::free(buffer);
   }
