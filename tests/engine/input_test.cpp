@@ -104,6 +104,13 @@ void PushWheel(int y, bool flipped, int x = 0, int my = 0) {
   ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
 struct KeyRow {
   const char* what;
   SDL_Keycode sym;
@@ -374,6 +381,46 @@ TEST_F(InputTest, SetMousePosMovesTheCursorAndTheNextMoveReportsIt) {
         k->Input_GetMousePos(&x, &y);
         EXPECT_EQ(x, 10.0f);
         EXPECT_EQ(y, 20.0f);
+      },
+  });
+}
+
+TEST_F(InputTest, MouseOverFollowsTheCursorAndTheCapture) {
+  PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+  RunFrames({
+      [](KES* k) {
+        EXPECT_TRUE(k->Input_IsMouseOver());
+        PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+      },
+      [](KES* k) {
+        EXPECT_FALSE(k->Input_IsMouseOver());
+        PushButton(true, SDL_BUTTON_LEFT, 0, 0);  // pressed over the window, then it left
+      },
+      [](KES* k) {
+        EXPECT_TRUE(k->Input_IsMouseOver());  // captured
+        PushButton(false, SDL_BUTTON_LEFT, 0, 0);
+      },
+      [](KES* k) {
+        EXPECT_FALSE(k->Input_IsMouseOver());
+        PushMotion(20, 30);  // a move inside the window means it is back
+      },
+      [](KES* k) { EXPECT_TRUE(k->Input_IsMouseOver()); },
+  });
+}
+
+TEST_F(InputTest, FocusLossForgetsHeldKeys) {
+  PushKey(true, SDLK_a, SDL_SCANCODE_A);
+  PushButton(true, SDL_BUTTON_RIGHT, 5, 5);
+  RunFrames({
+      [](KES* k) {
+        EXPECT_TRUE(k->Input_GetKeyState(65));
+        EXPECT_TRUE(k->Input_GetKeyState(2));
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // released elsewhere
+      },
+      [](KES* k) {
+        EXPECT_FALSE(k->Input_GetKeyState(65));
+        EXPECT_FALSE(k->Input_GetKeyState(2));
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
       },
   });
 }
