@@ -13,6 +13,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 
+# A German locale (decimal commas) lets the tests prove that numbers are
+# always read and written in the C locale. Generated into the build folder.
+if command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ]; then
+  mkdir -p build-test/locale
+  [ -d build-test/locale/de_DE.UTF-8 ] || localedef -i de_DE -f UTF-8 build-test/locale/de_DE.UTF-8 >/dev/null 2>&1 || true
+  export LOCPATH=$PWD/build-test/locale
+fi
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_SANITIZE=ON -DKES_BENCH=OFF >/dev/null
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest -j "$jobs" --output-on-failure --timeout 300)

@@ -6,6 +6,7 @@ function(kes_add_fuzz_target name source corpus)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   set_property(GLOBAL APPEND PROPERTY KES_FUZZ_LIST "${name}|${corpus}")
 endfunction()
 
