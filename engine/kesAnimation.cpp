@@ -62,55 +62,50 @@ void kesAnimation::SetTextureRect(float x, float y, float w, float h) {
   SetFrame(m_frame);
 }
 
-void kesAnimation::LayoutFailed(const char* format, double a, double b) {
-  if (IsDrawable()) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, a, b);
-    m_kes->System_Log("kesAnimation::SetFrame: %s; the animation draws nothing", text);
+const char* kesAnimation::FramePosition(int n, int imageWidth, float tx, float ty, float w, float h, float* x,
+                                        float* y) {
+  if (!FitsInt(w) || w < 1.0f) return "the frame is narrower than one pixel";
+  if (imageWidth <= 0) return "there is no image to take frames from";
+  const int frameWidth = int(w);
+  const int columns = imageWidth / frameWidth;
+  if (columns == 0) return "the frame is wider than its image";
+  *x = w * float(n) + tx;
+  *y = ty;
+  if (*x > float(imageWidth) - w) {
+    // Past the right edge: the first row started at tx, further rows start
+    // at 0, one below the other.
+    const float firstRow = float(imageWidth) - tx;
+    if (!FitsInt(firstRow)) return "the frame lies outside its image";
+    const int64_t k = int64_t(n) - int64_t(int(firstRow) / frameWidth);
+    *x = w * float(k % columns);
+    *y = ty + float(k / columns + 1) * h;
   }
-  SetDrawable(false);
+  return nullptr;
 }
 
 void kesAnimation::SetFrame(int n) {
+  const char* problem = nullptr;
+  float x = 0, y = 0;
   if (m_frames <= 0) {
     m_frame = 0;
-    LayoutFailed("%g frames (texture %g)", m_frames, m_quad.tex);
+    problem = "it has no frames";
+  } else {
+    n %= m_frames;
+    if (n < 0) n += m_frames;
+    m_frame = n;
+    problem = FramePosition(n, m_imageWidth, m_tx, m_ty, m_width, m_height, &x, &y);
+  }
+  if (problem) {
+    // Logged once each time the layout turns unusable.
+    if (IsDrawable())
+      m_kes->System_Log(
+          "kesAnimation::SetFrame: %s (texture %u, image width %d, frame %gx%g, %d frames); the animation "
+          "draws nothing",
+          problem, unsigned(m_quad.tex), m_imageWidth, double(m_width), double(m_height), m_frames);
+    SetDrawable(false);
     return;
   }
-  n %= m_frames;
-  if (n < 0) n += m_frames;
-  m_frame = n;
-
-  const float w = m_width;
-  if (!FitsInt(w) || w < 1.0f) {
-    LayoutFailed("frame width %g is below one pixel (texture %g)", w, m_quad.tex);
-    return;
-  }
-  if (m_imageWidth <= 0) {
-    LayoutFailed("no image to take frames from (texture %g, image width %g)", m_quad.tex, m_imageWidth);
-    return;
-  }
-  const int frameWidth = int(w);
-  const int columns = m_imageWidth / frameWidth;
-  if (columns == 0) {
-    LayoutFailed("frame width %g exceeds the image width %g", w, m_imageWidth);
-    return;
-  }
-  float x = w * float(n) + m_tx;
-  float y = m_ty;
-  if (x > float(m_imageWidth) - w) {
-    // Past the right edge: the first row started at tx, further rows start
-    // at 0, one below the other.
-    const float firstRow = float(m_imageWidth) - m_tx;
-    if (!FitsInt(firstRow)) {
-      LayoutFailed("frame rectangle at x %g lies outside the image width %g", m_tx, m_imageWidth);
-      return;
-    }
-    const int64_t k = int64_t(n) - int64_t(int(firstRow) / frameWidth);
-    x = w * float(k % columns);
-    y = m_ty + float(k / columns + 1) * m_height;
-  }
-  SetCornerCoords(x, y, w, m_height);
+  SetCornerCoords(x, y, m_width, m_height);
   SetDrawable(true);
 }
 

@@ -59,6 +59,14 @@ class kesAnimation : public kesSprite {
   // image); such an animation draws nothing.
   bool HasFrameLayout() const { return IsDrawable(); }
 
+  // Where frame n of a layout lies in the texture: frames of width w and
+  // height h follow the first one (at tx, ty) to the right; past the
+  // image's right edge they continue from x 0 on the following rows.
+  // Returns null with *x, *y set, or the reason why the frames cannot be
+  // laid out.
+  static const char* FramePosition(int n, int imageWidth, float tx, float ty, float w, float h, float* x,
+                                   float* y);
+
   // Helpers of the script interface.
   // All four corners := ParseColor(text).
   void SetColorText(const char* text);
@@ -68,8 +76,6 @@ class kesAnimation : public kesSprite {
   void ChangeTextureRect(float dx, float dy);
 
  private:
-  // Marks the layout unusable and logs why (once until it is usable again).
-  void LayoutFailed(const char* format, double a, double b);
   // One frame step of Update.
   void Step();
 

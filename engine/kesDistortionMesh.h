@@ -8,9 +8,9 @@
 
 // Reference points of SetDisplacement / GetDisplacement.
 enum {
-  KESDISP_NODE = 0,    // the node's own grid position
-  KESDISP_TOPLEFT = 1, // the mesh's top-left corner
-  KESDISP_CENTER = 2,  // the mesh's centre
+  KESDISP_NODE = 0,     // the node's own grid position
+  KESDISP_TOPLEFT = 1,  // the mesh's top-left corner
+  KESDISP_CENTER = 2,   // the mesh's centre
 };
 
 class kesDistortionMesh {

@@ -309,15 +309,25 @@ int kesFontBase::WrapText(char* text, float w, Measure measure) {
 
 void kesFontBase::PlaceInBox(float* x, float* y, float w, float h, int align, int lines) const {
   switch (align & KESTEXT_HORZMASK) {
-    case KESTEXT_RIGHT: *x += w; break;
-    case KESTEXT_CENTER: *x += std::trunc(w / 2.0f); break;
-    default: break;
+    case KESTEXT_RIGHT:
+      *x += w;
+      break;
+    case KESTEXT_CENTER:
+      *x += std::trunc(w / 2.0f);
+      break;
+    default:
+      break;
   }
   const float textHeight = m_height * m_scale * m_spacing * float(lines);
   switch (align & KESTEXT_VERTMASK) {
-    case KESTEXT_BOTTOM: *y += h - textHeight; break;
-    case KESTEXT_MIDDLE: *y += std::trunc((h - textHeight) / 2.0f); break;
-    default: break;
+    case KESTEXT_BOTTOM:
+      *y += h - textHeight;
+      break;
+    case KESTEXT_MIDDLE:
+      *y += std::trunc((h - textHeight) / 2.0f);
+      break;
+    default:
+      break;
   }
 }
 
@@ -339,7 +349,8 @@ kesFont* kesFont::CreateSystemFont() {
   const HTEXTURE texture = kes->Texture_Load(reinterpret_cast<const char*>(kSystemFontImage),
                                              uint32_t(kSystemFontImageSize), false);
   if (!texture) kes->System_Log("SystemFont: can't make the glyph texture");
-  kesFont* font = new kesFont(uint32_t(kSystemFontDescriptionSize), kSystemFontDescription, "SystemFont", texture);
+  kesFont* font =
+      new kesFont(uint32_t(kSystemFontDescriptionSize), kSystemFontDescription, "SystemFont", texture);
   kes->Release();
   return font;
 }

@@ -47,13 +47,13 @@ struct kesColor {
 // The description of a particle system; the ".psi" file holds it as 128
 // little-endian bytes.
 struct kesParticleSystemInfo {
-  kesSprite* sprite;    // not in the file: a 32-bit slot there, set at load
-  int32_t nEmission;    // particles per second
-  float fLifetime;      // of the system, seconds; -1 endless
+  kesSprite* sprite;  // not in the file: a 32-bit slot there, set at load
+  int32_t nEmission;  // particles per second
+  float fLifetime;    // of the system, seconds; -1 endless
   float fParticleLifeMin, fParticleLifeMax;
-  float fDirection;     // radians; 0 points up, angles grow clockwise
-  float fSpread;        // radians, centred on the direction
-  bool bRelative;       // direction relative to the emitter's movement
+  float fDirection;  // radians; 0 points up, angles grow clockwise
+  float fSpread;     // radians, centred on the direction
+  bool bRelative;    // direction relative to the emitter's movement
   float fSpeedMin, fSpeedMax;
   float fGravityMin, fGravityMax;
   float fRadialAccelMin, fRadialAccelMax;
@@ -129,9 +129,9 @@ class kesParticleSystem {
 
   kesParticleSystemInfo info;
   // Owners set these directly.
-  float fTx, fTy;          // added to positions when drawing
-  float fScale;            // positions and sizes are multiplied by it when drawing
-  bool bBoundingBox;       // keep the box of live particles up to date
+  float fTx, fTy;     // added to positions when drawing
+  float fScale;       // positions and sizes are multiplied by it when drawing
+  bool bBoundingBox;  // keep the box of live particles up to date
 
  private:
   struct Point {

@@ -185,9 +185,7 @@ void kesSprite::SetZ(float z, int index) {
   }
 }
 
-uint32_t kesSprite::GetColor(int index) const {
-  return (index >= 0 && index < 4) ? m_quad.v[index].col : 0;
-}
+uint32_t kesSprite::GetColor(int index) const { return (index >= 0 && index < 4) ? m_quad.v[index].col : 0; }
 
 float kesSprite::GetZ(int index) const { return (index >= 0 && index < 4) ? m_quad.v[index].z : 0.0f; }
 

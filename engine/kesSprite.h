@@ -27,7 +27,8 @@ class kesSprite {
   void Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
 
   // Resets rect and makes it contain the corners RenderEx would draw.
-  kesRect* GetBoundingBoxEx(float x, float y, float rotation, float hscale, float vscale, kesRect* rect) const;
+  kesRect* GetBoundingBoxEx(float x, float y, float rotation, float hscale, float vscale,
+                            kesRect* rect) const;
   // The bounding box of Render at (x, y).
   kesRect* GetBoundingBox(float x, float y, kesRect* rect) const;
 
