@@ -1,0 +1,529 @@
+// The resource manager over real scripts and files: groups precached and
+// purged, on-demand files, every kind built from its description, refused
+// numbers, resources that use other resources, and the game's own
+// data/Resource/main.res.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ResScript.h"
+#include "engine/kes.h"
+#include "engine/kesAnimation.h"
+#include "engine/kesDistortionMesh.h"
+#include "engine/kesFont.h"
+#include "engine/kesParticle.h"
+#include "engine/kesResourceManager.h"
+#include "engine/kesSprite.h"
+#include "engine/kesStringTable.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A particle description: emission and life as given, everything else 0.
+std::string PsiBytes(int32_t emission, float lifetime) {
+  std::string bytes(128, '\0');
+  std::memcpy(&bytes[4], &emission, 4);
+  std::memcpy(&bytes[8], &lifetime, 4);
+  return bytes;
+}
+
+class ResManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    kes_ = kesCreate(KES_VERSION);
+    ASSERT_NE(kes_, nullptr);
+    logPath_ = dir_ + "engine.log";
+    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
+    kes_->System_SetStateBool(KES_USESOUND, false);
+  }
+  void TearDown() override {
+    kes_->System_SetStateString(KES_LOGFILE, nullptr);
+    kes_->Release();
+  }
+  // Writes the script and returns its path.
+  std::string Script(const std::string& text) { return testsupport::WriteTempFile("res/test.res", text); }
+  std::string File(const std::string& name, const std::string& data) {
+    return testsupport::WriteTempFile(name, data);
+  }
+  std::string Log() const { return testsupport::ReadFile(logPath_); }
+  bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
+
+  KES* kes_ = nullptr;
+  const std::string dir_ = testsupport::TempDir();
+  std::string logPath_;
+};
+
+TEST_F(ResManagerTest, GroupsArePrecachedPurgedAndUsedAgain) {
+  const std::string a = File("a.bin", "alpha"), b = File("b.bin", "beta");
+  const std::string t = File("t.txt", "[KESSTRINGTABLE]\nHello = \"world\"\n");
+  kesResourceManager rm(Script("Resource a { filename = " + Quoted(a) + " resgroup = 1 }\n" +
+                               "Resource b { filename = " + Quoted(b) + " resgroup = 2 }\n" +
+                               "StringTable text { filename = " + Quoted(t) + " resgroup = 1 }\n")
+                            .c_str());
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "a"));
+
+  EXPECT_TRUE(rm.Precache(1));
+  EXPECT_TRUE(rm.IsCreated(kes::RES_RESOURCE, "a"));
+  EXPECT_TRUE(rm.IsCreated(kes::RES_STRINGTABLE, "text"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "b"));
+  EXPECT_EQ(std::memcmp(rm.GetResource("a"), "alpha", 5), 0);
+  EXPECT_STREQ(rm.GetStringTable("text")->GetString("Hello"), "world");
+
+  rm.Purge(1);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "a"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_STRINGTABLE, "text"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_RESOURCE, "a"));
+
+  // Asking again creates it again.
+  ASSERT_NE(rm.GetResource("a"), nullptr);
+  EXPECT_EQ(std::memcmp(rm.GetResource("a"), "alpha", 5), 0);
+  EXPECT_STREQ(rm.GetStringTable("text")->GetString("Hello"), "world");
+
+  EXPECT_TRUE(rm.Precache(0));
+  EXPECT_TRUE(rm.IsCreated(kes::RES_RESOURCE, "b"));
+  rm.Purge(0);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "a"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "b"));
+}
+
+TEST_F(ResManagerTest, PrecacheStopsAtTheFirstFailure) {
+  const std::string ok = File("ok.bin", "x"), missing = dir_ + "missing.bin";
+  const std::string t = File("t.txt", "[KESSTRINGTABLE]\n");
+  // Within a kind the newest definition comes first; later kinds come after.
+  kesResourceManager rm(Script("Resource first { filename = " + Quoted(ok) + " resgroup = 3 }\n" +
+                               "Resource second { filename = " + Quoted(missing) + " resgroup = 3 }\n" +
+                               "StringTable table { filename = " + Quoted(t) + " resgroup = 3 }\n")
+                            .c_str());
+  EXPECT_FALSE(rm.Precache(3));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, "first"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_STRINGTABLE, "table"));
+  EXPECT_TRUE(Logged("Can't load resource: " + missing));
+}
+
+TEST_F(ResManagerTest, UndefinedNamesAreLoadedAsFilesOnce) {
+  const std::string raw = File("raw.bin", "raw"), table = File("table.txt", "[KESSTRINGTABLE]\nK = \"v\"\n");
+  kesResourceManager rm;
+  void* first = rm.GetResource(raw.c_str(), 7);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(rm.GetResource(raw.c_str()), first);
+  EXPECT_TRUE(rm.IsDefined(kes::RES_RESOURCE, raw.c_str()));
+
+  kesStringTable* st = rm.GetStringTable(table.c_str(), 7);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(rm.GetStringTable(table.c_str()), st);
+  EXPECT_STREQ(st->GetString("K"), "v");
+
+  // They joined the group they were asked for.
+  rm.Purge(7);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_RESOURCE, raw.c_str()));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_STRINGTABLE, table.c_str()));
+  EXPECT_TRUE(rm.Precache(7));
+  EXPECT_STREQ(rm.GetStringTable(table.c_str())->GetString("K"), "v");
+
+  // Files that do not exist are neither returned nor remembered.
+  const std::string none = dir_ + "none.txt";
+  EXPECT_EQ(rm.GetResource(none.c_str()), nullptr);
+  EXPECT_EQ(rm.GetStringTable(none.c_str()), nullptr);
+  EXPECT_FALSE(rm.IsDefined(kes::RES_STRINGTABLE, none.c_str()));
+  // Kinds without on-demand loading answer null for unknown names.
+  EXPECT_EQ(rm.GetSprite(raw.c_str()), nullptr);
+  EXPECT_EQ(rm.GetFont("none"), nullptr);
+  EXPECT_EQ(rm.GetTarget("none"), 0u);
+}
+
+// A description whose file is missing fails its group with a log line.
+struct MissingFileCase {
+  const char* title;
+  const char* kind;
+  std::function<bool(kesResourceManager&)> get;
+};
+
+class MissingFileTest : public ResManagerTest, public testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(MissingFileTest, FailsThePrecacheAndIsLogged) {
+  const MissingFileCase& c = GetParam();
+  const std::string missing = dir_ + "gone/missing.file";
+  const std::string ok = File("ok.bin", "x");
+  kesResourceManager rm(Script(std::string(c.kind) + " thing { filename = " + Quoted(missing) +
+                               " resgroup = 1 }\nResource ok { filename = " + Quoted(ok) +
+                               " resgroup = 1 }\n")
+                            .c_str());
+  EXPECT_FALSE(rm.Precache(1));
+  EXPECT_TRUE(Logged("Can't load resource: " + missing));
+  EXPECT_FALSE(c.get(rm));
+}
+
+const MissingFileCase kMissingFiles[] = {
+    {"Font", "Font", [](kesResourceManager& rm) { return rm.GetFont("thing") != nullptr; }},
+    {"Particle", "Particle", [](kesResourceManager& rm) { return rm.GetParticleSystem("thing") != nullptr; }},
+    {"StringTable", "StringTable",
+     [](kesResourceManager& rm) { return rm.GetStringTable("thing") != nullptr; }},
+    {"Resource", "Resource", [](kesResourceManager& rm) { return rm.GetResource("thing") != nullptr; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MissingFileTest, testing::ValuesIn(kMissingFiles),
+                         [](const testing::TestParamInfo<MissingFileCase>& info) {
+                           return info.param.title;
+                         });
+
+TEST_F(ResManagerTest, ShortParticleDescriptionFails) {
+  const std::string psi = File("short.psi", std::string(100, '\0'));
+  kesResourceManager rm(Script("Particle p { filename = " + Quoted(psi) + " }").c_str());
+  EXPECT_EQ(rm.GetParticleSystem("p"), nullptr);
+  EXPECT_TRUE(Logged("Particle 'p': the description holds 100 bytes, not 128."));
+}
+
+TEST_F(ResManagerTest, SoundsDoNotFailAGroupWhileTheEngineSoundIsOff) {
+  const std::string ok = File("ok.bin", "x");
+  kesResourceManager rm(Script("Sound click { filename = click.wav resgroup = 1 }\n"
+                               "Music theme { filename = theme.ogg resgroup = 1 }\n"
+                               "Stream voice { filename = voice.ogg resgroup = 1 }\n"
+                               "Sprite after { rect = 0, 0, 4, 4 resgroup = 1 }\n"
+                               "Resource raw { filename = " +
+                               Quoted(ok) + " resgroup = 1 }\n")
+                            .c_str());
+  ASSERT_FALSE(kes_->System_GetStateBool(KES_USESOUND));
+  EXPECT_TRUE(rm.Precache(1));
+  // Resources of later kinds were still created.
+  EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, "after"));
+  EXPECT_EQ(rm.GetEffect("click"), 0u);
+}
+
+TEST_F(ResManagerTest, SpritesAndAnimationsFromTheirDescriptions) {
+  kesResourceManager rm(
+      Script("Sprite base { rect = 8, 16, 64, 32 hotspot = 32, 16 color = \"80FF0000\"\n"
+             "  zorder = 0.25 blendmode = COLORADD, ZWRITE flip = true, false }\n"
+             "Sprite derived : base { hotspot = 1, 2 }\n"
+             "Animation run { rect = 0, 0, 16, 16 frames = 4 fps = 8 mode = REVERSE, NOLOOP }\n")
+          .c_str());
+  kesSprite* base = rm.GetSprite("base");
+  ASSERT_NE(base, nullptr);
+  float x, y, w, h;
+  base->GetTextureRect(&x, &y, &w, &h);
+  EXPECT_EQ(std::vector<float>({x, y, w, h}), std::vector<float>({8, 16, 64, 32}));
+  EXPECT_FLOAT_EQ(base->GetHotX(), 32);
+  EXPECT_FLOAT_EQ(base->GetHotY(), 16);
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_EQ(base->GetColor(corner), 0x80FF0000u) << corner;
+    EXPECT_FLOAT_EQ(base->GetZ(corner), 0.25f) << corner;
+  }
+  EXPECT_EQ(base->GetBlendMode(), BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE);
+  bool fx = false, fy = true;
+  base->GetFlip(&fx, &fy);
+  EXPECT_TRUE(fx);
+  EXPECT_FALSE(fy);
+  EXPECT_EQ(rm.GetSprite("base"), base);
+
+  kesSprite* derived = rm.GetSprite("derived");
+  ASSERT_NE(derived, nullptr);
+  derived->GetTextureRect(&x, &y, &w, &h);
+  EXPECT_FLOAT_EQ(w, 64);
+  EXPECT_FLOAT_EQ(derived->GetHotX(), 1);
+  EXPECT_EQ(derived->GetColor(0), 0x80FF0000u);
+
+  kesAnimation* run = rm.GetAnimation("run");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->GetFrames(), 4);
+  EXPECT_FLOAT_EQ(run->GetSpeed(), 8);
+  EXPECT_EQ(run->GetMode(), 1);
+  EXPECT_EQ(run->GetFrame(), 3);  // reverse starts at the last frame
+  // An animation is not a sprite resource.
+  EXPECT_EQ(rm.GetSprite("run"), nullptr);
+}
+
+TEST_F(ResManagerTest, FontFromItsDescription) {
+  const std::string fnt = File("Font/test.fnt", "[KESFONT]\nChar=\"A\",0,0,10,20,1,2\n");
+  kesResourceManager rm(Script("Font main { filename = " + Quoted(fnt) +
+                               " scale = 2 proportion = 0.5 rotation = 0.25 tracking = 3 spacing = 1.5"
+                               " color = FF102030 zorder = 0.75 blendmode = COLORADD }")
+                            .c_str());
+  kesFont* font = rm.GetFont("main");
+  ASSERT_NE(font, nullptr);
+  EXPECT_FLOAT_EQ(font->GetScale(), 2);
+  EXPECT_FLOAT_EQ(font->GetProportion(), 0.5f);
+  EXPECT_FLOAT_EQ(font->GetRotation(), 0.25f);
+  EXPECT_FLOAT_EQ(font->GetTracking(), 3);
+  EXPECT_FLOAT_EQ(font->GetSpacing(), 1.5f);
+  EXPECT_EQ(font->GetColor(), 0xFF102030u);
+  EXPECT_FLOAT_EQ(font->GetZ(), 0.75f);
+  EXPECT_EQ(font->GetBlendMode(), BLEND_COLORADD | BLEND_ALPHABLEND);
+  ASSERT_NE(font->GetSprite('A'), nullptr);
+  EXPECT_FLOAT_EQ(font->GetHeight(), 20);
+}
+
+TEST_F(ResManagerTest, ParticleSystemsFindTheirSprite) {
+  const std::string psi = File("ParticleSystem/test.psi", PsiBytes(10, 2.5f));
+  kesResourceManager rm(Script("Sprite dot { rect = 0, 0, 8, 8 resgroup = 2 }\n"
+                               "Particle sparks { filename = " +
+                               Quoted(psi) + " sprite = dot resgroup = 1 }\n" +
+                               "Particle lonely { filename = " + Quoted(psi) + " sprite = nothing }\n")
+                            .c_str());
+  kesParticleSystem* sparks = rm.GetParticleSystem("sparks");
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(sparks->info.nEmission, 10);
+  EXPECT_FLOAT_EQ(sparks->info.fLifetime, 2.5f);
+  EXPECT_EQ(sparks->info.sprite, rm.GetSprite("dot"));
+
+  kesParticleSystem* lonely = rm.GetParticleSystem("lonely");
+  ASSERT_NE(lonely, nullptr);
+  EXPECT_EQ(lonely->info.sprite, nullptr);
+}
+
+TEST_F(ResManagerTest, PurgingASpriteKeepsItForTheParticleSystemThatUsesIt) {
+  const std::string psi = File("p.psi", PsiBytes(5, -1));
+  kesResourceManager rm(Script("Sprite dot { rect = 0, 0, 8, 8 resgroup = 2 }\n"
+                               "Particle sparks { filename = " +
+                               Quoted(psi) + " sprite = dot resgroup = 1 }\n")
+                            .c_str());
+  ASSERT_TRUE(rm.Precache(1));
+  kesParticleSystem* sparks = rm.GetParticleSystem("sparks");
+  kesSprite* dot = sparks->info.sprite;
+  ASSERT_NE(dot, nullptr);
+
+  rm.Purge(2);
+  // Still alive (the sanitizer would report a read of freed memory).
+  EXPECT_FLOAT_EQ(sparks->info.sprite->GetWidth(), 8);
+  // Asking for the sprite takes it back into service: no second sprite.
+  EXPECT_EQ(rm.GetSprite("dot"), dot);
+
+  rm.Purge(2);
+  rm.Purge(1);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_PARTICLE, "sparks"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, "dot"));
+
+  // Purging the user first frees it alone; the sprite's own group decides.
+  ASSERT_TRUE(rm.Precache(1));
+  rm.Purge(1);
+  EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, "dot"));
+  rm.Purge(2);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, "dot"));
+}
+
+TEST_F(ResManagerTest, DistortionMeshFromItsDescription) {
+  kesResourceManager rm(
+      Script("Distortion water { rect = 0, 0, 120, 60 mesh = 4, 3 color = \"80FFFFFF\" zorder = 0.125 }")
+          .c_str());
+  kesDistortionMesh* mesh = rm.GetDistortionMesh("water");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetColumns(), 4);
+  EXPECT_EQ(mesh->GetRows(), 3);
+  EXPECT_FLOAT_EQ(mesh->GetCellWidth(), 40);
+  EXPECT_FLOAT_EQ(mesh->GetCellHeight(), 30);
+  EXPECT_EQ(mesh->GetColor(3, 2), 0x80FFFFFFu);
+  EXPECT_FLOAT_EQ(mesh->GetZ(1, 1), 0.125f);
+  EXPECT_EQ(mesh->GetBlendMode(), BLEND_DEFAULT);
+}
+
+// Numbers from the script are checked before anything is built from them.
+struct BadNumberCase {
+  const char* title;
+  const char* script;
+  const char* message;
+};
+
+class BadNumberTest : public ResManagerTest, public testing::WithParamInterface<BadNumberCase> {};
+
+TEST_P(BadNumberTest, IsRefusedWithALogLine) {
+  const BadNumberCase& c = GetParam();
+  kesResourceManager rm(Script(std::string(c.script) + " resgroup = 1 }").c_str());
+  EXPECT_FALSE(rm.Precache(1));
+  EXPECT_TRUE(Logged(c.message)) << Log();
+  EXPECT_EQ(rm.GetSprite("x"), nullptr);
+  EXPECT_EQ(rm.GetAnimation("x"), nullptr);
+  EXPECT_EQ(rm.GetDistortionMesh("x"), nullptr);
+  EXPECT_EQ(rm.GetTarget("x"), 0u);
+}
+
+const BadNumberCase kBadNumbers[] = {
+    {"MeshOfOneColumn", "Distortion x { mesh = 1, 4", "Distortion 'x': mesh of 1 x 4 nodes is out of range."},
+    {"HugeMesh", "Distortion x { mesh = 100000, 100000",
+     "Distortion 'x': mesh of 100000 x 100000 nodes is out of range."},
+    {"NegativeMesh", "Distortion x { mesh = -2, 2", "Distortion 'x': mesh of -2 x 2 nodes is out of range."},
+    {"NoFrames", "Animation x { rect = 0, 0, 8, 8 frames = 0",
+     "Animation 'x': frame count 0 is out of range."},
+    {"NegativeFrames", "Animation x { rect = 0, 0, 8, 8 frames = -3",
+     "Animation 'x': frame count -3 is out of range."},
+    {"ZeroFps", "Animation x { rect = 0, 0, 8, 8 fps = 0", "Animation 'x': frame rate 0 is out of range."},
+    {"NegativeFps", "Animation x { rect = 0, 0, 8, 8 fps = -12",
+     "Animation 'x': frame rate -12 is out of range."},
+    {"EmptyFrames", "Animation x { rect = 0, 0, 0, 8",
+     "Animation 'x': frames of 0 x 8 pixels are too small."},
+    {"NegativeWidth", "Sprite x { rect = 0, 0, -5, 8",
+     "Sprite 'x': rectangle of size -5 x 8 is out of range."},
+    {"EnormousRect", "Sprite x { rect = 0, 0, 99999999, 8",
+     "Sprite 'x': rectangle of size 1e+08 x 8 is out of range."},
+    {"EnormousHotSpot", "Sprite x { rect = 0, 0, 8, 8 hotspot = 100000, 0",
+     "Sprite 'x': hot spot 100000, 0 is out of range."},
+    {"TargetOfNoSize", "Target x { size = 0, 256", "Target 'x': size 0 x 256 is out of range."},
+    {"HugeTarget", "Target x { size = 65536, 65536", "Target 'x': size 65536 x 65536 is out of range."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BadNumberTest, testing::ValuesIn(kBadNumbers),
+                         [](const testing::TestParamInfo<BadNumberCase>& info) { return info.param.title; });
+
+TEST_F(ResManagerTest, ScriptMessagesGoToTheEngineLog) {
+  const std::string path = Script("Texture t { frames = 2 }\n");
+  kesResourceManager rm(path.c_str());
+  EXPECT_TRUE(Logged(path + ", line 1: Unsupported resource parameter 'frames'."));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_TEXTURE, "t"));
+}
+
+TEST_F(ResManagerTest, ChangeScriptForgetsTheOldResources) {
+  const std::string raw = File("raw.bin", "r");
+  const std::string first = File("one.res", "Resource one { filename = " + Quoted(raw) + " }");
+  const std::string second = File("two.res", "Resource two { filename = " + Quoted(raw) + " }");
+  kesResourceManager rm(first.c_str());
+  ASSERT_NE(rm.GetResource("one"), nullptr);
+  rm.ChangeScript(second.c_str());
+  EXPECT_FALSE(rm.IsDefined(kes::RES_RESOURCE, "one"));
+  EXPECT_NE(rm.GetResource("two"), nullptr);
+  // The new script may include a script that the old one read.
+  rm.ChangeScript(first.c_str());
+  EXPECT_TRUE(rm.IsDefined(kes::RES_RESOURCE, "one"));
+  rm.RemoveAll();
+  EXPECT_FALSE(rm.IsDefined(kes::RES_RESOURCE, "one"));
+}
+
+// ---- With a device: textures and render targets ----
+
+class ResManagerDeviceTest : public ResManagerTest {
+ protected:
+  void SetUp() override {
+    ResManagerTest::SetUp();
+    kes_->System_SetStateBool(KES_WINDOWED, true);
+    kes_->System_SetStateInt(KES_SCREENWIDTH, 320);
+    kes_->System_SetStateInt(KES_SCREENHEIGHT, 240);
+    ASSERT_TRUE(kes_->System_Initiate()) << kes_->System_GetErrorMessage();
+    sheet_ = testsupport::SourceDir() + "/data/Textures/demo_sheet.png";
+    const HTEXTURE probe = kes_->Texture_Load(sheet_.c_str());
+    if (!probe) GTEST_SKIP() << "the renderer does not load textures yet";
+    kes_->Texture_Free(probe);
+  }
+  void TearDown() override {
+    kes_->System_Shutdown();
+    ResManagerTest::TearDown();
+  }
+  std::string sheet_;
+};
+
+TEST_F(ResManagerDeviceTest, TextureFilesAreLoadedOnce) {
+  kesResourceManager rm;
+  const HTEXTURE first = rm.GetTexture(sheet_.c_str());
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(rm.GetTexture(sheet_.c_str()), first);
+  EXPECT_EQ(kes_->Texture_GetWidth(first, true), 256);
+  EXPECT_EQ(rm.GetTexture((dir_ + "none.png").c_str()), 0u);
+}
+
+TEST_F(ResManagerDeviceTest, TexturesOutliveThePurgeWhileSpritesUseThem) {
+  kesResourceManager rm(
+      Script("Texture sheet { filename = " + Quoted(sheet_) + " resgroup = 1 }\n" +
+             "Sprite star { texture = sheet rect = 128, 0, 64, 64 resgroup = 2 }\n" +
+             "Animation anim { texture = sheet rect = 0, 0, 32, 32 frames = 2 resgroup = 2 }\n" +
+             "Distortion mesh { texture = sheet rect = 0, 0, 64, 64 resgroup = 2 }\n" +
+             "Sprite loose { texture = " + Quoted(sheet_) + " rect = 0, 0, 8, 8 resgroup = 3 }\n")
+          .c_str());
+  ASSERT_TRUE(rm.Precache(2));
+  const HTEXTURE texture = rm.GetTexture("sheet");
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(rm.GetSprite("star")->GetTexture(), texture);
+  EXPECT_EQ(rm.GetAnimation("anim")->GetTexture(), texture);
+  EXPECT_EQ(rm.GetDistortionMesh("mesh")->GetTexture(), texture);
+
+  // The texture's group goes, its users stay: the texture stays with them.
+  rm.Purge(1);
+  EXPECT_TRUE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));
+  EXPECT_EQ(kes_->Texture_GetWidth(texture, true), 256);
+
+  // With the last user gone the texture is freed too.
+  rm.Purge(2);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));
+  EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, "star"));
+
+  // Used again: everything is built anew.
+  ASSERT_NE(rm.GetSprite("star"), nullptr);
+  EXPECT_TRUE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));
+  EXPECT_NE(rm.GetSprite("star")->GetTexture(), 0u);
+
+  // A sprite naming a file loads it on demand in the sprite's group.
+  ASSERT_TRUE(rm.Precache(3));
+  EXPECT_TRUE(rm.IsCreated(kes::RES_TEXTURE, sheet_.c_str()));
+  rm.Purge(3);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, sheet_.c_str()));
+}
+
+TEST_F(ResManagerDeviceTest, RenderTargets) {
+  kesResourceManager rm(Script("Target rt { size = 64, 32 zbuffer = true }").c_str());
+  const HTARGET target = rm.GetTarget("rt");
+  if (!target) GTEST_SKIP() << "the renderer does not create render targets yet";
+  EXPECT_EQ(rm.GetTarget("rt"), target);
+  EXPECT_EQ(kes_->Texture_GetWidth(kes_->Target_GetTexture(target), true), 64);
+}
+
+// Content names are relative to the program's folder, as in the game, where
+// the build puts data/ beside the program: link the source tree's data/ there.
+void LinkDataBesideProgram(KES* kes) {
+  const std::string link = std::string(kes->Resource_MakePath("data"));
+  struct stat st;
+  if (lstat(link.c_str(), &st) != 0) {
+    ASSERT_EQ(symlink((testsupport::SourceDir() + "/data").c_str(), link.c_str()), 0);
+  }
+}
+
+const char kGameScript[] = "data\\Resource\\main.res";
+
+// The game's own script reads without a message and defines a resource of
+// every kind the demo uses.
+TEST_F(ResManagerTest, GameScriptReadsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(LinkDataBesideProgram(kes_));
+  kesResourceManager rm(kGameScript);
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(rm.IsDefined(kes::RES_TEXTURE, "DemoSheet"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_SPRITE, "Button"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_ANIMATION, "Ball"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_DISTORT, "Water"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_FONT, "Main"));
+  EXPECT_TRUE(rm.IsDefined(kes::RES_PARTICLE, "Sparkle"));
+  kesStringTable* text = rm.GetStringTable("English");
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->GetString("LOADING"), "Loading...");
+  EXPECT_STREQ(
+      text->GetString("HINT_FIRST_OBJECT"),
+      "Find the objects listed on the panel and click them in the scene.\nUse the \"Hint\" button when "
+      "you are stuck.");
+}
+
+// With a device the init group loads completely.
+TEST_F(ResManagerDeviceTest, GameScriptInitGroupLoads) {
+  ASSERT_NO_FATAL_FAILURE(LinkDataBesideProgram(kes_));
+  kesResourceManager rm(kGameScript);
+  EXPECT_EQ(Log().find("main.res, line"), std::string::npos) << Log();
+  EXPECT_TRUE(rm.Precache(1)) << Log();
+  EXPECT_EQ(Log().find("Can't"), std::string::npos) << Log();
+
+  for (const char* name : {"Button", "ButtonOver", "Star", "Gem", "Arrow", "Spark"}) {
+    kesSprite* sprite = rm.GetSprite(name);
+    ASSERT_NE(sprite, nullptr) << name;
+    EXPECT_EQ(sprite->GetTexture(), rm.GetTexture("DemoSheet")) << name;
+  }
+  ASSERT_NE(rm.GetAnimation("Ball"), nullptr);
+  EXPECT_EQ(rm.GetAnimation("Ball")->GetFrames(), 8);
+  EXPECT_EQ(rm.GetDistortionMesh("Water")->GetTexture(), rm.GetTexture("DemoScene"));
+  for (const char* name : {"Main", "Title"}) {
+    kesFont* font = rm.GetFont(name);
+    ASSERT_NE(font, nullptr) << name;
+    EXPECT_NE(font->GetTexture(), 0u) << name;
+    EXPECT_NE(font->GetSprite('A'), nullptr) << name;
+  }
+  for (const char* name : {"Sparkle", "Smoke"})
+    EXPECT_EQ(rm.GetParticleSystem(name)->info.sprite, rm.GetSprite("Spark")) << name;
+}
+
+}  // namespace
