@@ -64,6 +64,15 @@ std::string FolderOf(const char* name) {
   return sep ? std::string(name, size_t(sep - name) + 1) : std::string();
 }
 
+// printf into a buffer, cut to its size; a null format gives "".
+void FormatInto(char* buffer, size_t size, const char* format, va_list args) {
+  if (!format) {
+    buffer[0] = '\0';
+    return;
+  }
+  std::vsnprintf(buffer, size, format, args);
+}
+
 }  // namespace
 
 // ---- Shared part ----
@@ -388,7 +397,7 @@ void kesFont::Render(float x, float y, int align, const char* text) {
 void kesFont::RenderFormatted(float x, float y, int align, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_buffer, sizeof s_buffer, format ? format : "", args);
+  FormatInto(s_buffer, sizeof s_buffer, format, args);
   va_end(args);
   Render(x, y, align, s_buffer);
 }
@@ -396,7 +405,7 @@ void kesFont::RenderFormatted(float x, float y, int align, const char* format, .
 void kesFont::RenderFormattedBox(float x, float y, float w, float h, int align, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_buffer, sizeof s_buffer, format ? format : "", args);
+  FormatInto(s_buffer, sizeof s_buffer, format, args);
   va_end(args);
   const int lines = WrapText(s_buffer, w, [this](const char* t, size_t n) { return PieceWidth(t, n); });
   PlaceInBox(&x, &y, w, h, align, lines);
@@ -450,7 +459,7 @@ void kesFontEx::Render(float x, float y, int align, const char* text) {
 void kesFontEx::RenderFormatted(float x, float y, int align, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_buffer, sizeof s_buffer, format ? format : "", args);
+  FormatInto(s_buffer, sizeof s_buffer, format, args);
   va_end(args);
   Render(x, y, align, s_buffer);
 }
@@ -458,7 +467,7 @@ void kesFontEx::RenderFormatted(float x, float y, int align, const char* format,
 void kesFontEx::RenderFormattedBox(float x, float y, float w, float h, int align, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_buffer, sizeof s_buffer, format ? format : "", args);
+  FormatInto(s_buffer, sizeof s_buffer, format, args);
   va_end(args);
   const int lines = WrapText(s_buffer, w, [this](const char* t, size_t n) {
     const float width = PieceWidth(t, n);
