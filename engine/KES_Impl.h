@@ -261,6 +261,9 @@ class KES_Impl final : public KES {
   SDL_Window* m_hwnd = nullptr;
   bool m_active = false;
   bool m_windowClosed = false;  // the close request was accepted: the loops end
+  bool m_hasFocus = true;       // from the window's focus events
+  bool m_minimized = false;     // from the window's minimise/restore events
+  int m_winKeys = 0;            // Windows keys held: bit 1 left, bit 2 right
   std::string m_error;
   std::string m_appPath;  // the program's folder, ending in '/'
 
@@ -317,17 +320,17 @@ class KES_Impl final : public KES {
   kesFileState m_files;
 
   // ---- Timing ----
-  float m_time = 0;        // sum of the frame deltas, seconds
-  float m_deltaTime = 0;   // delta of the current frame, seconds
+  float m_time = 0;           // sum of the frame deltas, seconds
+  float m_deltaTime = 0;      // delta of the current frame, seconds
   uint32_t m_fixedDelta = 0;  // milliseconds, 0 = no cap
   int m_fps = 0;
-  uint32_t m_t0 = 0;       // start of the current frame, ms
-  uint32_t m_t0fps = 0;    // start of the current counting window, ms
-  uint32_t m_dt = 0;       // elapsed time of the current iteration, ms
-  int m_cfps = 0;          // frames counted in the current window
-  bool m_adaptive = false;  // KES_ADAPTIVEFPS
+  uint32_t m_t0 = 0;             // start of the current frame, ms
+  uint32_t m_t0fps = 0;          // start of the current counting window, ms
+  uint32_t m_dt = 0;             // elapsed time of the current iteration, ms
+  int m_cfps = 0;                // frames counted in the current window
+  bool m_adaptive = false;       // KES_ADAPTIVEFPS
   uint32_t m_adaptiveDelay = 0;  // ms
-  int m_nesting = 0;       // depth of System_Start
+  int m_nesting = 0;             // depth of System_Start
   bool m_pendingRestore = false;
   float m_restoreTime = -1;
   std::unique_ptr<CAdaptiveSmoother> m_smoother;

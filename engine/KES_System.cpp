@@ -193,7 +193,7 @@ void KES_Impl::System_SetStateBool(kesBoolState state, bool value) {
         _SetWindowed(value);
       break;
     case KES_ZBUFFER:
-      if (!m_device) m_zBuffer = value;
+      if (!m_device || !m_device->IsCreated()) m_zBuffer = value;
       break;
     case KES_TEXTUREFILTER:
       m_textureFilter = value;
@@ -213,7 +213,9 @@ void KES_Impl::System_SetStateBool(kesBoolState state, bool value) {
         }
       }
       break;
-    case KES_DONTSUSPEND: m_dontSuspend = value; break;
+    case KES_DONTSUSPEND:
+      m_dontSuspend = value;
+      break;
     case KES_HIDEMOUSE:
       m_hideMouse = value;
       _UpdateCursor();
@@ -231,21 +233,39 @@ void KES_Impl::System_SetStateBool(kesBoolState state, bool value) {
       m_adaptive = value;
       if (!value) m_adaptiveDelay = 0;
       break;
-    default: break;  // 7 and numbers of other kinds: ignored
+    default:
+      break;  // 7 and numbers of other kinds: ignored
   }
 }
 
 void KES_Impl::System_SetStateFunc(kesFuncState state, kesCallback value) {
   switch (int(state)) {
-    case KES_FRAMEFUNC: m_procFrameFunc = value; break;
-    case KES_RENDERFUNC: m_procRenderFunc = value; break;
-    case KES_FOCUSLOSTFUNC: m_procFocusLostFunc = value; break;
-    case KES_FOCUSGAINFUNC: m_procFocusGainFunc = value; break;
-    case KES_GFXRESTOREFUNC: m_procGfxRestoreFunc = value; break;
-    case KES_EXITFUNC: m_procExitFunc = value; break;
-    case KES_MODECHANGEDFUNC: m_procModeChangedFunc = value; break;
-    case KES_MODECHANGINGFUNC: m_procModeChangingFunc = value; break;
-    default: break;
+    case KES_FRAMEFUNC:
+      m_procFrameFunc = value;
+      break;
+    case KES_RENDERFUNC:
+      m_procRenderFunc = value;
+      break;
+    case KES_FOCUSLOSTFUNC:
+      m_procFocusLostFunc = value;
+      break;
+    case KES_FOCUSGAINFUNC:
+      m_procFocusGainFunc = value;
+      break;
+    case KES_GFXRESTOREFUNC:
+      m_procGfxRestoreFunc = value;
+      break;
+    case KES_EXITFUNC:
+      m_procExitFunc = value;
+      break;
+    case KES_MODECHANGEDFUNC:
+      m_procModeChangedFunc = value;
+      break;
+    case KES_MODECHANGINGFUNC:
+      m_procModeChangingFunc = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -292,7 +312,8 @@ void KES_Impl::System_SetStateInt(kesIntState state, int value) {
       m_fpsSetting = value;
       m_fixedDelta = value >= 1 ? uint32_t(1000 / value) : 0;
       break;
-    default: break;  // KES_POWERSTATUS is not settable
+    default:
+      break;  // KES_POWERSTATUS is not settable
   }
 }
 
@@ -324,64 +345,97 @@ void KES_Impl::System_SetStateString(kesStringState state, const char* value) {
         m_logFile.clear();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 bool KES_Impl::System_GetStateBool(kesBoolState state) {
   switch (int(state)) {
-    case KES_WINDOWED: return m_windowed;
-    case KES_ZBUFFER: return m_zBuffer;
-    case KES_TEXTUREFILTER: return m_textureFilter;
-    case KES_USESOUND: return m_useSound;
-    case KES_DONTSUSPEND: return m_dontSuspend;
-    case KES_HIDEMOUSE: return m_hideMouse;
-    case KES_TEXTURECLAMP: return m_textureClamp;
-    default: return false;  // KES_ADAPTIVEFPS and 7 read as false
+    case KES_WINDOWED:
+      return m_windowed;
+    case KES_ZBUFFER:
+      return m_zBuffer;
+    case KES_TEXTUREFILTER:
+      return m_textureFilter;
+    case KES_USESOUND:
+      return m_useSound;
+    case KES_DONTSUSPEND:
+      return m_dontSuspend;
+    case KES_HIDEMOUSE:
+      return m_hideMouse;
+    case KES_TEXTURECLAMP:
+      return m_textureClamp;
+    default:
+      return false;  // KES_ADAPTIVEFPS and 7 read as false
   }
 }
 
 kesCallback KES_Impl::System_GetStateFunc(kesFuncState state) {
   switch (int(state)) {
-    case KES_FRAMEFUNC: return m_procFrameFunc;
-    case KES_RENDERFUNC: return m_procRenderFunc;
-    case KES_FOCUSLOSTFUNC: return m_procFocusLostFunc;
-    case KES_FOCUSGAINFUNC: return m_procFocusGainFunc;
-    case KES_EXITFUNC: return m_procExitFunc;
-    default: return nullptr;  // restore, mode changed and mode changing read as null
+    case KES_FRAMEFUNC:
+      return m_procFrameFunc;
+    case KES_RENDERFUNC:
+      return m_procRenderFunc;
+    case KES_FOCUSLOSTFUNC:
+      return m_procFocusLostFunc;
+    case KES_FOCUSGAINFUNC:
+      return m_procFocusGainFunc;
+    case KES_EXITFUNC:
+      return m_procExitFunc;
+    default:
+      return nullptr;  // restore, mode changed and mode changing read as null
   }
 }
 
 kesHWND KES_Impl::System_GetStateHwnd(kesHwndState state) {
   switch (int(state)) {
-    case KES_HWND: return m_hwnd;
-    case KES_HWNDPARENT: return m_hwndParent;
-    default: return nullptr;
+    case KES_HWND:
+      return m_hwnd;
+    case KES_HWNDPARENT:
+      return m_hwndParent;
+    default:
+      return nullptr;
   }
 }
 
 int KES_Impl::System_GetStateInt(kesIntState state) {
   switch (int(state)) {
-    case KES_SCREENWIDTH: return m_screenWidth;
-    case KES_SCREENHEIGHT: return m_screenHeight;
-    case KES_SCREENBPP: return m_screenBPP;
-    case KES_SAMPLERATE: return m_sampleRate;
-    case KES_FXVOLUME: return m_fxVolume;
-    case KES_MUSVOLUME: return m_musVolume;
-    case KES_STREAMVOLUME: return m_streamVolume;
-    case KES_FPS: return m_fpsSetting;
-    case KES_POWERSTATUS: return m_powerStatus;
-    default: return 0;
+    case KES_SCREENWIDTH:
+      return m_screenWidth;
+    case KES_SCREENHEIGHT:
+      return m_screenHeight;
+    case KES_SCREENBPP:
+      return m_screenBPP;
+    case KES_SAMPLERATE:
+      return m_sampleRate;
+    case KES_FXVOLUME:
+      return m_fxVolume;
+    case KES_MUSVOLUME:
+      return m_musVolume;
+    case KES_STREAMVOLUME:
+      return m_streamVolume;
+    case KES_FPS:
+      return m_fpsSetting;
+    case KES_POWERSTATUS:
+      return m_powerStatus;
+    default:
+      return 0;
   }
 }
 
 const char* KES_Impl::System_GetStateString(kesStringState state) {
   switch (int(state)) {
-    case KES_ICON: return m_icon;
-    case KES_TITLE: return m_title.c_str();
-    case KES_INIFILE: return m_iniFile.empty() ? nullptr : m_iniFile.c_str();
-    case KES_LOGFILE: return m_logFile.empty() ? nullptr : m_logFile.c_str();
-    default: return nullptr;
+    case KES_ICON:
+      return m_icon;
+    case KES_TITLE:
+      return m_title.c_str();
+    case KES_INIFILE:
+      return m_iniFile.empty() ? nullptr : m_iniFile.c_str();
+    case KES_LOGFILE:
+      return m_logFile.empty() ? nullptr : m_logFile.c_str();
+    default:
+      return nullptr;
   }
 }
 
@@ -392,9 +446,12 @@ int KES_Impl::_ReadPowerStatus() {
   switch (SDL_GetPowerInfo(nullptr, &percent)) {
     case SDL_POWERSTATE_NO_BATTERY:
     case SDL_POWERSTATE_CHARGING:
-    case SDL_POWERSTATE_CHARGED: return KESPWR_AC;
-    case SDL_POWERSTATE_ON_BATTERY: return percent >= 0 ? percent : KESPWR_UNSUPPORTED;
-    default: return KESPWR_UNSUPPORTED;
+    case SDL_POWERSTATE_CHARGED:
+      return KESPWR_AC;
+    case SDL_POWERSTATE_ON_BATTERY:
+      return percent >= 0 ? percent : KESPWR_UNSUPPORTED;
+    default:
+      return KESPWR_UNSUPPORTED;
   }
 }
 

@@ -133,9 +133,9 @@ struct kesQuad {
   kesVertex v[4];
   HTEXTURE tex;
   int blend;
-  HTEXTURE tex2;                 // second texture (stage 1), 0 = none
-  float offset2x, offset2y;      // offset of the second texture
-  float scale2x, scale2y;        // scale of the second texture
+  HTEXTURE tex2;             // second texture (stage 1), 0 = none
+  float offset2x, offset2y;  // offset of the second texture
+  float scale2x, scale2y;    // scale of the second texture
   kesQuad() : v(), tex(0), blend(0), tex2(0), offset2x(0), offset2y(0), scale2x(1.0f), scale2y(1.0f) {}
 };
 
@@ -161,12 +161,12 @@ enum {
 };
 
 struct kesInputEvent {
-  int type;   // INPUT_*
-  int key;    // virtual-key code (buttons 1, 2, 4; 0 for move and wheel)
-  int flags;  // KESINP_*
-  int chr;    // character code of a key event, 0 when none
-  int wheel;  // wheel steps, positive away from the user
-  float x, y; // mouse position in client pixels
+  int type;    // INPUT_*
+  int key;     // virtual-key code (buttons 1, 2, 4; 0 for move and wheel)
+  int flags;   // KESINP_*
+  int chr;     // character code of a key event, 0 when none
+  int wheel;   // wheel steps, positive away from the user
+  float x, y;  // mouse position in client pixels
 };
 
 // Virtual-key codes.
@@ -194,21 +194,71 @@ enum {
   KESK_DOWN = 0x28,
   KESK_INSERT = 0x2D,
   KESK_DELETE = 0x2E,
-  KESK_0 = 0x30, KESK_1, KESK_2, KESK_3, KESK_4, KESK_5, KESK_6, KESK_7, KESK_8, KESK_9,
-  KESK_A = 0x41, KESK_B, KESK_C, KESK_D, KESK_E, KESK_F, KESK_G, KESK_H, KESK_I, KESK_J, KESK_K, KESK_L,
-  KESK_M, KESK_N, KESK_O, KESK_P, KESK_Q, KESK_R, KESK_S, KESK_T, KESK_U, KESK_V, KESK_W, KESK_X, KESK_Y,
+  KESK_0 = 0x30,
+  KESK_1,
+  KESK_2,
+  KESK_3,
+  KESK_4,
+  KESK_5,
+  KESK_6,
+  KESK_7,
+  KESK_8,
+  KESK_9,
+  KESK_A = 0x41,
+  KESK_B,
+  KESK_C,
+  KESK_D,
+  KESK_E,
+  KESK_F,
+  KESK_G,
+  KESK_H,
+  KESK_I,
+  KESK_J,
+  KESK_K,
+  KESK_L,
+  KESK_M,
+  KESK_N,
+  KESK_O,
+  KESK_P,
+  KESK_Q,
+  KESK_R,
+  KESK_S,
+  KESK_T,
+  KESK_U,
+  KESK_V,
+  KESK_W,
+  KESK_X,
+  KESK_Y,
   KESK_Z,
   KESK_LWIN = 0x5B,
   KESK_RWIN = 0x5C,
   KESK_APPS = 0x5D,
-  KESK_NUMPAD0 = 0x60, KESK_NUMPAD1, KESK_NUMPAD2, KESK_NUMPAD3, KESK_NUMPAD4, KESK_NUMPAD5, KESK_NUMPAD6,
-  KESK_NUMPAD7, KESK_NUMPAD8, KESK_NUMPAD9,
+  KESK_NUMPAD0 = 0x60,
+  KESK_NUMPAD1,
+  KESK_NUMPAD2,
+  KESK_NUMPAD3,
+  KESK_NUMPAD4,
+  KESK_NUMPAD5,
+  KESK_NUMPAD6,
+  KESK_NUMPAD7,
+  KESK_NUMPAD8,
+  KESK_NUMPAD9,
   KESK_MULTIPLY = 0x6A,
   KESK_ADD = 0x6B,
   KESK_SUBTRACT = 0x6D,
   KESK_DECIMAL = 0x6E,
   KESK_DIVIDE = 0x6F,
-  KESK_F1 = 0x70, KESK_F2, KESK_F3, KESK_F4, KESK_F5, KESK_F6, KESK_F7, KESK_F8, KESK_F9, KESK_F10, KESK_F11,
+  KESK_F1 = 0x70,
+  KESK_F2,
+  KESK_F3,
+  KESK_F4,
+  KESK_F5,
+  KESK_F6,
+  KESK_F7,
+  KESK_F8,
+  KESK_F9,
+  KESK_F10,
+  KESK_F11,
   KESK_F12,
   KESK_NUMLOCK = 0x90,
   KESK_SCROLLLOCK = 0x91,
@@ -309,7 +359,8 @@ class KES {
   virtual float Channel_GetLength(HCHANNEL chn) = 0;
   virtual float Channel_GetPos(HCHANNEL chn) = 0;
   virtual void Channel_SetPos(HCHANNEL chn, float seconds) = 0;
-  virtual void Channel_SlideTo(HCHANNEL channel, float time, int volume, int pan = -101, float pitch = -1) = 0;
+  virtual void Channel_SlideTo(HCHANNEL channel, float time, int volume, int pan = -101,
+                               float pitch = -1) = 0;
   virtual bool Channel_IsSliding(HCHANNEL channel) = 0;
 
   virtual void Input_GetMousePos(float* x, float* y) = 0;
@@ -346,8 +397,8 @@ class KES {
   virtual void Texture_Free(HTEXTURE tex) = 0;
   virtual int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) = 0;
   virtual int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) = 0;
-  virtual uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0, int width = 0,
-                                 int height = 0) = 0;
+  virtual uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0,
+                                 int width = 0, int height = 0) = 0;
   virtual void Texture_Unlock(HTEXTURE tex) = 0;
 
  protected:

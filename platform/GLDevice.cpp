@@ -1,16 +1,848 @@
 #include "platform/GLDevice.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
 namespace plat {
 
-struct GLDevice::Impl {};
+PixelFormat FormatFromSdl(uint32_t sdlFormat) {
+  switch (sdlFormat) {
+    case SDL_PIXELFORMAT_RGB565:
+      return kFmtR5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+      return kFmtX1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB1555:
+      return kFmtA1R5G5B5;
+    case SDL_PIXELFORMAT_RGB888:  // SDL's name for X8R8G8B8
+    case SDL_PIXELFORMAT_RGBX8888:
+    case SDL_PIXELFORMAT_BGR888:
+      return kFmtX8R8G8B8;
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGBA8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGRA8888:
+      return kFmtA8R8G8B8;
+    default:
+      return kFmtUnknown;
+  }
+}
+
+const char* FormatName(int format) {
+  static const char* const names[] = {"UNKNOWN", "R5G6B5", "X1R5G5B5", "A1R5G5B5", "X8R8G8B8", "A8R8G8B8"};
+  return format >= 0 && format <= 5 ? names[format] : names[0];
+}
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;  // bytes B, G, R, A of the ARGB word
+layout(location = 2) in vec2 aTex0;
+layout(location = 3) in vec2 aTex1;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat3 uTex1Matrix;
+out vec4 vColor;
+out vec2 vTex0;
+out vec2 vTex1;
+void main() {
+  vec4 p = uProj * (uView * vec4(aPos, 1.0));
+  // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
+  // (the top of the screen) at GL's y = 0.
+  gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);
+  vColor = aColor.zyxw;
+  vTex0 = aTex0;
+  vTex1 = (uTex1Matrix * vec3(aTex1, 1.0)).xy;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTex0;
+in vec2 vTex1;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform bool uHasTex0;
+uniform bool uHasTex1;
+uniform bool uStage0Add;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uHasTex0) {
+    vec4 t = texture(uTex0, vTex0);
+    c = vec4(uStage0Add ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb, t.a * c.a);
+  }
+  if (uHasTex1) c *= texture(uTex1, vTex1);
+  // Alpha test: reference 1, greater or equal.
+  if (c.a * 255.0 < 0.5) discard;
+  fragColor = c;
+}
+)";
+
+GLenum GlFactor(BlendFactor f) {
+  switch (f) {
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendSrcColor:
+      return GL_SRC_COLOR;
+    case kBlendInvSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+      return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor:
+      return GL_DST_COLOR;
+    case kBlendInvDestColor:
+      return GL_ONE_MINUS_DST_COLOR;
+  }
+  return GL_ONE;
+}
+
+GLuint CompileShader(GLenum type, const char* source, std::string* log) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[1024] = {};
+    glGetShaderInfoLog(shader, sizeof text - 1, nullptr, text);
+    if (log) *log = text;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// Keeps every library loaded so far (the GL driver among them) for the life
+// of the process. Drivers are not made to be unloaded and loaded again: some
+// leave memory behind that nothing can free once their code is gone.
+void PinLoadedLibraries() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
+
+struct GLDevice::Impl {
+  struct Target {
+    GLuint fbo = 0, texture = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+
+  // The back buffer.
+  Target back;
+  std::map<uint32_t, Target> targets;
+  uint32_t nextTarget = 1;
+
+  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  GLuint sampler0 = 0, sampler1 = 0;
+  GLint uView = -1, uProj = -1, uTex1Matrix = -1, uTex0 = -1, uTex1 = -1, uHasTex0 = -1, uHasTex1 = -1,
+        uStage0Add = -1;
+  GLuint textures[2] = {0, 0};
+  int viewport[4] = {0, 0, 0, 0};
+
+  // Makes the storage of a target (colour texture and optional depth);
+  // contents start transparent black.
+  static bool MakeStorage(Target& t, bool depth) {
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (depth) {
+      if (!t.depth) glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, t.width, t.height);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    } else if (t.depth) {
+      glDeleteRenderbuffers(1, &t.depth);
+      t.depth = 0;
+    }
+    if (!t.fbo) glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 0);
+      glClearDepth(1.0);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | (t.depth ? GL_DEPTH_BUFFER_BIT : 0));
+    }
+    return ok;
+  }
+
+  static void FreeStorage(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.texture) glDeleteTextures(1, &t.texture);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t.fbo = t.texture = t.depth = 0;
+  }
+};
 
 GLDevice::GLDevice() : m_impl(new Impl) {}
-GLDevice::~GLDevice() { delete m_impl; }
-void GLDevice::Release() {}
-void GLDevice::ShowWindow() {}
-void GLDevice::SetTitle(const std::string&) {}
-void GLDevice::SetStage0Filter(bool) {}
-void GLDevice::SetStage0Clamp(bool) {}
-std::vector<uint32_t> GLDevice::ReadPixels(int, int, int, int, uint32_t) { return {}; }
+
+GLDevice::~GLDevice() {
+  Release();
+  DestroyWindow();
+  if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  delete m_impl;
+}
+
+// ---- Video system and window ----
+
+bool GLDevice::InitVideo(std::string* error) {
+  if (m_videoStarted) return true;
+  // Closing the window is a request that the engine answers itself, and a
+  // full-screen window must not minimise itself when it loses the focus.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  m_videoStarted = true;
+  return true;
+}
+
+bool GLDevice::GetDesktopMode(DisplayMode* mode) {
+  SDL_DisplayMode dm;
+  if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &dm) != 0 || dm.w <= 0 || dm.h <= 0) return false;
+  mode->width = dm.w;
+  mode->height = dm.h;
+  mode->format = FormatFromSdl(dm.format);
+  return true;
+}
+
+std::vector<DisplayMode> GLDevice::GetDisplayModes(int backBufferWidth, int backBufferHeight) {
+  std::vector<DisplayMode> modes;
+  if (!m_videoStarted) return modes;
+  int n = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode dm;
+    if (SDL_GetDisplayMode(0, i, &dm) == 0 && dm.w > 0 && dm.h > 0)
+      modes.push_back({dm.w, dm.h, FormatFromSdl(dm.format)});
+  }
+  DisplayMode desktop;
+  if (GetDesktopMode(&desktop)) {
+    modes.push_back(desktop);
+    if (backBufferWidth > 0 && backBufferHeight > 0)
+      modes.push_back({backBufferWidth, backBufferHeight, desktop.format});
+  }
+  return modes;
+}
+
+bool GLDevice::CreateWindow(const std::string& title, int x, int y, int width, int height, bool bordered,
+                            std::string* error) {
+  if (!m_videoStarted && !InitVideo(error)) return false;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (bordered ? 0 : SDL_WINDOW_BORDERLESS);
+  m_window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+  if (!m_window) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void GLDevice::DestroyWindow() {
+  if (!m_window) return;
+  Release();
+  SDL_DestroyWindow(m_window);
+  m_window = nullptr;
+}
+
+void GLDevice::ShowWindow() {
+  if (m_window) SDL_ShowWindow(m_window);
+}
+
+void GLDevice::SetTitle(const std::string& utf8Title) {
+  if (m_window) SDL_SetWindowTitle(m_window, utf8Title.c_str());
+}
+
+void GLDevice::PlaceWindow(int x, int y, int width, int height, bool bordered, bool fullscreen) {
+  if (!m_window) return;
+  if (fullscreen) {
+    SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(m_window, 0);
+    SDL_SetWindowBordered(m_window, bordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(m_window, std::max(width, 1), std::max(height, 1));
+    SDL_SetWindowPosition(m_window, x, y);
+  }
+}
+
+void GLDevice::MinimizeWindow() {
+  if (m_window) SDL_MinimizeWindow(m_window);
+}
+
+void GLDevice::SetIcon(const uint32_t* argb, int width, int height) {
+  if (!m_window || !argb || width <= 0 || height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(m_window, s);
+  SDL_FreeSurface(s);
+}
+
+namespace {
+// The rectangle of the window's drawable that shows the back buffer:
+// scaled to fit and centred.
+void LetterboxRect(int bw, int bh, int dw, int dh, int* x, int* y, int* w, int* h) {
+  if (bw <= 0 || bh <= 0 || dw <= 0 || dh <= 0) {
+    *x = *y = 0;
+    *w = dw;
+    *h = dh;
+    return;
+  }
+  if (int64_t(dw) * bh <= int64_t(dh) * bw) {  // width limits
+    *w = dw;
+    *h = int(int64_t(bh) * dw / bw);
+  } else {
+    *h = dh;
+    *w = int(int64_t(bw) * dh / bh);
+  }
+  *x = (dw - *w) / 2;
+  *y = (dh - *h) / 2;
+}
+}  // namespace
+
+void GLDevice::WindowToBackBuffer(float* x, float* y) const {
+  if (!m_window || m_params.width <= 0 || m_params.height <= 0) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(m_window, &ww, &wh);
+  int rx, ry, rw, rh;
+  LetterboxRect(m_params.width, m_params.height, ww, wh, &rx, &ry, &rw, &rh);
+  if (rw <= 0 || rh <= 0) return;
+  *x = (*x - float(rx)) * float(m_params.width) / float(rw);
+  *y = (*y - float(ry)) * float(m_params.height) / float(rh);
+}
+
+// ---- Device ----
+
+bool GLDevice::CreateContext(std::string* error) {
+  if (m_context) return true;
+  if (!m_window) {
+    if (error) *error = "no window";
+    return false;
+  }
+  m_context = SDL_GL_CreateContext(m_window);
+  if (!m_context) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  PinLoadedLibraries();
+  if (epoxy_gl_version() < 33) {
+    if (error) *error = "OpenGL 3.3 is not available";
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool GLDevice::Create(const DeviceParams& params, std::string* error) {
+  if (!m_context && !CreateContext(error)) return false;
+  SDL_GL_MakeCurrent(m_window, m_context);
+  Impl& d = *m_impl;
+
+  std::string log;
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, &log);
+  GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &log) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (error) *error = "shader: " + log;
+    return false;
+  }
+  d.program = glCreateProgram();
+  glAttachShader(d.program, vs);
+  glAttachShader(d.program, fs);
+  glLinkProgram(d.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    if (error) *error = "shader program does not link";
+    glDeleteProgram(d.program);
+    d.program = 0;
+    return false;
+  }
+  d.uView = glGetUniformLocation(d.program, "uView");
+  d.uProj = glGetUniformLocation(d.program, "uProj");
+  d.uTex1Matrix = glGetUniformLocation(d.program, "uTex1Matrix");
+  d.uTex0 = glGetUniformLocation(d.program, "uTex0");
+  d.uTex1 = glGetUniformLocation(d.program, "uTex1");
+  d.uHasTex0 = glGetUniformLocation(d.program, "uHasTex0");
+  d.uHasTex1 = glGetUniformLocation(d.program, "uHasTex1");
+  d.uStage0Add = glGetUniformLocation(d.program, "uStage0Add");
+
+  // Vertex array: one buffer for client vertices, the fixed quad indices.
+  glGenVertexArrays(1, &d.vao);
+  glBindVertexArray(d.vao);
+  glGenBuffers(1, &d.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+  glBufferData(GL_ARRAY_BUFFER, kMaxVertices * sizeof(DeviceVertex), nullptr, GL_STREAM_DRAW);
+  const GLsizei stride = sizeof(DeviceVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(DeviceVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DeviceVertex, tx)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DeviceVertex, tx2)));
+  std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
+  for (int n = 0; n < kMaxVertices / 4; ++n) {
+    uint16_t* q = &indices[size_t(n) * 6];
+    uint16_t b = uint16_t(n * 4);
+    q[0] = b;
+    q[1] = uint16_t(b + 1);
+    q[2] = uint16_t(b + 2);
+    q[3] = uint16_t(b + 2);
+    q[4] = uint16_t(b + 3);
+    q[5] = b;
+  }
+  glGenBuffers(1, &d.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+
+  glGenSamplers(1, &d.sampler0);
+  glGenSamplers(1, &d.sampler1);
+  glBindSampler(0, d.sampler0);
+  glBindSampler(1, d.sampler1);
+  glSamplerParameteri(d.sampler1, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(d.sampler1, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  m_created = true;
+  if (!Reset(params, error)) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
+  if (!m_created) {
+    if (error) *error = "no device";
+    return false;
+  }
+  SDL_GL_MakeCurrent(m_window, m_context);
+  Impl& d = *m_impl;
+  m_params = params;
+  d.back.width = std::max(params.width, 1);
+  d.back.height = std::max(params.height, 1);
+  bool ok = Impl::MakeStorage(d.back, params.depth);
+  // Render targets keep their ids and sizes; their contents are lost.
+  for (auto& entry : d.targets) ok = Impl::MakeStorage(entry.second, entry.second.depth != 0) && ok;
+  if (!ok) {
+    if (error) *error = "framebuffer incomplete";
+    return false;
+  }
+  SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+
+  // Default states.
+  glUseProgram(d.program);
+  glBindVertexArray(d.vao);
+  glUniform1i(d.uTex0, 0);
+  glUniform1i(d.uTex1, 1);
+  glUniform1i(d.uHasTex0, 0);
+  glUniform1i(d.uHasTex1, 0);
+  glUniform1i(d.uStage0Add, 0);
+  static const float identity4[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix4fv(d.uView, 1, GL_FALSE, identity4);
+  glUniformMatrix4fv(d.uProj, 1, GL_FALSE, identity4);
+  glUniformMatrix3fv(d.uTex1Matrix, 1, GL_FALSE, identity3);
+  d.textures[0] = d.textures[1] = 0;
+  for (int stage = 0; stage < 2; ++stage) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + stage));
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  SetStage0Filter(true);
+  SetStage0Clamp(false);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  m_currentTarget = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, d.back.fbo);
+  SetViewport(0, 0, d.back.width, d.back.height);
+  return true;
+}
+
+void GLDevice::Release() {
+  if (!m_context) return;
+  SDL_GL_MakeCurrent(m_window, m_context);
+  Impl& d = *m_impl;
+  for (auto& entry : d.targets) Impl::FreeStorage(entry.second);
+  d.targets.clear();
+  Impl::FreeStorage(d.back);
+  if (d.program) glDeleteProgram(d.program);
+  if (d.vbo) glDeleteBuffers(1, &d.vbo);
+  if (d.ibo) glDeleteBuffers(1, &d.ibo);
+  if (d.vao) glDeleteVertexArrays(1, &d.vao);
+  if (d.sampler0) glDeleteSamplers(1, &d.sampler0);
+  if (d.sampler1) glDeleteSamplers(1, &d.sampler1);
+  d.program = d.vbo = d.ibo = d.vao = d.sampler0 = d.sampler1 = 0;
+  SDL_GL_DeleteContext(m_context);
+  m_context = nullptr;
+  m_created = false;
+  m_currentTarget = 0;
+}
+
+namespace {
+// Numbers found in a text, in order ("4.5 (Core Profile) Mesa 22.3.6" gives
+// 4, 5, 22, 3, 6).
+std::vector<int> NumbersIn(const char* text) {
+  std::vector<int> out;
+  if (!text) return out;
+  for (const char* p = text; *p;) {
+    if (std::isdigit(static_cast<unsigned char>(*p))) {
+      char* end = nullptr;
+      out.push_back(int(std::strtol(p, &end, 10)));
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+AdapterInfo GLDevice::GetAdapterInfo() {
+  AdapterInfo info;
+  if (!m_context) return info;
+  SDL_GL_MakeCurrent(m_window, m_context);
+  auto text = [](GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+  };
+  info.driver = text(GL_RENDERER);
+  const std::string version = text(GL_VERSION);
+  info.description = text(GL_VENDOR) + " OpenGL " + version;
+  std::vector<int> numbers = NumbersIn(version.c_str());
+  for (size_t i = 0; i < 4 && i < numbers.size(); ++i) info.version[i] = numbers[i];
+  info.maxSimultaneousTextures = 2;  // the two stages of our shader
+  return info;
+}
+
+// ---- Frame ----
+
+void GLDevice::Present() {
+  if (!m_created) return;
+  Impl& d = *m_impl;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+  int rx, ry, rw, rh;
+  LetterboxRect(d.back.width, d.back.height, dw, dh, &rx, &ry, &rw, &rh);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.back.fbo);
+  glDisable(GL_SCISSOR_TEST);
+  if (rw != dw || rh != dh) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const bool sameSize = rw == d.back.width && rh == d.back.height;
+  // The back buffer keeps the top row at y = 0; the window shows it at the top.
+  glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
+                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(m_window);
+  SetRenderTarget(m_currentTarget);
+  glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+  glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+  glEnable(GL_SCISSOR_TEST);
+}
+
+void GLDevice::PaintWindowBlack() {
+  if (!m_context) return;
+  SDL_GL_MakeCurrent(m_window, m_context);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(m_window);
+  if (m_created) {
+    Impl& d = *m_impl;
+    uint32_t target = m_currentTarget;
+    int vp[4] = {d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]};
+    SetRenderTarget(target);
+    SetViewport(vp[0], vp[1], vp[2], vp[3]);
+  }
+}
+
+void GLDevice::Clear(uint32_t argb, bool clearDepth) {
+  if (!m_created) return;
+  glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+               float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+  GLbitfield mask = GL_COLOR_BUFFER_BIT;
+  if (clearDepth) {
+    const Impl::Target* t = &m_impl->back;
+    auto it = m_impl->targets.find(m_currentTarget);
+    if (m_currentTarget && it != m_impl->targets.end()) t = &it->second;
+    if (t->depth) {
+      glClearDepth(1.0);
+      GLboolean depthMask;
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDepthMask(depthMask);
+      return;
+    }
+  }
+  glClear(mask);
+}
+
+std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, uint32_t target) {
+  std::vector<uint32_t> out;
+  if (!m_created) return out;
+  const Impl::Target* t = &m_impl->back;
+  if (target) {
+    auto it = m_impl->targets.find(target);
+    if (it == m_impl->targets.end()) return out;
+    t = &it->second;
+  }
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > t->width || y + height > t->height)
+    return out;
+  out.resize(size_t(width) * size_t(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // Rows come out from GL's y = 0 upwards, which is the top row first here.
+  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+  SetRenderTarget(m_currentTarget);
+  return out;
+}
+
+// ---- Render targets ----
+
+uint32_t GLDevice::CreateTarget(int width, int height, bool depth) {
+  if (!m_created || width <= 0 || height <= 0) return 0;
+  Impl::Target t;
+  t.width = width;
+  t.height = height;
+  if (!Impl::MakeStorage(t, depth)) {
+    Impl::FreeStorage(t);
+    SetRenderTarget(m_currentTarget);
+    return 0;
+  }
+  uint32_t id = m_impl->nextTarget++;
+  m_impl->targets[id] = t;
+  SetRenderTarget(m_currentTarget);
+  return id;
+}
+
+void GLDevice::FreeTarget(uint32_t target) {
+  auto it = m_impl->targets.find(target);
+  if (it == m_impl->targets.end()) return;
+  if (m_currentTarget == target) SetRenderTarget(0);
+  for (GLuint& bound : m_impl->textures)
+    if (bound == it->second.texture) bound = 0;
+  Impl::FreeStorage(it->second);
+  m_impl->targets.erase(it);
+}
+
+uint32_t GLDevice::TargetTexture(uint32_t target) const {
+  auto it = m_impl->targets.find(target);
+  return it == m_impl->targets.end() ? 0 : it->second.texture;
+}
+
+bool GLDevice::TargetHasDepth(uint32_t target) const {
+  if (!target) return m_impl->back.depth != 0;
+  auto it = m_impl->targets.find(target);
+  return it != m_impl->targets.end() && it->second.depth != 0;
+}
+
+bool GLDevice::SetRenderTarget(uint32_t target) {
+  if (!m_created) return false;
+  const Impl::Target* t = &m_impl->back;
+  if (target) {
+    auto it = m_impl->targets.find(target);
+    if (it == m_impl->targets.end()) return false;
+    t = &it->second;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  if (target != m_currentTarget) {
+    m_currentTarget = target;
+    SetViewport(0, 0, t->width, t->height);
+  }
+  return true;
+}
+
+// ---- Textures ----
+
+uint32_t GLDevice::CreateTexture(int width, int height) {
+  if (!m_created || width <= 0 || height <= 0) return 0;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &tex);
+    return 0;
+  }
+  return tex;
+}
+
+void GLDevice::UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb) {
+  if (!m_created || !texture || !argb || width <= 0 || height <= 0) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, argb);
+  glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
+}
+
+void GLDevice::FreeTexture(uint32_t texture) {
+  if (!m_created || !texture) return;
+  for (int stage = 0; stage < 2; ++stage)
+    if (m_impl->textures[stage] == texture) SetTexture(stage, 0);
+  GLuint tex = texture;
+  glDeleteTextures(1, &tex);
+}
+
+// ---- States ----
+
+void GLDevice::SetTexture(int stage, uint32_t texture) {
+  if (!m_created || stage < 0 || stage > 1) return;
+  m_impl->textures[stage] = texture;
+  glActiveTexture(GLenum(GL_TEXTURE0 + stage));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(stage == 0 ? m_impl->uHasTex0 : m_impl->uHasTex1, texture != 0);
+}
+
+void GLDevice::SetStage0Op(StageOp op) {
+  if (m_created) glUniform1i(m_impl->uStage0Add, op == kStageAdd);
+}
+
+void GLDevice::SetStage0Filter(bool linear) {
+  if (!m_created) return;
+  const GLint f = linear ? GL_LINEAR : GL_NEAREST;
+  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MIN_FILTER, f);
+  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MAG_FILTER, f);
+}
+
+void GLDevice::SetStage0Clamp(bool clamp) {
+  if (!m_created) return;
+  const GLint mode = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_WRAP_S, mode);
+  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_WRAP_T, mode);
+}
+
+void GLDevice::SetStage1Transform(const float m3x3[9]) {
+  if (m_created) glUniformMatrix3fv(m_impl->uTex1Matrix, 1, GL_FALSE, m3x3);
+}
+
+void GLDevice::SetBlend(BlendFactor src, BlendFactor dst) {
+  if (m_created) glBlendFunc(GlFactor(src), GlFactor(dst));
+}
+
+void GLDevice::SetDepthWrite(bool on) {
+  if (m_created) glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void GLDevice::SetDepthTest(bool on) {
+  if (!m_created) return;
+  if (on)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GLDevice::SetViewport(int x, int y, int width, int height) {
+  if (!m_created) return;
+  int* vp = m_impl->viewport;
+  vp[0] = x;
+  vp[1] = y;
+  vp[2] = std::max(width, 0);
+  vp[3] = std::max(height, 0);
+  // Rows are counted from the top in both our and GL's framebuffer rows.
+  glViewport(vp[0], vp[1], vp[2], vp[3]);
+  glScissor(vp[0], vp[1], vp[2], vp[3]);
+}
+
+void GLDevice::SetView(const float m4x4[16]) {
+  if (m_created) glUniformMatrix4fv(m_impl->uView, 1, GL_FALSE, m4x4);
+}
+
+void GLDevice::SetProjection(const float m4x4[16]) {
+  if (m_created) glUniformMatrix4fv(m_impl->uProj, 1, GL_FALSE, m4x4);
+}
+
+// ---- Drawing ----
+
+namespace {
+void Upload(const DeviceVertex* vertices, int count) {
+  // Orphan the buffer so that a draw in flight keeps its vertices.
+  glBufferData(GL_ARRAY_BUFFER, GLDevice::kMaxVertices * sizeof(DeviceVertex), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count) * GLsizeiptr(sizeof(DeviceVertex)), vertices);
+}
+}  // namespace
+
+void GLDevice::DrawQuads(const DeviceVertex* vertices, int quadCount) {
+  if (!m_created || !vertices || quadCount <= 0) return;
+  quadCount = std::min(quadCount, kMaxVertices / 4);
+  Upload(vertices, quadCount * 4);
+  glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLDevice::DrawTriangles(const DeviceVertex* vertices, int triangleCount) {
+  if (!m_created || !vertices || triangleCount <= 0) return;
+  triangleCount = std::min(triangleCount, kMaxVertices / 3);
+  Upload(vertices, triangleCount * 3);
+  glDrawArrays(GL_TRIANGLES, 0, triangleCount * 3);
+}
+
+void GLDevice::DrawLines(const DeviceVertex* vertices, int lineCount) {
+  if (!m_created || !vertices || lineCount <= 0) return;
+  lineCount = std::min(lineCount, kMaxVertices / 2);
+  Upload(vertices, lineCount * 2);
+  glDrawArrays(GL_LINES, 0, lineCount * 2);
+}
 
 }  // namespace plat

@@ -74,9 +74,9 @@ enum StageOp { kStageModulate, kStageAdd };
 struct DeviceParams {
   int width = 0, height = 0;  // back-buffer size
   int format = kFmtA8R8G8B8;
-  bool depth = false;         // a 16-bit depth buffer with the back buffer
-  bool vsync = false;         // present synchronised with the display
-  bool fullscreen = false;    // the window covers the desktop (scaled, letterboxed)
+  bool depth = false;       // a 16-bit depth buffer with the back buffer
+  bool vsync = false;       // present synchronised with the display
+  bool fullscreen = false;  // the window covers the desktop (scaled, letterboxed)
 };
 
 class GLDevice {
@@ -92,8 +92,10 @@ class GLDevice {
   // The desktop mode of display 0; false when it cannot be read.
   bool GetDesktopMode(DisplayMode* mode);
   // The display modes: the real ones from SDL, plus always one of the
-  // desktop size in the desktop format.
-  std::vector<DisplayMode> GetDisplayModes();
+  // desktop size and one of the given back-buffer size, both in the
+  // desktop format (full screen scales the back buffer onto the desktop,
+  // so any size works on any monitor).
+  std::vector<DisplayMode> GetDisplayModes(int backBufferWidth, int backBufferHeight);
   // Creates the window (hidden until ShowWindow) with an OpenGL surface.
   // Title in UTF-8.
   bool CreateWindow(const std::string& title, int x, int y, int width, int height, bool bordered,
@@ -108,15 +110,23 @@ class GLDevice {
   // Sets the window icon from 32-bit ARGB pixels (row 0 at the top).
   void SetIcon(const uint32_t* argb, int width, int height);
 
+  // Maps a position in window coordinates onto the back buffer (undoes the
+  // scaling and letterboxing of Present).
+  void WindowToBackBuffer(float* x, float* y) const;
+
   // ---- Device ----
-  // Creates the GL 3.3 core context, the back buffer, the buffers and the
-  // shader, and applies the default states.
+  // Creates the OpenGL 3.3 core context for the window.
+  bool CreateContext(std::string* error);
+  bool HasContext() const { return m_context != nullptr; }
+  // Creates the back buffer, the buffers and the shader (the context must
+  // exist), and applies the default states.
   bool Create(const DeviceParams& params, std::string* error);
   // Recreates the back buffer and every render target (contents are lost)
   // with new parameters and reapplies the default states.
   bool Reset(const DeviceParams& params, std::string* error);
+  // Releases the device objects and the context (the window stays).
   void Release();
-  bool IsCreated() const { return m_context != nullptr; }
+  bool IsCreated() const { return m_created; }
   const DeviceParams& Params() const { return m_params; }
   AdapterInfo GetAdapterInfo();
 
@@ -164,7 +174,7 @@ class GLDevice {
   void SetProjection(const float m4x4[16]);
 
   // ---- Drawing from client arrays ----
-  void DrawQuads(const DeviceVertex* vertices, int quadCount);   // 4 vertices per quad, fixed indices
+  void DrawQuads(const DeviceVertex* vertices, int quadCount);  // 4 vertices per quad, fixed indices
   void DrawTriangles(const DeviceVertex* vertices, int triangleCount);
   void DrawLines(const DeviceVertex* vertices, int lineCount);
 
@@ -176,6 +186,8 @@ class GLDevice {
   Impl* m_impl;
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
+  bool m_videoStarted = false;
+  bool m_created = false;
   DeviceParams m_params;
   uint32_t m_currentTarget = 0;
 };

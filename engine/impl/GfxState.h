@@ -12,11 +12,11 @@
 constexpr int kKesVertexBufferSize = 4000;
 
 struct kesTextureRecord {
-  uint32_t glTexture = 0;            // the device's texture name
-  int width = 0, height = 0;         // size of the texture (level 0)
+  uint32_t glTexture = 0;               // the device's texture name
+  int width = 0, height = 0;            // size of the texture (level 0)
   int imageWidth = 0, imageHeight = 0;  // size of the image it was loaded from
-  bool loaded = false;               // made by Texture_Load (in the loaded list)
-  std::vector<uint32_t> pixels;      // CPU copy, 32-bit ARGB, row 0 at the top
+  bool loaded = false;                  // made by Texture_Load (in the loaded list)
+  std::vector<uint32_t> pixels;         // CPU copy, 32-bit ARGB, row 0 at the top
   bool locked = false;
   bool lockReadOnly = true;
   int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;
@@ -24,10 +24,10 @@ struct kesTextureRecord {
 };
 
 struct kesTargetRecord {
-  int width = 0, height = 0;   // real size of the target texture
-  HTEXTURE texture = 0;        // the target's texture handle
-  bool zbuffer = false;        // has a depth buffer
-  uint32_t deviceTarget = 0;   // the device's render-target id
+  int width = 0, height = 0;  // real size of the target texture
+  HTEXTURE texture = 0;       // the target's texture handle
+  bool zbuffer = false;       // has a depth buffer
+  uint32_t deviceTarget = 0;  // the device's render-target id
 };
 
 struct kesGfxState {
@@ -36,9 +36,9 @@ struct kesGfxState {
   std::vector<HTEXTURE> loadedTextures;  // made by Texture_Load, newest first
   uint32_t nextTexture = 1;
   std::map<HTARGET, kesTargetRecord> targets;
-  std::vector<HTARGET> targetList;       // newest first
+  std::vector<HTARGET> targetList;  // newest first
   uint32_t nextTarget = 1;
-  HTARGET currentTarget = 0;             // 0 = the screen
+  HTARGET currentTarget = 0;  // 0 = the screen
 
   // The batch: the vertex array is non-null exactly while a scene is open.
   std::vector<kesVertex> vertexBuffer = std::vector<kesVertex>(kKesVertexBufferSize);
