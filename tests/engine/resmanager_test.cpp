@@ -391,6 +391,22 @@ TEST_F(ResManagerTest, ChangeScriptForgetsTheOldResources) {
   EXPECT_FALSE(rm.IsDefined(kes::RES_RESOURCE, "one"));
 }
 
+// The source tree's data/ folder: below testsupport::SourceDir(), or else
+// found from this file's own path (two folders up).
+std::string SourceDataFolder() {
+  std::string root = testsupport::SourceDir();
+  struct stat st;
+  if (root.empty() || root[0] != '/' || stat((root + "data/Resource/main.res").c_str(), &st) != 0) {
+    root = __FILE__;  // <root>/tests/engine/resmanager_test.cpp
+    for (int i = 0; i < 3; ++i) {
+      const size_t slash = root.rfind('/');
+      root.erase(slash == std::string::npos ? 0 : slash);
+    }
+    root += '/';
+  }
+  return root + "data";
+}
+
 // ---- With a device: textures and render targets ----
 
 class ResManagerDeviceTest : public ResManagerTest {
@@ -401,7 +417,7 @@ class ResManagerDeviceTest : public ResManagerTest {
     kes_->System_SetStateInt(KES_SCREENWIDTH, 320);
     kes_->System_SetStateInt(KES_SCREENHEIGHT, 240);
     ASSERT_TRUE(kes_->System_Initiate()) << kes_->System_GetErrorMessage();
-    sheet_ = testsupport::SourceDir() + "/data/Textures/demo_sheet.png";
+    sheet_ = SourceDataFolder() + "/Textures/demo_sheet.png";
     const HTEXTURE probe = kes_->Texture_Load(sheet_.c_str());
     if (!probe) GTEST_SKIP() << "the renderer does not load textures yet";
     kes_->Texture_Free(probe);
@@ -468,13 +484,19 @@ TEST_F(ResManagerDeviceTest, RenderTargets) {
 }
 
 // Content names are relative to the program's folder, as in the game, where
-// the build puts data/ beside the program: link the source tree's data/ there.
+// the build puts data/ beside the program: link the source tree's data/ there
+// (a stale link of ours is replaced, anything else is left alone).
 void LinkDataBesideProgram(KES* kes) {
   const std::string link = std::string(kes->Resource_MakePath("data"));
+  const std::string target = SourceDataFolder();
   struct stat st;
-  if (lstat(link.c_str(), &st) != 0) {
-    ASSERT_EQ(symlink((testsupport::SourceDir() + "/data").c_str(), link.c_str()), 0);
+  if (lstat(link.c_str(), &st) == 0) {
+    char current[4096];
+    const ssize_t n = readlink(link.c_str(), current, sizeof current - 1);
+    if (n < 0 || std::string(current, size_t(n)) == target) return;
+    ASSERT_EQ(unlink(link.c_str()), 0);
   }
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 }
 
 const char kGameScript[] = "data\\Resource\\main.res";
