@@ -71,6 +71,11 @@ bool KES_Impl::_CreateWindow() {
   }
   m_hwnd = m_device->Window();
   m_windowClosed = false;
+  m_hasFocus = true;
+  m_minimized = false;
+  m_winKeys = 0;
+  m_pendingRestore = false;
+  m_restoreTime = -1;
   _ApplyIcon();
   return true;
 }

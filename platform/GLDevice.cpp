@@ -294,7 +294,14 @@ void GLDevice::SetTitle(const std::string& utf8Title) {
 void GLDevice::PlaceWindow(int x, int y, int width, int height, bool bordered, bool fullscreen) {
   if (!m_window) return;
   if (fullscreen) {
+    // Cover the desktop ourselves first: without a window manager nobody
+    // acts on the full-screen request.
     SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+      SDL_SetWindowPosition(m_window, desktop.x, desktop.y);
+      SDL_SetWindowSize(m_window, desktop.w, desktop.h);
+    }
     SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     SDL_SetWindowFullscreen(m_window, 0);

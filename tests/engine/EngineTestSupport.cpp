@@ -6,6 +6,10 @@
 #include "platform/GLDevice.h"
 #include "support/test_support.h"
 
+// SDL's X11 driver talks to the session bus (input methods, screen saver);
+// libdbus keeps a little memory for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace enginetest {
 
 namespace {
@@ -69,13 +73,13 @@ void EngineFixture::TearDown() {
 
 std::string EngineFixture::LogPath() const { return testsupport::TempDir() + "app.log"; }
 
-bool EngineFixture::Initiate(bool windowed) {
+bool EngineFixture::Initiate(bool windowed, int width, int height) {
   kes->System_SetStateString(KES_LOGFILE, LogPath().c_str());
   kes->System_SetStateString(KES_TITLE, "Engine test");
   kes->System_SetStateBool(KES_USESOUND, false);
   kes->System_SetStateBool(KES_WINDOWED, windowed);
-  kes->System_SetStateInt(KES_SCREENWIDTH, 64);
-  kes->System_SetStateInt(KES_SCREENHEIGHT, 48);
+  kes->System_SetStateInt(KES_SCREENWIDTH, width);
+  kes->System_SetStateInt(KES_SCREENHEIGHT, height);
   return kes->System_Initiate();
 }
 

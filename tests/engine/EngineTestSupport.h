@@ -38,7 +38,7 @@ class EngineFixture : public ::testing::Test {
 
   // Sets the states every test uses (small windowed screen, no sound, the
   // log in the test's folder) and starts the engine.
-  bool Initiate(bool windowed = true);
+  bool Initiate(bool windowed = true, int width = 64, int height = 48);
   std::string LogPath() const;
   std::vector<std::string> LogLines() const { return ReadLines(LogPath()); }
   uint32_t ReadPixel(int x, int y);

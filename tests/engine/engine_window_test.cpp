@@ -1,0 +1,524 @@
+// The engine window: display-mode switching (Alt+Enter, the state, the
+// task-switcher shortcut), close requests through the exit function, focus
+// with the suspension of the loop, and presenting the back buffer, under
+// the offscreen driver and under a real X server.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "platform/GLDevice.h"
+#include "support/test_support.h"
+
+using enginetest::Clock;
+using enginetest::EngineFixture;
+
+namespace {
+
+// Callback answers and counts, reset by each test.
+struct Calls {
+  int frames = 0, renders = 0;
+  int modeChanging = 0, modeChanged = 0, exits = 0, focusLost = 0, focusGain = 0;
+  bool modeChangingAnswer = true, exitAnswer = true;
+  int stopAfter = 1;
+  std::vector<uint32_t> sleepsAtFrame;
+  std::function<void(int frame)> onFrame;  // runs inside the frame function
+  uint32_t clearColor = 0xFF000000;
+  uint32_t topColor = 0;  // when set, the top half of the screen gets it
+};
+Calls g;
+
+bool Frame() {
+  ++g.frames;
+  g.sleepsAtFrame.push_back(Clock().sleeps);
+  Clock().now += 16;
+  if (g.onFrame) g.onFrame(g.frames);
+  return g.frames >= g.stopAfter;
+}
+bool Render() {
+  ++g.renders;
+  KES* kes = KES_Impl::_Instance();
+  if (kes->Gfx_BeginScene()) {
+    kes->Gfx_Clear(g.clearColor);
+    if (g.topColor) {
+      plat::GLDevice* device = KES_Impl::_Instance()->_Device();
+      const plat::DeviceParams& p = device->Params();
+      device->SetViewport(0, 0, p.width, p.height / 2);
+      device->Clear(g.topColor, false);
+      device->SetViewport(0, 0, p.width, p.height);
+    }
+    kes->Gfx_EndScene();
+  }
+  return false;
+}
+bool ModeChanging() {
+  ++g.modeChanging;
+  return g.modeChangingAnswer;
+}
+bool ModeChanged() {
+  ++g.modeChanged;
+  return true;
+}
+bool Exit() {
+  ++g.exits;
+  return g.exitAnswer;
+}
+bool FocusLost() {
+  ++g.focusLost;
+  return false;
+}
+bool FocusGain() {
+  ++g.focusGain;
+  return false;
+}
+
+class EngineWindow : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    g = Calls();
+    kes->System_SetStateFunc(KES_FRAMEFUNC, Frame);
+    kes->System_SetStateFunc(KES_RENDERFUNC, Render);
+    kes->System_SetStateFunc(KES_FOCUSLOSTFUNC, FocusLost);
+    kes->System_SetStateFunc(KES_FOCUSGAINFUNC, FocusGain);
+    kes->System_SetStateFunc(KES_MODECHANGEDFUNC, ModeChanged);
+  }
+  bool Fullscreen() { return (SDL_GetWindowFlags(impl->m_hwnd) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  bool Hidden() { return (SDL_GetWindowFlags(impl->m_hwnd) & SDL_WINDOW_HIDDEN) != 0; }
+  // Runs the loop until the frame function has run stopAfter times.
+  bool Run(int stopAfter) {
+    g.stopAfter = stopAfter;
+    Clock().now += 16;
+    return kes->System_Start();
+  }
+};
+
+// ---- Display modes ----
+
+TEST_F(EngineWindow, AltEnterAsksTheModeChangingFunction) {
+  const struct {
+    bool haveChangingFunction;
+    bool answer;
+    bool windowedAfter;
+    int changedCalls;
+  } rows[] = {
+      {true, false, true, 0},  // refused: nothing changes, no mode-changed call
+      {true, true, false, 1},
+      {false, true, false, 1},
+  };
+  for (const auto& r : rows) {
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    g.modeChangingAnswer = r.answer;
+    kes->System_SetStateFunc(KES_MODECHANGINGFUNC, r.haveChangingFunction ? ModeChanging : nullptr);
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    ASSERT_TRUE(Run(2));
+    EXPECT_EQ(g.modeChanging, r.haveChangingFunction ? 1 : 0);
+    EXPECT_EQ(kes->System_GetStateBool(KES_WINDOWED), r.windowedAfter);
+    EXPECT_EQ(Fullscreen(), !r.windowedAfter);
+    EXPECT_EQ(g.modeChanged, r.changedCalls);
+    // The device still draws and presents after the switch.
+    EXPECT_EQ(g.renders, 1);
+    EXPECT_EQ(ReadPixel(63, 47), 0xFF000000u);
+    kes->System_Shutdown();
+  }
+}
+
+TEST_F(EngineWindow, ModeSwitchesBackAndForthAndKeepsDrawing) {
+  ASSERT_TRUE(Initiate(false));
+  EXPECT_TRUE(Fullscreen());
+  const uint32_t colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  for (int i = 0; i < 4; ++i) {
+    g.clearColor = colours[i];
+    g.frames = 0;
+    PushKey(SDLK_KP_ENTER, KMOD_RALT);
+    ASSERT_TRUE(Run(2));
+    const bool windowed = i % 2 == 0;
+    EXPECT_EQ(kes->System_GetStateBool(KES_WINDOWED), windowed) << i;
+    EXPECT_EQ(Fullscreen(), !windowed) << i;
+    EXPECT_EQ(ReadPixel(0, 0), colours[i]) << i;
+    EXPECT_EQ(ReadPixel(63, 47), colours[i]) << i;
+  }
+  EXPECT_EQ(g.modeChanged, 4);
+}
+
+TEST_F(EngineWindow, SkippedSwitchIsNotReportedAsDone) {
+  ASSERT_TRUE(Initiate(true));
+  kes->System_SetStateFunc(KES_MODECHANGINGFUNC, ModeChanging);
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  EXPECT_FALSE(impl->_ToggleDisplayMode());
+  kes->Gfx_EndScene();
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED));
+  EXPECT_EQ(g.modeChanged, 0);
+
+  // Without a known windowed format the switch is skipped too.
+  impl->m_d3dppW.backBufferFormat = KESFMT_UNKNOWN;
+  EXPECT_FALSE(impl->_ToggleDisplayMode());
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED));
+  EXPECT_EQ(g.modeChanged, 0);
+}
+
+TEST_F(EngineWindow, TaskSwitcherShortcutLeavesFullScreenUntilTheWindowIsBack) {
+  ASSERT_TRUE(Initiate(false));
+  float restoreAt = -1;
+  float restoredAt = -1;
+  g.onFrame = [&](int frame) {
+    if (frame == 1) {
+      PushKey(SDLK_LGUI, KMOD_LGUI);
+      PushKey(SDLK_TAB, KMOD_LGUI);
+      PushKey(SDLK_LGUI, KMOD_NONE, false);
+    } else if (frame == 2) {
+      EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED));
+      EXPECT_TRUE(impl->m_pendingRestore);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (frame == 3) {
+      restoreAt = impl->m_restoreTime;
+    } else if (restoredAt < 0 && !kes->System_GetStateBool(KES_WINDOWED)) {
+      restoredAt = kes->Timer_GetTime();
+    }
+  };
+  ASSERT_TRUE(Run(100));
+  EXPECT_EQ(g.focusLost, 1);
+  EXPECT_EQ(g.focusGain, 1);
+  ASSERT_GT(restoreAt, 0);
+  // Full screen returns on the first pass after one second of frame time.
+  ASSERT_GT(restoredAt, 0);
+  EXPECT_GE(restoredAt, restoreAt);
+  EXPECT_LT(restoredAt, restoreAt + 0.05f);
+  EXPECT_FALSE(impl->m_pendingRestore);
+  EXPECT_EQ(g.modeChanged, 2);
+}
+
+TEST_F(EngineWindow, WindowLeftAgainBeforeTheRestoreStaysWindowed) {
+  ASSERT_TRUE(Initiate(false));
+  g.onFrame = [&](int frame) {
+    if (frame == 1) {
+      PushKey(SDLK_RGUI, KMOD_RGUI);
+      PushKey(SDLK_TAB, KMOD_RGUI);
+    } else if (frame == 2) {
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (frame == 10) {
+      EXPECT_GT(impl->m_restoreTime, 0);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // minimised, no restore
+    } else if (frame == 11) {
+      EXPECT_EQ(impl->m_restoreTime, -1);
+    }
+  };
+  kes->System_SetStateBool(KES_DONTSUSPEND, true);
+  ASSERT_TRUE(Run(200));
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED));
+  EXPECT_EQ(g.modeChanged, 1);
+}
+
+TEST_F(EngineWindow, TabWithoutWindowsKeyOrWhenWindowedDoesNotSwitch) {
+  ASSERT_TRUE(Initiate(true));
+  PushKey(SDLK_LGUI, KMOD_LGUI);
+  PushKey(SDLK_TAB, KMOD_LGUI);  // windowed: nothing to leave
+  ASSERT_TRUE(Run(1));
+  kes->System_Shutdown();
+  ASSERT_TRUE(Initiate(false));
+  g = Calls();
+  PushKey(SDLK_TAB, KMOD_NONE);
+  ASSERT_TRUE(Run(1));
+  EXPECT_FALSE(kes->System_GetStateBool(KES_WINDOWED));
+  EXPECT_EQ(g.modeChanged, 0);
+  EXPECT_FALSE(impl->m_pendingRestore);
+}
+
+// ---- Close requests ----
+
+enum CloseKind { kWindowClose, kQuit, kAltF4 };
+
+TEST_F(EngineWindow, CloseRequestGoesThroughTheExitFunction) {
+  const struct {
+    CloseKind kind;
+    bool haveExit;
+    bool answer;
+    bool closes;
+  } rows[] = {
+      {kWindowClose, true, false, false}, {kWindowClose, true, true, true}, {kWindowClose, false, true, true},
+      {kQuit, true, false, false},        {kQuit, true, true, true},        {kAltF4, true, false, false},
+      {kAltF4, true, true, true},         {kAltF4, false, true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE("kind " + std::to_string(r.kind) + (r.haveExit ? r.answer ? " yes" : " no" : " none"));
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    g.exitAnswer = r.answer;
+    kes->System_SetStateFunc(KES_EXITFUNC, r.haveExit ? Exit : nullptr);
+    if (r.kind == kWindowClose) PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    if (r.kind == kQuit) PushQuit();
+    if (r.kind == kAltF4) PushKey(SDLK_F4, KMOD_LALT);
+    ASSERT_TRUE(Run(3));
+    EXPECT_EQ(g.exits, r.haveExit ? 1 : 0);
+    // An accepted close ends the loop before the next frame; a refused one
+    // leaves the game running.
+    EXPECT_EQ(g.frames, r.closes ? 0 : 3);
+    EXPECT_EQ(Hidden(), r.closes);
+    if (r.closes) {
+      // Every later loop ends at once too; the window lives until shut-down.
+      EXPECT_TRUE(kes->System_Start());
+      EXPECT_EQ(g.frames, 0);
+      EXPECT_NE(kes->System_GetStateHwnd(KES_HWND), nullptr);
+    }
+    kes->System_Shutdown();
+  }
+}
+
+TEST_F(EngineWindow, InterruptSignalIsACloseRequest) {
+  ASSERT_TRUE(Initiate(true));
+  kes->System_SetStateFunc(KES_EXITFUNC, Exit);
+  g.exitAnswer = false;
+  g.onFrame = [](int frame) {
+    if (frame == 1) raise(SIGINT);
+  };
+  ASSERT_TRUE(Run(3));
+  EXPECT_EQ(g.exits, 1);
+  EXPECT_EQ(g.frames, 3);
+}
+
+// ---- Focus ----
+
+TEST_F(EngineWindow, LostFocusSuspendsTheLoopUntilTheWindowIsBack) {
+  const struct {
+    bool dontSuspend;
+    uint32_t sleepsBeforeSecondFrame;
+  } rows[] = {{false, 5}, {true, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.dontSuspend ? "don't suspend" : "suspend");
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    kes->System_SetStateBool(KES_DONTSUSPEND, r.dontSuspend);
+    Clock().sleeps = 0;
+    g.onFrame = [&](int frame) {
+      if (frame == 1) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      if (frame == 1 && r.dontSuspend) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
+    Clock().onSleep = [&](uint32_t) {
+      if (Clock().sleeps == 5) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
+    ASSERT_TRUE(Run(2));
+    Clock().onSleep = nullptr;
+    EXPECT_EQ(g.focusLost, 1);
+    EXPECT_EQ(g.focusGain, 1);
+    ASSERT_EQ(g.sleepsAtFrame.size(), 2u);
+    EXPECT_EQ(g.sleepsAtFrame[1], r.sleepsBeforeSecondFrame);
+    EXPECT_EQ(g.renders, 1);
+    kes->System_Shutdown();
+  }
+}
+
+TEST_F(EngineWindow, MinimisedWindowIsInactiveEvenWithFocus) {
+  ASSERT_TRUE(Initiate(true));
+  g.onFrame = [&](int frame) {
+    if (frame == 1) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  };
+  Clock().onSleep = [&](uint32_t) {
+    if (Clock().sleeps == 3) PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  };
+  ASSERT_TRUE(Run(2));
+  Clock().onSleep = nullptr;
+  EXPECT_EQ(g.focusLost, 1);
+  EXPECT_EQ(g.focusGain, 1);
+  EXPECT_EQ(g.sleepsAtFrame.back(), 3u);
+}
+
+// ---- Presenting ----
+
+TEST_F(EngineWindow, ClearedBackBufferReadsBackAfterPresent) {
+  for (bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    ASSERT_TRUE(Initiate(windowed));
+    g = Calls();
+    g.clearColor = 0xFF3366CC;
+    ASSERT_TRUE(Run(2));
+    EXPECT_EQ(g.renders, 1);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {31, 23}})
+      EXPECT_EQ(ReadPixel(x, y), 0xFF3366CCu) << x << "," << y;
+    kes->System_Shutdown();
+  }
+}
+
+// ---- Under a real X server ----
+
+// Starts Xvfb on a free display; stops it when it goes.
+class XServer {
+ public:
+  XServer() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Reads what the X server shows on its root window, through libX11 loaded
+// at run time (the program itself never talks to X directly).
+class ScreenReader {
+ public:
+  explicit ScreenReader(const std::string& display) {
+    lib_ = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib_) return;
+    open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "XOpenDisplay"));
+    close_ = reinterpret_cast<decltype(close_)>(dlsym(lib_, "XCloseDisplay"));
+    root_ = reinterpret_cast<decltype(root_)>(dlsym(lib_, "XDefaultRootWindow"));
+    getImage_ = reinterpret_cast<decltype(getImage_)>(dlsym(lib_, "XGetImage"));
+    getPixel_ = reinterpret_cast<decltype(getPixel_)>(dlsym(lib_, "XGetPixel"));
+    destroyImage_ = reinterpret_cast<decltype(destroyImage_)>(dlsym(lib_, "XDestroyImage"));
+    if (open_ && close_ && root_ && getImage_ && getPixel_ && destroyImage_) dpy_ = open_(display.c_str());
+  }
+  ~ScreenReader() {
+    if (dpy_) close_(dpy_);
+    if (lib_) dlclose(lib_);
+  }
+  // The pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
+  uint32_t Pixel(int x, int y) {
+    if (!dpy_) return 0xFFFFFFFF;
+    const unsigned long kAllPlanes = ~0ul;
+    const int kZPixmap = 2;
+    void* image = getImage_(dpy_, root_(dpy_), x, y, 1, 1, kAllPlanes, kZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    uint32_t p = uint32_t(getPixel_(image, 0, 0)) & 0xFFFFFF;
+    destroyImage_(image);
+    return p;
+  }
+
+ private:
+  // Xlib's types, opaque here: a display, window ids and images.
+  void* lib_ = nullptr;
+  void* dpy_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  unsigned long (*root_)(void*) = nullptr;
+  void* (*getImage_)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+  unsigned long (*getPixel_)(void*, int, int) = nullptr;
+  int (*destroyImage_)(void*) = nullptr;
+};
+
+// Points SDL at another video driver for one test.
+class VideoDriver {
+ public:
+  VideoDriver(const char* driver, const std::string& display) {
+    Save("SDL_VIDEODRIVER", &driver_);
+    Save("DISPLAY", &display_);
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+  ~VideoDriver() {
+    Restore("SDL_VIDEODRIVER", driver_);
+    Restore("DISPLAY", display_);
+  }
+
+ private:
+  struct Saved {
+    bool set = false;
+    std::string value;
+  };
+  static void Save(const char* name, Saved* s) {
+    const char* v = getenv(name);
+    s->set = v != nullptr;
+    if (v) s->value = v;
+  }
+  static void Restore(const char* name, const Saved& s) {
+    if (s.set)
+      setenv(name, s.value.c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  Saved driver_, display_;
+};
+
+TEST_F(EngineWindow, RunsOnARealXServerWindowedAndFullScreen) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  VideoDriver driver("x11", x.Display());
+  ASSERT_TRUE(Initiate(true, 64, 32)) << kes->System_GetErrorMessage();
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  const uint32_t kTop = 0xFF20A040, kBottom = 0xFFC08010;
+  g.clearColor = kBottom;
+  g.topColor = kTop;
+  ASSERT_TRUE(Run(30));
+  EXPECT_EQ(ReadPixel(10, 0), kTop) << "row 0 of the back buffer is the top of the screen";
+  EXPECT_EQ(ReadPixel(10, 31), kBottom);
+
+  // Windowed: the picture shows unscaled, the right way up, at the window.
+  ScreenReader screen(x.Display());
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(impl->m_hwnd, &wx, &wy);
+  EXPECT_EQ(screen.Pixel(wx, wy), kTop & 0xFFFFFF);
+  EXPECT_EQ(screen.Pixel(wx + 63, wy + 15), kTop & 0xFFFFFF);
+  EXPECT_EQ(screen.Pixel(wx + 63, wy + 16), kBottom & 0xFFFFFF);
+  EXPECT_EQ(screen.Pixel(wx, wy + 31), kBottom & 0xFFFFFF);
+
+  // Full screen: the 64x32 picture is scaled onto the 800x600 desktop as
+  // 800x400, with black bars of 100 pixels above and below.
+  g.frames = 0;
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  ASSERT_TRUE(Run(30));
+  EXPECT_FALSE(kes->System_GetStateBool(KES_WINDOWED));
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl->m_hwnd, &w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  const struct {
+    int x, y;
+    uint32_t rgb;
+  } samples[] = {
+      {400, 50, 0},
+      {0, 99, 0},
+      {0, 100, kTop & 0xFFFFFF},
+      {799, 280, kTop & 0xFFFFFF},
+      {0, 320, kBottom & 0xFFFFFF},
+      {799, 499, kBottom & 0xFFFFFF},
+      {400, 500, 0},
+      {799, 599, 0},
+  };
+  for (const auto& p : samples) EXPECT_EQ(screen.Pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
+
+  // Back to windowed: the window shows the picture unscaled again.
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  g.frames = 0;
+  ASSERT_TRUE(Run(30));
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED));
+  SDL_GL_GetDrawableSize(impl->m_hwnd, &w, &h);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 32);
+  kes->System_Shutdown();
+}
+
+}  // namespace
