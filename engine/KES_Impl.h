@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/impl/FileState.h"
 #include "engine/impl/GfxState.h"
@@ -229,6 +230,14 @@ class KES_Impl final : public KES {
   // true when the window was closed.
   bool _OnCloseRequest();
   void _UpdateCursor();
+
+  // The full-screen format among display modes (width, height, format
+  // order number): the best one at the screen size; in 16 bits per pixel
+  // only the 16-bit formats qualify. KESFMT_UNKNOWN when none does.
+  struct Mode {
+    int width, height, format;
+  };
+  static int _ChooseFullScreenFormat(const std::vector<Mode>& modes, int width, int height, int bpp);
 
   // ---- Graphics helpers (KES_Gfx.cpp) ----
   // Buffers, targets and default states after device set-up and reset.

@@ -186,12 +186,10 @@ bool KES_Impl::_GfxInit() {
 
   // Full-screen format: the best one offered at the screen size (in 16
   // bits per pixel only the 16-bit formats qualify).
-  int format = KESFMT_UNKNOWN;
-  for (const plat::DisplayMode& mode : m_device->GetDisplayModes(m_screenWidth, m_screenHeight)) {
-    if (mode.width != m_screenWidth || mode.height != m_screenHeight) continue;
-    if (m_screenBPP == 16 && mode.format > KESFMT_A1R5G5B5) continue;
-    if (mode.format > format) format = mode.format;
-  }
+  std::vector<Mode> modes;
+  for (const plat::DisplayMode& m : m_device->GetDisplayModes(m_screenWidth, m_screenHeight))
+    modes.push_back({m.width, m.height, m.format});
+  const int format = _ChooseFullScreenFormat(modes, m_screenWidth, m_screenHeight, m_screenBPP);
   if (format == KESFMT_UNKNOWN) {
     _PostError("Can't find appropriate full screen video mode");
     if (!m_windowed) return false;
@@ -232,6 +230,16 @@ bool KES_Impl::_GfxInit() {
   if (!_GfxCreateBuffers()) return false;
   Gfx_Clear(0);
   return true;
+}
+
+int KES_Impl::_ChooseFullScreenFormat(const std::vector<Mode>& modes, int width, int height, int bpp) {
+  int format = KESFMT_UNKNOWN;
+  for (const Mode& mode : modes) {
+    if (mode.width != width || mode.height != height) continue;
+    if (bpp == 16 && mode.format > KESFMT_A1R5G5B5) continue;
+    if (mode.format > format) format = mode.format;
+  }
+  return format;
 }
 
 void KES_Impl::_GfxDone() {

@@ -522,3 +522,110 @@ TEST_F(EngineWindow, RunsOnARealXServerWindowedAndFullScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Device set-up ----
+
+TEST(EngineDeviceSetUp, FullScreenFormatIsTheBestAtTheScreenSize) {
+  using M = KES_Impl::Mode;
+  const struct {
+    std::vector<M> modes;
+    int bpp;
+    int chosen;
+  } rows[] = {
+      {{{640, 480, KESFMT_R5G6B5}, {640, 480, KESFMT_X1R5G5B5}}, 16, KESFMT_X1R5G5B5},
+      {{{640, 480, KESFMT_X8R8G8B8}, {640, 480, KESFMT_A8R8G8B8}}, 32, KESFMT_A8R8G8B8},
+      {{{640, 480, KESFMT_X8R8G8B8}, {640, 480, KESFMT_R5G6B5}}, 16, KESFMT_R5G6B5},
+      {{{640, 480, KESFMT_X8R8G8B8}}, 16, KESFMT_UNKNOWN},  // no 16-bit format at all
+      {{{800, 600, KESFMT_A8R8G8B8}, {640, 400, KESFMT_A8R8G8B8}}, 32, KESFMT_UNKNOWN},
+      {{{640, 480, KESFMT_UNKNOWN}, {640, 480, KESFMT_A1R5G5B5}}, 32, KESFMT_A1R5G5B5},
+      {{}, 32, KESFMT_UNKNOWN},
+  };
+  for (const auto& r : rows) EXPECT_EQ(KES_Impl::_ChooseFullScreenFormat(r.modes, 640, 480, r.bpp), r.chosen);
+}
+
+TEST_F(EngineWindow, SixteenBitsPerPixelFailsOnlyInFullScreen) {
+  kes->System_SetStateInt(KES_SCREENBPP, 16);
+  ASSERT_TRUE(Initiate(true)) << "windowed goes on without a full-screen mode";
+  EXPECT_EQ(kes->System_GetStateInt(KES_SCREENBPP), 32) << "from the desktop's format";
+  EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't find appropriate full screen video mode");
+  EXPECT_FALSE(impl->_ToggleDisplayMode()) << "no full-screen format: the switch is skipped";
+  EXPECT_EQ(g.modeChanged, 0);
+  kes->System_Shutdown();
+
+  kes->System_SetStateInt(KES_SCREENBPP, 16);
+  EXPECT_FALSE(Initiate(false));
+  EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't find appropriate full screen video mode");
+  EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr) << "a failed set-up shuts the engine down";
+  EXPECT_EQ(LogLines().back(), "The End.");
+}
+
+TEST_F(EngineWindow, MissingVideoDriverFailsStartUp) {
+  const char* old = getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(Initiate(true));
+  setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class");
+  EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+  EXPECT_EQ(LogLines().back(), "Can't register window class");
+}
+
+int g_restores = 0;
+bool Restore() {
+  ++g_restores;
+  return true;
+}
+
+TEST_F(EngineWindow, VsyncChangeResetsTheDevice) {
+  ASSERT_TRUE(Initiate(true));
+  g_restores = 0;
+  kes->System_SetStateFunc(KES_GFXRESTOREFUNC, Restore);
+  const struct {
+    int fps;
+    int restores;  // device resets so far
+    bool vsync;
+  } rows[] = {{60, 0, false}, {-1, 1, true}, {-5, 1, true}, {0, 2, false}, {-1, 3, true}};
+  for (const auto& r : rows) {
+    kes->System_SetStateInt(KES_FPS, r.fps);
+    EXPECT_EQ(g_restores, r.restores) << r.fps;
+    EXPECT_EQ(impl->_Device()->Params().vsync, r.vsync) << r.fps;
+  }
+  EXPECT_EQ(impl->m_d3dppW.swapEffect, KESSWAP_COPY_VSYNC);
+  EXPECT_EQ(impl->m_d3dppFS.presentationInterval, KESPRESENT_ONE);
+  // The device still draws after the resets.
+  g.clearColor = 0xFF0000FF;
+  ASSERT_TRUE(Run(2));
+  EXPECT_EQ(ReadPixel(5, 5), 0xFF0000FFu);
+}
+
+TEST_F(EngineWindow, ChildWindowRunsOneFramePerStart) {
+  kes->System_SetStateHwnd(KES_HWNDPARENT, reinterpret_cast<kesHWND>(0x1000));
+  ASSERT_TRUE(Initiate(false));
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED)) << "a child window is always windowed";
+  g.stopAfter = 100;
+  for (int i = 1; i <= 3; ++i) {
+    Clock().now += 16;
+    ASSERT_TRUE(kes->System_Start());
+    EXPECT_EQ(g.frames, i);
+    EXPECT_EQ(g.renders, i);
+  }
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED)) << "no switching with a parent window";
+}
+
+TEST_F(EngineWindow, PaintCallsTheRenderFunctionWhenWindowed) {
+  for (bool windowed : {true, false}) {
+    ASSERT_TRUE(Initiate(windowed));
+    g = Calls();
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(g.renders, windowed ? 1 : 0);
+    kes->System_Shutdown();
+  }
+}
+
+}  // namespace
