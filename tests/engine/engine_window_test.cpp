@@ -629,3 +629,36 @@ TEST_F(EngineWindow, PaintCallsTheRenderFunctionWhenWindowed) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<kesInputEvent> g_events;
+bool CollectEvents() {
+  kesInputEvent e;
+  while (KES_Impl::_Instance()->Input_GetEvent(&e)) g_events.push_back(e);
+  Clock().now += 16;
+  return true;
+}
+
+TEST_F(EngineWindow, WindowsKeysAndShortcutsNeverReachTheGame) {
+  ASSERT_TRUE(Initiate(true));
+  kes->System_SetStateFunc(KES_FRAMEFUNC, CollectEvents);
+  kes->System_SetStateFunc(KES_MODECHANGINGFUNC, ModeChanging);
+  g.modeChangingAnswer = false;
+  g_events.clear();
+  PushKey(SDLK_LGUI, KMOD_LGUI);
+  PushKey(SDLK_a, KMOD_LGUI);
+  PushKey(SDLK_LGUI, KMOD_NONE, false);
+  PushKey(SDLK_RGUI, KMOD_RGUI);
+  PushKey(SDLK_RETURN, KMOD_LALT);  // Alt+Enter: refused, but still not a key event
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  ASSERT_EQ(g_events.size(), 2u);
+  EXPECT_EQ(g_events[0].type, INPUT_KEYDOWN);
+  EXPECT_EQ(g_events[0].key, KESK_A);
+  EXPECT_EQ(g_events[1].type, INPUT_KEYUP);
+  EXPECT_EQ(g_events[1].key, KESK_LWIN);
+  EXPECT_EQ(g.modeChanging, 1);
+}
+
+}  // namespace
