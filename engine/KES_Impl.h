@@ -58,7 +58,7 @@ struct kesPresentParams {
   uint32_t presentationInterval = 0;
 };
 
-struct kesRect {
+struct kesWindowRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -315,10 +315,10 @@ class KES_Impl final : public KES {
   // ---- Device ----
   kesPresentParams* m_d3dpp = nullptr;  // points at one of the two below
   kesPresentParams m_d3dppW;
-  kesRect m_rectW;
+  kesWindowRect m_rectW;
   uint32_t m_styleW = 0;
   kesPresentParams m_d3dppFS;
-  kesRect m_rectFS;
+  kesWindowRect m_rectFS;
   uint32_t m_styleFS = 0;
   std::unique_ptr<plat::GLDevice> m_device;
 
