@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-inline namespace kesgeometry {
-
 void kesRect::Set(float ax1, float ay1, float ax2, float ay2) {
   x1 = ax1;
   y1 = ay1;
@@ -33,5 +31,3 @@ bool kesRect::Intersect(const kesRect& r) const {
   return std::fabs((r.x1 + r.x2) - (x1 + x2)) < (r.x2 - r.x1) + (x2 - x1) &&
          std::fabs((r.y1 + r.y2) - (y1 + y2)) < (r.y2 - r.y1) + (y2 - y1);
 }
-
-}  // namespace kesgeometry

@@ -1,11 +1,6 @@
 // An axis-aligned rectangle of floats that can grow to contain points.
 #pragma once
 
-// The inline namespace gives the type its own link-time name, so that it
-// never shares constructor symbols with the window-rectangle record inside
-// the engine object; code names it kesRect as usual.
-inline namespace kesgeometry {
-
 struct kesRect {
   float x1, y1, x2, y2;
   bool clean;  // true while the rectangle contains no point
@@ -27,5 +22,3 @@ struct kesRect {
   // True when the rectangles overlap; rectangles that only touch do not.
   bool Intersect(const kesRect& r) const;
 };
-
-}  // namespace kesgeometry
