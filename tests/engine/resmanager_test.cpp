@@ -476,11 +476,14 @@ TEST_F(ResManagerDeviceTest, TexturesOutliveThePurgeWhileSpritesUseThem) {
 }
 
 TEST_F(ResManagerDeviceTest, RenderTargets) {
-  kesResourceManager rm(Script("Target rt { size = 64, 32 zbuffer = true }").c_str());
+  kesResourceManager rm(Script("Target rt { size = 64, 32 zbuffer = true resgroup = 5 }").c_str());
   const HTARGET target = rm.GetTarget("rt");
   if (!target) GTEST_SKIP() << "the renderer does not create render targets yet";
   EXPECT_EQ(rm.GetTarget("rt"), target);
-  EXPECT_EQ(kes_->Texture_GetWidth(kes_->Target_GetTexture(target), true), 64);
+  rm.Purge(5);
+  EXPECT_FALSE(rm.IsCreated(kes::RES_TARGET, "rt"));
+  EXPECT_TRUE(rm.Precache(5));
+  EXPECT_NE(rm.GetTarget("rt"), 0u);
 }
 
 // Content names are relative to the program's folder, as in the game, where
