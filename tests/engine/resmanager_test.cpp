@@ -3,8 +3,6 @@
 // numbers, resources that use other resources, and the game's own
 // data/Resource/main.res.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -391,21 +389,8 @@ TEST_F(ResManagerTest, ChangeScriptForgetsTheOldResources) {
   EXPECT_FALSE(rm.IsDefined(kes::RES_RESOURCE, "one"));
 }
 
-// The source tree's data/ folder: below testsupport::SourceDir(), or else
-// found from this file's own path (two folders up).
-std::string SourceDataFolder() {
-  std::string root = testsupport::SourceDir();
-  struct stat st;
-  if (root.empty() || root[0] != '/' || stat((root + "data/Resource/main.res").c_str(), &st) != 0) {
-    root = __FILE__;  // <root>/tests/engine/resmanager_test.cpp
-    for (int i = 0; i < 3; ++i) {
-      const size_t slash = root.rfind('/');
-      root.erase(slash == std::string::npos ? 0 : slash);
-    }
-    root += '/';
-  }
-  return root + "data";
-}
+// The source tree's data/ folder.
+std::string SourceDataFolder() { return testsupport::SourceDir() + "data"; }
 
 // ---- With a device: textures and render targets ----
 
@@ -486,28 +471,11 @@ TEST_F(ResManagerDeviceTest, RenderTargets) {
   EXPECT_NE(rm.GetTarget("rt"), 0u);
 }
 
-// Content names are relative to the program's folder, as in the game, where
-// the build puts data/ beside the program: link the source tree's data/ there
-// (a stale link of ours is replaced, anything else is left alone).
-void LinkDataBesideProgram(KES* kes) {
-  const std::string link = std::string(kes->Resource_MakePath("data"));
-  const std::string target = SourceDataFolder();
-  struct stat st;
-  if (lstat(link.c_str(), &st) == 0) {
-    char current[4096];
-    const ssize_t n = readlink(link.c_str(), current, sizeof current - 1);
-    if (n < 0 || std::string(current, size_t(n)) == target) return;
-    ASSERT_EQ(unlink(link.c_str()), 0);
-  }
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-}
-
 const char kGameScript[] = "data\\Resource\\main.res";
 
 // The game's own script reads without a message and defines a resource of
 // every kind the demo uses.
 TEST_F(ResManagerTest, GameScriptReadsCleanly) {
-  ASSERT_NO_FATAL_FAILURE(LinkDataBesideProgram(kes_));
   kesResourceManager rm(kGameScript);
   EXPECT_EQ(Log(), "");
   EXPECT_TRUE(rm.IsDefined(kes::RES_TEXTURE, "DemoSheet"));
@@ -527,7 +495,6 @@ TEST_F(ResManagerTest, GameScriptReadsCleanly) {
 
 // With a device the init group loads completely.
 TEST_F(ResManagerDeviceTest, GameScriptInitGroupLoads) {
-  ASSERT_NO_FATAL_FAILURE(LinkDataBesideProgram(kes_));
   kesResourceManager rm(kGameScript);
   EXPECT_EQ(Log().find("main.res, line"), std::string::npos) << Log();
   EXPECT_TRUE(rm.Precache(1)) << Log();

@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -12,12 +11,7 @@ std::string g_tempDir;
 
 const std::string& TempDir() { return g_tempDir; }
 
-std::string SourceDir() {
-  const char* dir = std::getenv("KES_TEST_SOURCE_DIR");
-  std::string s = dir ? dir : ".";
-  if (s.empty() || s.back() != '/') s += '/';
-  return s;
-}
+std::string SourceDir() { return KES_SOURCE_DIR; }
 
 std::string WriteTempFile(const std::string& relative, const std::string& data) {
   std::string path = g_tempDir + relative;

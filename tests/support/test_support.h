@@ -9,7 +9,8 @@ namespace testsupport {
 // point below it.
 const std::string& TempDir();
 
-// The project's source folder (for committed fixtures and data/).
+// The project's source folder, ending in '/' (for committed fixtures). The
+// shipped data/ is also linked beside every test program.
 std::string SourceDir();
 
 // Writes a file below TempDir() (sub-folders are created); returns its path.
