@@ -7,8 +7,4 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 game=build/game/NelaTarrow
-if [ ! -x "$game" ]; then
-  echo "The game program is not built yet: this checkout holds the engine and framework libraries only." >&2
-  exit 1
-fi
 exec "$game" "$@"
