@@ -246,6 +246,13 @@ class KES_Impl final : public KES {
   void _RenderBatch(bool endScene = false);
   void _SetProjectionMatrix(int width, int height);
   void _SetBlendMode(int blend);
+  // Binds a texture (0 = none) on stage 0 or 1 and notes its size.
+  void _SetTexture(int stage, HTEXTURE tex);
+  // The slow part of Gfx_RenderQuad: draws the batch and applies the quad's states.
+  void _BeginQuadRun(const kesQuad* quad);
+  void _SetStage1Transform(const kesQuad* quad);
+  // Enters a texture with the given texels into the handle table.
+  HTEXTURE _AddTexture(int width, int height, std::vector<uint32_t>&& pixels);
   void _FreeAllTextures();
   void _FreeAllTargets();
 

@@ -1,15 +1,175 @@
-// Textures: creation, loading, size queries and locking.
-#include "engine/KES_Impl.h"
+// Textures: creation, loading from image files, size queries and locks.
+//
+// Every texture keeps a CPU copy of its texels (32-bit ARGB, row 0 at the
+// top) at the texture's real size, rounded up to powers of two with
+// transparent padding. Locks hand out that copy; a write lock uploads the
+// locked rows when it is released. Render-target textures are read back
+// from the device when they are locked.
+#include <cstring>
 
-HTEXTURE KES_Impl::Texture_Create(int, int) { return 0; }
-HTEXTURE KES_Impl::Texture_Load(const char*, uint32_t, bool) { return 0; }
-void KES_Impl::Texture_Free(HTEXTURE) {}
-int KES_Impl::Texture_GetWidth(HTEXTURE, bool) { return 0; }
-int KES_Impl::Texture_GetHeight(HTEXTURE, bool) { return 0; }
-uint32_t* KES_Impl::Texture_Lock(HTEXTURE, bool, int, int, int, int) { return nullptr; }
-void KES_Impl::Texture_Unlock(HTEXTURE) {}
+#include "engine/ImageDecode.h"
+#include "engine/KES_Impl.h"
+#include "framework/base/Profiler.h"
+#include "platform/GLDevice.h"
+
+namespace {
+
+bool Lockable(kesimg::FileFormat format) { return format != kesimg::FileFormat::kOther; }
+
+}  // namespace
+
+HTEXTURE KES_Impl::_AddTexture(int width, int height, std::vector<uint32_t>&& pixels) {
+  if (!m_device || !m_device->IsCreated()) return 0;
+  const uint32_t glTexture = m_device->CreateTexture(width, height);
+  if (!glTexture) return 0;
+  m_device->UploadTexture(glTexture, 0, 0, width, height, pixels.data());
+  const HTEXTURE handle = m_gfx.nextTexture++;
+  kesTextureRecord& rec = m_gfx.textures[handle];
+  rec.glTexture = glTexture;
+  rec.width = width;
+  rec.height = height;
+  rec.pixels = std::move(pixels);
+  return handle;
+}
+
+HTEXTURE KES_Impl::Texture_Create(int width, int height) {
+  HTEXTURE tex = 0;
+  if (width > 0 && height > 0 && width <= kesimg::kMaxImageSide && height <= kesimg::kMaxImageSide) {
+    const int w = kesimg::RoundUpToPowerOfTwo(width), h = kesimg::RoundUpToPowerOfTwo(height);
+    tex = _AddTexture(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0u));
+  }
+  if (!tex) _PostError("Can't create texture");
+  return tex;
+}
+
+HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMipmap*/) {
+  // Textures have one level: the renderer draws 2D pictures at their own
+  // size and never samples them minified enough to need smaller levels.
+  const void* data = filename;
+  void* loaded = nullptr;
+  uint32_t length = size;
+  if (!size) {
+    loaded = Resource_Load(filename, &length);
+    if (!loaded) return 0;
+    data = loaded;
+  }
+  kesimg::Image image;
+  HTEXTURE tex = 0;
+  if (data && kesimg::DecodeImage(data, length, &image)) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> texels =
+        kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
+    tex = _AddTexture(w, h, std::move(texels));
+    if (tex) {
+      kesTextureRecord& rec = m_gfx.textures[tex];
+      rec.imageWidth = image.width;
+      rec.imageHeight = image.height;
+      rec.loaded = true;
+      rec.lockable = Lockable(image.format);
+      m_gfx.loadedTextures.insert(m_gfx.loadedTextures.begin(), tex);
+    }
+  }
+  if (loaded) Resource_Free(loaded);
+  if (!tex) _PostError("Can't create texture");
+  return tex;
+}
+
+void KES_Impl::Texture_Free(HTEXTURE tex) {
+  auto it = m_gfx.textures.find(tex);
+  // Render-target textures belong to their target (Target_Free).
+  if (it == m_gfx.textures.end() || it->second.target) return;
+  if (m_device && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) {
+    // Quads batched with this texture are drawn before it goes.
+    if (m_gfx.nPrim) _RenderBatch();
+    if (m_gfx.curTexture == tex) _SetTexture(0, 0);
+    if (m_gfx.curTexture2 == tex) _SetTexture(1, 0);
+  }
+  if (it->second.loaded)
+    for (auto l = m_gfx.loadedTextures.begin(); l != m_gfx.loadedTextures.end(); ++l)
+      if (*l == tex) {
+        m_gfx.loadedTextures.erase(l);
+        break;
+      }
+  if (m_device) m_device->FreeTexture(it->second.glTexture);
+  m_gfx.textures.erase(it);
+}
+
+int KES_Impl::Texture_GetWidth(HTEXTURE tex, bool bOriginal) {
+  KES_PROFILE_ZONE("KES_Impl::Texture_GetWidth");
+  auto it = m_gfx.textures.find(tex);
+  if (it == m_gfx.textures.end()) return 0;
+  if (bOriginal) return it->second.loaded ? it->second.imageWidth : 0;
+  return it->second.width;
+}
+
+int KES_Impl::Texture_GetHeight(HTEXTURE tex, bool bOriginal) {
+  KES_PROFILE_ZONE("KES_Impl::Texture_GetHeight");
+  auto it = m_gfx.textures.find(tex);
+  if (it == m_gfx.textures.end()) return 0;
+  if (bOriginal) return it->second.loaded ? it->second.imageHeight : 0;
+  return it->second.height;
+}
+
+// The texel pointer of the locked area, with rows the texture's width
+// apart (a rectangle lock points at its top-left texel inside the copy).
+uint32_t* KES_Impl::Texture_Lock(HTEXTURE tex, bool bReadOnly, int left, int top, int width, int height) {
+  KES_PROFILE_ZONE("KES_Impl::Texture_Lock");
+  auto it = m_gfx.textures.find(tex);
+  if (it == m_gfx.textures.end()) {
+    _PostError("Can't lock texture");
+    return nullptr;
+  }
+  kesTextureRecord& rec = it->second;
+  if (!rec.lockable) return nullptr;
+  if (!(width && height)) {
+    left = top = 0;
+    width = rec.width;
+    height = rec.height;
+  }
+  if (rec.locked || left < 0 || top < 0 || width <= 0 || height <= 0 || left > rec.width - width ||
+      top > rec.height - height) {
+    _PostError("Can't lock texture");
+    return nullptr;
+  }
+  if (rec.target) {
+    // The target's texels live on the device.
+    auto target = m_gfx.targets.find(rec.target);
+    if (m_device && target != m_gfx.targets.end()) {
+      if (m_gfx.currentTarget == rec.target && m_gfx.nPrim) _RenderBatch();
+      rec.pixels = m_device->ReadPixels(0, 0, rec.width, rec.height, target->second.deviceTarget);
+    }
+    if (rec.pixels.size() != size_t(rec.width) * size_t(rec.height)) {
+      _PostError("Can't lock texture");
+      return nullptr;
+    }
+  }
+  rec.locked = true;
+  rec.lockReadOnly = bReadOnly;
+  rec.lockLeft = left;
+  rec.lockTop = top;
+  rec.lockWidth = width;
+  rec.lockHeight = height;
+  return rec.pixels.data() + size_t(top) * size_t(rec.width) + size_t(left);
+}
+
+void KES_Impl::Texture_Unlock(HTEXTURE tex) {
+  KES_PROFILE_ZONE("KES_Impl::Texture_Unlock");
+  auto it = m_gfx.textures.find(tex);
+  if (it == m_gfx.textures.end() || !it->second.locked) return;
+  kesTextureRecord& rec = it->second;
+  rec.locked = false;
+  if (rec.lockReadOnly || !m_device) return;
+  // Whole rows of the locked band go up in one upload.
+  if (m_gfx.nPrim && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) _RenderBatch();
+  m_device->UploadTexture(rec.glTexture, 0, rec.lockTop, rec.width, rec.lockHeight,
+                          rec.pixels.data() + size_t(rec.lockTop) * size_t(rec.width));
+}
 
 void KES_Impl::_FreeAllTextures() {
-  m_gfx.textures.clear();
+  for (auto& entry : m_gfx.textures)
+    if (m_device && !entry.second.target) m_device->FreeTexture(entry.second.glTexture);
+  for (auto it = m_gfx.textures.begin(); it != m_gfx.textures.end();)
+    it = it->second.target ? std::next(it) : m_gfx.textures.erase(it);
   m_gfx.loadedTextures.clear();
+  m_gfx.curTexture = m_gfx.curTexture2 = 0;
 }

@@ -8,9 +8,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <map>
 
 namespace plat {
+
+namespace {
+// Segments of the streaming vertex ring (kMaxVertices vertices each): 16 MB,
+// more than a frame of even very busy scenes, so that fences set at
+// presentation time are all the ring ever waits for.
+constexpr int kStreamSegments = 128;
+}  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
   switch (sdlFormat) {
@@ -163,6 +172,29 @@ struct GLDevice::Impl {
         uStage0Add = -1;
   GLuint textures[2] = {0, 0};
   int viewport[4] = {0, 0, 0, 0};
+
+  // The streaming vertex buffer, a ring of segments of kMaxVertices
+  // vertices; each batch takes the next segment. With persistent mapping
+  // the whole ring stays mapped (streamBase) and a segment is reused only
+  // once a fence set after its draw has passed; fences are set when a frame
+  // is presented. Without it, each lock maps its segment and the buffer is
+  // orphaned when the ring wraps.
+  DeviceVertex* streamLocked = nullptr;  // the room handed out, while locked
+  bool streamFilled = false;             // unlocked since the lock: ready to draw
+  DeviceVertex* streamBase = nullptr;    // persistent mapping of the ring
+  uint64_t segmentsUsed = 0;             // segments drawn from, ever
+  int streamOffset = 0;                  // first vertex of the current segment
+  struct Fence {
+    GLsync sync;
+    uint64_t position;  // segmentsUsed when it was set
+    bool passed;
+  };
+  std::deque<Fence> fences;  // oldest first
+
+  void ClearFences() {
+    for (auto& f : fences) glDeleteSync(f.sync);
+    fences.clear();
+  }
 
   // Makes the storage of a target (colour texture and optional depth);
   // contents start transparent black.
@@ -421,7 +453,25 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   glBindVertexArray(d.vao);
   glGenBuffers(1, &d.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-  glBufferData(GL_ARRAY_BUFFER, kMaxVertices * sizeof(DeviceVertex), nullptr, GL_STREAM_DRAW);
+  const GLsizeiptr ringBytes = GLsizeiptr(kStreamSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex));
+  d.streamLocked = nullptr;
+  d.streamFilled = false;
+  d.streamBase = nullptr;
+  d.segmentsUsed = 0;
+  d.streamOffset = 0;
+  if (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage")) {
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, ringBytes, nullptr, flags);
+    d.streamBase = static_cast<DeviceVertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, ringBytes, flags));
+  }
+  if (!d.streamBase) {
+    // Mutable storage for the mapping-per-lock way (a failed immutable
+    // allocation left the buffer without storage, so start afresh).
+    glDeleteBuffers(1, &d.vbo);
+    glGenBuffers(1, &d.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glBufferData(GL_ARRAY_BUFFER, ringBytes, nullptr, GL_STREAM_DRAW);
+  }
   const GLsizei stride = sizeof(DeviceVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, x)));
@@ -527,6 +577,14 @@ void GLDevice::Release() {
   for (auto& entry : d.targets) Impl::FreeStorage(entry.second);
   d.targets.clear();
   Impl::FreeStorage(d.back);
+  d.ClearFences();
+  if (d.streamBase && d.vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  }
+  d.streamBase = nullptr;
+  d.streamLocked = nullptr;
+  d.streamFilled = false;
   if (d.program) glDeleteProgram(d.program);
   if (d.vbo) glDeleteBuffers(1, &d.vbo);
   if (d.ibo) glDeleteBuffers(1, &d.ibo);
@@ -597,6 +655,15 @@ void GLDevice::Present() {
   glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(m_window);
+  // Everything drawn so far is behind this fence; the vertex ring reuses
+  // segments once it has passed.
+  if (d.streamBase) {
+    d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+    while (d.fences.size() > 8) {
+      glDeleteSync(d.fences.front().sync);
+      d.fences.pop_front();
+    }
+  }
   SetRenderTarget(m_currentTarget);
   glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
   glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
@@ -823,33 +890,119 @@ void GLDevice::SetProjection(const float m4x4[16]) {
 
 // ---- Drawing ----
 
+DeviceVertex* GLDevice::LockVertices() {
+  if (!m_created) return nullptr;
+  Impl& d = *m_impl;
+  if (d.streamLocked) return d.streamLocked;
+  const uint64_t segment = d.segmentsUsed % kStreamSegments;
+  d.streamOffset = int(segment) * kMaxVertices;
+  if (d.streamBase) {
+    if (d.segmentsUsed >= uint64_t(kStreamSegments)) {
+      // The segment's previous batch must have been drawn: the first fence
+      // set after it must have passed (fences older than that cover
+      // nothing still needed). Without such a fence, one is set now.
+      const uint64_t needed = d.segmentsUsed - kStreamSegments + 1;
+      while (!d.fences.empty() && d.fences.front().position < needed) {
+        glDeleteSync(d.fences.front().sync);
+        d.fences.pop_front();
+      }
+      if (d.fences.empty())
+        d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+      Impl::Fence& fence = d.fences.front();
+      while (!fence.passed &&
+             glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+      }
+      fence.passed = true;
+    }
+    d.streamLocked = d.streamBase + d.streamOffset;
+    return d.streamLocked;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+  GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+  if (segment == 0) {
+    // A new round of the ring: new storage; draws in flight keep the old one.
+    glBufferData(GL_ARRAY_BUFFER,
+                 GLsizeiptr(kStreamSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  void* p = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(d.streamOffset) * GLintptr(sizeof(DeviceVertex)),
+                             GLsizeiptr(kMaxVertices) * GLsizeiptr(sizeof(DeviceVertex)), access);
+  d.streamLocked = static_cast<DeviceVertex*>(p);
+  return d.streamLocked;
+}
+
+void GLDevice::UnlockVertices() {
+  Impl& d = *m_impl;
+  if (!m_created || !d.streamLocked) return;
+  if (!d.streamBase) {
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  }
+  d.streamLocked = nullptr;
+  d.streamFilled = true;
+}
+
+// The segment is used up by a draw; the next lock takes the next one.
+#define KES_STREAM_DRAWN(d)   \
+  do {                        \
+    ++(d).segmentsUsed;       \
+    (d).streamFilled = false; \
+    ++m_drawCalls;            \
+  } while (0)
+
+void GLDevice::DrawLockedQuads(int quadCount) {
+  Impl& d = *m_impl;
+  if (!m_created || d.streamLocked || !d.streamFilled || quadCount <= 0) return;
+  quadCount = std::min(quadCount, kMaxVertices / 4);
+  glDrawElementsBaseVertex(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr, d.streamOffset);
+  KES_STREAM_DRAWN(d);
+}
+
+void GLDevice::DrawLockedTriangles(int triangleCount) {
+  Impl& d = *m_impl;
+  if (!m_created || d.streamLocked || !d.streamFilled || triangleCount <= 0) return;
+  triangleCount = std::min(triangleCount, kMaxVertices / 3);
+  glDrawArrays(GL_TRIANGLES, d.streamOffset, triangleCount * 3);
+  KES_STREAM_DRAWN(d);
+}
+
+void GLDevice::DrawLockedLines(int lineCount) {
+  Impl& d = *m_impl;
+  if (!m_created || d.streamLocked || !d.streamFilled || lineCount <= 0) return;
+  lineCount = std::min(lineCount, kMaxVertices / 2);
+  glDrawArrays(GL_LINES, d.streamOffset, lineCount * 2);
+  KES_STREAM_DRAWN(d);
+}
+
+#undef KES_STREAM_DRAWN
+
 namespace {
-void Upload(const DeviceVertex* vertices, int count) {
-  // Orphan the buffer so that a draw in flight keeps its vertices.
-  glBufferData(GL_ARRAY_BUFFER, GLDevice::kMaxVertices * sizeof(DeviceVertex), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count) * GLsizeiptr(sizeof(DeviceVertex)), vertices);
+// Copies client vertices into a fresh lock of the streaming buffer.
+bool CopyIntoStream(GLDevice& device, const DeviceVertex* vertices, int count) {
+  DeviceVertex* dst = device.LockVertices();
+  if (!dst) return false;
+  std::memcpy(dst, vertices, size_t(count) * sizeof(DeviceVertex));
+  device.UnlockVertices();
+  return true;
 }
 }  // namespace
 
 void GLDevice::DrawQuads(const DeviceVertex* vertices, int quadCount) {
-  if (!m_created || !vertices || quadCount <= 0) return;
+  if (!m_created || !vertices || quadCount <= 0 || m_impl->streamLocked) return;
   quadCount = std::min(quadCount, kMaxVertices / 4);
-  Upload(vertices, quadCount * 4);
-  glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
+  if (CopyIntoStream(*this, vertices, quadCount * 4)) DrawLockedQuads(quadCount);
 }
 
 void GLDevice::DrawTriangles(const DeviceVertex* vertices, int triangleCount) {
-  if (!m_created || !vertices || triangleCount <= 0) return;
+  if (!m_created || !vertices || triangleCount <= 0 || m_impl->streamLocked) return;
   triangleCount = std::min(triangleCount, kMaxVertices / 3);
-  Upload(vertices, triangleCount * 3);
-  glDrawArrays(GL_TRIANGLES, 0, triangleCount * 3);
+  if (CopyIntoStream(*this, vertices, triangleCount * 3)) DrawLockedTriangles(triangleCount);
 }
 
 void GLDevice::DrawLines(const DeviceVertex* vertices, int lineCount) {
-  if (!m_created || !vertices || lineCount <= 0) return;
+  if (!m_created || !vertices || lineCount <= 0 || m_impl->streamLocked) return;
   lineCount = std::min(lineCount, kMaxVertices / 2);
-  Upload(vertices, lineCount * 2);
-  glDrawArrays(GL_LINES, 0, lineCount * 2);
+  if (CopyIntoStream(*this, vertices, lineCount * 2)) DrawLockedLines(lineCount);
 }
 
 }  // namespace plat

@@ -173,10 +173,24 @@ class GLDevice {
   void SetView(const float m4x4[16]);
   void SetProjection(const float m4x4[16]);
 
-  // ---- Drawing from client arrays ----
-  void DrawQuads(const DeviceVertex* vertices, int quadCount);  // 4 vertices per quad, fixed indices
+  // ---- Drawing ----
+  // The vertices of the engine's batch are written straight into a
+  // streaming vertex buffer: LockVertices maps room for kMaxVertices
+  // vertices (write-only memory, never read it back), UnlockVertices unmaps
+  // it, and a Draw*Locked call draws the first primitives written there.
+  // Each lock takes fresh room further along the buffer, which is orphaned
+  // when it is used up, so the device never waits for earlier draws.
+  DeviceVertex* LockVertices();  // null without a device
+  void UnlockVertices();
+  void DrawLockedQuads(int quadCount);  // 4 vertices per quad, fixed indices
+  void DrawLockedTriangles(int triangleCount);
+  void DrawLockedLines(int lineCount);
+  // The same from client arrays (not while vertices are locked).
+  void DrawQuads(const DeviceVertex* vertices, int quadCount);
   void DrawTriangles(const DeviceVertex* vertices, int triangleCount);
   void DrawLines(const DeviceVertex* vertices, int lineCount);
+  // Draw calls made so far.
+  uint64_t DrawCallCount() const { return m_drawCalls; }
 
   // Largest number of vertices one draw call accepts.
   static constexpr int kMaxVertices = 4000;
@@ -190,6 +204,7 @@ class GLDevice {
   bool m_created = false;
   DeviceParams m_params;
   uint32_t m_currentTarget = 0;
+  uint64_t m_drawCalls = 0;
 };
 
 }  // namespace plat

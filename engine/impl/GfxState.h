@@ -13,14 +13,15 @@ constexpr int kKesVertexBufferSize = 4000;
 
 struct kesTextureRecord {
   uint32_t glTexture = 0;               // the device's texture name
-  int width = 0, height = 0;            // size of the texture (level 0)
+  int width = 0, height = 0;            // size of the texture (level 0), powers of two
   int imageWidth = 0, imageHeight = 0;  // size of the image it was loaded from
   bool loaded = false;                  // made by Texture_Load (in the loaded list)
+  bool lockable = true;                 // A8R8G8B8 or X8R8G8B8 (DDS files keep their own format)
+  HTARGET target = 0;                   // the render target that owns the texture, 0 = none
   std::vector<uint32_t> pixels;         // CPU copy, 32-bit ARGB, row 0 at the top
   bool locked = false;
   bool lockReadOnly = true;
   int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;
-  std::vector<uint32_t> lockBuffer;  // rectangle handed out by a partial lock
 };
 
 struct kesTargetRecord {
@@ -40,14 +41,24 @@ struct kesGfxState {
   uint32_t nextTarget = 1;
   HTARGET currentTarget = 0;  // 0 = the screen
 
-  // The batch: the vertex array is non-null exactly while a scene is open.
-  std::vector<kesVertex> vertexBuffer = std::vector<kesVertex>(kKesVertexBufferSize);
+  // The batch: the vertex array points into the device's locked vertex
+  // buffer exactly while a scene is open.
   kesVertex* vertArray = nullptr;
   int nPrim = 0;
   int curPrimType = KESPRIM_QUADS;
   int curBlendMode = -1;
   HTEXTURE curTexture = 0;
   HTEXTURE curTexture2 = 0;
+  int curTextureWidth = 0, curTextureHeight = 0;    // real sizes of the two
+  int curTexture2Width = 0, curTexture2Height = 0;  // current textures
+
+  // Device states as last applied (blend factors are plat::BlendFactor).
+  int srcFactor = 4, dstFactor = 5;  // source alpha, inverse source alpha
+  bool stage0Add = false;
+  bool depthWrite = false;
+  // Stage 1 texture transform (3x3, row vectors), sent when the batch is drawn.
+  float stage1Matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  bool stage1MatrixDirty = false;
 
   // Row-vector matrices, as the device takes them.
   float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

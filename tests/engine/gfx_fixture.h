@@ -1,0 +1,99 @@
+// A started engine with a small windowed screen for the drawing and texture
+// tests, and pixel read-back from its back buffer (or a render target).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/KES_Impl.h"
+#include "engine/kes.h"
+#include "platform/GLDevice.h"
+#include "support/test_support.h"
+
+namespace gfxtest {
+
+constexpr int kScreenW = 64;
+constexpr int kScreenH = 48;
+
+class GfxFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kes = kesCreate(KES_VERSION);
+    ASSERT_NE(kes, nullptr);
+    impl = KES_Impl::_Instance();
+    impl->m_appPath = testsupport::TempDir();
+    kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
+    kes->System_SetStateBool(KES_USESOUND, false);
+    kes->System_SetStateBool(KES_WINDOWED, true);
+    kes->System_SetStateBool(KES_ZBUFFER, zbuffer_);
+    kes->System_SetStateBool(KES_TEXTUREFILTER, false);
+    kes->System_SetStateInt(KES_SCREENWIDTH, kScreenW);
+    kes->System_SetStateInt(KES_SCREENHEIGHT, kScreenH);
+    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
+    device = impl->_Device();
+    ASSERT_NE(device, nullptr);
+  }
+  void TearDown() override {
+    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+  }
+
+  // The back buffer's pixel (row 0 at the top), or a render target's.
+  uint32_t Pixel(int x, int y, HTARGET target = 0) {
+    uint32_t deviceTarget = 0;
+    if (target) deviceTarget = impl->m_gfx.targets.at(target).deviceTarget;
+    std::vector<uint32_t> px = device->ReadPixels(x, y, 1, 1, deviceTarget);
+    return px.empty() ? 0xDEADBEEFu : px[0];
+  }
+  // Colour of a pixel without its alpha (the back buffer's alpha is what
+  // blending left there).
+  uint32_t Rgb(int x, int y, HTARGET target = 0) { return Pixel(x, y, target) & 0xFFFFFFu; }
+
+  // An axis-aligned quad over pixels [x0, x1) x [y0, y1) with the whole
+  // texture (its real size) mapped onto it.
+  static kesQuad Quad(float x0, float y0, float x1, float y1, uint32_t color, HTEXTURE tex = 0,
+                      int blend = BLEND_DEFAULT, float u1 = 1, float v1 = 1) {
+    kesQuad q;
+    q.tex = tex;
+    q.blend = blend;
+    const float xy[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const float uv[4][2] = {{0, 0}, {u1, 0}, {u1, v1}, {0, v1}};
+    for (int i = 0; i < 4; ++i) {
+      q.v[i].x = xy[i][0];
+      q.v[i].y = xy[i][1];
+      q.v[i].z = 0.5f;
+      q.v[i].col = color;
+      q.v[i].tx = uv[i][0];
+      q.v[i].ty = uv[i][1];
+      q.v[i].tx2 = uv[i][0];
+      q.v[i].ty2 = uv[i][1];
+    }
+    return q;
+  }
+
+  // A texture made with Texture_Create and filled through a write lock.
+  HTEXTURE MakeTexture(int w, int h, const std::vector<uint32_t>& texels) {
+    HTEXTURE tex = kes->Texture_Create(w, h);
+    EXPECT_NE(tex, 0u);
+    const int pitch = kes->Texture_GetWidth(tex);
+    uint32_t* p = kes->Texture_Lock(tex, false);
+    EXPECT_NE(p, nullptr);
+    if (p)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[y * pitch + x] = texels[size_t(y * w + x)];
+    kes->Texture_Unlock(tex);
+    return tex;
+  }
+
+  uint64_t DrawCalls() const { return device->DrawCallCount(); }
+
+  std::string Error() { return kes->System_GetErrorMessage(); }
+
+  bool zbuffer_ = false;
+  KES* kes = nullptr;
+  KES_Impl* impl = nullptr;
+  plat::GLDevice* device = nullptr;
+};
+
+}  // namespace gfxtest

@@ -1,0 +1,468 @@
+// The batched renderer, checked by reading pixels back from the back buffer:
+// pixel placement, vertex colours, blend words, the second texture and its
+// transform, clipping, the global transform, lines and triangles, render
+// targets, and where the batch is drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "gfx_fixture.h"
+
+namespace {
+
+using gfxtest::GfxFixture;
+using gfxtest::kScreenH;
+using gfxtest::kScreenW;
+
+// Largest difference of the red, green and blue channels.
+int Distance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return worst;
+}
+
+#define EXPECT_COLOR_NEAR(actual, expected)    \
+  EXPECT_LE(Distance((actual), (expected)), 2) \
+      << std::hex << "actual 0x" << (actual) << " expected 0x" << (expected)
+
+using RenderTest = GfxFixture;
+
+TEST_F(RenderTest, QuadCoversExactlyItsPixelsTopLeftFirst) {
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  kesQuad q = Quad(8, 4, 24, 12, 0xFFFF0000u);
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(8, 4), 0xFF0000u);
+  EXPECT_EQ(Rgb(23, 11), 0xFF0000u);
+  EXPECT_EQ(Rgb(7, 4), 0u);
+  EXPECT_EQ(Rgb(8, 3), 0u);
+  EXPECT_EQ(Rgb(24, 11), 0u);
+  EXPECT_EQ(Rgb(23, 12), 0u);
+}
+
+TEST_F(RenderTest, TexelsLandOnPixelsOneToOne) {
+  // Without a half-pixel shift every texel of a 4x4 texture drawn at its
+  // own size hits exactly one pixel, with filtering on as well as off.
+  std::vector<uint32_t> texels(16);
+  for (int i = 0; i < 16; ++i) texels[size_t(i)] = 0xFF000000u | uint32_t(i * 0x101010 + 0x0F);
+  HTEXTURE tex = MakeTexture(4, 4, texels);
+  for (bool filter : {false, true}) {
+    SCOPED_TRACE(filter ? "linear" : "point");
+    kes->System_SetStateBool(KES_TEXTUREFILTER, filter);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kesQuad q = Quad(10, 20, 14, 24, 0xFFFFFFFFu, tex);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(Rgb(10 + x, 20 + y), texels[size_t(y * 4 + x)] & 0xFFFFFFu) << x << "," << y;
+  }
+}
+
+TEST_F(RenderTest, VertexColoursAreInterpolatedAndModulateTheTexture) {
+  HTEXTURE tex = MakeTexture(1, 1, {0xFF8080FFu});
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  kesQuad q = Quad(0, 0, 32, 32, 0xFFFFFFFFu, tex);
+  q.v[0].col = q.v[3].col = 0xFFFF0000u;  // left edge red
+  q.v[1].col = q.v[2].col = 0xFF0000FFu;  // right edge blue
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  // Texture 0x8080FF times (nearly) red at the left, (nearly) blue at the right.
+  EXPECT_COLOR_NEAR(Rgb(0, 10), 0x7E0004u);
+  EXPECT_COLOR_NEAR(Rgb(31, 10), 0x0200FBu);
+  const uint32_t middle = Rgb(16, 10);
+  EXPECT_NEAR(int(middle >> 16), 0x40, 6);
+  EXPECT_NEAR(int(middle & 0xFF), 0x80, 6);
+}
+
+struct BlendCase {
+  const char* name;
+  int blend;
+  uint32_t vertex;    // vertex colour over a white texel
+  uint32_t expected;  // over the background 0x204060
+};
+
+TEST_F(RenderTest, BlendWords) {
+  const uint32_t bg = 0xFF204060u;
+  HTEXTURE white = MakeTexture(1, 1, {0xFFFFFFFFu});
+  HTEXTURE grey = MakeTexture(1, 1, {0xFF404040u});
+  const BlendCase cases[] = {
+      // Alpha blend: src * a + dst * (1 - a).
+      {"alpha blend", BLEND_DEFAULT, 0x80FF0000u, 0x8F2030u},
+      // Alpha add: src * a + dst.
+      {"alpha add", BLEND_ALPHAADD, 0x80FF0000u, 0xA04060u},
+      // Explicit one/one: plain addition whatever bits 1, 2 and 4 say.
+      {"explicit one one", BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ONE | BLEND_ALPHABLEND | BLEND_ZWRITE,
+       0x40102030u, 0x306090u},
+      // Explicit zero / source colour: multiplies the background.
+      {"explicit multiply", BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_SRCCOLOR, 0xFF808080u, 0x102030u},
+      // Explicit without factor bits: source alpha / inverse source alpha.
+      {"explicit defaults", BLEND_EXPLICIT, 0x80FF0000u, 0x8F2030u},
+      // The first set bit wins: one before source colour.
+      {"first source bit wins", BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_SRC_SRCCOLOR | BLEND_DST_ZERO,
+       0x80406080u, 0x406080u},
+  };
+  for (const BlendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(bg);
+    kesQuad q = Quad(0, 0, 8, 8, c.vertex, white, c.blend);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    EXPECT_COLOR_NEAR(Rgb(4, 4), c.expected);
+  }
+  // Colour add: texel + vertex colour instead of texel * vertex colour.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  kesQuad add = Quad(0, 0, 8, 8, 0xFF102030u, grey, BLEND_COLORADD | BLEND_ALPHABLEND);
+  kes->Gfx_RenderQuad(&add);
+  kesQuad mul = Quad(8, 0, 16, 8, 0xFF808080u, grey, BLEND_COLORMUL | BLEND_ALPHABLEND);
+  kes->Gfx_RenderQuad(&mul);
+  kes->Gfx_EndScene();
+  EXPECT_COLOR_NEAR(Rgb(4, 4), 0x506070u);
+  EXPECT_COLOR_NEAR(Rgb(12, 4), 0x202020u);
+}
+
+TEST_F(RenderTest, PlainWordAfterExplicitFactorsRestoresThePlainBlend) {
+  // The explicit word carries bit 2 like the plain word that follows, so a
+  // comparison of that bit alone would keep the additive factors.
+  HTEXTURE white = MakeTexture(1, 1, {0xFFFFFFFFu});
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF204060u);
+  kesQuad additive =
+      Quad(0, 0, 8, 8, 0x80102030u, white, BLEND_EXPLICIT | BLEND_ALPHABLEND | BLEND_SRC_ONE | BLEND_DST_ONE);
+  kes->Gfx_RenderQuad(&additive);
+  kesQuad plain = Quad(8, 0, 16, 8, 0x80FF0000u, white, BLEND_DEFAULT);
+  kes->Gfx_RenderQuad(&plain);
+  kes->Gfx_EndScene();
+  EXPECT_COLOR_NEAR(Rgb(4, 4), 0x306090u);
+  EXPECT_COLOR_NEAR(Rgb(12, 4), 0x8F2030u);
+}
+
+class DepthRenderTest : public GfxFixture {
+ protected:
+  DepthRenderTest() { zbuffer_ = true; }
+};
+
+TEST_F(DepthRenderTest, DepthWriteBitDecidesWhetherLaterQuadsAreHidden) {
+  for (int blend : {BLEND_DEFAULT_Z, BLEND_DEFAULT}) {
+    SCOPED_TRACE(blend);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kesQuad nearQuad = Quad(0, 0, 8, 8, 0xFFFF0000u, 0, blend);
+    for (kesVertex& v : nearQuad.v) v.z = 0.2f;
+    kes->Gfx_RenderQuad(&nearQuad);
+    kesQuad farQuad = Quad(0, 0, 8, 8, 0xFF00FF00u, 0, blend);
+    for (kesVertex& v : farQuad.v) v.z = 0.8f;
+    kes->Gfx_RenderQuad(&farQuad);
+    kes->Gfx_EndScene();
+    EXPECT_EQ(Rgb(4, 4), blend & BLEND_ZWRITE ? 0xFF0000u : 0x00FF00u);
+  }
+}
+
+TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
+  // First texture 8x8 white, second 2x2: red green / blue white. The quad
+  // maps both textures wholly onto 8x8 pixels; the stage 1 transform
+  // rescales the second so that one of its texels covers 1 / scale pixels,
+  // clamped at its edges.
+  HTEXTURE base = MakeTexture(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu));
+  HTEXTURE second = MakeTexture(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+  struct Case {
+    float scale, offset;
+    int pixel;  // pixel column (row 0) to check
+    uint32_t expected;
+  } cases[] = {
+      {1, 0, 0, 0xFF0000},    {1, 0, 1, 0x00FF00},    {1, 0, 6, 0x00FF00},      // clamped past the texture
+      {2, 0, 1, 0xFF0000},    {2, 0, 2, 0x00FF00},    {2, 0, 3, 0x00FF00},      // twice as large
+      {1, 0.5f, 1, 0xFF0000}, {1, 0.5f, 2, 0x00FF00}, {1, -0.5f, 0, 0xFFFFFF},  // both axes shifted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.offset << " pixel " << c.pixel);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kesQuad q = Quad(0, 0, 8, 8, 0xFFFFFFFFu, base);
+    q.tex2 = second;
+    q.scale2x = q.scale2y = c.scale;
+    q.offset2x = q.offset2y = c.offset;
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    EXPECT_EQ(Rgb(c.pixel, 0), c.expected);
+  }
+  // Row 1 of the second texture under the unscaled transform.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kesQuad q = Quad(0, 0, 8, 8, 0xFF808080u, base);
+  q.tex2 = second;
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  EXPECT_COLOR_NEAR(Rgb(0, 1), 0x000080u);  // blue times the grey vertex colour
+  EXPECT_COLOR_NEAR(Rgb(1, 1), 0x808080u);
+}
+
+TEST_F(RenderTest, ClippingViewportFollowsTheRules) {
+  struct Case {
+    int x, y, w, h;
+    int left, top, right, bottom;  // the drawn pixel rectangle, exclusive ends
+  } cases[] = {
+      {-10, -10, 30, 30, 0, 0, 20, 20},       {50, 5, 100, 10, 50, 5, kScreenW, 15},
+      {0, 40, 10, 100, 0, 40, 10, kScreenH},  {0, 99, 5, 5, 0, 0, 0, 0},
+      {7, 7, 0, 3, 0, 0, kScreenW, kScreenH},  // width 0: the whole target
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_SetClipping();
+    kes->Gfx_Clear(0xFF000000u);
+    kes->Gfx_SetClipping(c.x, c.y, c.w, c.h);
+    kesQuad q = Quad(0, 0, kScreenW, kScreenH, 0xFF00FF00u);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    for (int y : {0, 4, 5, 14, 15, 19, 20, 39, 40, 47})
+      for (int x : {0, 9, 10, 19, 20, 49, 50, 63}) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        EXPECT_EQ(Rgb(x, y), inside ? 0x00FF00u : 0u) << x << "," << y;
+      }
+  }
+  // Positions stay in target pixels under clipping.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_SetClipping();
+  kes->Gfx_Clear(0xFF000000u);
+  kes->Gfx_SetClipping(10, 10, 20, 20);
+  kesQuad dot = Quad(12, 13, 13, 14, 0xFFFFFFFFu);
+  kes->Gfx_RenderQuad(&dot);
+  kes->Gfx_SetClipping();
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(12, 13), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(13, 13), 0u);
+  EXPECT_EQ(Rgb(12, 12), 0u);
+}
+
+TEST_F(RenderTest, GlobalTransformScalesRotatesAndMoves) {
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  // Scale 2 about (0, 0), then move by (10, 5): pixels (1..3) -> (12..16, 7..11).
+  kes->Gfx_SetTransform(0, 0, 10, 5, 0, 2, 2);
+  kesQuad q = Quad(1, 1, 3, 3, 0xFFFF0000u);
+  kes->Gfx_RenderQuad(&q);
+  // A quarter turn about (40, 20): the rotation is applied negated, so a
+  // quad right of the centre ends up above it.
+  kes->Gfx_SetTransform(40, 20, 0, 0, float(M_PI / 2), 1, 1);
+  kesQuad r = Quad(44, 19, 48, 21, 0xFF00FF00u);
+  kes->Gfx_RenderQuad(&r);
+  // vscale 0: the identity again.
+  kes->Gfx_SetTransform(40, 20, 5, 5, 1, 3, 0);
+  kesQuad plain = Quad(0, 40, 2, 42, 0xFF0000FFu);
+  kes->Gfx_RenderQuad(&plain);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(12, 7), 0xFF0000u);
+  EXPECT_EQ(Rgb(15, 10), 0xFF0000u);
+  EXPECT_EQ(Rgb(11, 7), 0u);
+  EXPECT_EQ(Rgb(16, 10), 0u);
+  EXPECT_EQ(Rgb(40, 14), 0x00FF00u);
+  EXPECT_EQ(Rgb(44, 20), 0u);
+  EXPECT_EQ(Rgb(0, 40), 0x0000FFu);
+  EXPECT_EQ(Rgb(1, 41), 0x0000FFu);
+}
+
+TEST_F(RenderTest, LinesAndTriangles) {
+  HTEXTURE tex = MakeTexture(1, 1, {0xFF00FF00u});
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  kesQuad textured = Quad(40, 0, 48, 8, 0xFFFFFFFFu, tex, BLEND_COLORADD | BLEND_ALPHABLEND);
+  kes->Gfx_RenderQuad(&textured);
+  // A line after a textured quad is drawn untextured with the default blend.
+  kes->Gfx_RenderLine(2, 10.5f, 30, 10.5f, 0xFFFF0000u);
+  kesTriple t;
+  t.tex = 0;
+  t.blend = BLEND_DEFAULT;
+  const float xy[3][2] = {{0, 20}, {20, 20}, {0, 40}};
+  for (int i = 0; i < 3; ++i) t.v[i] = kesVertex{xy[i][0], xy[i][1], 0.5f, 0xFF0000FFu, 0, 0, 0, 0};
+  kes->Gfx_RenderTriple(&t);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(15, 10), 0xFF0000u);
+  EXPECT_EQ(Rgb(15, 12), 0u);
+  EXPECT_EQ(Rgb(2, 22), 0x0000FFu);
+  EXPECT_EQ(Rgb(17, 37), 0u);
+  EXPECT_EQ(impl->m_gfx.curTexture, 0u);
+  EXPECT_EQ(impl->m_gfx.curTexture2, 0u);
+}
+
+TEST_F(RenderTest, RenderTargetDrawnAsTexture) {
+  HTARGET target = kes->Target_Create(20, 10, false);
+  ASSERT_NE(target, 0u);
+  HTEXTURE tex = kes->Target_GetTexture(target);
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(kes->Target_GetTexture(0), 0u);
+  EXPECT_EQ(kes->Texture_GetWidth(tex), 32);
+  EXPECT_EQ(kes->Texture_GetHeight(tex), 16);
+
+  auto paintTarget = [&]() {
+    ASSERT_TRUE(kes->Gfx_BeginScene(target));
+    kes->Gfx_Clear(0xFF0000FFu);
+    kesQuad q = Quad(0, 0, 4, 2, 0xFFFF0000u);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+  };
+  auto drawTarget = [&]() {
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kesQuad q = Quad(10, 10, 42, 26, 0xFFFFFFFFu, tex);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+  };
+  paintTarget();
+  EXPECT_EQ(Rgb(0, 0, target), 0xFF0000u);
+  EXPECT_EQ(Rgb(4, 0, target), 0x0000FFu);
+  drawTarget();
+  EXPECT_EQ(Rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(Rgb(13, 11), 0xFF0000u);
+  EXPECT_EQ(Rgb(14, 10), 0x0000FFu);
+  EXPECT_EQ(Rgb(10, 12), 0x0000FFu);
+  EXPECT_EQ(Rgb(41, 25), 0x0000FFu);
+
+  // A device reset keeps the target and its texture usable.
+  ASSERT_TRUE(impl->_GfxRestore());
+  EXPECT_EQ(kes->Target_GetTexture(target), tex);
+  paintTarget();
+  drawTarget();
+  EXPECT_EQ(Rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(Rgb(14, 10), 0x0000FFu);
+
+  kes->Target_Free(target);
+  EXPECT_EQ(kes->Target_GetTexture(target), 0u);
+  EXPECT_EQ(kes->Texture_GetWidth(tex), 0);
+}
+
+TEST_F(RenderTest, BatchIsDrawnAtEachFlushReason) {
+  HTEXTURE a = MakeTexture(1, 1, {0xFFFFFFFFu});
+  HTEXTURE b = MakeTexture(1, 1, {0xFFFFFFFFu});
+  struct Case {
+    const char* name;
+    // Called inside a scene after one quad (texture a, default blend).
+    std::function<void(KES*)> next;
+    uint64_t drawsBeforeEnd;  // draws after the call, before the scene ends
+    uint64_t drawsAfterEnd;
+  };
+  const Case cases[] = {
+      {"same states",
+       [&](KES* k) {
+         kesQuad q = Quad(0, 0, 1, 1, 0xFFFFFFFFu, a);
+         k->Gfx_RenderQuad(&q);
+       },
+       0, 1},
+      {"texture",
+       [&](KES* k) {
+         kesQuad q = Quad(0, 0, 1, 1, 0xFFFFFFFFu, b);
+         k->Gfx_RenderQuad(&q);
+       },
+       1, 2},
+      {"second texture",
+       [&](KES* k) {
+         kesQuad q = Quad(0, 0, 1, 1, 0xFFFFFFFFu, a);
+         q.tex2 = b;
+         k->Gfx_RenderQuad(&q);
+       },
+       1, 2},
+      {"blend word",
+       [&](KES* k) {
+         kesQuad q = Quad(0, 0, 1, 1, 0xFFFFFFFFu, a, BLEND_ALPHAADD);
+         k->Gfx_RenderQuad(&q);
+       },
+       1, 2},
+      {"primitive kind", [&](KES* k) { k->Gfx_RenderLine(0, 0, 5, 5); }, 1, 2},
+      {"clipping", [&](KES* k) { k->Gfx_SetClipping(0, 0, 10, 10); }, 1, 1},
+      {"transform", [&](KES* k) { k->Gfx_SetTransform(); }, 1, 1},
+      {"full buffer",
+       [&](KES* k) {
+         kesQuad q = Quad(0, 0, 1, 1, 0xFFFFFFFFu, a);
+         for (int i = 0; i < 1000; ++i) k->Gfx_RenderQuad(&q);  // the 1001st quad
+       },
+       1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_SetClipping();
+    kes->Gfx_SetTransform();
+    const uint64_t start = DrawCalls();
+    kesQuad first = Quad(0, 0, 1, 1, 0xFFFFFFFFu, a);
+    kes->Gfx_RenderQuad(&first);
+    EXPECT_EQ(DrawCalls(), start);
+    c.next(kes);
+    EXPECT_EQ(DrawCalls() - start, c.drawsBeforeEnd);
+    kes->Gfx_EndScene();
+    EXPECT_EQ(DrawCalls() - start, c.drawsAfterEnd);
+  }
+}
+
+TEST_F(RenderTest, ThousandAndOneQuadsAreDrawnInTwoCalls) {
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  const uint64_t start = DrawCalls();
+  for (int i = 0; i < 1001; ++i) {
+    kesQuad q = Quad(float(i % 64), float(i / 64), float(i % 64 + 1), float(i / 64 + 1), 0xFFFFFFFFu);
+    kes->Gfx_RenderQuad(&q);
+  }
+  kes->Gfx_EndScene();
+  EXPECT_EQ(DrawCalls() - start, 2u);
+  EXPECT_EQ(Rgb(63, 14), 0xFFFFFFu);  // quad 959
+  EXPECT_EQ(Rgb(40, 15), 0xFFFFFFu);  // quad 1000, the last one
+  EXPECT_EQ(Rgb(41, 15), 0u);
+}
+
+TEST_F(RenderTest, SceneRules) {
+  // Outside a scene primitives are dropped.
+  kesQuad q = Quad(0, 0, 8, 8, 0xFFFF0000u);
+  const uint64_t start = DrawCalls();
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_RenderLine(0, 0, 8, 8);
+  int most = -1;
+  EXPECT_EQ(kes->Gfx_StartBatch(KESPRIM_QUADS, 0, 0, BLEND_DEFAULT, &most), nullptr);
+  EXPECT_EQ(most, 0);
+  // Clipping and transforms between scenes do not open one.
+  kes->Gfx_SetClipping(1, 1, 5, 5);
+  kes->Gfx_SetTransform();
+  kes->Gfx_SetClipping();
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  EXPECT_FALSE(kes->Gfx_BeginScene());
+  EXPECT_EQ(Error(), "Gfx_BeginScene: Scene is already being rendered");
+  kes->Gfx_Clear(0xFF000000u);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(DrawCalls(), start);
+  EXPECT_EQ(Rgb(2, 2), 0u);
+  EXPECT_FALSE(kes->Gfx_BeginScene(12345));
+  EXPECT_EQ(Error(), "Gfx_BeginScene: Can't set render target");
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_EndScene();
+}
+
+TEST_F(RenderTest, StartBatchHandsOutTheVertexArray) {
+  HTEXTURE tex = MakeTexture(1, 1, {0xFFFFFFFFu});
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  const struct {
+    int kind, most;
+  } kinds[] = {{KESPRIM_LINES, 2000}, {KESPRIM_TRIPLES, 1333}, {KESPRIM_QUADS, 1000}};
+  for (auto k : kinds) {
+    int most = 0;
+    EXPECT_NE(kes->Gfx_StartBatch(k.kind, tex, 0, BLEND_DEFAULT, &most), nullptr);
+    EXPECT_EQ(most, k.most);
+    kes->Gfx_FinishBatch(0);
+  }
+  int most = 0;
+  kesVertex* v = kes->Gfx_StartBatch(KESPRIM_QUADS, tex, 0, BLEND_DEFAULT, &most);
+  ASSERT_NE(v, nullptr);
+  kesQuad q = Quad(4, 4, 6, 6, 0xFF00FF00u, tex);
+  for (int i = 0; i < 4; ++i) v[i] = q.v[i];
+  kes->Gfx_FinishBatch(1);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(5, 5), 0x00FF00u);
+  EXPECT_EQ(Rgb(6, 6), 0u);
+}
+
+}  // namespace
