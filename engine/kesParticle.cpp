@@ -260,7 +260,9 @@ kesRect* kesParticleSystem::GetBoundingBox(kesRect* rect) const {
 }
 
 void kesParticleSystem::Update(float dt) {
-  if (!IsUsable()) return;
+  // The sprite is needed only for drawing: a system without one still ages,
+  // moves and emits, so its owner sees it run out.
+  if (!m_loaded) return;
   if (m_age >= 0) {
     m_age += dt;
     if (m_age >= info.fLifetime) m_age = -2.0f;
@@ -331,16 +333,18 @@ void kesParticleSystem::Emit() {
   p.fRadialAccel = k->Random_Float(d.fRadialAccelMin, d.fRadialAccelMax);
   p.fTangentialAccel = k->Random_Float(d.fTangentialAccelMin, d.fTangentialAccelMax);
 
-  // A particle whose life is zero dies on the next update, before its
-  // rates are ever used; they stay 0 rather than infinite.
+  // The change per second of a value that goes to its end over the
+  // particle's life. A particle whose life is zero (or less) dies on the
+  // next update, before its rates are ever used; they stay 0 rather than
+  // infinite.
   const float life = p.fTerminalAge;
-  const float inv = life > 0 ? 1.0f / life : 0.0f;
+  auto rate = [life](float end, float start) { return life > 0 ? (end - start) / life : 0.0f; };
 
   p.fSize = k->Random_Float(d.fSizeStart, d.fSizeStart + (d.fSizeEnd - d.fSizeStart) * d.fSizeVar);
-  p.fSizeDelta = (d.fSizeEnd - p.fSize) * inv;
+  p.fSizeDelta = rate(d.fSizeEnd, p.fSize);
 
   p.fSpin = k->Random_Float(d.fSpinStart, d.fSpinStart + (d.fSpinEnd - d.fSpinStart) * d.fSpinVar);
-  p.fSpinDelta = (d.fSpinEnd - p.fSpin) * inv;
+  p.fSpinDelta = rate(d.fSpinEnd, p.fSpin);
 
   const kesColor& s = d.colColorStart;
   const kesColor& e = d.colColorEnd;
@@ -348,10 +352,10 @@ void kesParticleSystem::Emit() {
   p.colColor.g = k->Random_Float(s.g, s.g + (e.g - s.g) * d.fColorVar);
   p.colColor.b = k->Random_Float(s.b, s.b + (e.b - s.b) * d.fColorVar);
   p.colColor.a = k->Random_Float(s.a, s.a + (e.a - s.a) * d.fAlphaVar);
-  p.colColorDelta.r = (e.r - p.colColor.r) * inv;
-  p.colColorDelta.g = (e.g - p.colColor.g) * inv;
-  p.colColorDelta.b = (e.b - p.colColor.b) * inv;
-  p.colColorDelta.a = (e.a - p.colColor.a) * inv;
+  p.colColorDelta.r = rate(e.r, p.colColor.r);
+  p.colColorDelta.g = rate(e.g, p.colColor.g);
+  p.colColorDelta.b = rate(e.b, p.colColor.b);
+  p.colColorDelta.a = rate(e.a, p.colColor.a);
 
   if (bBoundingBox) m_box.Encapsulate(p.x, p.y);
   ++m_alive;

@@ -119,15 +119,48 @@ TEST_F(ParticleTest, LoadsAFileAndRejectsShortOnes) {
   EXPECT_NE(Log().find("short.psi holds 100 bytes"), std::string::npos) << Log();
 }
 
-TEST_F(ParticleTest, WithoutASpriteNothingHappens) {
-  info_.nEmission = 1000;
+// A system without a sprite (a resource whose sprite name is not defined)
+// still runs its course, so an owner waiting for it to end sees it end; it
+// only draws nothing.
+TEST_F(ParticleTest, WithoutASpriteItRunsButDrawsNothing) {
+  info_.nEmission = 100;
+  info_.fLifetime = 0.25f;
+  info_.fParticleLifeMin = info_.fParticleLifeMax = 0.5f;
   info_.sprite = nullptr;
   kesParticleSystem ps(&info_);
+  EXPECT_FALSE(ps.IsUsable());
   ps.FireAt(0, 0);
   ps.Update(0.1f);
+  EXPECT_EQ(ps.GetParticlesAlive(), 10);
   ps.Render();
-  EXPECT_FALSE(ps.IsUsable());
+  ps.RenderWithAlpha(0.5f);
+  ps.Update(0.2f);
+  EXPECT_EQ(ps.GetAge(), -2.0f);
+  ps.Update(0.5f);
   EXPECT_EQ(ps.GetParticlesAlive(), 0);
+}
+
+// Sizes, spins and colours change per second by (end - start) / life: a
+// division, which in floats is not always the product with 1 / life.
+TEST_F(ParticleTest, RatesAreTheChangeDividedByTheLife) {
+  info_.nEmission = 20;
+  info_.fParticleLifeMin = info_.fParticleLifeMax = 3;
+  info_.fSizeStart = 0;
+  info_.fSizeEnd = 5;
+  info_.fSpinStart = 0;
+  info_.fSpinEnd = 7;
+  info_.colColorStart = kesColor(0, 0, 0, 0);
+  info_.colColorEnd = kesColor(0.3f, 0, 0, 1);
+  kesParticleSystem ps(&info_);
+  ps.FireAt(0, 0);
+  ps.Update(0.05f);
+  ASSERT_EQ(ps.GetParticlesAlive(), 1);
+  const kesParticle& p = *ps.GetParticle(0);
+  volatile float life = 3, size = 5, spin = 7, red = 0.3f;  // kept from being folded at compile time
+  EXPECT_EQ(p.fSizeDelta, size / life);
+  EXPECT_EQ(p.fSpinDelta, spin / life);
+  EXPECT_EQ(p.colColorDelta.r, red / life);
+  EXPECT_EQ(p.colColorDelta.a, 1.0f / life);
 }
 
 TEST_F(ParticleTest, EmissionCarriesItsResidue) {
