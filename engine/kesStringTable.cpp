@@ -82,17 +82,16 @@ void kesStringTable::Parse(const char* data, size_t size, const char* name) {
 
     // The value up to the next unescaped double quote or the end of the text.
     value.clear();
-    size_t kept = 0;  // characters up to here are never trimmed (escapes)
     while (p < end && *p != '"') {
       const char c = *p++;
       if (c == '\\') {
         if (p == end) break;
         const char e = *p++;
         value += e == 'n' ? '\n' : e;
-        kept = value.size();
       } else if (c == '\n' || c == '\r') {
-        // A line break and the white space around it become one blank.
-        while (value.size() > kept && IsSpace(value.back())) value.pop_back();
+        // A line break and the white space around it become one blank: the
+        // white space already copied goes too, also when an escape made it.
+        while (!value.empty() && IsSpace(value.back())) value.pop_back();
         while (p < end && IsSpace(*p)) ++p;
         value += ' ';
       } else {

@@ -44,9 +44,11 @@ const TableCase kTables[] = {
      false},
     {"LineBreakAtTheStartOfAValue", "[KESSTRINGTABLE]\nV = \"\n   text\"", {{"V", " text"}}, false},
     {"Escapes", "[KESSTRINGTABLE]\nE = \"a\\nb \\\"q\\\" \\\\ \\t\"\n", {{"E", "a\nb \"q\" \\ t"}}, false},
-    {"EscapedLineFeedBeforeALineBreakStays",
-     "[KESSTRINGTABLE]\nE = \"first\\n\n     second\"",
-     {{"E", "first\n second"}},
+    // White space before a line break goes with it, whether written as is
+    // or made by an escape; escapes elsewhere stay.
+    {"EscapedWhiteSpaceBeforeALineBreakGoes",
+     "[KESSTRINGTABLE]\nE = \"first\\n\\ \n     second\\n third\"",
+     {{"E", "first second\n third"}},
      false},
     {"HeaderFollowedByAComment",
      "[KESSTRINGTABLE]\n; comment = \"no\"\nA = \"1\" ; trailing\n;last",
