@@ -359,6 +359,9 @@ void KES_Impl::_WindowProc(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           m_hasFocus = false;
+          // A Windows key released while another window has the focus
+          // never reports its release to us.
+          m_winKeys = 0;
           _OnActivate(false);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -233,6 +233,27 @@ TEST_F(EngineWindow, TabWithoutWindowsKeyOrWhenWindowedDoesNotSwitch) {
   EXPECT_FALSE(impl->m_pendingRestore);
 }
 
+TEST_F(EngineWindow, WindowsKeyReleasedWhileAwayIsForgotten) {
+  // The task switcher keeps the focus while the Windows key goes up, so its
+  // release never reaches the window; a later Tab alone must stay a Tab.
+  ASSERT_TRUE(Initiate(false));
+  kes->System_SetStateFunc(KES_MODECHANGINGFUNC, ModeChanging);
+  g.onFrame = [&](int frame) {
+    if (frame == 1) {
+      PushKey(SDLK_LGUI, KMOD_LGUI);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (frame == 2) {
+      PushKey(SDLK_TAB, KMOD_NONE);
+    }
+  };
+  ASSERT_TRUE(Run(3));
+  EXPECT_EQ(g.modeChanging, 0);
+  EXPECT_FALSE(kes->System_GetStateBool(KES_WINDOWED));
+  EXPECT_TRUE(Fullscreen());
+  EXPECT_FALSE(impl->m_pendingRestore);
+}
+
 // ---- Close requests ----
 
 enum CloseKind { kWindowClose, kQuit, kAltF4 };
