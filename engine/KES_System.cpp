@@ -539,6 +539,8 @@ bool KES_Impl::System_Start() {
 
   ++m_nesting;
   m_active = true;
+  // The system cursor follows the active flag (hidden with KES_HIDEMOUSE).
+  _UpdateCursor();
 
   for (;;) {
     // Messages first: every pending event is handled before a frame runs.
@@ -606,7 +608,10 @@ bool KES_Impl::System_Start() {
   }
 
   _ClearQueue();
-  if (--m_nesting == 0) m_active = false;
+  if (--m_nesting == 0) {
+    m_active = false;
+    _UpdateCursor();
+  }
   return true;
 }
 

@@ -338,6 +338,7 @@ bool KES_Impl::_OnCloseRequest() {
   // every running frame loop ends.
   m_active = false;
   m_windowClosed = true;
+  _UpdateCursor();
   if (m_hwnd) SDL_HideWindow(m_hwnd);
   return true;
 }

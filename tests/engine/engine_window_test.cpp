@@ -352,6 +352,28 @@ TEST_F(EngineWindow, MinimisedWindowIsInactiveEvenWithFocus) {
   EXPECT_EQ(g.sleepsAtFrame.back(), 3u);
 }
 
+// ---- The cursor ----
+
+TEST_F(EngineWindow, SystemCursorIsHiddenOnlyWhileTheLoopRunsWithHideMouse) {
+  const struct {
+    bool hideMouse;
+    int inFrame;  // SDL_ShowCursor's answer seen by the frame function
+  } rows[] = {{true, SDL_DISABLE}, {false, SDL_ENABLE}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.hideMouse ? "hide mouse" : "show mouse");
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    kes->System_SetStateBool(KES_HIDEMOUSE, r.hideMouse);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "not active before the loop";
+    int seen = -1;
+    g.onFrame = [&](int) { seen = SDL_ShowCursor(SDL_QUERY); };
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(seen, r.inFrame);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the loop has ended: the engine is inactive";
+    kes->System_Shutdown();
+  }
+}
+
 // ---- Presenting ----
 
 TEST_F(EngineWindow, ClearedBackBufferReadsBackAfterPresent) {
