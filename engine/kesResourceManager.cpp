@@ -284,9 +284,18 @@ class RFont : public ResDesc {
 
  protected:
   bool Create() override {
-    // Always a font: one whose description or texture cannot be read (the
-    // engine has logged why) draws nothing, as a font of the file would.
-    font_ = std::make_unique<kesFont>(d_.filename.c_str(), d_.mipmap);
+    // A missing description file is a failure (the engine has logged it),
+    // not an empty font.
+    uint32_t size = 0;
+    void* data = kes_->Resource_Load(d_.filename.c_str(), &size);
+    if (!data) return false;
+    if (size == 0) {
+      kes_->Resource_Free(data);
+      return Refuse("the file is empty.", 0, 0);
+    }
+    font_ =
+        std::make_unique<kesFont>(size, static_cast<const char*>(data), d_.filename.c_str(), 0, d_.mipmap);
+    kes_->Resource_Free(data);
     font_->SetColor(d_.color);
     font_->SetZ(d_.z);
     font_->SetBlendMode(d_.blend);
@@ -371,9 +380,10 @@ class RStringTable : public ResDesc {
 
  protected:
   bool Create() override {
-    // A file that cannot be read (the engine has logged it) gives an empty
-    // table, as the table of the file would be.
-    table_ = std::make_unique<kesStringTable>(d_.filename.c_str());
+    auto table = std::make_unique<kesStringTable>(d_.filename.c_str());
+    // A file that cannot be read is a failure (the engine has logged it).
+    if (!table->IsLoaded()) return false;
+    table_ = std::move(table);
     return true;
   }
   void Destroy() override { table_.reset(); }

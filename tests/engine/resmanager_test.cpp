@@ -159,37 +159,12 @@ TEST_P(MissingFileTest, FailsThePrecacheAndIsLogged) {
 }
 
 const MissingFileCase kMissingFiles[] = {
+    {"Font", "Font", [](kesResourceManager& rm) { return rm.GetFont("thing") != nullptr; }},
     {"Particle", "Particle", [](kesResourceManager& rm) { return rm.GetParticleSystem("thing") != nullptr; }},
+    {"StringTable", "StringTable",
+     [](kesResourceManager& rm) { return rm.GetStringTable("thing") != nullptr; }},
     {"Resource", "Resource", [](kesResourceManager& rm) { return rm.GetResource("thing") != nullptr; }},
 };
-
-// A font or string table whose file is missing or empty is still made: a
-// font without glyphs, an empty table. The group's later resources are
-// created as well.
-TEST_F(ResManagerTest, FontsAndStringTablesWithoutTheirFilesAreEmpty) {
-  const std::string missing = dir_ + "gone/missing.file";
-  const std::string empty = File("empty.fnt", "");
-  const std::string ok = File("ok.bin", "x");
-  kesResourceManager rm(Script("Font lost { filename = " + Quoted(missing) + " resgroup = 1 }\n" +
-                               "Font blank { filename = " + Quoted(empty) + " resgroup = 1 }\n" +
-                               "StringTable text { filename = " + Quoted(missing) + " resgroup = 1 }\n" +
-                               "Resource ok { filename = " + Quoted(ok) + " resgroup = 1 }\n")
-                            .c_str());
-  EXPECT_TRUE(rm.Precache(1));
-  EXPECT_TRUE(rm.IsCreated(kes::RES_RESOURCE, "ok"));
-  EXPECT_TRUE(Logged("Can't load resource: " + missing));
-  EXPECT_TRUE(Logged("Font " + empty + " has incorrect format."));
-  for (const char* name : {"lost", "blank"}) {
-    kesFont* font = rm.GetFont(name);
-    ASSERT_NE(font, nullptr) << name;
-    EXPECT_EQ(font->GetSprite('A'), nullptr);
-    EXPECT_EQ(font->GetStringWidth("AB"), 0.0f);
-    font->Render(10, 10, KESTEXT_LEFT, "AB");
-  }
-  kesStringTable* table = rm.GetStringTable("text");
-  ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->GetString("Hello"), nullptr);
-}
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MissingFileTest, testing::ValuesIn(kMissingFiles),
                          [](const testing::TestParamInfo<MissingFileCase>& info) {
