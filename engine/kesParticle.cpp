@@ -215,7 +215,11 @@ const kesParticle* kesParticleSystem::GetParticle(int i) const {
   return (i >= 0 && i < m_alive) ? &m_particles[i] : nullptr;
 }
 
-void kesParticleSystem::Fire() { m_age = (info.fLifetime == -1.0f) ? -1.0f : 0.0f; }
+void kesParticleSystem::Fire() {
+  // An inert system never starts, so it always reads as stopped and empty.
+  if (!IsUsable()) return;
+  m_age = (info.fLifetime == -1.0f) ? -1.0f : 0.0f;
+}
 
 void kesParticleSystem::FireAt(float x, float y) {
   Stop(false);
@@ -260,9 +264,7 @@ kesRect* kesParticleSystem::GetBoundingBox(kesRect* rect) const {
 }
 
 void kesParticleSystem::Update(float dt) {
-  // The sprite is needed only for drawing: a system without one still ages,
-  // moves and emits, so its owner sees it run out.
-  if (!m_loaded) return;
+  if (!IsUsable()) return;
   if (m_age >= 0) {
     m_age += dt;
     if (m_age >= info.fLifetime) m_age = -2.0f;

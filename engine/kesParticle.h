@@ -123,8 +123,8 @@ class kesParticleSystem {
   }
   // Live particle i (0 .. alive - 1), null outside.
   const kesParticle* GetParticle(int i) const;
-  // False when the description failed to load (such a system does nothing)
-  // or there is no sprite (such a system runs but draws nothing).
+  // False when the description failed to load or there is no sprite: such a
+  // system is inert (it never fires, updates or draws) and reads as stopped.
   bool IsUsable() const { return m_loaded && info.sprite; }
 
   kesParticleSystemInfo info;

@@ -119,10 +119,9 @@ TEST_F(ParticleTest, LoadsAFileAndRejectsShortOnes) {
   EXPECT_NE(Log().find("short.psi holds 100 bytes"), std::string::npos) << Log();
 }
 
-// A system without a sprite (a resource whose sprite name is not defined)
-// still runs its course, so an owner waiting for it to end sees it end; it
-// only draws nothing.
-TEST_F(ParticleTest, WithoutASpriteItRunsButDrawsNothing) {
+// A system without a sprite is inert, and reads as stopped and empty so an
+// owner waiting for it to end is not kept waiting.
+TEST_F(ParticleTest, WithoutASpriteItIsInertAndReadsAsStopped) {
   info_.nEmission = 100;
   info_.fLifetime = 0.25f;
   info_.fParticleLifeMin = info_.fParticleLifeMax = 0.5f;
@@ -130,13 +129,14 @@ TEST_F(ParticleTest, WithoutASpriteItRunsButDrawsNothing) {
   kesParticleSystem ps(&info_);
   EXPECT_FALSE(ps.IsUsable());
   ps.FireAt(0, 0);
+  EXPECT_EQ(ps.GetAge(), -2.0f);
   ps.Update(0.1f);
-  EXPECT_EQ(ps.GetParticlesAlive(), 10);
+  EXPECT_EQ(ps.GetParticlesAlive(), 0);
+  ps.Fire();
+  ps.Update(0.1f);
   ps.Render();
   ps.RenderWithAlpha(0.5f);
-  ps.Update(0.2f);
   EXPECT_EQ(ps.GetAge(), -2.0f);
-  ps.Update(0.5f);
   EXPECT_EQ(ps.GetParticlesAlive(), 0);
 }
 
