@@ -19,6 +19,15 @@ namespace {
 // more than a frame of even very busy scenes, so that fences set at
 // presentation time are all the ring ever waits for.
 constexpr int kStreamSegments = 128;
+
+// A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
+// it is flushed, and presenting, which reads the back buffer, makes the CPU
+// wait until everything queued has been drawn, after which the rasteriser
+// threads have nothing to do. So the first batch after a present is flushed
+// at once, and then every so many vertices: the threads draw the start of a
+// frame while the CPU still batches the rest, and the wait at present is
+// short. (Hardware drivers take flushes this rare in their stride.)
+constexpr int kFlushVertices = 16000;
 }  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
@@ -50,50 +59,88 @@ const char* FormatName(int format) {
 
 namespace {
 
-const char* const kVertexShader = R"(#version 330 core
+// The shaders come in variants, one per combination of the states that
+// change what a fragment does (texture on stage 0 and how it combines,
+// texture on stage 1, alpha test): each variant does only its own work,
+// without branches on uniforms and without a discard it does not need.
+// That matters most on a software rasteriser, which runs the fragment
+// shader on the CPU for every pixel.
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;  // bytes B, G, R, A of the ARGB word
+layout(location = 1) in vec4 aColor;  // the ARGB word, read as BGRA bytes
 layout(location = 2) in vec2 aTex0;
 layout(location = 3) in vec2 aTex1;
-uniform mat4 uView;
-uniform mat4 uProj;
-uniform mat3 uTex1Matrix;
+// View, projection and the mapping onto the framebuffer in one matrix.
+uniform mat4 uTransform;
 out vec4 vColor;
+#if TEX0
 out vec2 vTex0;
+#endif
+#if TEX1
+uniform mat3 uTex1Matrix;
 out vec2 vTex1;
+#endif
 void main() {
-  vec4 p = uProj * (uView * vec4(aPos, 1.0));
-  // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
-  // (the top of the screen) at GL's y = 0.
-  gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);
-  vColor = aColor.zyxw;
+  gl_Position = uTransform * vec4(aPos, 1.0);
+  vColor = aColor;
+#if TEX0
   vTex0 = aTex0;
+#endif
+#if TEX1
   vTex1 = (uTex1Matrix * vec3(aTex1, 1.0)).xy;
+#endif
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFragmentShader = R"(
 in vec4 vColor;
+#if TEX0
 in vec2 vTex0;
-in vec2 vTex1;
 uniform sampler2D uTex0;
+#endif
+#if TEX1
+in vec2 vTex1;
 uniform sampler2D uTex1;
-uniform bool uHasTex0;
-uniform bool uHasTex1;
-uniform bool uStage0Add;
+#endif
 out vec4 fragColor;
 void main() {
+#if TEX0 == 2
+  vec4 t = texture(uTex0, vTex0);
+  vec4 c = vec4(min(t.rgb + vColor.rgb, vec3(1.0)), t.a * vColor.a);
+#elif TEX0
+  vec4 c = texture(uTex0, vTex0) * vColor;
+#else
   vec4 c = vColor;
-  if (uHasTex0) {
-    vec4 t = texture(uTex0, vTex0);
-    c = vec4(uStage0Add ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb, t.a * c.a);
-  }
-  if (uHasTex1) c *= texture(uTex1, vTex1);
-  // Alpha test: reference 1, greater or equal.
+#endif
+#if TEX1
+  c *= texture(uTex1, vTex1);
+#endif
+#if ALPHA_TEST
+  // Reference 1, greater or equal.
   if (c.a * 255.0 < 0.5) discard;
+#endif
   fragColor = c;
 }
 )";
+
+// Colour storage of textures, render targets and the back buffer: the
+// unsized RGBA format lets the driver store 8-bit channels in the order of
+// our ARGB texels (B, G, R, A bytes) where it can (Mesa does), so that
+// uploads and read-backs are plain copies; Mesa's llvmpipe also keeps its
+// 2D fast paths for that order only.
+constexpr GLint kColorFormat = GL_RGBA;
+
+// Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
+// + 6 * alpha test (0, 1).
+constexpr int kProgramCount = 12;
+
+// Row-vector 4x4 product: a applied first, then b.
+void Multiply4(const float* a, const float* b, float* out) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      out[i * 4 + j] =
+          a[i * 4] * b[j] + a[i * 4 + 1] * b[4 + j] + a[i * 4 + 2] * b[8 + j] + a[i * 4 + 3] * b[12 + j];
+}
 
 GLenum GlFactor(BlendFactor f) {
   switch (f) {
@@ -121,9 +168,11 @@ GLenum GlFactor(BlendFactor f) {
   return GL_ONE;
 }
 
-GLuint CompileShader(GLenum type, const char* source, std::string* log) {
+// Compiles a shader from a header (version and defines) and a body.
+GLuint CompileShader(GLenum type, const std::string& header, const char* body, std::string* log) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* sources[2] = {header.c_str(), body};
+  glShaderSource(shader, 2, sources, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -166,12 +215,38 @@ struct GLDevice::Impl {
   std::map<uint32_t, Target> targets;
   uint32_t nextTarget = 1;
 
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint sampler0 = 0, sampler1 = 0;
-  GLint uView = -1, uProj = -1, uTex1Matrix = -1, uTex0 = -1, uTex1 = -1, uHasTex0 = -1, uHasTex1 = -1,
-        uStage0Add = -1;
   GLuint textures[2] = {0, 0};
   int viewport[4] = {0, 0, 0, 0};
+
+  // Shader variants, made when first needed. Each remembers which values
+  // of the shared uniforms it holds (by version number).
+  struct Program {
+    GLuint id = 0;
+    bool failed = false;
+    GLint uTransform = -1, uTex1Matrix = -1;
+    uint64_t transformVersion = 0, tex1Version = 0;
+  };
+  Program programs[kProgramCount];
+  int currentProgram = -1;
+  bool programDirty = true;  // a state that picks the variant has changed
+  // States that pick the variant.
+  bool stage0Add = false;
+  BlendFactor blendSrc = kBlendSrcAlpha, blendDst = kBlendInvSrcAlpha;
+  bool depthTest = false, depthWrite = false;
+  // Uniform values, and their versions (bumped on every change).
+  float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float transform[16] = {};
+  float tex1Matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  uint64_t transformVersion = 1, tex1Version = 1;
+  bool transformDirty = true;  // view or projection changed since transform was made
+
+  // Vertices drawn since the last flush, and whether anything was drawn
+  // since the last present (see kFlushVertices).
+  int verticesSinceFlush = 0;
+  bool drawnSincePresent = false;
 
   // The streaming vertex buffer, a ring of segments of kMaxVertices
   // vertices; each batch takes the next segment. With persistent mapping
@@ -191,6 +266,103 @@ struct GLDevice::Impl {
   };
   std::deque<Fence> fences;  // oldest first
 
+  // The alpha test drops fragments of alpha 0. It changes nothing, and is
+  // left out, when such a fragment writes no depth and its blend keeps the
+  // destination (source factor 0 and destination factor 1 at alpha 0).
+  bool NeedsAlphaTest() const {
+    const bool keepsDestination = (blendSrc == kBlendSrcAlpha || blendSrc == kBlendZero) &&
+                                  (blendDst == kBlendInvSrcAlpha || blendDst == kBlendOne);
+    return !keepsDestination || (depthTest && depthWrite);
+  }
+
+  int ProgramKey() const {
+    const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
+    return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0);
+  }
+
+  // Compiles and links the variant; false (with the compiler's log) when
+  // that fails, which is remembered.
+  bool MakeProgram(int key, std::string* log) {
+    Program& p = programs[key];
+    if (p.id) return true;
+    if (p.failed) return false;
+    const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
+                               "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
+                               std::to_string(key / 6) + "\n";
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      p.failed = true;
+      return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      if (log) *log = "shader program does not link";
+      glDeleteProgram(p.id);
+      p.id = 0;
+      p.failed = true;
+      return false;
+    }
+    p.uTransform = glGetUniformLocation(p.id, "uTransform");
+    p.uTex1Matrix = glGetUniformLocation(p.id, "uTex1Matrix");
+    p.transformVersion = p.tex1Version = 0;
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
+    if (currentProgram >= 0) glUseProgram(programs[currentProgram].id);
+    return true;
+  }
+
+  void DeletePrograms() {
+    for (Program& p : programs) {
+      if (p.id) glDeleteProgram(p.id);
+      p = Program();
+    }
+    currentProgram = -1;
+    programDirty = true;
+  }
+
+  // Makes the variant for the current states current and brings its
+  // uniforms up to date; false when there is no variant to draw with.
+  bool PrepareDraw() {
+    if (programDirty) {
+      const int key = ProgramKey();
+      if (!MakeProgram(key, nullptr)) return false;
+      if (key != currentProgram) {
+        glUseProgram(programs[key].id);
+        currentProgram = key;
+      }
+      programDirty = false;
+    }
+    Program& p = programs[currentProgram];
+    if (transformDirty) {
+      // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
+      // (the top of the screen) at GL's y = 0, and GL's depth runs -w..w.
+      static const float kToFramebuffer[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+      float viewProj[16];
+      Multiply4(view, proj, viewProj);
+      Multiply4(viewProj, kToFramebuffer, transform);
+      transformDirty = false;
+    }
+    if (p.transformVersion != transformVersion) {
+      glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, transform);
+      p.transformVersion = transformVersion;
+    }
+    if (p.uTex1Matrix >= 0 && p.tex1Version != tex1Version) {
+      glUniformMatrix3fv(p.uTex1Matrix, 1, GL_FALSE, tex1Matrix);
+      p.tex1Version = tex1Version;
+    }
+    return true;
+  }
+
   void ClearFences() {
     for (auto& f : fences) glDeleteSync(f.sync);
     fences.clear();
@@ -201,7 +373,7 @@ struct GLDevice::Impl {
   static bool MakeStorage(Target& t, bool depth) {
     if (!t.texture) glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -417,36 +589,15 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   SDL_GL_MakeCurrent(m_window, m_context);
   Impl& d = *m_impl;
 
+  // The variant with every feature proves that the shaders compile here;
+  // the others are made when first drawn with.
   std::string log;
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, &log);
-  GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &log) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
+  d.DeletePrograms();
+  if (!d.MakeProgram(kProgramCount - 1, &log)) {
     if (error) *error = "shader: " + log;
+    d.DeletePrograms();
     return false;
   }
-  d.program = glCreateProgram();
-  glAttachShader(d.program, vs);
-  glAttachShader(d.program, fs);
-  glLinkProgram(d.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    if (error) *error = "shader program does not link";
-    glDeleteProgram(d.program);
-    d.program = 0;
-    return false;
-  }
-  d.uView = glGetUniformLocation(d.program, "uView");
-  d.uProj = glGetUniformLocation(d.program, "uProj");
-  d.uTex1Matrix = glGetUniformLocation(d.program, "uTex1Matrix");
-  d.uTex0 = glGetUniformLocation(d.program, "uTex0");
-  d.uTex1 = glGetUniformLocation(d.program, "uTex1");
-  d.uHasTex0 = glGetUniformLocation(d.program, "uHasTex0");
-  d.uHasTex1 = glGetUniformLocation(d.program, "uHasTex1");
-  d.uStage0Add = glGetUniformLocation(d.program, "uStage0Add");
 
   // Vertex array: one buffer for client vertices, the fixed quad indices.
   glGenVertexArrays(1, &d.vao);
@@ -476,7 +627,9 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  // The ARGB word is the bytes B, G, R, A in memory: GL_BGRA takes them as
+  // red, green, blue and alpha.
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(DeviceVertex, color)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
@@ -537,18 +690,21 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
 
   // Default states.
-  glUseProgram(d.program);
   glBindVertexArray(d.vao);
-  glUniform1i(d.uTex0, 0);
-  glUniform1i(d.uTex1, 1);
-  glUniform1i(d.uHasTex0, 0);
-  glUniform1i(d.uHasTex1, 0);
-  glUniform1i(d.uStage0Add, 0);
   static const float identity4[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(d.uView, 1, GL_FALSE, identity4);
-  glUniformMatrix4fv(d.uProj, 1, GL_FALSE, identity4);
-  glUniformMatrix3fv(d.uTex1Matrix, 1, GL_FALSE, identity3);
+  std::memcpy(d.view, identity4, sizeof identity4);
+  std::memcpy(d.proj, identity4, sizeof identity4);
+  std::memcpy(d.tex1Matrix, identity3, sizeof identity3);
+  d.transformDirty = true;
+  ++d.transformVersion;
+  ++d.tex1Version;
+  d.stage0Add = false;
+  d.blendSrc = kBlendSrcAlpha;
+  d.blendDst = kBlendInvSrcAlpha;
+  d.depthTest = d.depthWrite = false;
+  d.programDirty = true;
+  d.verticesSinceFlush = 0;
   d.textures[0] = d.textures[1] = 0;
   for (int stage = 0; stage < 2; ++stage) {
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
@@ -585,13 +741,13 @@ void GLDevice::Release() {
   d.streamBase = nullptr;
   d.streamLocked = nullptr;
   d.streamFilled = false;
-  if (d.program) glDeleteProgram(d.program);
+  d.DeletePrograms();
   if (d.vbo) glDeleteBuffers(1, &d.vbo);
   if (d.ibo) glDeleteBuffers(1, &d.ibo);
   if (d.vao) glDeleteVertexArrays(1, &d.vao);
   if (d.sampler0) glDeleteSamplers(1, &d.sampler0);
   if (d.sampler1) glDeleteSamplers(1, &d.sampler1);
-  d.program = d.vbo = d.ibo = d.vao = d.sampler0 = d.sampler1 = 0;
+  d.vbo = d.ibo = d.vao = d.sampler0 = d.sampler1 = 0;
   SDL_GL_DeleteContext(m_context);
   m_context = nullptr;
   m_created = false;
@@ -655,6 +811,8 @@ void GLDevice::Present() {
   glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(m_window);
+  d.verticesSinceFlush = 0;
+  d.drawnSincePresent = false;
   // Everything drawn so far is behind this fence; the vertex ring reuses
   // segments once it has passed.
   if (d.streamBase) {
@@ -736,13 +894,20 @@ uint32_t GLDevice::CreateTarget(int width, int height, bool depth) {
   Impl::Target t;
   t.width = width;
   t.height = height;
-  if (!Impl::MakeStorage(t, depth)) {
+  const bool made = Impl::MakeStorage(t, depth);
+  // Making the storage changed bindings and states that drawing relies on
+  // (a scene may be half drawn): put them back.
+  Impl& d = *m_impl;
+  glBindTexture(GL_TEXTURE_2D, d.textures[0]);
+  glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  if (!made) {
     Impl::FreeStorage(t);
     SetRenderTarget(m_currentTarget);
     return 0;
   }
-  uint32_t id = m_impl->nextTarget++;
-  m_impl->targets[id] = t;
+  uint32_t id = d.nextTarget++;
+  d.targets[id] = t;
   SetRenderTarget(m_currentTarget);
   return id;
 }
@@ -793,7 +958,7 @@ uint32_t GLDevice::CreateTexture(int width, int height) {
   glBindTexture(GL_TEXTURE_2D, tex);
   std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
   if (glGetError() != GL_NO_ERROR) {
@@ -823,15 +988,18 @@ void GLDevice::FreeTexture(uint32_t texture) {
 
 void GLDevice::SetTexture(int stage, uint32_t texture) {
   if (!m_created || stage < 0 || stage > 1) return;
-  m_impl->textures[stage] = texture;
+  Impl& d = *m_impl;
+  if ((d.textures[stage] != 0) != (texture != 0)) d.programDirty = true;
+  d.textures[stage] = texture;
   glActiveTexture(GLenum(GL_TEXTURE0 + stage));
   glBindTexture(GL_TEXTURE_2D, texture);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(stage == 0 ? m_impl->uHasTex0 : m_impl->uHasTex1, texture != 0);
 }
 
 void GLDevice::SetStage0Op(StageOp op) {
-  if (m_created) glUniform1i(m_impl->uStage0Add, op == kStageAdd);
+  if (!m_created || m_impl->stage0Add == (op == kStageAdd)) return;
+  m_impl->stage0Add = op == kStageAdd;
+  m_impl->programDirty = true;
 }
 
 void GLDevice::SetStage0Filter(bool linear) {
@@ -849,19 +1017,31 @@ void GLDevice::SetStage0Clamp(bool clamp) {
 }
 
 void GLDevice::SetStage1Transform(const float m3x3[9]) {
-  if (m_created) glUniformMatrix3fv(m_impl->uTex1Matrix, 1, GL_FALSE, m3x3);
+  if (!m_created) return;
+  std::memcpy(m_impl->tex1Matrix, m3x3, sizeof m_impl->tex1Matrix);
+  ++m_impl->tex1Version;
 }
 
 void GLDevice::SetBlend(BlendFactor src, BlendFactor dst) {
-  if (m_created) glBlendFunc(GlFactor(src), GlFactor(dst));
+  if (!m_created) return;
+  Impl& d = *m_impl;
+  if (src != d.blendSrc || dst != d.blendDst) d.programDirty = true;
+  d.blendSrc = src;
+  d.blendDst = dst;
+  glBlendFunc(GlFactor(src), GlFactor(dst));
 }
 
 void GLDevice::SetDepthWrite(bool on) {
-  if (m_created) glDepthMask(on ? GL_TRUE : GL_FALSE);
+  if (!m_created) return;
+  if (m_impl->depthWrite != on) m_impl->programDirty = true;
+  m_impl->depthWrite = on;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 void GLDevice::SetDepthTest(bool on) {
   if (!m_created) return;
+  if (m_impl->depthTest != on) m_impl->programDirty = true;
+  m_impl->depthTest = on;
   if (on)
     glEnable(GL_DEPTH_TEST);
   else
@@ -881,11 +1061,17 @@ void GLDevice::SetViewport(int x, int y, int width, int height) {
 }
 
 void GLDevice::SetView(const float m4x4[16]) {
-  if (m_created) glUniformMatrix4fv(m_impl->uView, 1, GL_FALSE, m4x4);
+  if (!m_created) return;
+  std::memcpy(m_impl->view, m4x4, sizeof m_impl->view);
+  m_impl->transformDirty = true;
+  ++m_impl->transformVersion;
 }
 
 void GLDevice::SetProjection(const float m4x4[16]) {
-  if (m_created) glUniformMatrix4fv(m_impl->uProj, 1, GL_FALSE, m4x4);
+  if (!m_created) return;
+  std::memcpy(m_impl->proj, m4x4, sizeof m_impl->proj);
+  m_impl->transformDirty = true;
+  ++m_impl->transformVersion;
 }
 
 // ---- Drawing ----
@@ -943,38 +1129,48 @@ void GLDevice::UnlockVertices() {
 }
 
 // The segment is used up by a draw; the next lock takes the next one.
-#define KES_STREAM_DRAWN(d)   \
-  do {                        \
-    ++(d).segmentsUsed;       \
-    (d).streamFilled = false; \
-    ++m_drawCalls;            \
-  } while (0)
+void GLDevice::StreamDrawn(int vertices, bool drawn) {
+  Impl& d = *m_impl;
+  ++d.segmentsUsed;
+  d.streamFilled = false;
+  if (!drawn) return;
+  ++m_drawCalls;
+  d.verticesSinceFlush += vertices;
+  const bool first = !d.drawnSincePresent;
+  d.drawnSincePresent = true;
+  if (first || d.verticesSinceFlush >= kFlushVertices) {
+    glFlush();
+    d.verticesSinceFlush = 0;
+  }
+}
 
 void GLDevice::DrawLockedQuads(int quadCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || quadCount <= 0) return;
   quadCount = std::min(quadCount, kMaxVertices / 4);
-  glDrawElementsBaseVertex(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr, d.streamOffset);
-  KES_STREAM_DRAWN(d);
+  const bool drawn = d.PrepareDraw();
+  if (drawn)
+    glDrawElementsBaseVertex(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr, d.streamOffset);
+  StreamDrawn(quadCount * 4, drawn);
 }
 
 void GLDevice::DrawLockedTriangles(int triangleCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || triangleCount <= 0) return;
   triangleCount = std::min(triangleCount, kMaxVertices / 3);
-  glDrawArrays(GL_TRIANGLES, d.streamOffset, triangleCount * 3);
-  KES_STREAM_DRAWN(d);
+  const bool drawn = d.PrepareDraw();
+  if (drawn) glDrawArrays(GL_TRIANGLES, d.streamOffset, triangleCount * 3);
+  StreamDrawn(triangleCount * 3, drawn);
 }
 
 void GLDevice::DrawLockedLines(int lineCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || lineCount <= 0) return;
   lineCount = std::min(lineCount, kMaxVertices / 2);
-  glDrawArrays(GL_LINES, d.streamOffset, lineCount * 2);
-  KES_STREAM_DRAWN(d);
+  const bool drawn = d.PrepareDraw();
+  if (drawn) glDrawArrays(GL_LINES, d.streamOffset, lineCount * 2);
+  StreamDrawn(lineCount * 2, drawn);
 }
-
-#undef KES_STREAM_DRAWN
 
 namespace {
 // Copies client vertices into a fresh lock of the streaming buffer.

@@ -197,6 +197,9 @@ class GLDevice {
 
  private:
   struct Impl;
+  // Counts a draw from the streaming buffer (drawn: the draw call was made)
+  // and flushes now and then.
+  void StreamDrawn(int vertices, bool drawn);
   Impl* m_impl;
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
