@@ -153,7 +153,7 @@ class GLDevice {
   bool SetRenderTarget(uint32_t target);
   uint32_t RenderTarget() const { return m_currentTarget; }
 
-  // ---- Textures (RGBA8, CPU copy kept by the caller) ----
+  // ---- Textures (8 bits a channel, CPU copy kept by the caller) ----
   uint32_t CreateTexture(int width, int height);  // 0 on failure; transparent black
   // Uploads ARGB texels (row 0 at the top) to a rectangle of the texture.
   void UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb);
