@@ -196,9 +196,7 @@ void kesSprite::GetTextureRect(float* x, float* y, float* w, float* h) const {
   *h = m_height;
 }
 
-void kesSprite::Render(float x, float y) {
-  const float x1 = x - m_hotX, y1 = y - m_hotY;
-  const float x2 = x + m_width - m_hotX, y2 = y + m_height - m_hotY;
+void kesSprite::SetUprightCorners(float x1, float y1, float x2, float y2) {
   m_quad.v[0].x = x1;
   m_quad.v[0].y = y1;
   m_quad.v[1].x = x2;
@@ -207,6 +205,11 @@ void kesSprite::Render(float x, float y) {
   m_quad.v[2].y = y2;
   m_quad.v[3].x = x1;
   m_quad.v[3].y = y2;
+}
+
+void kesSprite::Render(float x, float y) {
+  const float x1 = x - m_hotX, y1 = y - m_hotY;
+  SetUprightCorners(x1, y1, x + m_width - m_hotX, y + m_height - m_hotY);
   if (m_quad.tex2) {
     float mw, mh;
     MaskSize(&mw, &mh);
@@ -263,14 +266,7 @@ void kesSprite::RenderEx(float x, float y, float rotation, float hscale, float v
 }
 
 void kesSprite::RenderStretch(float x1, float y1, float x2, float y2) {
-  m_quad.v[0].x = x1;
-  m_quad.v[0].y = y1;
-  m_quad.v[1].x = x2;
-  m_quad.v[1].y = y1;
-  m_quad.v[2].x = x2;
-  m_quad.v[2].y = y2;
-  m_quad.v[3].x = x1;
-  m_quad.v[3].y = y2;
+  SetUprightCorners(x1, y1, x2, y2);
   if (m_quad.tex2) {
     float mw, mh;
     MaskSize(&mw, &mh);

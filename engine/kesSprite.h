@@ -109,4 +109,6 @@ class kesSprite {
   // The second texture's real size (1 when unknown).
   void MaskSize(float* w, float* h) const;
   void CornersEx(float x, float y, float rotation, float hscale, float vscale, float* cx, float* cy) const;
+  // The corners of an unrotated rectangle from (x1, y1) to (x2, y2).
+  void SetUprightCorners(float x1, float y1, float x2, float y2);
 };

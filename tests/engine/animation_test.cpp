@@ -9,23 +9,12 @@
 
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
+#include "EngineLogTest.h"
 #include "support/test_support.h"
 
 namespace {
 
-class AnimationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    logPath_ = testsupport::TempDir() + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
-  }
-  void TearDown() override { kes_->Release(); }
-  std::string Log() const { return testsupport::ReadFile(logPath_); }
-
-  KES* kes_ = nullptr;
-  std::string logPath_;
-};
+using AnimationTest = EngineLogTest;
 
 TEST(FrameLayoutTest, FramesContinueOnTheNextRows) {
   struct Case {

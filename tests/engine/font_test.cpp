@@ -10,19 +10,13 @@
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "engine/kesSprite.h"
+#include "EngineLogTest.h"
 #include "support/test_support.h"
 
 namespace {
 
-class FontTest : public ::testing::Test {
+class FontTest : public EngineLogTest {
  protected:
-  void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    logPath_ = testsupport::TempDir() + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
-  }
-  void TearDown() override { kes_->Release(); }
-  std::string Log() const { return testsupport::ReadFile(logPath_); }
 
   // A font from a description in memory (no texture, so glyphs draw
   // untextured; positions are what these tests look at).
@@ -35,8 +29,6 @@ class FontTest : public ::testing::Test {
     return {q.v[0].x, q.v[0].y};
   }
 
-  KES* kes_ = nullptr;
-  std::string logPath_;
 };
 
 // Letters a..l of 10 x 20 pixels and a blank of 10 pixels, no offsets.

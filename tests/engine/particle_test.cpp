@@ -11,6 +11,7 @@
 #include "engine/kes.h"
 #include "engine/kesParticle.h"
 #include "engine/kesSprite.h"
+#include "EngineLogTest.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,22 +28,16 @@ struct Lcg {
   }
 };
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public EngineLogTest {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    logPath_ = testsupport::TempDir() + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
+    EngineLogTest::SetUp();
     info_.sprite = &sprite_;
     info_.nEmission = 0;
     info_.fLifetime = -1;
     info_.fParticleLifeMin = info_.fParticleLifeMax = 10;
   }
-  void TearDown() override { kes_->Release(); }
-  std::string Log() const { return testsupport::ReadFile(logPath_); }
 
-  KES* kes_ = nullptr;
-  std::string logPath_;
   kesSprite sprite_{0, 0, 0, 4, 4};
   kesParticleSystemInfo info_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/kes.h"
+#include "EngineLogTest.h"
 #include "support/test_support.h"
 
 using kes::ResDescription;
@@ -352,18 +353,8 @@ TEST(ResScriptTest, TextEndsAtAZeroByte) {
 
 // Through the engine: scripts are files read with Resource_Load, messages go
 // to the engine log.
-class EngineScriptTest : public testing::Test {
+class EngineScriptTest : public EngineLogTest {
  protected:
-  void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
-    logPath_ = testsupport::TempDir() + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
-  }
-  void TearDown() override {
-    kes_->System_SetStateString(KES_LOGFILE, nullptr);
-    kes_->Release();
-  }
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
     std::string text = testsupport::ReadFile(logPath_), line;
@@ -377,8 +368,6 @@ class EngineScriptTest : public testing::Test {
     }
     return lines;
   }
-  KES* kes_ = nullptr;
-  std::string logPath_;
 };
 
 TEST_F(EngineScriptTest, IncludedFilesAreReadThroughTheEngine) {

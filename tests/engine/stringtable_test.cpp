@@ -9,6 +9,7 @@
 
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
+#include "EngineLogTest.h"
 #include "support/test_support.h"
 
 namespace {
@@ -86,22 +87,11 @@ const TableCase kTables[] = {
      false},
 };
 
-class StringTableTest : public testing::Test {
+class StringTableTest : public EngineLogTest {
  protected:
-  void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    logPath_ = testsupport::TempDir() + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
-  }
-  void TearDown() override {
-    kes_->System_SetStateString(KES_LOGFILE, nullptr);
-    kes_->Release();
-  }
   bool Logged(const std::string& line) const {
     return testsupport::ReadFile(logPath_).find(line + "\n") != std::string::npos;
   }
-  KES* kes_ = nullptr;
-  std::string logPath_;
 };
 
 class StringTableFiles : public StringTableTest, public testing::WithParamInterface<TableCase> {};

@@ -41,29 +41,6 @@ class StderrCapture {
   int saved_ = -1;
 };
 
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvScope() {
-    if (had_)
-      setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
-
 TEST(MessageBox, HeadlessBoxAnswersAtOnceAndPrintsItsLine) {
   ASSERT_TRUE(plat::IsHeadless());  // the test main selects the offscreen driver
   struct Case {
@@ -113,9 +90,9 @@ TEST(MessageBox, HeadlessDetection) {
       {"x11", ":0", nullptr, false},      {nullptr, nullptr, "wayland-0", false},
   };
   for (const Case& c : cases) {
-    EnvScope driver("SDL_VIDEODRIVER", c.driver);
-    EnvScope display("DISPLAY", c.display);
-    EnvScope wayland("WAYLAND_DISPLAY", c.wayland);
+    testsupport::EnvScope driver("SDL_VIDEODRIVER", c.driver);
+    testsupport::EnvScope display("DISPLAY", c.display);
+    testsupport::EnvScope wayland("WAYLAND_DISPLAY", c.wayland);
     // Only the detection is asked here: no box is shown.
     EXPECT_EQ(plat::IsHeadless(), c.headless)
         << (c.driver ? c.driver : "-") << " " << (c.display ? c.display : "-") << " "

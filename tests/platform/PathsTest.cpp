@@ -25,30 +25,6 @@ class CurrentFolderScope {
   std::string old_;
 };
 
-// Sets or unsets an environment variable, restoring it afterwards.
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvScope() {
-    if (had_)
-      setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
-
 TEST(PathResolver, FindsContentNameWrittenForWindows) {
   const std::string dir = testsupport::TempDir();
   testsupport::WriteTempFile("data/text/english.txt", "hello");
@@ -134,28 +110,28 @@ TEST(Folders, ProgramFolderHoldsTheRunningProgram) {
 }
 
 TEST(Folders, FollowTheXdgVariablesOrFallBackToHome) {
-  EnvScope home("HOME", "/home/player");
+  testsupport::EnvScope home("HOME", "/home/player");
   {
-    EnvScope data("XDG_DATA_HOME", "/srv/data");
-    EnvScope state("XDG_STATE_HOME", "/srv/state/");
-    EnvScope dirs("XDG_DATA_DIRS", "/opt/share:/usr/share");
+    testsupport::EnvScope data("XDG_DATA_HOME", "/srv/data");
+    testsupport::EnvScope state("XDG_STATE_HOME", "/srv/state/");
+    testsupport::EnvScope dirs("XDG_DATA_DIRS", "/opt/share:/usr/share");
     EXPECT_EQ(plat::UserDataFolder(), "/srv/data/");
     EXPECT_EQ(plat::LocalDataFolder(), "/srv/state/");
     EXPECT_EQ(plat::CommonDataFolder(), "/opt/share/");
   }
   {
-    EnvScope data("XDG_DATA_HOME", nullptr);
-    EnvScope state("XDG_STATE_HOME", nullptr);
-    EnvScope dirs("XDG_DATA_DIRS", nullptr);
+    testsupport::EnvScope data("XDG_DATA_HOME", nullptr);
+    testsupport::EnvScope state("XDG_STATE_HOME", nullptr);
+    testsupport::EnvScope dirs("XDG_DATA_DIRS", nullptr);
     EXPECT_EQ(plat::UserDataFolder(), "/home/player/.local/share/");
     EXPECT_EQ(plat::LocalDataFolder(), "/home/player/.local/state/");
     EXPECT_EQ(plat::CommonDataFolder(), "/usr/local/share/");
   }
   {
     // Empty and relative values are not valid folders and are ignored.
-    EnvScope data("XDG_DATA_HOME", "");
-    EnvScope state("XDG_STATE_HOME", "relative/state");
-    EnvScope dirs("XDG_DATA_DIRS", ":/first/valid");
+    testsupport::EnvScope data("XDG_DATA_HOME", "");
+    testsupport::EnvScope state("XDG_STATE_HOME", "relative/state");
+    testsupport::EnvScope dirs("XDG_DATA_DIRS", ":/first/valid");
     EXPECT_EQ(plat::UserDataFolder(), "/home/player/.local/share/");
     EXPECT_EQ(plat::LocalDataFolder(), "/home/player/.local/state/");
     EXPECT_EQ(plat::CommonDataFolder(), "/first/valid/");

@@ -19,4 +19,18 @@ std::string WriteTempFile(const std::string& relative, const std::string& data);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Sets (or, with a null value, unsets) an environment variable for the
+// lifetime of the object, restoring the old state afterwards.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value);
+  ~EnvScope();
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 }  // namespace testsupport
