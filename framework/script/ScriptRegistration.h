@@ -1,0 +1,30 @@
+// The ordered registration of every script class and global function.
+//
+// Each class group exposes `bool Register<Module>(lua_State*)` in a
+// `<Module>Script.cpp` beside its class. The program's table (built at the
+// top of the library stack, where every routine is visible) lists them
+// with the step numbers of the designed order; the runner asks the script
+// host for its state first and runs the routines in step order.
+#pragma once
+#include <vector>
+
+struct lua_State;
+
+using ScriptRegistrationRoutine = bool (*)(lua_State*);
+
+struct ScriptRegistration {
+  int step;                           // the designed step, ascending through the table
+  const char* name;                   // the group's first script name, for diagnostics
+  ScriptRegistrationRoutine routine;  // registers the group; answers true
+};
+
+// The program's table, in step order (defined in game_lib).
+const std::vector<ScriptRegistration>& GetScriptRegistrationTable();
+
+// Runs `table` on the script host's state in order, checking that the
+// steps ascend. Answers false when they do not (nothing is run then).
+bool RunScriptRegistrations(const std::vector<ScriptRegistration>& table);
+
+// Runs the program's table: called first thing in main, and by tests on a
+// fresh state.
+bool RunScriptRegistrations();
