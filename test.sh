@@ -25,6 +25,15 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_SANITIZE=ON -DK
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest -j "$jobs" --output-on-failure --timeout 300)
 
+# The audio layer mixes on SDL's audio thread: its tests run again in a
+# small ThreadSanitizer build of the layer.
+if [ "${KES_SKIP_TSAN:-0}" != 1 ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_TSAN=ON -DKES_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j "$jobs" --target platform_tests
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    build-tsan/tests/platform_tests --gtest_filter='*Audio*' --gtest_brief=1
+fi
+
 # Fuzz targets: a separate clang build, each target for a few seconds.
 if [ "${KES_SKIP_FUZZ:-0}" != 1 ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

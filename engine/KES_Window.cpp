@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/KES_Impl.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
 #include "platform/Paths.h"
@@ -356,10 +357,13 @@ void KES_Impl::_WindowProc(const SDL_Event& e) {
           return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           m_hasFocus = true;
+          // Devices that follow the window's focus play again.
+          plat::SetAudioWindowFocus(true);
           _OnActivate(m_hasFocus && !m_minimized);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           m_hasFocus = false;
+          plat::SetAudioWindowFocus(false);
           // A Windows key released while another window has the focus
           // never reports its release to us.
           m_winKeys = 0;
