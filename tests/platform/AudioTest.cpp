@@ -424,3 +424,36 @@ TEST(AudioDevices, TheSdlThreadMixesAndPositionsAdvance) {
 }
 
 }  // namespace
+
+// ---- Shipped content ----
+
+using testsupport::SourceDir;
+
+namespace {
+
+TEST(ShippedAudio, MusicPiecesLastTenToTwentySecondsAndLoopWithoutAJump) {
+  for (const char* name : {"introStory", "introAnimation", "music_1", "music_2", "music_3", "music_4"}) {
+    SCOPED_TRACE(name);
+    auto source = plat::OpenAudioSource(SourceDir() + "data/Music/" + name + ".ogg");
+    ASSERT_NE(source, nullptr);
+    const double seconds = double(source->Length()) / source->SampleRate();
+    EXPECT_GE(seconds, 10.0);
+    EXPECT_LE(seconds, 20.0);
+    std::vector<float> all(size_t(source->Length()) * size_t(source->Channels()));
+    ASSERT_EQ(source->Read(all.data(), long(source->Length())), long(source->Length()));
+    // The last frame runs into the first when the piece repeats.
+    EXPECT_LT(std::fabs(all.back() - all.front()), 0.01f);
+  }
+}
+
+TEST(ShippedAudio, EverySoundEffectOpens) {
+  for (const char* file : {"OnButtonPress.ogg", "MouseOver.wav", "OnWindow.ogg", "L99S12.ogg", "L99S13.ogg",
+                           "OnTitleLetterAppear.ogg", "AmbientWind.ogg"}) {
+    SCOPED_TRACE(file);
+    auto source = plat::OpenAudioSource(SourceDir() + "data/Sound/" + file);
+    ASSERT_NE(source, nullptr);
+    EXPECT_GT(source->Length(), 0);
+  }
+}
+
+}  // namespace
