@@ -1,6 +1,7 @@
 #include "framework/Engine.h"
 
 #include "engine/kesResourceManager.h"
+#include "framework/AudioManager.h"
 
 namespace OrvexFramework {
 
@@ -18,6 +19,8 @@ CEngine::~CEngine() {
   // (string manager)
   // (entity manager)
   // (audio manager)
+  delete m_audioManager;
+  m_audioManager = nullptr;
   delete m_resourceManager;
   m_resourceManager = nullptr;
   if (g_engine == this) g_engine = nullptr;

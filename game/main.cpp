@@ -2,6 +2,7 @@
 // init group with its textures, sprites, animation, distortion mesh, fonts,
 // particle systems and string table, drawn by the engine's frame loop.
 // Escape quits; a click fires smoke; Alt+Enter switches full screen.
+// Music plays from the start; space cross-fades to the next piece.
 #include <unistd.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
+#include "game/DemoAudio.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -42,6 +44,7 @@ struct Scene {
 };
 
 Scene* g_scene = nullptr;
+DemoAudio* g_audio = nullptr;
 
 const char* Text(const char* key) {
   const char* s = g_scene->texts ? g_scene->texts->GetString(key) : nullptr;
@@ -55,9 +58,11 @@ bool FrameFunc() {
   while (g_kes->Input_GetEvent(&ev)) {
     if (ev.type == INPUT_KEYDOWN && ev.key == KESK_ESCAPE) return true;
     if (ev.type == INPUT_MBUTTONDOWN && ev.key == KESK_LBUTTON && s.smoke) s.smoke->FireAt(ev.x, ev.y);
+    if (g_audio) g_audio->OnEvent(ev);
   }
   float mx = 0, my = 0;
   g_kes->Input_GetMousePos(&mx, &my);
+  if (g_audio) g_audio->Update(dt, mx, my);
   if (s.sparkle) {
     s.sparkle->MoveTo(mx, my);
     s.sparkle->Update(dt);
@@ -158,7 +163,10 @@ int main() {
     scene.smoke = rm.GetParticleSystem("Smoke");
     scene.texts = rm.GetStringTable("English");
 
+    DemoAudio audio;
+    g_audio = &audio;
     g_kes->System_Start();
+    g_audio = nullptr;
     g_scene = nullptr;
   }
   g_kes->System_Shutdown();
