@@ -57,9 +57,16 @@ std::string ToneWav(int channels, int rate, double hz, double seconds) {
   return out + pcm;
 }
 
-void Report(const char* name, int sounds, double seconds, double cpu) {
-  std::printf("bench_audio_mix %s: %d sounds, %.1f s of audio, %.3f CPU s, %.0fx real time\n", name, sounds,
-              seconds, cpu, cpu > 0 ? seconds / cpu : 0.0);
+// The sounds are counted from the trace: all of them, and those playing at
+// the end (a music track that has faded out is stopped).
+void Report(const char* name, double seconds, double cpu) {
+  int sounds = 0, playing = 0;
+  for (const auto& device : plat::GetAudioTrace()) {
+    sounds += int(device.sounds.size());
+    for (const auto& sound : device.sounds) playing += sound.playing ? 1 : 0;
+  }
+  std::printf("bench_audio_mix %s: %d sounds (%d playing at the end), %.1f s of audio, %.3f CPU s, %.0fx real time\n",
+              name, sounds, playing, seconds, cpu, cpu > 0 ? seconds / cpu : 0.0);
 }
 
 void Buffered(double seconds) {
@@ -79,7 +86,7 @@ void Buffered(double seconds) {
   const long total = long(seconds * kRate);
   const double start = CpuSeconds();
   for (long done = 0; done < total; done += kBlock) device->PullAudio(out.data(), kBlock);
-  Report("(a)", 32, seconds, CpuSeconds() - start);
+  Report("(a)", seconds, CpuSeconds() - start);
 }
 
 void MusicAndEffects(double seconds, const std::string& data) {
@@ -126,7 +133,7 @@ void MusicAndEffects(double seconds, const std::string& data) {
       nextSwitch += 5 * kRate;
     }
   }
-  Report("(b)", 18, seconds, CpuSeconds() - start);
+  Report("(b)", seconds, CpuSeconds() - start);
 }
 
 }  // namespace
