@@ -11,3 +11,5 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   };
   return table;
 }
+
+bool RunScriptRegistrations() { return RunScriptRegistrations(GetScriptRegistrationTable()); }

@@ -39,8 +39,6 @@ bool RunScriptRegistrations(const std::vector<ScriptRegistration>& table) {
   return allDone;
 }
 
-bool RunScriptRegistrations() { return RunScriptRegistrations(GetScriptRegistrationTable()); }
-
 bool RegisterOncePerState(lua_State* state, const char* key, ScriptRegistrationRoutine routine) {
   const std::string mark = std::string("registered:") + key;
   lua_getfield(state, LUA_REGISTRYINDEX, mark.c_str());

@@ -26,7 +26,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable();
 bool RunScriptRegistrations(const std::vector<ScriptRegistration>& table);
 
 // Runs the program's table: called first thing in main, and by tests on a
-// fresh state.
+// fresh state (defined beside the table in game_lib).
 bool RunScriptRegistrations();
 
 // Runs `routine` on `state` unless a routine under the same key already ran
