@@ -61,6 +61,19 @@ bool LoadFileChunk(lua_State* state, const std::string& path) {
   return luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t") == LUA_OK;
 }
 
+// Protected halves of PushGlobal and SetGlobalFromTop: the name is the
+// first argument (and the value the second).
+int GetGlobalOf(lua_State* state) {
+  lua_getglobal(state, lua_tostring(state, 1));
+  return 1;
+}
+
+int SetGlobalOf(lua_State* state) {
+  lua_settop(state, 2);
+  lua_setglobal(state, lua_tostring(state, 1));
+  return 0;
+}
+
 void DestroyAtExit() { CScriptManager::Shutdown(); }
 
 }  // namespace
@@ -143,6 +156,35 @@ void CScriptManager::LoadFile(const std::string& path) {
 }
 
 void CScriptManager::CallFunction(const char* name) { CallFunction<void>(name); }
+
+bool CScriptManager::PushGlobal(const char* name) {
+  if (!name) return false;
+  // A global that is there is read raw, which no metamethod can fail; only
+  // an absent one needs the global table's __index, in protected mode.
+  lua_rawgeti(m_state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushstring(m_state, name);
+  lua_rawget(m_state, -2);
+  const bool found = !lua_isnil(m_state, -1);
+  const bool guarded = !found && lua_getmetatable(m_state, -2);
+  if (!guarded) {
+    lua_remove(m_state, -2);
+    return true;
+  }
+  lua_pop(m_state, 3);
+  lua_pushcfunction(m_state, &GetGlobalOf);
+  lua_pushstring(m_state, name);
+  if (lua_pcall(m_state, 1, 1, 0) == LUA_OK) return true;
+  ReportError();
+  return false;
+}
+
+void CScriptManager::SetGlobalFromTop(const char* name) {
+  lua_pushcfunction(m_state, &SetGlobalOf);
+  lua_insert(m_state, -2);
+  lua_pushstring(m_state, name);
+  lua_insert(m_state, -2);
+  if (lua_pcall(m_state, 2, 0, 0) != LUA_OK) ReportError();
+}
 
 void CScriptManager::LogLuaError() {
   if (!m_state) return;

@@ -99,6 +99,13 @@ class CScriptManager {
   void RunLoadedChunk();
   // Reports an exception that is neither of luabind's call errors.
   void ReportException(const std::exception& e);
+  // Pushes the global `name`. The global table may have metamethods (a
+  // script that guards against undefined globals), so the look-up runs in
+  // protected mode; a failing one is reported and answers false.
+  bool PushGlobal(const char* name);
+  // Pops the value on the top of the stack into the global `name`, in
+  // protected mode like PushGlobal.
+  void SetGlobalFromTop(const char* name);
 
   lua_State* m_state = nullptr;
 };
@@ -124,12 +131,14 @@ R CScriptManager::CallFunction(const char* name, const Args&... args) {
   if (!m_state) return R();
   CLuaStackGuard guard(m_state);
   try {
+    if (!PushGlobal(name)) return R();
+    const luabind::object function(luabind::from_stack(m_state, -1));
     if constexpr (std::is_void_v<R>) {
       // The call runs as the proxy goes away, which may throw.
-      luabind::call_function<void>(m_state, name, args...);
+      luabind::call_function<void>(function, args...);
       return;
     } else {
-      return luabind::call_function<R>(m_state, name, args...);
+      return luabind::call_function<R>(function, args...);
     }
   } catch (const luabind::error&) {
     // Already reported by the message handler.
@@ -143,10 +152,11 @@ R CScriptManager::CallFunction(const char* name, const Args&... args) {
 
 template <class T>
 void CScriptManager::SetGlobal(const char* name, T* object) {
-  if (!m_state) return;
+  if (!m_state || !name) return;
   CLuaStackGuard guard(m_state);
   try {
-    luabind::globals(m_state)[name] = object;
+    luabind::object(m_state, object).push(m_state);
+    SetGlobalFromTop(name);
   } catch (const std::exception& e) {
     ReportException(e);
   }

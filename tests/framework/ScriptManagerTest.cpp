@@ -296,6 +296,25 @@ TEST_F(ScriptHostTest, ABoundCallNamesAFunctionAndNeverRunsItsTextAsCode) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"Lua error: attempt to call a nil value"});
 }
 
+TEST_F(ScriptHostTest, AGlobalTableThatRefusesUnknownNamesIsReportedNotFatal) {
+  // The usual guard of scripts against misspelt globals: reading or
+  // assigning an undeclared one raises an error.
+  Run("function Known() return 'known' end\n"
+      "setmetatable(_G, {\n"
+      "  __index = function(t, k) error('undefined global ' .. k, 0) end,\n"
+      "  __newindex = function(t, k, v) error('undeclared global ' .. k, 0) end})");
+  const int top = lua_gettop(State());
+  Timer timer;
+  EXPECT_EQ(Host()->CallFunction<std::string>("Unknown", 1), "");
+  Host()->CallFunction("Unknown");
+  Host()->SetGlobal("timer", &timer);
+  EXPECT_EQ(Host()->CallFunction<std::string>("Known"), "known");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: undefined global Unknown",
+                                                "Lua error: undefined global Unknown",
+                                                "Lua error: undeclared global timer"}));
+  EXPECT_EQ(lua_gettop(State()), top);
+}
+
 std::vector<std::string> g_consoleMessages;
 size_t g_rowsWhenConsoleCalled = 0;
 
