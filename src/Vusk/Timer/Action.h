@@ -32,7 +32,6 @@ class IAction : public RefCounted {
   void Finish();
   // Set by the timer that holds the action: removes its entry there.
   void SetFinishCallback(std::function<void()> callback) { m_onFinish = std::move(callback); }
-  bool IsFinishPending() const { return static_cast<bool>(m_onFinish); }
 
   float GetDelay() const { return m_delay; }
   void SetDelay(float delay) { m_delay = delay; }
