@@ -104,6 +104,13 @@ std::unique_ptr<AudioSource> OpenWav(std::string bytes, const std::string& name)
 
 // ---- Ogg Vorbis ----
 
+// Decoded samples limited to [-1, 1]; damaged data that decodes to a value
+// that is not a number gives silence.
+float InRange(float v) {
+  if (v >= -1.0f && v <= 1.0f) return v;
+  return v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : 0.0f;
+}
+
 // libvorbisfile reads the bytes in memory through these callbacks.
 struct MemoryReader {
   const std::string* bytes;
@@ -176,7 +183,7 @@ class VorbisSource : public AudioSource {
       const int ch = Channels();
       float* dst = out + done * ch;
       for (long f = 0; f < got; ++f)
-        for (int c = 0; c < ch; ++c) dst[f * ch + c] = std::clamp(pcm[c][f], -1.0f, 1.0f);
+        for (int c = 0; c < ch; ++c) dst[f * ch + c] = InRange(pcm[c][f]);
       done += got;
     }
     return done;
