@@ -1,6 +1,7 @@
 #include "framework/Engine.h"
 
 #include "engine/kesResourceManager.h"
+#include "framework/EntityManager.h"
 
 namespace OrvexFramework {
 
@@ -16,7 +17,10 @@ CEngine::~CEngine() {
   // Managers go in the designed order: string manager, entity manager,
   // audio manager, resource manager.
   // (string manager)
-  // (entity manager)
+  // The pointer stays set while the manager is being deleted: entity
+  // destructors may still call it then. Afterwards it reads null.
+  delete m_entityManager;
+  m_entityManager = nullptr;
   // (audio manager)
   delete m_resourceManager;
   m_resourceManager = nullptr;
