@@ -2,8 +2,17 @@
 // classes are not built yet is absent; rows are added in step order.
 #include "framework/script/ScriptRegistration.h"
 
+#include "framework/EntityScript.h"
+#include "framework/RenderClipperScript.h"
+#include "framework/ScreenEntityScript.h"
+
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
+      {3, "Entity", &OrvexFramework::RegisterEntity},
+      {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
+      {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
   };
   return table;
 }
