@@ -363,19 +363,25 @@ TEST_F(ScreenStackTest, AScreenDestructorMayRemoveItselfDuringShutDown) {
 // ---- Render order -------------------------------------------------------------
 
 TEST_F(EntityManagerTest, RenderOrderIsLayerThenDepthWithTiesInListOrder) {
-  struct Spec {
-    const char* name;
-    float layer, z;
-  };
-  const std::vector<Spec> specs = {{"t1", 1, 0}, {"top", 2, -5}, {"deep", 1, -1}, {"t2", 1, 0},
-                                   {"low", 0, 9}, {"t3", 1, 0}};
-  for (const Spec& s : specs) {
-    Probe* p = Add(s.name);
-    p->SetLayer(s.layer);
-    p->SetZ(s.z);
+  // Many ties among other keys, so that an unstable sort would show.
+  Names_t expected = {"low", "deep"};
+  Names_t ties;
+  for (int i = 0; i < 40; ++i) {
+    const std::string tie = "tie" + std::to_string(i);
+    Probe* t = Add(tie);
+    t->SetLayer(1);
+    ties.push_back(tie);
+    if (i == 10) Add("top")->SetLayer(2);
+    if (i == 20) Add("low")->SetZ(9);
+    if (i == 30) {
+      Probe* deep = Add("deep");
+      deep->SetLayer(1);
+      deep->SetZ(-1);
+    }
   }
+  expected.insert(expected.end(), ties.begin(), ties.end());
+  expected.push_back("top");
   manager->Update(0.0f);
-  const Names_t expected = {"low", "deep", "t1", "t2", "t3", "top"};
   for (int round = 0; round < 3; ++round) {
     Journal().clear();
     manager->Render();
