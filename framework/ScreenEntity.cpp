@@ -67,7 +67,10 @@ void CScreenEntity::PressHotKeys() {
   for (const auto& entry : m_hotKeys) {
     if (kes->Input_KeyDown(entry.first)) pressed.push_back(entry.second);
   }
-  for (const std::string& name : pressed) ButtonPress(name);
+  for (const std::string& name : pressed) {
+    if (!IsActiveScreen()) break;  // a press opened a screen above this one
+    ButtonPress(name);
+  }
 }
 
 void CScreenEntity::OnActivate() { m_activeScreen = true; }

@@ -25,6 +25,7 @@ class ScreenHotKeyTest : public gfxtest::GfxFixture {
   void SetUp() override {
     GfxFixture::SetUp();
     Journal().clear();
+    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
     kes->System_SetStateBool(KES_DONTSUSPEND, true);
     kes->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
     engine = std::make_unique<TestEngine>();
@@ -35,6 +36,7 @@ class ScreenHotKeyTest : public gfxtest::GfxFixture {
     engine.reset();
     g_frame = nullptr;
     GfxFixture::TearDown();
+    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart);
   }
 
   // Runs one engine frame per step; each frame updates the entity manager
@@ -61,6 +63,7 @@ class ScreenHotKeyTest : public gfxtest::GfxFixture {
 
   std::unique_ptr<TestEngine> engine;
   EntityManager* manager = nullptr;
+  int liveAtStart = 0;
 };
 
 TEST_F(ScreenHotKeyTest, OnlyTheActiveScreenAnswersItsHotKeys) {
@@ -127,6 +130,37 @@ TEST_F(ScreenHotKeyTest, AHeldKeyPressesOnceAndAPressMayChangeTheHotKeys) {
   // Both keys went down in the first frame: the presses gathered before the
   // first call all run, then the new map answers the next press of B.
   EXPECT_EQ(Journal(), (Names_t{"s:activate", "s:press first", "s:press never", "s:press second"}));
+}
+
+TEST_F(ScreenHotKeyTest, APressThatOpensAScreenAboveStopsTheOtherPresses) {
+  struct Opening : ProbeScreen {
+    using ProbeScreen::ProbeScreen;
+    void ButtonPress(const std::string& name) override {
+      ProbeScreen::ButtonPress(name);
+      auto* dialog = new ProbeScreen("dialog");
+      manager->AddEntity(dialog);
+      manager->PushScreen(dialog);
+    }
+    EntityManager* manager = nullptr;
+  };
+  auto* screen = new Opening("menu");
+  screen->manager = manager;
+  screen->AddHotKey('A', "options");
+  screen->AddHotKey('B', "quit");
+  manager->AddEntity(screen);
+  manager->PushScreen(screen);
+  RunFrames({
+      [] {
+        PushKey(true, SDLK_a);
+        PushKey(true, SDLK_b);
+      },
+      [] {},
+  });
+  Names_t presses;
+  for (const std::string& line : Journal()) {
+    if (line.find(":press ") != std::string::npos) presses.push_back(line);
+  }
+  EXPECT_EQ(presses, Names_t{"menu:press options"});
 }
 
 }  // namespace
