@@ -1,13 +1,16 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
-#include "framework/script/ScriptRegistration.h"
-
 #include "framework/EntityScript.h"
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
+#include "framework/script/AnimationScript.h"
+#include "framework/script/ScriptRegistration.h"
+#include "src/Vusk/Timer/Timer.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
+      {1, "Timer", &RegisterTimer},
+      {2, "spr", &RegisterAnimation},
       {3, "Entity", &OrvexFramework::RegisterEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
@@ -16,3 +19,5 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   };
   return table;
 }
+
+bool RunScriptRegistrations() { return RunScriptRegistrations(GetScriptRegistrationTable()); }

@@ -122,12 +122,8 @@ TEST_F(EntityManagerTest, ASecondAddIsRefusedWithAWarning) {
   EXPECT_EQ(Events("added"), Names_t{"twice"});
   EXPECT_EQ(Names(manager->GetEntities()), Names_t{"twice"});
   EXPECT_TRUE(manager->GetPending().empty());
-  const std::string log = LogText();
-  const std::string row = "</FONT>EntityManager::AddEntity : entity \"twice\" is already added";
-  const size_t first = log.find(row);
-  ASSERT_NE(first, std::string::npos) << log;
-  EXPECT_NE(log.find(row, first + 1), std::string::npos) << "one row per refused add";
-  EXPECT_NE(log.rfind("Warning:", first), std::string::npos);
+  const std::string refused = "EntityManager::AddEntity : entity \"twice\" is already added";
+  EXPECT_EQ(LogRows("Warning"), (Names_t{refused, refused})) << "one row per refused add";
   manager->CheckForEntityDuplication();
   manager->AddEntity(nullptr);
   // The fixture checks that the entity is deleted exactly once.

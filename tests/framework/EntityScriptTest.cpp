@@ -1,22 +1,17 @@
-// The entity script classes driven by real Lua, and the hand-over of
-// entities that scripts construct to the entity manager.
+// The entity script classes driven by real Lua through the script host,
+// and the hand-over of entities that scripts construct to the entity
+// manager.
 #include <gtest/gtest.h>
 
-#include <luabind/luabind.hpp>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lualib.h>
-}
-
-#include "framework/EntityScript.h"
 #include "framework/RenderClipper.h"
-#include "framework/RenderClipperScript.h"
-#include "framework/ScreenEntityScript.h"
 #include "framework/ScriptEntityHolder.h"
 #include "support/EntityTestSupport.h"
+#include "support/LuaTestSupport.h"
 
 using namespace entitytest;
 using OrvexFramework::CEntity;
@@ -49,47 +44,60 @@ class CountingClipper : public CRenderClipper {
   int sets = 0;
 };
 
-class EntityScriptTest : public EntityFixture {
+// The test's own classes, registered after the program's table.
+bool RegisterTestClasses(lua_State* L) {
+  using luabind::bases;
+  using luabind::class_;
+  using OrvexFramework::ScriptEntityHolder;
+  luabind::module(L)[
+      class_<kesVector>("Vector").def_readwrite("x", &kesVector::x).def_readwrite("y", &kesVector::y),
+      class_<MadeByScript, bases<CEntity>, ScriptEntityHolder<MadeByScript>>("MadeByScript")
+          .def(luabind::constructor<const std::string&>()),
+      class_<SelfAdding, bases<CEntity>, ScriptEntityHolder<SelfAdding>>("SelfAdding")
+          .def(luabind::constructor<const std::string&>()),
+      class_<CountingClipper, bases<CRenderClipper>>("CountingClipper")];
+  return true;
+}
+
+// The script host on a fresh state with the program's registrations, and an
+// engine with an entity manager; every test ends with all entities deleted.
+class EntityScriptTest : public luatest::LuaTest {
  protected:
   void SetUp() override {
-    EntityFixture::SetUp();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    luabind::open(L);
-    ASSERT_TRUE(OrvexFramework::RegisterEntity(L));
-    ASSERT_TRUE(RegisterRenderClipperScriptApi(L));
-    ASSERT_TRUE(OrvexFramework::RegisterButtonListener(L));
-    ASSERT_TRUE(OrvexFramework::RegisterQuestionListener(L));
-    ASSERT_TRUE(OrvexFramework::RegisterScreenEntity(L));
-    using luabind::bases;
-    using luabind::class_;
-    using OrvexFramework::ScriptEntityHolder;
-    luabind::module(L)[
-        class_<kesVector>("Vector").def_readwrite("x", &kesVector::x).def_readwrite("y", &kesVector::y),
-        class_<MadeByScript, bases<CEntity>, ScriptEntityHolder<MadeByScript>>("MadeByScript")
-            .def(luabind::constructor<const std::string&>()),
-        class_<SelfAdding, bases<CEntity>, ScriptEntityHolder<SelfAdding>>("SelfAdding")
-            .def(luabind::constructor<const std::string&>()),
-        class_<CountingClipper, bases<CRenderClipper>>("CountingClipper")];
+    Journal().clear();
+    m_liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
+    LuaTest::SetUp();
+    engine = std::make_unique<TestEngine>();
+    manager = engine->GetEntityManager();
   }
   void TearDown() override {
-    if (L) lua_close(L);
-    L = nullptr;
-    EntityFixture::TearDown();
+    LuaTest::TearDown();
+    engine.reset();
+    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), m_liveAtStart) << "entities leaked or deleted twice";
   }
-  // Runs a chunk; answers the error text, empty on success.
-  std::string Run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != 0) error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-    lua_settop(L, top);
-    return error;
+  std::vector<luatest::ScriptWave> LaterWaves() const override { return {&RegisterTestClasses}; }
+
+  Probe* Add(const std::string& name) {
+    Probe* p = new Probe(name);
+    manager->AddEntity(p);
+    return p;
+  }
+  // Runs a chunk through the host; answers true when it ran without an
+  // error report.
+  bool Runs(const std::string& code) {
+    const size_t before = Errors().size();
+    Run(code);
+    return Errors().size() == before;
   }
   // Scripts see an object as its registered class.
-  void SetGlobal(const char* name, CEntity* entity) { luabind::globals(L)[name] = entity; }
-  void SetGlobal(const char* name, CRenderClipper* clipper) { luabind::globals(L)[name] = clipper; }
+  void SetGlobal(const char* name, CEntity* entity) { Host()->SetGlobal(name, entity); }
+  void SetGlobal(const char* name, CRenderClipper* clipper) { Host()->SetGlobal(name, clipper); }
 
-  lua_State* L = nullptr;
+  std::unique_ptr<TestEngine> engine;
+  EntityManager* manager = nullptr;
+
+ private:
+  int m_liveAtStart = 0;
 };
 
 TEST_F(EntityScriptTest, ScriptsDriveAnEntityThroughItsMethods) {
@@ -98,7 +106,7 @@ TEST_F(EntityScriptTest, ScriptsDriveAnEntityThroughItsMethods) {
   manager->Update(0.0f);
   SetGlobal("parent", parent);
   SetGlobal("child", child);
-  const std::string error = Run(R"(
+  const bool ok = Runs(R"(
     local function check(cond, what) if not cond then error(what, 2) end end
     parent:SetXY(100, 50)
     parent:SetScale(2)
@@ -135,7 +143,7 @@ TEST_F(EntityScriptTest, ScriptsDriveAnEntityThroughItsMethods) {
     child:SetVisible(false)
     check(not child:IsVisible(), "visible")
   )");
-  ASSERT_EQ(error, "");
+  ASSERT_TRUE(ok) << ::testing::PrintToString(Errors());
   EXPECT_EQ(child->GetFullName(), "panel.badge");
   EXPECT_EQ(child->GetLayer(), 4.0f);
   EXPECT_FALSE(child->IsInRenderList());
@@ -145,9 +153,9 @@ TEST_F(EntityScriptTest, ScriptsDriveAnEntityThroughItsMethods) {
 TEST_F(EntityScriptTest, WrongArgumentsRaiseAScriptErrorAndChangeNothing) {
   Probe* e = Add("e");
   SetGlobal("e", e);
-  EXPECT_NE(Run("e:SetX('far')"), "");
-  EXPECT_NE(Run("e:AttachTo(42)"), "");
-  EXPECT_NE(Run("Entity()"), "") << "scripts cannot construct a bare entity";
+  EXPECT_FALSE(Runs("e:SetX('far')"));
+  EXPECT_FALSE(Runs("e:AttachTo(42)"));
+  EXPECT_FALSE(Runs("Entity()")) << "scripts cannot construct a bare entity";
   EXPECT_EQ(e->GetX(), 0.0f);
   EXPECT_EQ(e->GetParent(), nullptr);
 }
@@ -156,30 +164,27 @@ TEST_F(EntityScriptTest, EntitiesPassedToScriptsAreNotOwnedByLua) {
   Probe* e = Add("e");
   manager->Update(0.0f);
   SetGlobal("e", e);
-  ASSERT_EQ(Run("e = nil collectgarbage('collect') collectgarbage('collect')"), "");
-  lua_close(L);
-  L = nullptr;
+  ASSERT_TRUE(Runs("e = nil collectgarbage('collect') collectgarbage('collect')"));
+  CScriptManager::ResetState();
   EXPECT_TRUE(Events("deleted").empty());
   EXPECT_EQ(manager->GetEntities(), std::vector<CEntity*>{e});
 }
 
 TEST_F(EntityScriptTest, AScriptMadeEntitySurvivesTheCollectorAndTheManagerDeletesIt) {
-  ASSERT_EQ(Run(R"(
+  ASSERT_TRUE(Runs(R"(
     local made = MadeByScript("made")
     made:SetX(5)
     made = nil
     collectgarbage("collect")
     collectgarbage("collect")
-  )"),
-            "");
+  )"));
   ASSERT_EQ(Names(manager->GetOwned()), Names_t{"made"});
   EXPECT_TRUE(Events("deleted").empty());
   EXPECT_EQ(manager->GetOwned()[0]->GetX(), 5.0f);
   manager->Update(0.0f);
   EXPECT_TRUE(Events("update").empty()) << "owned, not updated";
   // Closing the state frees every holder; the entity stays.
-  lua_close(L);
-  L = nullptr;
+  CScriptManager::ResetState();
   EXPECT_TRUE(Events("deleted").empty());
   engine.reset();
   EXPECT_EQ(Events("deleted"), Names_t{"made"});
@@ -189,12 +194,11 @@ TEST_F(EntityScriptTest, AScriptMadeEntityThatDiesIsDeletedAtTheNextUpdate) {
   Probe* parent = Add("parent");
   manager->Update(0.0f);
   SetGlobal("parent", parent);
-  ASSERT_EQ(Run(R"(
+  ASSERT_TRUE(Runs(R"(
     child = MadeByScript("child")
     child:AttachTo(parent)
     child:SetOpacity(0.5)
-  )"),
-            "");
+  )"));
   ASSERT_EQ(parent->GetChildren().size(), 1u);
   CEntity* child = parent->GetChildren()[0];
   EXPECT_TRUE(child->IsInRenderList());
@@ -210,7 +214,7 @@ TEST_F(EntityScriptTest, AScriptMadeEntityThatDiesIsDeletedAtTheNextUpdate) {
 }
 
 TEST_F(EntityScriptTest, AnEntityItsConstructorAddedStaysPendingAfterTheHandOver) {
-  ASSERT_EQ(Run("local s = SelfAdding('self') s = nil collectgarbage('collect')"), "");
+  ASSERT_TRUE(Runs("local s = SelfAdding('self') s = nil collectgarbage('collect')"));
   EXPECT_TRUE(manager->GetOwned().empty());
   EXPECT_EQ(Names(manager->GetPending()), Names_t{"self"});
   EXPECT_EQ(Events("added"), Names_t{"self"});
@@ -222,16 +226,17 @@ TEST_F(EntityScriptTest, AnEntityItsConstructorAddedStaysPendingAfterTheHandOver
 TEST_F(EntityScriptTest, WithoutAManagerAScriptMadeEntityIsKeptAndReported) {
   OrvexFramework::CEngine* saved = engine.release();
   delete saved;  // the global engine is gone
-  ASSERT_EQ(Run("orphan = MadeByScript('orphan') keep = orphan collectgarbage('collect')"), "");
-  ASSERT_EQ(Run("orphan = nil collectgarbage('collect')"), "");
+  ASSERT_TRUE(Runs("orphan = MadeByScript('orphan') keep = orphan collectgarbage('collect')"));
+  ASSERT_TRUE(Runs("orphan = nil collectgarbage('collect')"));
   EXPECT_TRUE(Events("deleted").empty()) << "the collector never frees an entity";
-  EXPECT_NE(LogText().find("no entity manager owns the script's entity \"orphan\""), std::string::npos);
+  ASSERT_FALSE(Warnings().empty());
+  EXPECT_EQ(Warnings().back(), "HandScriptEntityToManager : no entity manager owns the script's entity \"orphan\"");
   // Nobody owns it; the test deletes it.
-  delete luabind::object_cast<CEntity*>(luabind::globals(L)["keep"]);
+  delete luabind::object_cast<CEntity*>(luabind::globals(State())["keep"]);
   EXPECT_EQ(Events("deleted"), Names_t{"orphan"});
   engine = std::make_unique<TestEngine>();
   manager = engine->GetEntityManager();
-  ASSERT_EQ(Run("again = MadeByScript('again')"), "");
+  ASSERT_TRUE(Runs("again = MadeByScript('again')"));
   EXPECT_EQ(Names(manager->GetOwned()), Names_t{"again"});
 }
 
@@ -241,23 +246,22 @@ TEST_F(EntityScriptTest, ClipperMethodsReachTheVirtualOperations) {
   other.SetClippingRect(7, 8, 9, 10);
   SetGlobal("clipper", &clipper);
   SetGlobal("other", &other);
-  ASSERT_EQ(Run("clipper:SetClippingRect(1.5, 2, 3, 4)"), "");
+  ASSERT_TRUE(Runs("clipper:SetClippingRect(1.5, 2, 3, 4)"));
   EXPECT_EQ(clipper.sets, 1);
   ASSERT_NE(clipper.GetClippingRect(), nullptr);
   EXPECT_EQ(clipper.GetClippingRect()->a, 1.5f);
   EXPECT_EQ(clipper.GetClippingRect()->d, 4.0f);
-  ASSERT_EQ(Run("clipper:AssignClippingRect(other)"), "");
+  ASSERT_TRUE(Runs("clipper:AssignClippingRect(other)"));
   EXPECT_EQ(clipper.GetClippingRect()->a, 7.0f);
-  ASSERT_EQ(Run("clipper:ResetClippingRect()"), "");
+  ASSERT_TRUE(Runs("clipper:ResetClippingRect()"));
   EXPECT_EQ(clipper.GetClippingRect(), nullptr);
-  EXPECT_NE(Run("CRenderClipper()"), "") << "no script constructor";
+  EXPECT_FALSE(Runs("CRenderClipper()")) << "no script constructor";
 }
 
 TEST_F(EntityScriptTest, ScreenAndListenerClassesExistForScriptBases) {
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(ScreenEntity ~= nil and ButtonListener ~= nil and QuestionListener ~= nil)
-  )"),
-            "");
+  )"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class ScreenEntityTest : public EntityFixture {
     }
     return opacities;
   }
-  static constexpr const char* kDestroyRow = "</FONT>menuScreen entity destroy";
+  static constexpr const char* kDestroyRow = "menuScreen entity destroy";
 };
 
 void ExpectOpacities(const std::vector<float>& got, const std::vector<float>& want) {
@@ -95,7 +95,7 @@ TEST_F(ScreenEntityTest, FadingOutHidesTheScreenAndScreenDestroyWritesTheRowOnly
   ASSERT_TRUE(s->IsInRenderList());
   s->ScreenDestroy();
   ExpectOpacities(Run(s, 2, 0.125f), {0.75f, 0.5f});
-  EXPECT_EQ(LogText().find(kDestroyRow), std::string::npos);
+  EXPECT_TRUE(LogRows("Info").empty());
   EXPECT_TRUE(s->IsInRenderList());
   manager->Update(0.125f);
   EXPECT_FALSE(s->IsDead());
@@ -103,9 +103,7 @@ TEST_F(ScreenEntityTest, FadingOutHidesTheScreenAndScreenDestroyWritesTheRowOnly
   EXPECT_NEAR(s->GetOpacity(), 0.0f, 1e-6);
   EXPECT_TRUE(s->IsDead());
   EXPECT_FALSE(s->IsInRenderList());
-  const std::string log = LogText();
-  ASSERT_NE(log.find(kDestroyRow), std::string::npos) << log;
-  EXPECT_EQ(log.find(kDestroyRow, log.find(kDestroyRow) + 1), std::string::npos);
+  EXPECT_EQ(LogRows("Info"), Names_t{kDestroyRow});
   manager->Update(0.1f);
   EXPECT_EQ(Events("deleted"), Names_t{"menu"});
 }
@@ -146,7 +144,7 @@ TEST_P(ZeroOpacityFadeOut, FinishesAtTheNextUpdate) {
   EXPECT_FALSE(s->IsInRenderList());
   EXPECT_FALSE(s->IsFadingOut());
   EXPECT_EQ(s->IsDead(), GetParam().destroy);
-  EXPECT_EQ(LogText().find(kDestroyRow) != std::string::npos, GetParam().destroy);
+  EXPECT_EQ(LogRows("Info"), GetParam().destroy ? Names_t{kDestroyRow} : Names_t{});
   manager->Update(0.1f);
   EXPECT_EQ(below->IsActiveScreen(), GetParam().destroy);
 }

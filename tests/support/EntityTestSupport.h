@@ -14,6 +14,7 @@
 #include "framework/EntityManager.h"
 #include "framework/ScreenEntity.h"
 #include "framework/base/HtmlLog.h"
+#include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
 namespace entitytest {
@@ -34,6 +35,24 @@ class TestEngine : public OrvexFramework::CEngine {
 inline std::vector<std::string>& Journal() {
   static std::vector<std::string> journal;
   return journal;
+}
+
+// Names of the entities in a list, in order.
+inline std::vector<std::string> Names(const std::vector<OrvexFramework::CEntity*>& list) {
+  std::vector<std::string> names;
+  for (auto* e : list) names.push_back(e->GetName());
+  return names;
+}
+
+// Journal entries that end in the given event, as names, in order.
+inline std::vector<std::string> Events(const std::string& event) {
+  std::vector<std::string> names;
+  const std::string suffix = ":" + event;
+  for (const std::string& line : Journal()) {
+    if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(line.substr(0, line.size() - suffix.size()));
+  }
+  return names;
 }
 
 // Records its operations and runs optional hooks inside them.
@@ -99,15 +118,14 @@ class EntityFixture : public ::testing::Test {
   void SetUp() override {
     Journal().clear();
     m_liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    m_logPath = testsupport::WriteTempFile("Log.html", "");
-    CHtmlLog::GetInstance()->SetFileName(m_logPath);
+    luatest::OpenTestLog();
     engine = std::make_unique<TestEngine>();
     manager = engine->GetEntityManager();
   }
   void TearDown() override {
     engine.reset();
     manager = nullptr;
-    CHtmlLog::GetInstance()->SetFileName("");
+    luatest::CloseTestLog();
     EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), m_liveAtStart) << "entities leaked or deleted twice";
     OrvexFramework::SetScreenSoundHook(nullptr);
   }
@@ -118,30 +136,13 @@ class EntityFixture : public ::testing::Test {
     manager->AddEntity(p);
     return p;
   }
-  std::string LogText() const { return testsupport::ReadFile(m_logPath); }
-  // Names of the entities in a list, in order.
-  static std::vector<std::string> Names(const std::vector<OrvexFramework::CEntity*>& list) {
-    std::vector<std::string> names;
-    for (auto* e : list) names.push_back(e->GetName());
-    return names;
-  }
-  // Journal entries that end in the given event, as names, in order.
-  static std::vector<std::string> Events(const std::string& event) {
-    std::vector<std::string> names;
-    const std::string suffix = ":" + event;
-    for (const std::string& line : Journal()) {
-      if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
-        names.push_back(line.substr(0, line.size() - suffix.size()));
-    }
-    return names;
-  }
-
+  // The texts of the log rows of one level ("Info", "Warning", ...).
+  static std::vector<std::string> LogRows(const std::string& level) { return luatest::LogTexts(level); }
   std::unique_ptr<TestEngine> engine;
   EntityManager* manager = nullptr;
 
  private:
   int m_liveAtStart = 0;
-  std::string m_logPath;
 };
 
 }  // namespace entitytest
