@@ -403,13 +403,13 @@ TEST_F(EntityManagerTest, ChildrenTakeTheParentLayerAndAddTheParentDepth) {
 
 TEST_F(EntityManagerTest, NaNLayersAndDepthsSortLowestAndNeverBreakTheSort) {
   const float nan = std::nanf("");
-  struct Spec {
+  struct Row {
     const char* name;
     float layer, z;
   };
-  const std::vector<Spec> specs = {{"b", 1, 0},   {"nanLayer1", nan, 0}, {"a", 0, 0},         {"nanZ", 1, nan},
+  const std::vector<Row> rows = {{"b", 1, 0},   {"nanLayer1", nan, 0}, {"a", 0, 0},         {"nanZ", 1, nan},
                                    {"c", 1, 2},   {"nanLayer2", nan, 5}, {"negInf", -INFINITY, 0}};
-  for (const Spec& s : specs) {
+  for (const Row& s : rows) {
     Probe* p = Add(s.name);
     p->SetLayer(s.layer);
     p->SetZ(s.z);

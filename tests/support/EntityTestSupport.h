@@ -13,7 +13,6 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/ScreenEntity.h"
-#include "framework/base/HtmlLog.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -25,10 +24,6 @@ class TestEngine : public OrvexFramework::CEngine {
  public:
   TestEngine() { m_entityManager = new EntityManager; }
   void SetKES(KES* kes) { m_kes = kes; }
-  void SetMouse(float x, float y) {
-    m_mouseX = x;
-    m_mouseY = y;
-  }
 };
 
 // The journal of one test: entity events in order, as "<name>:<event>".
@@ -138,6 +133,7 @@ class EntityFixture : public ::testing::Test {
   }
   // The texts of the log rows of one level ("Info", "Warning", ...).
   static std::vector<std::string> LogRows(const std::string& level) { return luatest::LogTexts(level); }
+
   std::unique_ptr<TestEngine> engine;
   EntityManager* manager = nullptr;
 
