@@ -107,6 +107,4 @@ class EntityManager {
     CEntity* entity;
   };
   std::vector<SortKey> m_sortKeys;
-
-  friend class OrvexFramework::CEntity;
 };
