@@ -498,6 +498,34 @@ TEST_F(EntityManagerTest, DestructorsMayAddEntitiesAndMarkOnesAlreadyPassed) {
   EXPECT_EQ(Events("deleted"), (Names_t{"dying", "last", "first"}));
 }
 
+TEST_F(EntityManagerTest, DestructorsMayPushAndRemoveScreensDuringTheDeathPass) {
+  auto* menu = new ProbeScreen("menu");
+  auto* top = new ProbeScreen("top");
+  manager->AddEntity(menu);
+  manager->AddEntity(top);
+  Probe* dying = Add("dying");
+  manager->Update(0.0f);
+  manager->PushScreen(menu);
+  manager->PushScreen(top);
+  ProbeScreen* dialog = nullptr;
+  dying->onDelete = [&](Probe*) {
+    manager->RemoveScreen(top);
+    top->Destroy();
+    dialog = new ProbeScreen("dialog");
+    manager->AddEntity(dialog);
+    manager->PushScreen(dialog);
+  };
+  dying->Destroy();
+  manager->Update(0.0f);  // "top" was passed before it died: it goes next time
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsActiveScreen());
+  EXPECT_FALSE(menu->IsActiveScreen());
+  manager->Update(0.0f);
+  ASSERT_EQ(manager->GetScreens().size(), 2u);
+  EXPECT_EQ(manager->GetScreens().back(), dialog);
+  EXPECT_EQ(Events("deleted"), (Names_t{"dying", "top"}));
+}
+
 TEST_F(EntityManagerTest, UpdateIsNeverReentered) {
   Probe* a = Add("A");
   Add("B");
