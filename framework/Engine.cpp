@@ -2,6 +2,7 @@
 
 #include "engine/kesResourceManager.h"
 #include "framework/AudioManager.h"
+#include "framework/EntityManager.h"
 
 namespace OrvexFramework {
 
@@ -17,7 +18,10 @@ CEngine::~CEngine() {
   // Managers go in the designed order: string manager, entity manager,
   // audio manager, resource manager.
   // (string manager)
-  // (entity manager)
+  // The pointer stays set while the manager is being deleted: entity
+  // destructors may still call it then. Afterwards it reads null.
+  delete m_entityManager;
+  m_entityManager = nullptr;
   // (audio manager)
   delete m_audioManager;
   m_audioManager = nullptr;
