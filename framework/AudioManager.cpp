@@ -2,8 +2,22 @@
 
 #include <algorithm>
 
+#include "framework/Engine.h"
+#include "framework/ScreenEntity.h"
+
 using OrvexFramework::CMusicTrack;
 using OrvexFramework::CSoundTrack;
+
+namespace {
+
+// The screens' window sound, played once through the engine's audio
+// manager (nothing while there is none).
+void PlayScreenSound(const std::string& name) {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlaySound(name, false);
+}
+
+}  // namespace
 
 plat::AudioSoundPtr OpenSoundFile(const plat::AudioDevicePtr& device, const std::string& file,
                                   bool streamed) {
@@ -11,7 +25,7 @@ plat::AudioSoundPtr OpenSoundFile(const plat::AudioDevicePtr& device, const std:
   return device->OpenSound(plat::OpenAudioSource(file), streamed);
 }
 
-AudioManager::AudioManager() = default;
+AudioManager::AudioManager() { OrvexFramework::SetScreenSoundHook(&PlayScreenSound); }
 
 AudioManager::~AudioManager() {
   ReleaseAll();

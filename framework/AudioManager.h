@@ -17,7 +17,9 @@
 
 class AudioManager {
  public:
-  AudioManager();   // sound volume 1.0, music volume 0.8, no device
+  // Sound volume 1.0, music volume 0.8, no device. Connects the screens'
+  // window sound to PlaySound(name, false) of the engine's audio manager.
+  AudioManager();
   ~AudioManager();  // ReleaseAll, then the device goes
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
