@@ -150,6 +150,7 @@ struct AudioSound::Voice {
   long ReadSource(float* out, long frames) {
     if (streamed) return source->Read(out, frames);
     const long n = long(std::min<int64_t>(frames, dataFrames - dataNext));
+    if (n <= 0) return 0;
     std::memcpy(out, data.data() + dataNext * channels, size_t(n) * size_t(channels) * sizeof(float));
     dataNext += n;
     return n;

@@ -293,6 +293,21 @@ TEST(AudioMixer, SoundsSumAndTheSumIsClamped) {
   EXPECT_EQ(out[0], -1.0f);
 }
 
+TEST(AudioMixer, AnEmptySoundEndsAtOnceEvenWhenRepeating) {
+  auto device = plat::OpenManualAudioDevice(44100);
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed);
+    auto sound = SoundOf(*device, Wav16(1, 22050, {}), streamed);
+    EXPECT_EQ(sound->Length(), 0);
+    sound->SetRepeat(true);
+    sound->Play();
+    const auto out = Pull(*device, 100);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(sound->GetPosition(), 0);
+  }
+}
+
 TEST(AudioMixer, AReleasedSoundStopsAndLeavesTheTrace) {
   auto device = plat::OpenManualAudioDevice(44100);
   auto sound = SoundOf(*device, Wav16(1, 44100, std::vector<int16_t>(1000, 8192)), true);
