@@ -1,6 +1,7 @@
 #include "framework/Engine.h"
 
 #include "engine/kesResourceManager.h"
+#include "framework/StringManager.h"
 
 namespace OrvexFramework {
 
@@ -15,7 +16,8 @@ CEngine::CEngine() { g_engine = this; }
 CEngine::~CEngine() {
   // Managers go in the designed order: string manager, entity manager,
   // audio manager, resource manager.
-  // (string manager)
+  delete m_stringManager;
+  m_stringManager = nullptr;
   // (entity manager)
   // (audio manager)
   delete m_resourceManager;
