@@ -18,6 +18,7 @@
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
 #include "platform/Paths.h"
+#include "DemoText.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ bool RenderFunc() {
   if (s.smoke) s.smoke->Render();
   if (s.sparkle) s.sparkle->Render();
   if (s.systemFont) s.systemFont->RenderFormatted(8, 8, KESTEXT_LEFT, "FPS: %d", g_kes->Timer_GetFPS());
+  demotext::Render();
   g_kes->Gfx_EndScene();
   return false;
 }
@@ -158,7 +160,9 @@ int main() {
     scene.smoke = rm.GetParticleSystem("Smoke");
     scene.texts = rm.GetStringTable("English");
 
+    demotext::Start();
     g_kes->System_Start();
+    demotext::Stop();
     g_scene = nullptr;
   }
   g_kes->System_Shutdown();
