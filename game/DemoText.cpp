@@ -16,7 +16,7 @@ namespace demotext {
 namespace {
 
 constexpr const char* kColumnFont = "TextFont";
-constexpr float kColumnX = 744.0f;
+constexpr float kColumnX = 24.0f;
 constexpr float kColumnY = 250.0f;
 constexpr float kColumnWidth = 256.0f;
 
