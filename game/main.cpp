@@ -1,7 +1,10 @@
 // The engine's demo scene over the shipped content: the resource script's
 // init group with its textures, sprites, animation, distortion mesh, fonts,
 // particle systems and string table, drawn by the engine's frame loop.
-// Escape quits; a click fires smoke; Alt+Enter switches full screen.
+// The script "data/Scripts/Demo.lua" controls the bouncing ball: a timer
+// calls its "OnDemoTimer" every two seconds, which changes the ball's mode,
+// speed and colour. Escape quits; a click fires smoke; Alt+Enter switches
+// full screen.
 #include <unistd.h>
 
 #include <cmath>
@@ -17,7 +20,12 @@
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
+#include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptRegistration.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
+#include "src/Vusk/Timer/Timer.h"
 #include "DemoText.h"
 
 namespace {
@@ -39,6 +47,7 @@ struct Scene {
   kesParticleSystem* sparkle = nullptr;
   kesParticleSystem* smoke = nullptr;
   kesStringTable* texts = nullptr;
+  Timer timer;  // advanced every frame; holds the script's repeating call
   float ballX = 200, ballY = 300, ballDx = 180, ballDy = 140;
 };
 
@@ -64,6 +73,7 @@ bool FrameFunc() {
     s.sparkle->Update(dt);
   }
   if (s.smoke) s.smoke->Update(dt);
+  s.timer.Update(dt);
   if (s.ball) s.ball->Update(dt);
 
   s.ballX += s.ballDx * dt;
@@ -106,17 +116,42 @@ bool RenderFunc() {
                                          Text("HINT_FIRST_OBJECT"));
   if (s.smoke) s.smoke->Render();
   if (s.sparkle) s.sparkle->Render();
-  if (s.systemFont) s.systemFont->RenderFormatted(8, 8, KESTEXT_LEFT, "FPS: %d", g_kes->Timer_GetFPS());
+  if (s.systemFont) {
+    s.systemFont->RenderFormatted(8, 8, KESTEXT_LEFT, "FPS: %d", g_kes->Timer_GetFPS());
+    if (s.ball)
+      s.systemFont->RenderFormatted(8, 24, KESTEXT_LEFT, "Ball (set by Demo.lua): mode %d, %g fps, colour %s",
+                                    s.ball->GetMode(), double(s.ball->GetSpeed()), s.ball->GetColorText().c_str());
+  }
   demotext::Render();
   g_kes->Gfx_EndScene();
   return false;
 }
 
+// The HTML log goes to the save folder the program uses.
+void OpenHtmlLog() {
+  const std::string folder = plat::UserDataFolder() + "Tavik Works/Nela Tarrow/";
+  if (!plat::CreateFolders(folder)) return;
+  CHtmlLog::GetInstance()->SetFileName(folder + "Log.html");
+  CHtmlLog::GetInstance()->WriteHeader();
+}
+
+// Hands the ball to the demo script and schedules its call every two
+// seconds.
+void StartDemoScript(Scene& scene) {
+  CScriptManager* host = CScriptManager::GetInstance();
+  if (scene.ball) host->SetGlobal("DemoAnimation", scene.ball);
+  host->DoFile("data/Scripts/Demo.lua");
+  scene.timer.Add(BindScriptFunctionCall("OnDemoTimer"), 2.0f, "OnDemoTimer", true, 2.0f, -1.0f, false);
+}
+
 }  // namespace
 
 int main() {
+  // Every script class exists before anything else runs.
+  RunScriptRegistrations();
   // The program folder is the working folder, so content names are relative to it.
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
+  OpenHtmlLog();
 
   g_kes = kesCreate(KES_VERSION);
   if (!g_kes) return 1;
@@ -159,12 +194,17 @@ int main() {
     if (scene.sparkle) scene.sparkle->Fire();
     scene.smoke = rm.GetParticleSystem("Smoke");
     scene.texts = rm.GetStringTable("English");
+    StartDemoScript(scene);
 
     demotext::Start();
     g_kes->System_Start();
+    // The timer's script call goes before the state does.
+    scene.timer.Clear();
     demotext::Stop();
     g_scene = nullptr;
   }
+  // Nothing calls into Lua after this.
+  CScriptManager::Shutdown();
   g_kes->System_Shutdown();
   g_kes->Release();
   return 0;

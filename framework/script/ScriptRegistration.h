@@ -26,5 +26,11 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable();
 bool RunScriptRegistrations(const std::vector<ScriptRegistration>& table);
 
 // Runs the program's table: called first thing in main, and by tests on a
-// fresh state.
+// fresh state (defined beside the table in game_lib).
 bool RunScriptRegistrations();
+
+// Runs `routine` on `state` unless a routine under the same key already ran
+// there (the mark lives in the state's registry). For a group that may be
+// registered again on one state: registering a C++ class twice aborts
+// luabind. Answers the routine's result, or true when it had already run.
+bool RegisterOncePerState(lua_State* state, const char* key, ScriptRegistrationRoutine routine);

@@ -1,0 +1,28 @@
+-- The engine demo's script. The demo hands its bouncing ball to the script
+-- as the global DemoAnimation and calls OnDemoTimer every two seconds from
+-- its timer; each call gives the ball the next play mode, speed and colour.
+-- Written for Lua 5.2: no setfenv/getfenv, no table.getn, no implicit arg.
+
+-- Mode bits: 1 reverse, 2 ping-pong, 4 loop.
+local looks = {
+  { mode = 4, speed = 12, color = "0xFFFFFFFF" },  -- forward loop, plain
+  { mode = 5, speed = 12, color = "0xFFFF7070" },  -- reverse loop, red
+  { mode = 6, speed = 20, color = "0xFF70FF70" },  -- ping-pong, fast, green
+  { mode = 4, speed = 6,  color = "0xFF7090FF" },  -- forward loop, slow, blue
+  { mode = 7, speed = 16, color = "0xFFFFE060" },  -- reverse ping-pong, yellow
+}
+
+local step = 1
+
+function OnDemoTimer()
+  local ball = DemoAnimation
+  if ball == nil then
+    return
+  end
+  step = step % #looks + 1
+  local look = looks[step]
+  ball:SetMode(look.mode)
+  ball:SetSpeed(look.speed)
+  ball:SetColor(look.color)
+  ball:Play()
+end
