@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/kes.h"
+#include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
 #include "engine/kesStringTable.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/StringManager.h"
 #include "framework/TextUtils.h"
+#include "framework/script/ScriptManager.h"
 
 namespace demotext {
 
@@ -25,6 +27,8 @@ struct State {
   CResourceManager::FontPointer systemFont;
   std::string paragraph;  // wrapped
   std::string caption;
+  // A copy of the script's picture: it holds the texture as long as it lives.
+  std::unique_ptr<CAnimation> picture;
 };
 
 State* g_state = nullptr;
@@ -50,6 +54,8 @@ void Start() {
   s.paragraph = AddNewLineMarkersByWidth(kColumnFont, 0.0f, Text(*s.strings, "DEMO_PARAGRAPH"), kColumnWidth);
   s.caption = Text(*s.strings, "DEMO_CAPTION");
   s.systemFont = CResourceManager::FontPointer(CResourceManager::GetInstance(), "SystemFont");
+  if (CAnimation* picture = CScriptManager::GetInstance()->CallFunction<CAnimation*>("GetDemoPicture"))
+    s.picture = std::make_unique<CAnimation>(*picture);
 }
 
 void Render() {
@@ -57,6 +63,7 @@ void Render() {
   const State& s = *g_state;
   if (kesFontEx* font = FindFont(kColumnFont)) font->Render(kColumnX, kColumnY, KESTEXT_LEFT, s.paragraph.c_str());
   if (kesFont* font = s.systemFont.GetValue()) font->Render(512, 84, KESTEXT_CENTER, s.caption.c_str());
+  if (s.picture) s.picture->RenderEx(880, 590, 0.0f, 0.5f);
 }
 
 void Stop() {

@@ -26,3 +26,12 @@ function OnDemoTimer()
   ball:SetColor(look.color)
   ball:Play()
 end
+
+-- A picture made from a whole texture of the framework's cache: one frame
+-- over the image, its hot spot at the centre. The demo draws the picture
+-- that GetDemoPicture answers.
+local picture = CreateAnimationByTextureName("data/Textures/demo_anim.png")
+
+function GetDemoPicture()
+  return picture
+end
