@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "engine/kesStringTable.h"
 #include "framework/FontTable.h"
 #include "framework/StringManager.h"

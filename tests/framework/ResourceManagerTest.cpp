@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
 #include "framework/AnimationFromTexture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "engine/kesStringTable.h"
 #include "framework/StringManager.h"
 #include "framework/StringTableManager.h"

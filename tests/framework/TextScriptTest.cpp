@@ -9,7 +9,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "engine/kesAnimation.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"

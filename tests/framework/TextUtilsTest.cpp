@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
 #include "framework/TextFile.h"

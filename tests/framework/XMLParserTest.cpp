@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "framework/PathMoveParser.h"
 #include "framework/XMLParser.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 
 #include "engine/KES_Impl.h"
 #include "engine/kesAnimation.h"
-#include "framework/HeadlessEngineFixture.h"
+#include "support/HeadlessEngineFixture.h"
 #include "framework/ResourceManager.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Paths.h"
