@@ -1,6 +1,7 @@
 #include "framework/Engine.h"
 
 #include "engine/kesResourceManager.h"
+#include "framework/EntityManager.h"
 #include "framework/StringManager.h"
 
 namespace OrvexFramework {
@@ -18,7 +19,10 @@ CEngine::~CEngine() {
   // audio manager, resource manager.
   delete m_stringManager;
   m_stringManager = nullptr;
-  // (entity manager)
+  // The pointer stays set while the manager is being deleted: entity
+  // destructors may still call it then. Afterwards it reads null.
+  delete m_entityManager;
+  m_entityManager = nullptr;
   // (audio manager)
   delete m_resourceManager;
   m_resourceManager = nullptr;

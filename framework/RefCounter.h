@@ -40,6 +40,9 @@ class CPointer {
   CPointer& operator=(T* object) { return Assign(object); }
 
   void Reset() { Assign(nullptr); }
+  // Gives the object up without touching its count: for an object that is
+  // being destroyed and must leave a list without being deleted again.
+  T* Detach() { return std::exchange(m_object, nullptr); }
   T* Get() const { return m_object; }
   T* operator->() const { return m_object; }
   T& operator*() const { return *m_object; }

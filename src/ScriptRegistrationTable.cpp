@@ -1,6 +1,9 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
 #include "framework/AnimationFromTexture.h"
+#include "framework/EntityScript.h"
+#include "framework/RenderClipperScript.h"
+#include "framework/ScreenEntityScript.h"
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
@@ -11,7 +14,12 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {1, "Timer", &RegisterTimer},
       {2, "spr", &RegisterAnimation},
       {2, "CreateAnimationByTextureName", &RegisterAnimationFromTexture},
+      {3, "Entity", &OrvexFramework::RegisterEntity},
+      {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
+      {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {40, "GetTextWidth", &RegisterTextUtils},
+      {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
   };
   return table;
 }

@@ -1,0 +1,22 @@
+#include "framework/ScriptEntityHolder.h"
+
+#include "framework/Engine.h"
+#include "framework/Entity.h"
+#include "framework/EntityManager.h"
+#include "framework/base/HtmlLog.h"
+
+namespace OrvexFramework {
+
+void HandScriptEntityToManager(CEntity* entity) {
+  if (!entity) return;
+  CEngine* engine = GetGlobalEngine();
+  EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
+  if (!manager) {
+    CHtmlLog::GetInstance()->Warning("HandScriptEntityToManager : no entity manager owns the script's entity \"" +
+                                     entity->GetName() + "\"");
+    return;
+  }
+  manager->AdoptEntity(entity);
+}
+
+}  // namespace OrvexFramework

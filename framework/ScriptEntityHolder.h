@@ -1,0 +1,38 @@
+// The one ownership rule for entities that scripts construct: the script
+// binding of an entity class names this holder as the class's held type,
+// so the constructor's new object is handed to the entity manager at once
+// and the holder Lua keeps never deletes it. Lua's collector then frees
+// only the holder; the manager deletes the entity once it is dead, or at
+// shut-down. Entities passed to scripts as plain pointers are never owned
+// by Lua either.
+//
+//   luabind::class_<MyEntity, bases<CEntity>, ScriptEntityHolder<MyEntity>>("MyEntity")
+//       .def(luabind::constructor<>())
+#pragma once
+
+namespace OrvexFramework {
+
+class CEntity;
+
+// Hands a script-made entity to the global engine's entity manager
+// (EntityManager::AdoptEntity). Without a manager the entity cannot be
+// owned by anyone; a warning is logged and it is kept alive.
+void HandScriptEntityToManager(CEntity* entity);
+
+template <class T>
+class ScriptEntityHolder {
+ public:
+  explicit ScriptEntityHolder(T* entity) : m_entity(entity) { HandScriptEntityToManager(entity); }
+  T* get() const { return m_entity; }
+
+ private:
+  T* m_entity;
+};
+
+// Found by the binding library through argument-dependent lookup.
+template <class T>
+T* get_pointer(const ScriptEntityHolder<T>& holder) {
+  return holder.get();
+}
+
+}  // namespace OrvexFramework

@@ -1,0 +1,46 @@
+// The element tree's mouse position goes through the engine: a move set
+// here is reported once the engine has dispatched the resulting event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/MousePosition.h"
+#include "engine/kes.h"
+
+namespace {
+
+std::function<bool()> g_frame;
+bool FrameFunc() { return g_frame(); }
+
+TEST(MousePositionTest, SetThenGetThroughTheRunningEngine) {
+  KES* kes = kesCreate(KES_VERSION);
+  ASSERT_NE(kes, nullptr);
+  kes->System_SetStateBool(KES_WINDOWED, true);
+  kes->System_SetStateBool(KES_USESOUND, false);
+  kes->System_SetStateBool(KES_DONTSUSPEND, true);
+  kes->System_SetStateInt(KES_SCREENWIDTH, 64);
+  kes->System_SetStateInt(KES_SCREENHEIGHT, 48);
+  kes->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
+  ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
+  std::vector<Point> seen;
+  int frame = 0;
+  g_frame = [&] {
+    if (frame == 1) SetMousePosition(30.6f, 12.2f);
+    seen.push_back(GetMousePosition());
+    return ++frame == 3;
+  };
+  ASSERT_TRUE(kes->System_Start());
+  g_frame = nullptr;
+  kes->Release();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], Point(30, 12));
+  EXPECT_EQ(seen[1], seen[0]) << "the move shows after the engine dispatched it";
+}
+
+TEST(MousePositionTest, WithoutAStartedEngineThePositionIsTheOrigin) {
+  SetMousePosition(5, 5);
+  EXPECT_EQ(GetMousePosition(), Point(0, 0));
+}
+
+}  // namespace
