@@ -3,6 +3,7 @@
 #include "engine/kesResourceManager.h"
 #include "framework/AudioManager.h"
 #include "framework/EntityManager.h"
+#include "framework/StringManager.h"
 
 namespace OrvexFramework {
 
@@ -17,7 +18,8 @@ CEngine::CEngine() { g_engine = this; }
 CEngine::~CEngine() {
   // Managers go in the designed order: string manager, entity manager,
   // audio manager, resource manager.
-  // (string manager)
+  delete m_stringManager;
+  m_stringManager = nullptr;
   // The pointer stays set while the manager is being deleted: entity
   // destructors may still call it then. Afterwards it reads null.
   delete m_entityManager;

@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "src/Vusk/Timer/Timer.h"
+#include "DemoText.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ bool RenderFunc() {
       s.systemFont->RenderFormatted(8, 24, KESTEXT_LEFT, "Ball (set by Demo.lua): mode %d, %g fps, colour %s",
                                     s.ball->GetMode(), double(s.ball->GetSpeed()), s.ball->GetColorText().c_str());
   }
+  demotext::Render();
   g_kes->Gfx_EndScene();
   return false;
 }
@@ -201,10 +203,12 @@ int main() {
 
     DemoAudio audio;
     g_audio = &audio;
+    demotext::Start();
     g_kes->System_Start();
     g_audio = nullptr;
     // The timer's script call goes before the state does.
     scene.timer.Clear();
+    demotext::Stop();
     g_scene = nullptr;
   }
   // Nothing calls into Lua after this.

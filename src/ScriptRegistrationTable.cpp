@@ -1,8 +1,10 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
+#include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
+#include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
 #include "src/Vusk/Timer/Timer.h"
@@ -11,10 +13,12 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
       {1, "Timer", &RegisterTimer},
       {2, "spr", &RegisterAnimation},
+      {2, "CreateAnimationByTextureName", &RegisterAnimationFromTexture},
       {3, "Entity", &OrvexFramework::RegisterEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {40, "GetTextWidth", &RegisterTextUtils},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
   };
   return table;

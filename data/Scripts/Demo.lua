@@ -26,3 +26,15 @@ function OnDemoTimer()
   ball:SetColor(look.color)
   ball:Play()
 end
+
+-- A picture made from a whole texture of the framework's cache: one frame
+-- over the image, its hot spot at the centre. Made on the first call, when
+-- the demo's engine is running; the demo draws a copy of it.
+local picture = nil
+
+function GetDemoPicture()
+  if picture == nil then
+    picture = CreateAnimationByTextureName("data/Textures/demo_anim.png")
+  end
+  return picture
+end

@@ -1,0 +1,16 @@
+#include "framework/StringManager.h"
+
+#include "engine/kes.h"
+#include "engine/kesStringTable.h"
+
+StringManager::~StringManager() { delete m_table; }
+
+void StringManager::Load(const std::string& path) {
+  delete m_table;
+  m_table = new kesStringTable(path.c_str());
+}
+
+std::string StringManager::GetLanguageFile(KES* kes) {
+  const int language = kes->Ini_GetInt("SYSTEM", "Language", 0);
+  return kes->Ini_GetString("LANGUAGES", std::to_string(language).c_str(), "data\\Text\\English.txt");
+}
