@@ -51,6 +51,8 @@ struct ConversionCase {
   uint32_t argb;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
 class YCbCrConversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(YCbCrConversion, GivesTheStudioRangeColour) {
@@ -97,6 +99,8 @@ struct PackCase {
   int col, row;           // a pixel of the picture
   int y, cb, cr;          // the samples it must carry
 };
+
+void PrintTo(const PackCase& c, std::ostream* os) { *os << c.name; }
 
 class MoviePacking : public testing::TestWithParam<PackCase> {};
 
@@ -229,6 +233,8 @@ struct LayoutCase {
   int width, height, x, y;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class MovieLayouts : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MovieLayouts, DecodeToThePictureAsWritten) {
@@ -303,6 +309,8 @@ struct UnplayableCase {
   size_t truncateTo = 0;  // 0: whole file
   const char* bytes = nullptr;
 };
+
+void PrintTo(const UnplayableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnplayableMovie : public testing::TestWithParam<UnplayableCase> {};
 

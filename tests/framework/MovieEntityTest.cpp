@@ -230,6 +230,8 @@ struct PullCase {
   float clock;
 };
 
+void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+
 class MovieClockPull : public MovieEntityTest, public testing::WithParamInterface<PullCase> {};
 
 TEST_P(MovieClockPull, FollowsTheSoundtrackOnlyWhenItLagsByMoreThan50Ms) {
