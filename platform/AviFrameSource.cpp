@@ -230,7 +230,9 @@ void AviFrameSource::Convert() {
   if (!d.sws) return;
   const int bytesPerPixel = m_bitCount / 8;
   const size_t stride = (size_t(m_width) * size_t(bytesPerPixel) + 3) & ~size_t(3);
-  d.scratch.assign(stride * size_t(m_height), 0);
+  // Room after the last row: the scaler's vector code may write a little
+  // past the end of a row.
+  d.scratch.assign(stride * size_t(m_height) + 256, 0);
   uint8_t* dst[4] = {d.scratch.data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {int(stride), 0, 0, 0};
   if (sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride) != m_height) return;
