@@ -17,7 +17,9 @@ uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 AVI::AVI(const std::string& fileName, int endMode, KES* engine) : m_endMode(endMode), m_kes(engine) {
   m_source = plat::AviFrameSource::Open(fileName);
-  if (m_source && !m_source->HasVideoStream()) m_source.reset();
+  // A stream without frame timing counts as no stream.
+  if (m_source && (!m_source->HasVideoStream() || m_source->Scale() <= 0 || m_source->Rate() <= 0))
+    m_source.reset();
   if (m_source) {
     m_width = float(m_source->Width());
     m_height = float(m_source->Height());
