@@ -5,7 +5,8 @@
 // calls its "OnDemoTimer" every two seconds, which changes the ball's mode,
 // speed and colour. Escape quits; a click fires smoke; Alt+Enter switches
 // full screen. Music plays from the start; space cross-fades to the next
-// piece.
+// piece. The intro movie plays over the scene at start; a click or a key
+// stops it.
 #include <unistd.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "game/DemoAudio.h"
+#include "game/DemoMovie.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "src/Vusk/Timer/Timer.h"
@@ -55,6 +57,7 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 DemoAudio* g_audio = nullptr;
+DemoMovie* g_movie = nullptr;
 
 const char* Text(const char* key) {
   const char* s = g_scene->texts ? g_scene->texts->GetString(key) : nullptr;
@@ -66,6 +69,7 @@ bool FrameFunc() {
   const float dt = g_kes->Timer_GetDelta();
   kesInputEvent ev;
   while (g_kes->Input_GetEvent(&ev)) {
+    if (g_movie && g_movie->OnEvent(ev)) continue;
     if (ev.type == INPUT_KEYDOWN && ev.key == KESK_ESCAPE) return true;
     if (ev.type == INPUT_MBUTTONDOWN && ev.key == KESK_LBUTTON && s.smoke) s.smoke->FireAt(ev.x, ev.y);
     if (g_audio) g_audio->OnEvent(ev);
@@ -80,6 +84,7 @@ bool FrameFunc() {
   if (s.smoke) s.smoke->Update(dt);
   s.timer.Update(dt);
   if (s.ball) s.ball->Update(dt);
+  if (g_movie) g_movie->Update(dt);
 
   s.ballX += s.ballDx * dt;
   s.ballY += s.ballDy * dt;
@@ -128,6 +133,7 @@ bool RenderFunc() {
                                     s.ball->GetMode(), double(s.ball->GetSpeed()), s.ball->GetColorText().c_str());
   }
   demotext::Render();
+  if (g_movie) g_movie->Render();
   g_kes->Gfx_EndScene();
   return false;
 }
@@ -203,8 +209,11 @@ int main() {
 
     DemoAudio audio;
     g_audio = &audio;
+    DemoMovie movie(g_kes);
+    g_movie = &movie;
     demotext::Start();
     g_kes->System_Start();
+    g_movie = nullptr;
     g_audio = nullptr;
     // The timer's script call goes before the state does.
     scene.timer.Clear();

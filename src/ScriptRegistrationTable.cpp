@@ -2,6 +2,7 @@
 // classes are not built yet is absent; rows are added in step order.
 #include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
+#include "framework/MovieEntityScript.h"
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
 #include "framework/TextUtils.h"
@@ -20,6 +21,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {40, "GetTextWidth", &RegisterTextUtils},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
+      {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},
   };
   return table;
 }

@@ -38,3 +38,25 @@ function GetDemoPicture()
   end
   return picture
 end
+
+-- The intro movie with its soundtrack, made through the movie script
+-- class at start-up and centred on the 1024x768 screen. A click or a key
+-- while it plays stops it (OnDemoInput answers true then).
+local intro = nil
+
+function PlayDemoMovie()
+  intro = CreateMovieEntity()
+  if intro ~= nil then
+    intro:SetXY(512, 384)
+    intro:PlayMovie("data/Movies/intro.ogv", "data/Movies/intro_sound.ogg")
+  end
+  return intro
+end
+
+function OnDemoInput()
+  if intro ~= nil and intro:IsPlaying() then
+    intro:StopMovie()
+    return true
+  end
+  return false
+end
