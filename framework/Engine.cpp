@@ -103,9 +103,11 @@ void CEngine::LogStep(const std::string& engineLine, const char* level, const st
 bool CEngine::Startup() {
   // 1. Sound first, so a missing card is known before the window opens.
   m_audioManager = new AudioManager();
-  const bool haveDevice = g_audioDeviceOpener ? m_audioManager->SetDevice(g_audioDeviceOpener())
-                                              : m_audioManager->OpenDevice();
-  if (!haveDevice)
+  if (g_audioDeviceOpener)
+    m_audioManager->SetDevice(g_audioDeviceOpener());
+  else
+    m_audioManager->OpenDevice();
+  if (!m_audioManager->GetDevice())
     plat::ShowMessageBox("Warning", "Sound Card not detected. The game will continue without audio.",
                          plat::kMbOk);
 

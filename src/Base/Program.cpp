@@ -1,6 +1,7 @@
 #include "src/Base/Program.h"
 
 #include "framework/ResourceManager.h"
+#include "framework/StringTableManager.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 #include "src/Base/GameApp.h"
@@ -19,8 +20,8 @@ int RunProgram() {
 void EndProgramSingletons() {
   // The console comes with the developer tools.
   gameapp_seams::EndGameManager();
-  // The profile manager and the application string table hold no engine
-  // or script resources; they go at process exit.
+  // The profile manager comes with the profiles.
+  StringTableManager::GetInstance()->Unload();
   CResourceManager::GetInstance()->Clear();
   CScriptManager::Shutdown();
   CHtmlLog::GetInstance()->SetFileName("");
