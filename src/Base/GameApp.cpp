@@ -213,6 +213,9 @@ bool GameApp::ExitRequested() {
   // the answer "yes" would.
   m_askBeforeExit = false;
   Shutdown(true);
+  // The quit is honoured by the next frame: a loop suspended while the
+  // window is inactive (a signal arrives then) must run it.
+  SetRunWhenInactive(true);
   return false;
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/kes.h"
+#include "engine/kesStringTable.h"
+#include "framework/StringManager.h"
+#include "support/LuaTestSupport.h"
 #include "framework/Engine.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -162,6 +165,229 @@ TEST(ProgramTest, WithoutAWritableSaveFolderTheBoxShowsAndTheFilesGoToTheProgram
   EXPECT_EQ(r.saveFolder, r.programFolder);
   for (const char* file : {"app.log", "Log.html"}) EXPECT_TRUE(plat::FileExists(r.programFolder + file)) << file;
   EXPECT_GE(r.LogIndex("----HINT: KES is destroyed."), 0);
+}
+
+TEST(ProgramTest, ALanguageWithoutItsFileEntryFallsBackToEnglish) {
+  std::string exitText;
+  Scenario s;
+  s.WriteFile("app.ini", "[SYSTEM]\nWindowed=0\nLanguage=7\n[LANGUAGES]\n0=data\\Text\\Nothing.txt\n");
+  s.Call(1, [&] {
+    const kesStringTable* table = OrvexFramework::GetGameApp()->GetStringManager()->GetTable();
+    const char* text = table ? table->GetString("EXIT") : nullptr;
+    exitText = text ? text : "(none)";
+  });
+  s.Lua(1, kQuitAtFrame3);
+  ASSERT_EQ(s.Run().exitCode, 0);
+  EXPECT_EQ(exitText, "Exit");
+}
+
+TEST(ProgramTest, AnInitGroupThatDoesNotLoadIsAWarningAndTheRunGoesOn) {
+  Scenario s;
+  s.WriteFile("data/Resource/main.res", "Texture \"Missing\" { filename = \"data\\Textures\\none.png\" resgroup = 1 }\n");
+  s.Lua(1, kQuitAtFrame3);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.LogIndex("-WARNING: Init resource group is NOT loaded."), 0);
+  EXPECT_TRUE(r.HasRow("Warning", "Init resource group is NOT loaded."));
+  EXPECT_EQ(r.LogIndex("----HINT: Init resource group is loaded."), -1);
+  EXPECT_GE(r.LogIndex("----HINT: KES is destroyed."), 0);
+}
+
+TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAMessage) {
+  bool fullScreenAfter = false;
+  Scenario s;
+  s.Key(1, SDLK_LALT, KMOD_LALT).Key(1, SDLK_RETURN, KMOD_LALT);
+  s.Call(3, [&] { fullScreenAfter = OrvexFramework::GetGameApp()->IsFullScreen(); });
+  s.Lua(3, kQuitAtFrame3);
+  const Result r = s.Run();
+  ASSERT_EQ(r.boxes.size(), 2u);
+  EXPECT_EQ(r.boxes[1], (Box{"Warning!",
+                             "The game cannot be switched to windowed mode\nbecause your screen resolution is not "
+                             "supported."}));
+  EXPECT_TRUE(fullScreenAfter);
+}
+
+TEST(ProgramTest, ShutdownThenShutdownWithoutSavingInOneFrameCancelsTheQuit) {
+  Scenario s;
+  s.FrameLimit(6).Lua(2, "GetGameApp():Shutdown(true) GetGameApp():Shutdown(false)");
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  // The run goes on to the frame limit; the harness's close then quits.
+  EXPECT_GE(r.framesRendered, 6);
+}
+
+TEST(ProgramTest, ACloseRequestSavesTheWindowModeAndQuits) {
+  Scenario s;
+  s.FrameLimit(50).CloseWindow(2);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.framesRendered, 3) << "the close request quits at the end of the next frame";
+  EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "0");
+}
+
+TEST(ProgramTest, WithExitRequestsDisabledACloseEndsTheRunWithoutWritingAnything) {
+  Scenario s;
+  s.FrameLimit(50).Call(1, [] { OrvexFramework::GameApp::DisableExitRequests(); }).CloseWindow(2);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.framesRendered, 2) << "the window closes before the next frame";
+  EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "1");
+  EXPECT_EQ(r.appLog.back(), "----HINT: KES is destroyed.");
+}
+
+TEST(ProgramTest, AQuitRequestWhileSuspendedStillEndsTheRun) {
+  Scenario s;
+  s.FrameMs(100).FrameLimit(400).FocusLost(1);
+  s.WhileSuspended([] {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Scenario::PushEvent(e);
+  });
+  const Result r = s.Run();
+  EXPECT_TRUE(r.suspendedSeen);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "0");
+}
+
+TEST(ProgramTest, FocusLossRunsOnForOneSecondThenSuspendsUntilTheFocusReturns) {
+  Scenario s;
+  s.FrameMs(100).FrameLimit(30).FocusLost(2);
+  s.WhileSuspended([] { Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
+  const Result r = s.Run();
+  EXPECT_TRUE(r.suspendedSeen);
+  // Lost before frame 2; ten frames of 100 ms later the timer's action runs.
+  EXPECT_GE(r.framesAtFirstSuspension, 12);
+  EXPECT_LE(r.framesAtFirstSuspension, 13);
+  EXPECT_GE(r.framesRendered, 30) << "the loop resumed when the focus came back";
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ProgramTest, ShiftBackQuoteWritesASnapshotAndBackQuoteAloneDoesNothing) {
+  Scenario plain;
+  plain.KeyPress(1, SDLK_BACKQUOTE).Lua(3, kQuitAtFrame3);
+  const Result a = plain.Run();
+  EXPECT_FALSE(plat::FileExists(a.programFolder + "shot000.bmp"));
+
+  Scenario shifted;
+  shifted.Key(1, SDLK_LSHIFT, KMOD_LSHIFT).KeyPress(1, SDLK_BACKQUOTE, KMOD_LSHIFT).Lua(3, kQuitAtFrame3);
+  const Result b = shifted.Run();
+  const std::string shot = b.programFolder + "shot000.bmp";
+  ASSERT_TRUE(plat::FileExists(shot));
+  EXPECT_EQ(testsupport::ReadFile(shot).substr(0, 2), "BM");
+}
+
+bool AnyLitPixel(const programtest::Image& image, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if ((image.At(x, y) & 0x00FFFFFF) != 0) return true;
+  return false;
+}
+
+struct DebugTextCase {
+  const char* name;
+  bool profilingInfo;
+  bool guiFont;
+  bool textsShown;
+};
+
+class DebugTextTest : public testing::TestWithParam<DebugTextCase> {};
+
+TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) {
+  Scenario s;
+  if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
+  if (GetParam().profilingInfo) s.Lua(1, "GetGameApp():EnableProfilingInfo(true)");
+  s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
+  const Result r = s.Run();
+  ASSERT_EQ(r.frames.count(2), 1u);
+  const programtest::Image& image = r.frames.at(2).image;
+  ASSERT_EQ(image.width, 1024);
+  const bool lit = AnyLitPixel(image, 10, 20, 250, 90);
+  EXPECT_EQ(lit, GetParam().textsShown);
+  EXPECT_FALSE(AnyLitPixel(image, 300, 100, 1024, 768)) << "nothing else is drawn";
+  if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 2, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DebugTextTest,
+    testing::Values(DebugTextCase{"profiling_info_on_with_the_font_shows_the_texts", true, true, true},
+                    DebugTextCase{"profiling_info_on_without_the_font_shows_nothing", true, false, false},
+                    DebugTextCase{"profiling_info_off_shows_nothing", false, true, false}),
+    [](const testing::TestParamInfo<DebugTextCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, TheCustomCursorStatesFollowTheEnableCalls) {
+  struct Step {
+    const char* call;
+    std::string expectedName;
+    bool expectedEnabled;
+    bool expectedHideMouse;
+  };
+  std::vector<std::string> failures;
+  std::string fromLua;
+  Scenario s;
+  s.Call(1, [&] {
+    OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+    KES* kes = app->GetKES();
+    fromLua = luatest::Eval("GetGameApp():GetCustomCursor()");
+    const Step steps[] = {
+        {"start", "CursorArrow", true, true},
+        {"enable while enabled", "CursorArrow", true, true},
+        {"disable", "CursorArrow", false, false},
+        {"disable while disabled", "CursorArrow", false, false},
+        {"set another name while disabled", "Hand", false, false},
+        {"enable again", "Hand", true, true},
+        {"set the arrow while enabled", "CursorArrow", true, true},
+    };
+    for (const Step& step : steps) {
+      const std::string call = step.call;
+      if (call == "enable while enabled" || call == "enable again") app->EnableCustomCursor(true);
+      if (call == "disable" || call == "disable while disabled") app->EnableCustomCursor(false);
+      if (call == "set another name while disabled") app->SetCustomCursor("Hand");
+      if (call == "set the arrow while enabled") app->SetCustomCursor("CursorArrow");
+      if (app->GetCustomCursor() != step.expectedName || app->IsCustomCursorEnabled() != step.expectedEnabled ||
+          kes->System_GetStateBool(KES_HIDEMOUSE) != step.expectedHideMouse)
+        failures.push_back(call + ": name " + app->GetCustomCursor() + ", enabled " +
+                           std::to_string(app->IsCustomCursorEnabled()) + ", hidden system mouse " +
+                           std::to_string(kes->System_GetStateBool(KES_HIDEMOUSE)));
+    }
+  });
+  s.Lua(2, kQuitAtFrame3);
+  ASSERT_EQ(s.Run().exitCode, 0);
+  EXPECT_EQ(fromLua, "CursorArrow");
+  EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+TEST(ProgramTest, TheShippedDataBootsForSecondsWithoutAnError) {
+  Scenario s;
+  s.FrameMs(50).FrameLimit(80);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.framesRendered, 80);
+  EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
+  EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);
+  EXPECT_EQ(r.liveCountAfter, 0);
+}
+
+TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
+  auto run = [] {
+    Scenario s;
+    s.FrameMs(16).Lua(1, "GetGameApp():EnableProfilingInfo(true)").MouseMove(2, 300, 200).SnapshotAfter(4);
+    s.Lua(5, kQuitAtFrame3);
+    return s.Run();
+  };
+  const Result a = run();
+  const Result b = run();
+  ASSERT_EQ(a.frames.count(4), 1u);
+  ASSERT_EQ(b.frames.count(4), 1u);
+  EXPECT_TRUE(a.frames.at(4).image.argb == b.frames.at(4).image.argb);
+  EXPECT_EQ(a.frames.at(4).mouseX, 300.0f);
+  EXPECT_EQ(b.frames.at(4).mouseY, 200.0f);
+  ASSERT_EQ(a.rows.size(), b.rows.size());
+  for (size_t i = 0; i < a.rows.size(); ++i) {
+    EXPECT_EQ(a.rows[i].level, b.rows[i].level);
+    EXPECT_EQ(a.rows[i].text, b.rows[i].text);
+  }
+  EXPECT_EQ(a.framesRendered, b.framesRendered);
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ struct RunState {
   }
 
   void OnSleep() {
+    if (!result->suspendedSeen) result->framesAtFirstSuspension = frame;
     result->suspendedSeen = true;
     ++suspendedSleeps;
     if (suspendedStep < scenario->m_suspendedSteps.size()) {

@@ -55,6 +55,7 @@ struct Result {
   int exitCode = -1;          // what main would return
   int framesRendered = 0;
   bool suspendedSeen = false;  // the loop slept while the window was inactive
+  int framesAtFirstSuspension = -1;  // frames rendered when it first slept
   bool timedOut = false;       // the wall-clock guard fired
   std::string programFolder;   // ends in '/'
   std::string saveFolder;      // the folder the logs went to, ends in '/'
