@@ -1,5 +1,10 @@
 #include "src/Base/GameApp.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/AudioManager.h"
@@ -11,7 +16,9 @@
 #include "framework/base/Profiler.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
+#include "platform/CrashReport.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "src/Base/GameAppSeams.h"
 #include "src/Vusk/Timer/Timer.h"
 
@@ -101,12 +108,51 @@ std::string GameApp::FindSaveFolder(const std::string& subPath) {
 
 void GameApp::SetCrashFiltersAllowed(bool allowed) { g_crashFiltersAllowed = allowed; }
 
+std::string GameApp::MakeDumpBase(const std::string& folder) {
+  // An empty folder means the program's folder, never the file-system root.
+  std::string base = folder.empty() ? plat::ProgramFolder() : folder;
+  if (base.back() != '/' && base.back() != '\\') base += '/';
+  return base + "memory.dmp";
+}
+
+void GameApp::RotateCrashSnapshots(const std::string& dumpBase) {
+  for (int n = 4; n >= 0; --n) {
+    const std::string from = dumpBase + std::to_string(n) + ".zip";
+    const std::string to = dumpBase + std::to_string(n + 1) + ".zip";
+    if (access(from.c_str(), F_OK) != 0) continue;
+    unlink(to.c_str());
+    rename(from.c_str(), to.c_str());
+  }
+}
+
+namespace {
+
+// Filled by SetupCrashReporting; read in the fault handler.
+std::string g_dumpBase;
+std::string g_snapshotFile;
+
+void SaveCrashSnapshot(int, void*) {
+  GameApp::RotateCrashSnapshots(g_dumpBase);
+  plat::BT_SaveSnapshot(g_snapshotFile.c_str());
+}
+
+}  // namespace
+
 void GameApp::SetupCrashReporting(const std::string& folder, const std::string& appName) {
   static bool done = false;
   if (done || !g_crashFiltersAllowed) return;
   done = true;
-  (void)folder;
-  (void)appName;
+  g_dumpBase = MakeDumpBase(folder);
+  g_snapshotFile = g_dumpBase + "0" + ".zip";
+  const std::string logFolder = folder.empty() ? plat::ProgramFolder() : folder;
+  plat::BT_AddLogFile(logFolder + "app.log");
+  plat::BT_AddLogFile(logFolder + "Log.html");
+  plat::BT_SetAppName(appName);
+  plat::BT_SetPreErrHandler(&SaveCrashSnapshot, nullptr);
+  plat::BT_SetActivityType(2);
+  plat::BT_SetFlags(33);
+  plat::BT_InstallSehFilter();
+  std::set_terminate(&plat::BT_CallCppFilter);
 }
 
 void GameApp::DisableExitRequests() { OrvexFramework::DisableExitRequests(); }

@@ -63,6 +63,12 @@ class GameApp : public CApplication, public CQuestionListener {
   // Sets up crash reports for the folder once per process (unless
   // in-process runs turned the filters off).
   static void SetupCrashReporting(const std::string& folder, const std::string& appName);
+  // The crash dump base: the folder (the program's folder when empty), a
+  // "/" unless it ends in a separator, then "memory.dmp".
+  static std::string MakeDumpBase(const std::string& folder);
+  // Moves base + n + ".zip" to n + 1 for n from 4 down to 0, so the six
+  // newest snapshots remain and base + "0.zip" is free for the new one.
+  static void RotateCrashSnapshots(const std::string& dumpBase);
   // In-process runs of the program leave the process's fault handlers alone.
   static void SetCrashFiltersAllowed(bool allowed);
 
