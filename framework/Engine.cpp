@@ -50,22 +50,26 @@ void CEngine::SetAudioDeviceOpener(AudioDeviceOpener opener) { g_audioDeviceOpen
 CEngine::CEngine() { g_engine = this; }
 
 CEngine::~CEngine() {
+  // An engine front that never started (a test's stand-in) logs nothing.
+  const bool log = m_started;
   delete m_stringManager;
   m_stringManager = nullptr;
-  LogStep("----HINT: StringManager is destroyed.", "Info", "StringManager is destroyed.");
+  if (log) LogStep("----HINT: StringManager is destroyed.", "Info", "StringManager is destroyed.");
 
   // The pointer stays set while the manager is being deleted: entity
   // destructors may still call it then. Afterwards it reads null.
   delete m_entityManager;
   m_entityManager = nullptr;
   const int liveEntities = CCountBase::GetLiveCount();
-  LogStep("----HINT: EntityManager is destroyed (" + std::to_string(liveEntities) + ").", "Info",
+  if (log)
+    LogStep("----HINT: EntityManager is destroyed (" + std::to_string(liveEntities) + ").", "Info",
           "EntityManager is destroyed: " + std::to_string(liveEntities));
 
   delete m_audioManager;
   m_audioManager = nullptr;
   const int liveTracks = CTrack::GetLiveCount();
-  LogStep("----HINT: AudioManager is destroyed (" + std::to_string(liveTracks) + ").", "Info",
+  if (log)
+    LogStep("----HINT: AudioManager is destroyed (" + std::to_string(liveTracks) + ").", "Info",
           "AudioManager is destroyed: " + std::to_string(liveTracks));
 
   if (m_resourceManager) {
@@ -101,6 +105,7 @@ void CEngine::LogStep(const std::string& engineLine, const char* level, const st
 }
 
 bool CEngine::Startup() {
+  m_started = true;
   // 1. Sound first, so a missing card is known before the window opens.
   m_audioManager = new AudioManager();
   if (g_audioDeviceOpener)

@@ -148,6 +148,7 @@ class CEngine {
   StringManager* m_stringManager = nullptr;
 
  private:
+  bool m_started = false;  // Startup ran: the destructor logs its steps
   // The engine keeps the icon's file name by pointer: it lives here.
   std::string m_iconFile;
 };

@@ -2,6 +2,7 @@
 // headless with a fixed frame time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,10 @@ TEST(ProgramTest, WithoutAWritableSaveFolderTheBoxShowsAndTheFilesGoToTheProgram
   EXPECT_EQ(r.boxes[0], (Box{"Storage path error", "Unable to find suitable folder to save data"}));
   EXPECT_EQ(r.saveFolder, r.programFolder);
   for (const char* file : {"app.log", "Log.html"}) EXPECT_TRUE(plat::FileExists(r.programFolder + file)) << file;
+  // The ini is its own copy: never truncated, and the quit wrote into it.
+  const std::string ini = testsupport::ReadFile(r.programFolder + "app.ini");
+  EXPECT_EQ(IniValue(ini, "SoundVolume"), "1.0");
+  EXPECT_EQ(IniValue(ini, "Windowed"), "0");
   EXPECT_GE(r.LogIndex("----HINT: KES is destroyed."), 0);
 }
 
@@ -357,12 +362,38 @@ TEST(ProgramTest, TheCustomCursorStatesFollowTheEnableCalls) {
   EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
 }
 
+TEST(ProgramTest, SysCursorDecidesWhetherTheSystemCursorShows) {
+  for (const char* value : {"0", "1"}) {
+    std::remove((SaveFolder() + "app.ini").c_str());  // the copy is made once: start afresh
+    bool hidden = false;
+    Scenario s;
+    s.WriteFile("app.ini", std::string("[SYSTEM]\nWindowed=0\nSysCursor=") + value + "\n");
+    s.Call(1, [&] { hidden = OrvexFramework::GetGameApp()->GetKES()->System_GetStateBool(KES_HIDEMOUSE); });
+    s.Lua(1, kQuitAtFrame3);
+    ASSERT_EQ(s.Run().exitCode, 0);
+    EXPECT_EQ(hidden, std::string(value) == "0") << "SysCursor=" << value;
+  }
+}
+
 TEST(ProgramTest, TheShippedDataBootsForSecondsWithoutAnError) {
   Scenario s;
-  s.FrameMs(50).FrameLimit(80);
+  s.FrameMs(50).FrameLimit(80).SnapshotAfter(40);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_GE(r.framesRendered, 80);
+  // The music tracks wait on the audio layer's manual output, not playing.
+  ASSERT_EQ(r.frames.count(40), 1u);
+  ASSERT_FALSE(r.frames.at(40).audio.empty());
+  std::vector<std::string> music;
+  for (const plat::AudioTraceSound& sound : r.frames.at(40).audio.back().sounds)
+    if (sound.file.rfind("data/Music/", 0) == 0) {
+      music.push_back(sound.file);
+      EXPECT_FALSE(sound.playing) << sound.file;
+    }
+  EXPECT_EQ(music, (std::vector<std::string>{"data/Music/introStory.ogg", "data/Music/introAnimation.ogg",
+                                             "data/Music/music_1.ogg", "data/Music/music_2.ogg",
+                                             "data/Music/music_3.ogg", "data/Music/music_4.ogg"}));
+  EXPECT_EQ(r.frames.at(40).audio.back().driver, "manual");
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);
   EXPECT_EQ(r.liveCountAfter, 0);
