@@ -150,7 +150,23 @@ TEST(ProgramTest, AnEngineThatCannotStartEndsWithStatusOneAndItsRows) {
   EXPECT_TRUE(r.HasRow("Error", "Error KES creating."));
   EXPECT_EQ(r.LogIndex("----HINT: KES is created."), -1);
   EXPECT_EQ(r.appLog.back(), "----HINT: KES is destroyed.");
+  EXPECT_TRUE(r.HasRow("Warning", "CheckForEntityDuplication : Unsuccessful attempt to hack some data from EntityManager!"))
+      << "the shut-down check finds no entity manager";
   EXPECT_EQ(r.liveCountAfter, 0);
+}
+
+TEST(ProgramTest, AMinimalFixtureFolderStartsWithoutTheShippedContent) {
+  std::string ran;
+  Scenario s;
+  s.Base("tests/game/fixtures/minimal").Lua(1, "GetGameApp():EnableProfilingInfo(true)").SnapshotAfter(2);
+  s.Call(1, [&] { ran = luatest::Eval("minimalStartupRan"); });
+  s.Lua(3, kQuitAtFrame3);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ran, "true") << "the fixture's own start-up script ran";
+  ASSERT_EQ(r.frames.count(2), 1u);
+  // No fonts in the fixture: the debug texts cannot be drawn.
+  for (uint32_t pixel : r.frames.at(2).image.argb) ASSERT_EQ(pixel & 0x00FFFFFFu, 0u);
 }
 
 TEST(ProgramTest, WithoutAWritableSaveFolderTheBoxShowsAndTheFilesGoToTheProgramFolder) {

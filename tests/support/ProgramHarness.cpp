@@ -225,6 +225,11 @@ std::string SavePng(const Result& result, int frame, const std::string& name) {
 
 Scenario::Scenario() = default;
 
+Scenario& Scenario::Base(const std::string& sourceRelativeFolder) {
+  m_base = sourceRelativeFolder;
+  return *this;
+}
+
 Scenario& Scenario::WriteFile(const std::string& relative, const std::string& data) {
   m_files.emplace_back(relative, data);
   return *this;
@@ -391,8 +396,9 @@ Result Scenario::Run() {
   std::error_code ec;
   fs::remove_all(root, ec);
   fs::create_directories(root);
-  fs::create_symlink(testsupport::SourceDir() + "data", root + "data");
-  fs::copy_file(testsupport::SourceDir() + "app.ini", root + "app.ini");
+  const std::string base = testsupport::SourceDir() + (m_base.empty() ? "" : m_base + "/");
+  fs::create_symlink(base + "data", root + "data");
+  fs::copy_file(base + "app.ini", root + "app.ini");
   for (const auto& file : m_files) WriteInto(root, file.first, file.second);
   for (const std::string& gone : m_removed) {
     const fs::path rel(gone);

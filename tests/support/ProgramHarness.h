@@ -77,6 +77,9 @@ class Scenario {
   Scenario();
 
   // ---- The program folder: the shipped data/ and app.ini, plus these ----
+  // Takes data/ and app.ini from a committed fixture folder instead
+  // (relative to the source folder, e.g. "tests/game/fixtures/minimal").
+  Scenario& Base(const std::string& sourceRelativeFolder);
   // Writes (or replaces) a file below the program folder.
   Scenario& WriteFile(const std::string& relative, const std::string& data);
   // Removes a file of the base from the program folder.
@@ -132,6 +135,7 @@ class Scenario {
  private:
   struct Pending;
   friend struct RunState;
+  std::string m_base;  // source-relative folder holding data/ and app.ini; empty: the shipped ones
   std::vector<std::pair<std::string, std::string>> m_files;
   std::vector<std::string> m_removed;
   std::vector<std::pair<std::string, std::string>> m_userFiles;
