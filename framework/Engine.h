@@ -72,7 +72,7 @@ class CEngine {
 
   // The sprite the engine cursor draws (a resource-manager sprite name).
   void SetCursor(const std::string& name) { m_cursorName = name; }
-  const std::string& GetCursor() const { return m_cursorName; }
+  const std::string& GetCursorName() const { return m_cursorName; }
   bool GetEngineCursorFlag() const { return m_engineCursor; }
   void DisableEngineCursor() { m_engineCursor = false; }
 

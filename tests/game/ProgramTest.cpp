@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunLoop.h"
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
 #include "framework/StringManager.h"
@@ -46,9 +47,13 @@ std::string IniValue(const std::string& ini, const std::string& key) {
 }
 
 TEST(ProgramTest, ACleanStartAndQuitLogsEveryStepInOrderAndLeavesTheSaveFolderTidy) {
+  bool loopRunning = false;
   Scenario s;
+  s.Call(1, [&] { loopRunning = CRunLoop::GetCurrent() && CRunLoop::GetCurrent()->IsRunning(); });
   s.Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
+  EXPECT_TRUE(loopRunning);
+  EXPECT_EQ(CRunLoop::GetCurrent(), nullptr) << "the stopped loop left the stack";
 
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.framesRendered, 4) << "the frame that sets the quit flag still renders";
