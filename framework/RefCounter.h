@@ -32,11 +32,22 @@ class CPointer {
   CPointer(std::nullptr_t) {}
   CPointer(T* object) : m_object(object) { if (m_object) Counter(m_object).AddRef(); }
   CPointer(const CPointer& other) : CPointer(other.m_object) {}
+  // Moving hands the reference over: no count changes, so sorting a list
+  // of handles never releases (or deletes) anything on the way.
+  CPointer(CPointer&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
   template <class U>
   CPointer(const CPointer<U>& other) : CPointer(other.Get()) {}
   ~CPointer() { Reset(); }
 
   CPointer& operator=(const CPointer& other) { return Assign(other.m_object); }
+  CPointer& operator=(CPointer&& other) noexcept {
+    if (this != &other) {
+      T* incoming = std::exchange(other.m_object, nullptr);
+      Reset();
+      m_object = incoming;
+    }
+    return *this;
+  }
   CPointer& operator=(T* object) { return Assign(object); }
 
   void Reset() { Assign(nullptr); }

@@ -9,6 +9,11 @@ StringTableManager* StringTableManager::GetInstance() {
 
 StringTableManager::~StringTableManager() { delete m_table; }
 
+void StringTableManager::Unload() {
+  delete m_table;
+  m_table = nullptr;
+}
+
 void StringTableManager::Load(const std::string& path) {
   delete m_table;
   m_table = new kesStringTable(path.c_str());

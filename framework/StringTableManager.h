@@ -30,6 +30,10 @@ class StringTableManager {
   // missing or malformed file gives no file entries) and adds the four
   // built-in entries, which shadow file entries of the same keys.
   void Load(const std::string& path);
+  // Deletes the table (which holds a reference to the engine object), as
+  // if nothing had been loaded: the program's end does this in its fixed
+  // order of singletons.
+  void Unload();
   // The key's text; a missing key gives the marker followed directly by the
   // key, and with no table loaded the marker alone.
   std::string GetString(const std::string& key) const;

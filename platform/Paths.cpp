@@ -186,7 +186,16 @@ void ClearPathCache() {
   g_listings.clear();
 }
 
+namespace {
+std::string g_programFolderOverride;
+}  // namespace
+
+void SetProgramFolderOverride(const std::string& folder) {
+  g_programFolderOverride = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 std::string ProgramFolder() {
+  if (!g_programFolderOverride.empty()) return g_programFolderOverride;
   std::string buf(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", &buf[0], buf.size());
   if (n <= 0) return CurrentFolder();

@@ -21,6 +21,10 @@ void ClearPathCache();
 
 // The folder of the running executable (/proc/self/exe), ending in '/'.
 std::string ProgramFolder();
+// Tests that run the whole program in-process give it a program folder of
+// their own (ending in '/' is added when missing); the empty text restores
+// the executable's folder.
+void SetProgramFolderOverride(const std::string& folder);
 
 // Per-user application data: $XDG_DATA_HOME, else ~/.local/share; ends in '/'.
 std::string UserDataFolder();

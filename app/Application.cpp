@@ -1,0 +1,252 @@
+#include "app/Application.h"
+
+#include "app/InputEvent.h"
+#include "app/RenderContext.h"
+#include "engine/KES_Impl.h"
+#include "engine/kes.h"
+#include "framework/StringTableManager.h"
+#include "platform/Audio.h"
+#include "platform/Display.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+std::string AppString(const char* key) { return StringTableManager::GetInstance()->GetString(key); }
+
+}  // namespace
+
+CApplication::CApplication() : m_runLoop(new CRunLoop(this)) { m_iniFileName = "app.ini"; }
+
+CApplication::~CApplication() {
+  m_runLoop.Reset();
+  m_cursor.Reset();
+  m_hovered.Reset();
+  m_dragMove.Reset();
+  m_dragEnd.Reset();
+  SetNextResponder(nullptr);
+  RemoveAllChildren();
+  CRenderContext::DestroyDefault();
+}
+
+bool CApplication::Init() {
+  // 1.
+  plat::GetDesktopSize(&m_desktopWidth, &m_desktopHeight);
+  // 2. The probe only tells the player; the audio manager opens its own
+  // device later.
+  if (!plat::OpenAudioDevice()) ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+  // 3.
+  if (!Startup()) return false;
+  KES* kes = kesCreate(KES_VERSION);
+  // 4-7.
+  if (!CRenderContext::GetDefault()) CRenderContext::CreateDefault();
+  CheckWindowedModeSupport();
+  kes->System_SetStateInt(KES_FPS, 0);
+  kes->System_SetStateFunc(KES_MODECHANGEDFUNC, &CApplication::OnDisplayModeToggledCallback);
+  kes->System_SetStateFunc(KES_MODECHANGINGFUNC, &CApplication::CanToggleDisplayModeCallback);
+  // 8.
+  kes->Release();
+  return true;
+}
+
+void CApplication::Run() {
+  if (!m_kes) return;
+  m_kes->Random_Seed(0);
+  CPointer<CRunLoop> loop = m_runLoop;
+  loop->Run();
+}
+
+void CApplication::ShowMessage(const std::string& caption, const std::string& text) {
+  ShowMessageBox(caption, text);
+}
+
+void CApplication::ShowMessageBox(const std::string& caption, const std::string& text) {
+  plat::ShowMessageBox(caption, text, plat::kMbOk | plat::kMbIconWarning);
+}
+
+bool CApplication::IsFullScreen() const { return m_kes && !m_kes->System_GetStateBool(KES_WINDOWED); }
+
+void CApplication::CheckWindowedModeSupport() {
+  if (m_flags & kWindowedCheckRunning) return;
+  const bool impossible = m_width >= float(m_desktopWidth) || m_height >= float(m_desktopHeight);
+  m_flags = impossible ? (m_flags | kWindowedImpossible) : (m_flags & ~kWindowedImpossible);
+  if (impossible && !IsFullScreen()) {
+    m_flags |= kWindowedCheckRunning;
+    ShowMessageBox(AppString(kWarningKey), AppString(kForcingFullscreenKey));
+    SetFullScreen(true);
+    m_flags &= ~kWindowedCheckRunning;
+  }
+}
+
+void CApplication::SetFullScreen(bool full) {
+  if (!m_kes || full == IsFullScreen()) return;
+  if (full || !IsWindowedModeImpossible())
+    m_kes->System_SetStateBool(KES_WINDOWED, !full);
+  else
+    ShowMessage(AppString(kWarningKey), AppString(kCannotSwitchWindowedKey));
+}
+
+bool CApplication::CanToggleDisplayMode() {
+  if (IsFullScreen() && IsWindowedModeImpossible()) {
+    ShowMessage(AppString(kWarningKey), AppString(kCannotSwitchWindowedKey));
+    return false;
+  }
+  return true;
+}
+
+bool CApplication::CanToggleDisplayModeCallback() {
+  auto* app = dynamic_cast<CApplication*>(OrvexFramework::GetGlobalEngine());
+  return app ? app->CanToggleDisplayMode() : true;
+}
+
+bool CApplication::OnDisplayModeToggledCallback() {
+  if (auto* app = dynamic_cast<CApplication*>(OrvexFramework::GetGlobalEngine())) app->OnDisplayModeChanged();
+  return false;
+}
+
+bool CApplication::FocusLost() {
+  SetHasFocus(false);
+  return false;
+}
+
+bool CApplication::FocusGain() {
+  SetHasFocus(true);
+  plat::GetDesktopSize(&m_desktopWidth, &m_desktopHeight);
+  CheckWindowedModeSupport();
+  return false;
+}
+
+bool CApplication::Update(float dt) {
+  // A copy: an update may add or remove root elements.
+  const std::vector<CPointer<CElement>> children = GetChildren();
+  for (const CPointer<CElement>& child : children)
+    if (!child->IsPaused()) child->Update(dt);
+  if (m_cursor) m_cursor->Update(dt);
+  return false;
+}
+
+bool CApplication::Render() {
+  CRenderContext* context = CRenderContext::GetDefault();
+  if (context) context->NextFrame();
+  const int32_t frameId = context ? context->GetFrameId() : 0;
+  if (IsListChanged()) SortChildren();
+  const std::vector<CPointer<CElement>> children = GetChildren();
+  for (const CPointer<CElement>& child : children)
+    if (child->IsVisible()) child->Render(frameId);
+  if (m_cursor && HasFocus()) m_cursor->Draw(m_cursorMode, m_mouseX, m_mouseY);
+  return false;
+}
+
+void CApplication::RunLoopFrame(CRunLoop* loop, float) {
+  Frame();
+  if (m_quit && loop) loop->Stop();
+}
+
+void CApplication::HandleEvent(CRunLoop*, CInputEvent* event) {
+  if (!event) return;
+  if (IsDragging()) {
+    HandleDragEvent(event);
+    return;
+  }
+  switch (event->GetType()) {
+    case CInputEvent::kLeftButtonDown:
+      DispatchToResponders(&CResponder::OnLeftButtonDown, event);
+      break;
+    case CInputEvent::kLeftButtonUp:
+      DispatchToResponders(&CResponder::OnLeftButtonUp, event);
+      break;
+    case CInputEvent::kRightButtonDown:
+      DispatchToResponders(&CResponder::OnRightButtonDown, event);
+      break;
+    case CInputEvent::kRightButtonUp:
+      DispatchToResponders(&CResponder::OnRightButtonUp, event);
+      break;
+    case CInputEvent::kMouseWheel:
+      DispatchToResponders(&CResponder::OnMouseWheel, event);
+      break;
+    case CInputEvent::kMouseMove: {
+      CPointer<CElement> found(FindElementAt(m_mouseX, m_mouseY));
+      if (found != m_hovered) {
+        CPointer<CElement> old = m_hovered;
+        if (old) old->OnMouseLeave(event);
+        m_hovered = found;
+        if (found) found->OnMouseEnter(event);
+      }
+      break;
+    }
+    default:
+      break;  // keys and other events do not reach the tree
+  }
+}
+
+void CApplication::DispatchToResponders(bool (CResponder::*operation)(CInputEvent*), CInputEvent* event) {
+  CPointer<CElement> hold = m_hovered;
+  CResponder* responder = hold ? static_cast<CResponder*>(hold.Get()) : static_cast<CResponder*>(this);
+  while (responder) {
+    if ((responder->*operation)(event)) return;
+    responder = responder->GetNextResponder();
+  }
+}
+
+CElement* CApplication::FindElementAt(CTreeRoot<CElement>* node, float x, float y) {
+  if (!node) return nullptr;
+  if (node->IsListChanged()) node->SortChildren();
+  const std::vector<CPointer<CElement>>& children = node->GetChildren();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    CElement* child = it->Get();
+    // Hidden elements (the idle profiling panel, say) take no hover and
+    // start no drag, and neither do their children.
+    if (!child->IsVisible()) continue;
+    if (CElement* hit = FindElementAt(child, x, y)) return hit;
+    if (!child->IgnoresMouse() && child->HitTest(x, y)) return child;
+  }
+  return nullptr;
+}
+
+void CApplication::BeginDrag(PointInvocation* moveCallback) {
+  CPointer<PointInvocation> hold(moveCallback);
+  if (IsDragging()) return;
+  m_flags |= kDragMode;
+  m_dragMove = hold;
+  m_dragEnd.Reset();
+  if (m_dragMove) m_dragMove->Invoke(MousePosition());
+}
+
+void CApplication::EndDrag() {
+  CPointer<PointInvocation> end = m_dragEnd;
+  if (end) end->Invoke(MousePosition());
+  m_flags &= ~kDragMode;
+  m_dragMove.Reset();
+  m_dragEnd.Reset();
+}
+
+void CApplication::HandleDragEvent(CInputEvent* event) {
+  const bool held = m_kes && m_kes->Input_GetKeyState(KESK_LBUTTON);
+  if (held && event->GetType() != CInputEvent::kLeftButtonUp) {
+    if (event->GetType() == CInputEvent::kMouseMove && m_dragMove) {
+      CPointer<PointInvocation> move = m_dragMove;
+      move->Invoke(MousePosition());
+    }
+    return;
+  }
+  EndDrag();
+}
+
+void CApplication::SetCursor(const CPointer<CCursor>& cursor) {
+  m_cursor = cursor;
+  KES_Impl* impl = KES_Impl::_Instance();
+  if (!impl) return;
+  impl->System_SetCursor(m_cursorMode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
+}
+
+void CApplication::SetCursorMode(int mode) {
+  if (mode == m_cursorMode) return;
+  m_cursorMode = mode;
+  if (!m_kes) return;
+  m_kes->System_SetStateBool(KES_HIDEMOUSE, mode == 0 || mode == 1);
+  if (KES_Impl* impl = KES_Impl::_Instance())
+    impl->System_SetCursor(mode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
+}
+
+void CApplication::MinimizeWindow() {
+  if (m_kes) plat::MinimizeWindow(m_kes->System_GetStateHwnd(KES_HWND));
+}

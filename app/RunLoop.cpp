@@ -1,0 +1,70 @@
+#include "app/RunLoop.h"
+
+#include <vector>
+
+#include "app/InputEvent.h"
+#include "engine/kes.h"
+
+namespace {
+
+std::vector<CRunLoop*>& Stack() {
+  static std::vector<CRunLoop*> stack;
+  return stack;
+}
+
+// The engine interface without keeping a reference of our own.
+KES* Engine() {
+  KES* kes = kesCreate(KES_VERSION);
+  if (kes) kes->Release();
+  return kes;
+}
+
+}  // namespace
+
+CRunLoop* CRunLoop::GetCurrent() { return Stack().empty() ? nullptr : Stack().back(); }
+
+void CRunLoop::Run() {
+  if (m_delegate) m_delegate->RunLoopWillStart(this);
+  CPointer<CRunLoop> hold(this);
+  Stack().push_back(this);
+  m_flags |= kRunning;
+  KES* kes = kesCreate(KES_VERSION);
+  if (!kes) return;
+  kes->System_SetStateFunc(KES_FRAMEFUNC, &CRunLoop::FrameCallback);
+  kes->System_Start();
+  // A loop the engine left without a stop request (its window closed) is
+  // off the stack too.
+  if (IsRunning()) {
+    for (auto it = Stack().begin(); it != Stack().end(); ++it)
+      if (*it == this) {
+        Stack().erase(it);
+        break;
+      }
+    m_flags &= ~(kRunning | kStopRequested);
+    if (m_delegate) m_delegate->RunLoopDidStop(this);
+  }
+  kes->Release();
+}
+
+bool CRunLoop::FrameCallback() {
+  CRunLoop* loop = GetCurrent();
+  return loop ? loop->Frame() : true;
+}
+
+bool CRunLoop::Frame() {
+  if (m_flags & kStopRequested) {
+    Stack().pop_back();
+    m_flags &= ~(kRunning | kStopRequested);
+    if (m_delegate) m_delegate->RunLoopDidStop(this);
+    return true;
+  }
+  KES* kes = Engine();
+  if (!kes) return true;
+  if (m_delegate) m_delegate->RunLoopFrame(this, kes->Timer_GetDelta());
+  kesInputEvent record;
+  while (kes->Input_GetEvent(&record)) {
+    CPointer<CInputEvent> event(new CInputEvent(record));
+    if (m_delegate) m_delegate->HandleEvent(this, event.Get());
+  }
+  return false;
+}

@@ -1,0 +1,336 @@
+#include "src/Base/GameApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/kes.h"
+#include "engine/kesFont.h"
+#include "framework/AudioManager.h"
+#include "framework/Entity.h"
+#include "framework/EntityManager.h"
+#include "framework/FontTable.h"
+#include "framework/StringTableManager.h"
+#include "framework/base/HtmlLog.h"
+#include "framework/base/Profiler.h"
+#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptRegistration.h"
+#include "platform/CrashReport.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "src/Base/GameAppSeams.h"
+#include "src/Vusk/Timer/Timer.h"
+
+#ifndef KES_BUILD_VERSION
+#define KES_BUILD_VERSION "dev"
+#endif
+
+namespace OrvexFramework {
+
+namespace {
+
+const char kArrowCursor[] = "CursorArrow";
+
+struct FontRow {
+  const char* name;
+  const char* file;
+  float tracking;
+  float spacing;  // 0: the font's own
+  float scale;    // 0: the font's own
+};
+
+const FontRow kFonts[] = {
+    {"GamePanelCubeItemCaptionFont", "data/Font/GamePanelCubeItemCaptionFont.fnt", -2.0f, 0, 0},
+    {"GamePanelCounterFont", "data/Font/GamePanelCounterFont.fnt", -8.0f, 0, 0},
+    {"GUICaptionFont", "data/Font/GUICaptionFont.fnt", -8.0f, 0, 0},
+    {"GUITextFont", "data/Font/GUITextFont.fnt", -5.0f, 0.9f, 0},
+    {"GUIFont", "data/Font/GUIFont.fnt", -8.0f, 0, 0},
+    {"TitleFont", "data/Font/TitleFont.fnt", -8.0f, 0, 0},
+    {"TextFont", "data/Font/TextFont.fnt", -18.0f, 0.75f, 0.75f},
+    {"TextFontBig", "data/Font/TextFontBig.fnt", -18.0f, 0.75f, 0.75f},
+    {"ComicsTextFont", "data/Font/ComicsTextFont.fnt", -14.0f, 0.8f, 0},
+    {"SystemFont", "data/Font/System.fnt", -4.0f, 0.8f, 0},
+};
+
+const struct {
+  const char* name;
+  const char* file;
+} kMusic[] = {
+    {"introStorySound", "data/Music/introStory.ogg"},
+    {"introAnimationSound", "data/Music/introAnimation.ogg"},
+    {"music1", "data/Music/music_1.ogg"},
+    {"music2", "data/Music/music_2.ogg"},
+    {"music3", "data/Music/music_3.ogg"},
+    {"music4", "data/Music/music_4.ogg"},
+};
+
+bool g_crashFiltersAllowed = true;
+
+}  // namespace
+
+GameApp* GetGameApp() { return dynamic_cast<GameApp*>(GetGlobalEngine()); }
+
+void CheckForEntityDuplication() {
+  CEngine* engine = GetGlobalEngine();
+  if (engine && engine->GetEntityManager())
+    engine->GetEntityManager()->CheckForEntityDuplication();
+  else
+    CHtmlLog::GetInstance()->Warning("CheckForEntityDuplication : Unsuccessful attempt to hack some data from EntityManager!");
+}
+
+GameApp::GameApp() {
+  m_width = 1024.0f;
+  m_height = 768.0f;
+  m_iconResourceId = 101;
+  m_title = "Nela Tarrow and The Sunken Vale";
+  m_version = KES_BUILD_VERSION;
+  m_saveFolder = FindSaveFolder("Tavik Works\\Nela Tarrow\\");
+  m_resourceScript = "data\\Resource\\main.res";
+  SetupCrashReporting(m_saveFolder, m_title);
+}
+
+GameApp::~GameApp() {
+  if (m_cursorEntity) m_cursorEntity->Destroy();
+  m_cursorEntity = nullptr;
+  m_customCursorName.clear();
+  CheckForEntityDuplication();
+}
+
+std::string GameApp::FindSaveFolder(const std::string& subPath) {
+  const std::string folder = gameapp_seams::MakeSaveFolderPath(subPath);
+  // An empty answer means no base folder could be had: that is a failure
+  // too, never a probe of the working folder.
+  if (!folder.empty() && gameapp_seams::IsFolderWritable(folder)) return folder;
+  plat::ShowMessageBox("Storage path error", "Unable to find suitable folder to save data", plat::kMbOk);
+  return "";
+}
+
+void GameApp::SetCrashFiltersAllowed(bool allowed) { g_crashFiltersAllowed = allowed; }
+
+std::string GameApp::MakeDumpBase(const std::string& folder) {
+  // An empty folder means the program's folder, never the file-system root.
+  std::string base = folder.empty() ? plat::ProgramFolder() : folder;
+  if (base.back() != '/' && base.back() != '\\') base += '/';
+  return base + "memory.dmp";
+}
+
+void GameApp::RotateCrashSnapshots(const std::string& dumpBase) {
+  for (int n = 4; n >= 0; --n) {
+    const std::string from = dumpBase + std::to_string(n) + ".zip";
+    const std::string to = dumpBase + std::to_string(n + 1) + ".zip";
+    if (access(from.c_str(), F_OK) != 0) continue;
+    unlink(to.c_str());
+    rename(from.c_str(), to.c_str());
+  }
+}
+
+namespace {
+
+// Filled by SetupCrashReporting; read in the fault handler.
+std::string g_dumpBase;
+std::string g_snapshotFile;
+
+void SaveCrashSnapshot(int, void*) {
+  GameApp::RotateCrashSnapshots(g_dumpBase);
+  plat::BT_SaveSnapshot(g_snapshotFile.c_str());
+}
+
+}  // namespace
+
+void GameApp::SetupCrashReporting(const std::string& folder, const std::string& appName) {
+  static bool done = false;
+  if (done || !g_crashFiltersAllowed) return;
+  done = true;
+  g_dumpBase = MakeDumpBase(folder);
+  g_snapshotFile = g_dumpBase + "0" + ".zip";
+  const std::string logFolder = folder.empty() ? plat::ProgramFolder() : folder;
+  plat::BT_AddLogFile(logFolder + "app.log");
+  plat::BT_AddLogFile(logFolder + "Log.html");
+  plat::BT_SetAppName(appName);
+  plat::BT_SetPreErrHandler(&SaveCrashSnapshot, nullptr);
+  plat::BT_SetActivityType(2);
+  plat::BT_SetFlags(33);
+  plat::BT_InstallSehFilter();
+  std::set_terminate(&plat::BT_CallCppFilter);
+}
+
+void GameApp::DisableExitRequests() { OrvexFramework::DisableExitRequests(); }
+void GameApp::EnableExitRequests() { OrvexFramework::EnableExitRequests(); }
+
+void GameApp::LoadFonts() {
+  for (const FontRow& row : kFonts) {
+    LoadFont(row.name, row.file);
+    kesFontEx* font = FindFont(row.name);
+    if (!font) continue;
+    font->SetTracking(row.tracking);
+    if (row.spacing != 0) font->SetSpacing(row.spacing);
+    if (row.scale != 0) font->SetScale(row.scale);
+  }
+}
+
+bool GameApp::Init() {
+  // 1.
+  StringTableManager::GetInstance()->Load("data\\text\\english.txt");
+  // 2.
+  if (!CApplication::Init()) return false;
+  // 3.
+  gameapp_seams::StartGameManager(m_saveFolder);
+  // 4.
+  if (lua_State* state = CScriptManager::GetInstance()->GetLuaState())
+    RegisterOncePerState(state, "GameApp", &RegisterGameApp);
+  // 5. The console and the profiling panel come with the developer tools.
+  EnableProfilingInfo(false);
+  // 6-7.
+  LoadFonts();
+  if (m_audioManager)
+    for (const auto& music : kMusic) m_audioManager->AddMusic(music.name, music.file, 0.999f);
+  // 8.
+  if (!gameapp_seams::LoadProfiles(m_saveFolder + "profiles.lua") && m_audioManager) {
+    m_audioManager->SetMusicVolume(m_kes->Ini_GetFloat("SYSTEM", "MusicVolume", 0.5f), false);
+    m_audioManager->SetSoundVolume(m_kes->Ini_GetFloat("SYSTEM", "SoundVolume", 0.5f));
+  }
+  // 9.
+  m_kes->System_SetStateBool(KES_DONTSUSPEND, false);
+  m_kes->System_SetStateBool(KES_TEXTURECLAMP, false);
+  m_engineCursor = false;
+  // 10.
+  SetCustomCursor(kArrowCursor);
+  SetRunWhenInactive(true);
+  // 11. The first screen comes with the game's screens.
+  return true;
+}
+
+bool GameApp::Update(float dt) {
+  // 2. A screenshot in every mode.
+  if (m_kes->Input_GetKeyState(KESK_SHIFT) && m_kes->Input_KeyDown(KESK_GRAVE)) m_kes->System_Snapshot();
+  // 4.
+  if (m_cursorEntity) {
+    const float offset = m_customCursorEnabled ? 0.0f : 1.0f;
+    m_cursorEntity->SetXY(m_mouseX + 25.0f * offset, m_mouseY + 30.0f * offset);
+    m_cursorEntity->OnPositionChanged();
+  }
+  // 5.
+  gameapp_seams::GetGlobalTimer().Update(dt);
+  // 6.
+  return CApplication::Update(dt);
+}
+
+bool GameApp::Render() {
+  KES_PROFILE_ZONE("OrvexFramework::GameApp::Render");
+  CApplication::Render();
+  if (m_profilingInfo) {
+    if (kesFontEx* font = FindFont("GUIFont")) {
+      const int entities = m_entityManager ? int(m_entityManager->GetEntities().size()) : 0;
+      font->RenderFormatted(10, 20, KESTEXT_LEFT, "Entities = %d", entities);
+      font->RenderFormatted(10, 50, KESTEXT_LEFT, "FPS = %d", m_kes->Timer_GetFPS());
+    }
+  }
+  return false;
+}
+
+bool GameApp::FocusLost() {
+  CApplication::FocusLost();
+  // The loop runs on for a second, so a pause screen comes up and is
+  // drawn, then suspends while the window is inactive.
+  SetRunWhenInactive(true);
+  gameapp_seams::GetGlobalTimer().Add(1.0f, [] {
+    if (GameApp* app = GetGameApp()) app->SetRunWhenInactive(false);
+  });
+  ShowPauseScreen();
+  return false;
+}
+
+bool GameApp::ShowPauseScreen() {
+  if (m_paused || !gameapp_seams::HasCurrentScreen()) return false;
+  // The pause screen comes with the game's screens.
+  return false;
+}
+
+void GameApp::OnAnswer(const std::string& id, bool yes) {
+  if (id == "Q_EXIT" && yes)
+    Shutdown(true);
+  else if (id == "PauseScreen")
+    m_paused = false;
+}
+
+bool GameApp::ExitRequested() {
+  // Until the quit question exists, a request that should ask quits as
+  // the answer "yes" would.
+  m_askBeforeExit = false;
+  Shutdown(true);
+  // The quit is honoured by the next frame: a loop suspended while the
+  // window is inactive (a signal arrives then) must run it.
+  SetRunWhenInactive(true);
+  return false;
+}
+
+void GameApp::Shutdown(bool save) {
+  m_quit = save;
+  m_askBeforeExit = false;
+  if (m_kes) m_kes->Ini_SetInt("SYSTEM", "Windowed", m_kes->System_GetStateBool(KES_WINDOWED) ? 1 : 0);
+  if (save) gameapp_seams::SaveProfiles();
+}
+
+void GameApp::SetCustomCursor(const std::string& name) {
+  // 1.
+  if (name == m_customCursorName && (!m_customCursorEnabled || m_cursorEntity)) return;
+  // 2.
+  if (m_cursorEntity && name != m_customCursorName) {
+    m_cursorEntity->Destroy();
+    m_cursorEntity = nullptr;
+  }
+  // 3.
+  if (!m_customCursorEnabled) {
+    m_customCursorName = name;
+    if (name == kArrowCursor) return;
+  }
+  // 4.
+  if (m_cursorEntity && m_cursorEntity->IsAlive()) return;
+  if (name.empty()) return;
+  // 5. The entity that draws the cursor comes with the animation entities.
+  m_customCursorName = name;
+}
+
+void GameApp::SetCustomCursorVisible(bool visible) {
+  if (!m_customCursorEnabled || !m_cursorEntity) return;
+  m_cursorEntity->SetVisible(visible);
+  m_cursorEntity->UpdateRenderState();
+}
+
+bool GameApp::IsCustomCursorVisible() const {
+  return m_customCursorEnabled && m_cursorEntity && m_cursorEntity->IsVisible();
+}
+
+void GameApp::EnableCustomCursor(bool on) {
+  if (m_customCursorEnabled && !on) {
+    SetCustomCursorVisible(false);
+    SetCustomCursor("");
+    if (m_kes) m_kes->System_SetStateBool(KES_HIDEMOUSE, false);
+    m_customCursorEnabled = false;
+  } else if (!m_customCursorEnabled && on) {
+    m_customCursorEnabled = true;
+    const std::string previous = m_customCursorName;
+    SetCustomCursor("");
+    SetCustomCursor(previous);
+    SetCustomCursorVisible(true);
+    if (m_kes) m_kes->System_SetStateBool(KES_HIDEMOUSE, true);
+  }
+  gameapp_seams::SetProfileCustomCursor(m_customCursorEnabled);
+}
+
+void GameApp::EnableProfilingInfo(bool on) {
+  m_profilingInfo = on;
+  // The profiling panel's visible and paused flags follow with the panel.
+}
+
+void GameApp::SetRunWhenInactive(bool run) {
+  if (m_kes) m_kes->System_SetStateBool(KES_DONTSUSPEND, run);
+}
+
+void GameApp::ApplyProfileSettings(bool fullScreen, bool customCursor) {
+  SetFullScreen(fullScreen);
+  EnableCustomCursor(customCursor);
+}
+
+}  // namespace OrvexFramework

@@ -1,0 +1,93 @@
+// The game's application object: the window, title and save folder, the
+// start-up and shut-down order of the whole program, the game's part of
+// every frame (hidden keys, custom cursor, the global timer), the debug
+// texts, the reactions to focus loss and to a close request, and Shutdown,
+// which saves the settings and the profiles.
+#pragma once
+#include <string>
+
+#include "app/Application.h"
+#include "framework/QuestionListener.h"
+
+struct lua_State;
+
+namespace OrvexFramework {
+
+class CEntity;
+
+class GameApp : public CApplication, public CQuestionListener {
+ public:
+  GameApp();
+  // The cursor entity goes and its name is emptied, the entity check runs,
+  // then the shell and the engine front shut down.
+  ~GameApp() override;
+
+  bool Update(float dt) override;
+  bool Render() override;
+  bool FocusLost() override;
+  bool ExitRequested() override;
+  bool Init() override;
+  void OnAnswer(const std::string& id, bool yes) override;
+
+  // Quit flag := save; writes the window mode to the ini; with save, the
+  // profiles are written. Shutdown(false) cancels a pending quit.
+  void Shutdown(bool save);
+  bool ShowPauseScreen();
+
+  void SetCustomCursor(const std::string& name);
+  const std::string& GetCustomCursor() const { return m_customCursorName; }
+  void SetCustomCursorVisible(bool visible);
+  bool IsCustomCursorEnabled() const { return m_customCursorEnabled; }
+  bool IsCustomCursorVisible() const;
+  void EnableCustomCursor(bool on);
+  CEntity* GetCursorEntity() const { return m_cursorEntity; }
+
+  void SetAskBeforeExit(bool ask) { m_askBeforeExit = ask; }
+  bool GetAskBeforeExit() const { return m_askBeforeExit; }
+  void EnableProfilingInfo(bool on);
+  bool IsProfilingInfoEnabled() const { return m_profilingInfo; }
+  void SetRunWhenInactive(bool run);
+  bool IsPaused() const { return m_paused; }
+
+  // The application's steps of applying a profile's settings.
+  void ApplyProfileSettings(bool fullScreen, bool customCursor);
+
+  static void DisableExitRequests();
+  static void EnableExitRequests();
+
+  // Loads the ten game fonts into the game font table.
+  static void LoadFonts();
+  // The per-user data folder with the sub-path when it can be written;
+  // otherwise the "Storage path error" box and the empty text.
+  static std::string FindSaveFolder(const std::string& subPath);
+  // Sets up crash reports for the folder once per process (unless
+  // in-process runs turned the filters off).
+  static void SetupCrashReporting(const std::string& folder, const std::string& appName);
+  // The crash dump base: the folder (the program's folder when empty), a
+  // "/" unless it ends in a separator, then "memory.dmp".
+  static std::string MakeDumpBase(const std::string& folder);
+  // Moves base + n + ".zip" to n + 1 for n from 4 down to 0, so the six
+  // newest snapshots remain and base + "0.zip" is free for the new one.
+  static void RotateCrashSnapshots(const std::string& dumpBase);
+  // In-process runs of the program leave the process's fault handlers alone.
+  static void SetCrashFiltersAllowed(bool allowed);
+
+ private:
+  bool m_customCursorEnabled = true;
+  std::string m_customCursorName;
+  CEntity* m_cursorEntity = nullptr;  // owned by the entity manager once added
+  bool m_askBeforeExit = false;
+  bool m_profilingInfo = false;
+  bool m_paused = false;
+};
+
+// The application object (the global engine), or null.
+GameApp* GetGameApp();
+
+// Runs the entity manager's duplication check, or logs that it cannot.
+void CheckForEntityDuplication();
+
+// The third registration wave: "GameApp" and "GetGameApp".
+bool RegisterGameApp(lua_State* state);
+
+}  // namespace OrvexFramework

@@ -1,0 +1,40 @@
+// Script class "GameApp" and the global function "GetGameApp" (the third
+// registration wave, run by GameApp::Init).
+#include <luabind/luabind.hpp>
+
+#include "framework/Entity.h"
+#include "src/Base/GameApp.h"
+
+namespace OrvexFramework {
+
+namespace {
+
+void SetCustomCursorAngle(GameApp& app, const std::string& name, float angle) {
+  app.SetCustomCursor(name);
+  if (CEntity* entity = app.GetCursorEntity()) entity->SetAngle(angle);
+}
+void SetCustomCursorName(GameApp& app, const std::string& name) { app.SetCustomCursor(name); }
+std::string GetCustomCursorName(const GameApp& app) { return app.GetCustomCursor(); }
+// The punishment itself comes with the effectors; until then none runs.
+bool IsFastClickPunishmentEnabled(const GameApp&) { return false; }
+void EnableFastClickPunishment(GameApp&) {}
+
+}  // namespace
+
+bool RegisterGameApp(lua_State* state) {
+  using namespace luabind;
+  // The base "Engine" is named here once the game manager's wave registers it.
+  module(state)[class_<GameApp>("GameApp")
+                    .def("SetCustomCursor", &SetCustomCursorName)
+                    .def("SetCustomCursor", &SetCustomCursorAngle)
+                    .def("GetCustomCursor", &GetCustomCursorName)
+                    .def("SetCustomCursorVisible", &GameApp::SetCustomCursorVisible)
+                    .def("IsFastClickPunishmentEnabled", &IsFastClickPunishmentEnabled)
+                    .def("EnableFastClickPunishment", &EnableFastClickPunishment)
+                    .def("Shutdown", &GameApp::Shutdown)
+                    .def("EnableProfilingInfo", &GameApp::EnableProfilingInfo),
+                def("GetGameApp", &GetGameApp)];
+  return true;
+}
+
+}  // namespace OrvexFramework

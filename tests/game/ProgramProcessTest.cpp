@@ -1,0 +1,111 @@
+// The real executable in a child process: signals that close it, and a
+// fault that leaves a snapshot.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "support/ZipReader.h"
+#include "support/test_support.h"
+
+#ifdef KES_GAME_EXE
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string SaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
+
+pid_t StartGame() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits until the program logged the end of its start-up.
+bool WaitForStart(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  while (Clock::now() < deadline) {
+    if (testsupport::ReadFile(SaveFolder() + "app.log").find("----HINT: StringManager is created.") != std::string::npos) {
+      // A few frames more, so the run loop is running.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return true;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The wait status, or -1 when the process did not end in time (it is killed).
+int WaitForEnd(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string t = text;
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  return t.substr(t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1);
+}
+
+class SignalCloseTest : public testing::TestWithParam<int> {};
+
+TEST_P(SignalCloseTest, EndsTheProgramWithStatusZeroAfterAnOrderlyShutDown) {
+  const pid_t pid = StartGame();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  kill(pid, GetParam());
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
+  EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
+  EXPECT_NE(testsupport::ReadFile(SaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
+      << "the close request went through Shutdown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {
+  const pid_t pid = StartGame();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStart(pid));
+  kill(pid, SIGSEGV);
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  std::map<std::string, std::string> entries;
+  ASSERT_TRUE(testsupport::ReadZip(SaveFolder() + "memory.dmp0.zip", &entries));
+  ASSERT_EQ(entries.count("report.txt"), 1u);
+  EXPECT_NE(entries["report.txt"].find("Nela Tarrow and The Sunken Vale"), std::string::npos);
+  EXPECT_NE(entries["report.txt"].find("SIGSEGV"), std::string::npos);
+  EXPECT_NE(entries["app.log"].find("----HINT: StringManager is created."), std::string::npos);
+  EXPECT_EQ(entries.count("Log.html"), 1u);
+}
+
+}  // namespace
+
+#endif
