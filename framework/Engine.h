@@ -28,11 +28,16 @@ class CEngine {
   // The engine's mouse position as the last frame stored it.
   float GetMouseX() const { return m_mouseX; }
   float GetMouseY() const { return m_mouseY; }
+  // The cursor resource name: the resource manager's sprite that the engine
+  // cursor draws at the mouse ("Cursor" until a script sets another).
+  void SetCursor(const std::string& name) { m_cursorName = name; }
+  const std::string& GetCursorName() const { return m_cursorName; }
 
  protected:
   KES* m_kes = nullptr;
   float m_mouseX = 0.0f;
   float m_mouseY = 0.0f;
+  std::string m_cursorName = "Cursor";
   // Owned; deleted by the destructor.
   kesResourceManager* m_resourceManager = nullptr;
   EntityManager* m_entityManager = nullptr;
