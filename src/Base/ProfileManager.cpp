@@ -79,12 +79,14 @@ bool CProfileManager::IsFullScreen() {
 }
 
 void CProfileManager::SetCurrentLevelScreen(CLevelScreen* screen) {
-  if (!m_previousLevelScreen) {
+  if (!m_previousRemembered) {
     m_previousLevelScreen = m_currentLevelScreen;
+    m_previousRemembered = m_previousLevelScreen != nullptr;
     m_currentLevelScreen = screen;
-    if (m_previousLevelScreen || screen) SaveProfiles();
+    if (m_previousRemembered || screen) SaveProfiles();
   } else if (!screen) {
     m_previousLevelScreen = nullptr;
+    m_previousRemembered = false;
   } else {
     m_currentLevelScreen = screen;
     SaveProfiles();

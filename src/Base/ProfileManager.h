@@ -78,6 +78,10 @@ class CProfileManager {
 
   std::vector<CountedPtr<CProfile>> m_profiles;
   std::string m_filePath;
+  // The rule asks only whether a previous level screen is remembered; the
+  // flag keeps that answer when the screen itself is destroyed and its
+  // pointer cleared.
+  bool m_previousRemembered = false;
   CLevelScreen* m_previousLevelScreen = nullptr;
   CLevelScreen* m_currentLevelScreen = nullptr;
   bool m_customCursor = true;
