@@ -18,13 +18,12 @@ DemoAudio::DemoAudio() : m_audio(std::make_unique<AudioManager>()) {
     std::fprintf(stderr, "No audio device: the demo runs without sound\n");
     return;
   }
-  // The tracks the application registers at start-up, and the demo's sounds.
+  // The tracks the application registers at start-up. The sound effects
+  // come from the start-up script "data/Scripts/GameInit.lua".
   m_audio->AddMusic("introStorySound", "data/Music/introStory.ogg", 0.999f);
   m_audio->AddMusic("introAnimationSound", "data/Music/introAnimation.ogg", 0.999f);
   for (int i = 0; i < 4; ++i)
     m_audio->AddMusic(kPieces[i], "data/Music/music_" + std::to_string(i + 1) + ".ogg", 0.999f);
-  m_audio->AddSound("OnButtonPress", "data/Sound/OnButtonPress.ogg", 0.999f);
-  m_audio->AddSound("MouseOver", "data/Sound/MouseOver.wav", 0.999f);
   m_audio->PlayMusic(kPieces[0], true);
 }
 

@@ -18,6 +18,7 @@ class DemoAudio {
   void OnEvent(const kesInputEvent& event);
   // Once per frame, after the events; the mouse in screen pixels.
   void Update(float dt, float mouseX, float mouseY);
+  AudioManager* GetAudioManager() const { return m_audio.get(); }
 
  private:
   std::unique_ptr<AudioManager> m_audio;

@@ -25,6 +25,7 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "game/DemoAudio.h"
+#include "game/DemoProfiles.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "src/Vusk/Timer/Timer.h"
@@ -79,6 +80,7 @@ bool FrameFunc() {
   }
   if (s.smoke) s.smoke->Update(dt);
   s.timer.Update(dt);
+  demoprofiles::Update(dt);
   if (s.ball) s.ball->Update(dt);
 
   s.ballX += s.ballDx * dt;
@@ -128,6 +130,7 @@ bool RenderFunc() {
                                     s.ball->GetMode(), double(s.ball->GetSpeed()), s.ball->GetColorText().c_str());
   }
   demotext::Render();
+  demoprofiles::Render(s.systemFont.get());
   g_kes->Gfx_EndScene();
   return false;
 }
@@ -199,12 +202,14 @@ int main() {
     if (scene.sparkle) scene.sparkle->Fire();
     scene.smoke = rm.GetParticleSystem("Smoke");
     scene.texts = rm.GetStringTable("English");
-    StartDemoScript(scene);
-
     DemoAudio audio;
     g_audio = &audio;
+    demoprofiles::Start(g_kes, audio.GetAudioManager());
+    StartDemoScript(scene);
+
     demotext::Start();
     g_kes->System_Start();
+    demoprofiles::Stop();
     g_audio = nullptr;
     // The timer's script call goes before the state does.
     scene.timer.Clear();

@@ -1,6 +1,9 @@
 -- The engine demo's script. The demo hands its bouncing ball to the script
 -- as the global DemoAnimation and calls OnDemoTimer every two seconds from
--- its timer; each call gives the ball the next play mode, speed and colour.
+-- its timer; each call gives the ball the next play mode, speed and colour,
+-- and steps the sound volume down (from the quietest step back to full).
+-- The player profiles are loaded before this script runs; when none is
+-- current, the profile "Demo" becomes the current one.
 -- Written for Lua 5.2: no setfenv/getfenv, no table.getn, no implicit arg.
 
 -- Mode bits: 1 reverse, 2 ping-pong, 4 loop.
@@ -14,7 +17,25 @@ local looks = {
 
 local step = 1
 
+local profiles = GetGameManager():GetProfileManager()
+if profiles:GetCurrentProfile() == nil then
+  if not profiles:HasProfile("Demo") then
+    profiles:AddNewProfile("Demo")
+  end
+  profiles:SetCurrentProfile("Demo")
+end
+
+-- The next sound volume: a tenth lower, from the quietest step to full.
+local function NextSoundVolume(volume)
+  local next = math.floor(volume * 10 + 0.5) / 10 - 0.1
+  if next < 0.05 then
+    next = 1.0
+  end
+  return next
+end
+
 function OnDemoTimer()
+  SetAudioManagerSoundVolume(NextSoundVolume(GetAudioManagerSoundVolume()))
   local ball = DemoAnimation
   if ball == nil then
     return

@@ -1,5 +1,6 @@
 #include "src/Base/ProfileSaveText.h"
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -83,6 +84,9 @@ std::string EscapeCommentText(const std::string& text) {
 }
 
 std::string FormatSaveVolume(float volume) {
+  // "nan" or "inf" would read back as an undefined name and fail the whole
+  // file; a volume that is not a finite number is saved as silence.
+  if (!std::isfinite(volume)) return "0";
   std::ostringstream stream;
   stream.imbue(std::locale::classic());
   stream << volume;

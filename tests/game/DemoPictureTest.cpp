@@ -10,20 +10,20 @@
 #include "framework/ResourceManager.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Paths.h"
-#include "support/LuaTestSupport.h"
+#include "support/GameManagerTestSupport.h"
 
 namespace {
 
-class DemoPictureTest : public luatest::LuaTest {
+class DemoPictureTest : public gametest::GameScriptTest {
  protected:
   void SetUp() override {
     engine.Open();
     KES_Impl::_Instance()->m_appPath = plat::ProgramFolder();  // the shipped data/
     engine.Start();
-    luatest::LuaTest::SetUp();
+    gametest::GameScriptTest::SetUp();
   }
   void TearDown() override {
-    luatest::LuaTest::TearDown();
+    gametest::GameScriptTest::TearDown();
     engine.Close();
   }
   HeadlessEngine engine;

@@ -1,8 +1,10 @@
 // The demo script: driven by the demo's timer through a bound call, it
 // changes the animation it was given on every call, and runs without
-// errors on the registered classes.
+// errors on the registered classes. It makes the profile "Demo" current
+// when the loaded profiles have none, and steps the sound volume.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,11 +12,11 @@
 #include "engine/kesAnimation.h"
 #include "framework/script/ScriptManager.h"
 #include "src/Vusk/Timer/Timer.h"
-#include "support/LuaTestSupport.h"
+#include "support/GameManagerTestSupport.h"
 
 namespace {
 
-using DemoScriptTest = luatest::LuaTest;
+using DemoScriptTest = gametest::GameScriptTest;
 
 TEST_F(DemoScriptTest, EveryTwoSecondsTheTimerGivesTheAnimationANewLook) {
   CAnimation ball(0, nullptr, 8, 12.0f, 0.0f, 0.0f, 64.0f, 64.0f);
@@ -53,6 +55,39 @@ TEST_F(DemoScriptTest, EveryTwoSecondsTheTimerGivesTheAnimationANewLook) {
 TEST_F(DemoScriptTest, WithoutItsAnimationTheScriptDoesNothing) {
   Host()->DoFile("data/Scripts/Demo.lua");
   Host()->CallFunction("OnDemoTimer");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(DemoScriptTest, WithoutACurrentProfileTheDemoProfileBecomesCurrent) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("Other"));
+  Host()->DoFile("data/Scripts/Demo.lua");
+  ASSERT_TRUE(Profiles()->GetCurrentProfile());
+  EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Demo");
+  EXPECT_EQ(Profiles()->GetProfileNames(), (std::vector<std::string>{"Other", "Demo"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(DemoScriptTest, ALoadedCurrentProfileStaysCurrent) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
+  ASSERT_TRUE(Profiles()->SetCurrentProfile("Alice"));
+  Host()->DoFile("data/Scripts/Demo.lua");
+  EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Alice");
+  EXPECT_FALSE(Profiles()->HasProfile("Demo"));
+}
+
+TEST_F(DemoScriptTest, EveryCallStepsTheSoundVolumeDownAndFromTheQuietestBackToFull) {
+  gametest::AudioEngine engine;
+  AudioManager* audio = engine.GetAudioManager();
+  audio->SetSoundVolume(0.3f);
+  Host()->DoFile("data/Scripts/Demo.lua");
+  std::vector<std::string> volumes;
+  for (int i = 0; i < 4; ++i) {
+    Host()->CallFunction("OnDemoTimer");
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", double(audio->GetSoundVolume()));
+    volumes.push_back(text);
+  }
+  EXPECT_EQ(volumes, (std::vector<std::string>{"0.2", "0.1", "1.0", "0.9"}));
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -292,6 +292,19 @@ TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(SaveFile, AVolumeThatIsNotAFiniteNumberIsSavedAsSilenceAndTheFileLoads) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("A"));
+  Run("local p = GetGameManager():GetProfileManager():GetProfile('A')\n"
+      "p:SetSoundVolume(0/0) p:SetMusicVolume(math.huge)");
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  Restart();
+  Profiles()->LoadProfiles();
+  ASSERT_TRUE(Profiles()->GetProfile("A"));
+  EXPECT_EQ(Profiles()->GetProfile("A")->GetSoundVolume(), 0.0f);
+  EXPECT_EQ(Profiles()->GetProfile("A")->GetMusicVolume(), 0.0f);
+  EXPECT_FALSE(HasBad());
+}
+
 // ---------------------------------------------------------------------------
 // Files that fail are kept aside.
 
