@@ -1,6 +1,7 @@
 #include "src/Base/ProfileManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/KES_Impl.h"
@@ -16,7 +17,12 @@ CProfileManager* g_instance = nullptr;
 }  // namespace
 
 CProfileManager* CProfileManager::GetInstance() {
-  if (!g_instance) g_instance = new CProfileManager;
+  if (!g_instance) {
+    // At process exit the profiles are released with the manager.
+    static bool exitHandler = (std::atexit(&CProfileManager::Destroy), true);
+    (void)exitHandler;
+    g_instance = new CProfileManager;
+  }
   return g_instance;
 }
 
