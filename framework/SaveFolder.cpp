@@ -1,9 +1,5 @@
 #include "framework/SaveFolder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "framework/base/HtmlLog.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -42,7 +38,7 @@ std::string MakeSaveFolderPath(SaveFolderBase base, const std::string& subPath) 
     start = end + 1;
     if (level.empty()) continue;
     path += level + '/';
-    mkdir(path.c_str(), 0777);  // an existing level is no error
+    plat::CreateFolders(path);  // an existing level is no error
   }
   return path;
 }

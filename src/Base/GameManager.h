@@ -4,6 +4,7 @@
 // that runs apart from any screen. Its construction completes the script
 // interface and runs "data/Scripts/GameInit.lua".
 #pragma once
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>

@@ -36,8 +36,9 @@ class CProfile : public RefCounted {
   // The three parts of the level-state dump are always set together.
   void SetLastLevelStateDump(const std::string& part1, const std::string& part2, const std::string& part3);
   // With forSaving: the three parts as a Lua argument list for the save
-  // file. Without: the parts one after the other with a line break after
-  // every ';'. Both are empty-part-1 aware (see the save file).
+  // file (three empty literals when part 1 is empty). Without: the parts one
+  // after the other with a line break after every ';', or the empty text
+  // when part 1 is empty.
   std::string GetLastLevelStateDump(bool forSaving) const;
 
   // The game's settings into the profile: the audio manager's volumes,

@@ -134,8 +134,9 @@ bool CProfileManager::LoadProfiles() {
 std::string CProfileManager::BuildSaveText() {
   if (m_profiles.empty()) return std::string();
   std::string text = kSaveFileOpening;
-  // The current level screen, when there is one, puts its level state into
-  // the current profile here, so that the blocks carry the level now.
+  // This is where the current level screen, when there is one, puts its
+  // level state into the current profile (it comes with the level screen),
+  // so that the blocks carry the level as it is now.
   for (const CountedPtr<CProfile>& profile : m_profiles) {
     if (profile->IsActive()) profile->CaptureSettings();
     text += profile->GetSaveText();
