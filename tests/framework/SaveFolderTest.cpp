@@ -3,6 +3,7 @@
 // folders are tried.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct MakeCase {
   SaveFolderBase base;
   const char* subPath;
 };
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << c.name; }
 
 class MakeSaveFolder : public ::testing::TestWithParam<MakeCase> {};
 
@@ -61,6 +63,7 @@ struct SearchCase {
   bool userBlocked, commonBlocked, localBlocked;
   const char* answer;  // "user", "common", "local" or "fallback"
 };
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
 class WritableSearch : public ::testing::TestWithParam<SearchCase> {};
 

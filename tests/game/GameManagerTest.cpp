@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct ScreenCase {
   std::vector<std::string> steps;
   char current;  // 0 for none
 };
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 // Distinct stand-in screens; the manager only compares the pointers.
 VuskScreen* StandIn(char letter) {
@@ -200,6 +202,7 @@ struct ModeCase {
   bool tester;
   bool cheat;
 };
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class HiddenModes : public GameScriptTest, public ::testing::WithParamInterface<ModeCase> {};
 

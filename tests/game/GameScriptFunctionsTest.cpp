@@ -3,6 +3,7 @@
 // calls, and the sound functions against a real audio manager.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ResultCase {
   const char* expression;
   const char* result;  // tostring of the value; "error" for any script error
 };
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 
 class ScriptResults : public GameScriptTest, public ::testing::WithParamInterface<ResultCase> {};
 
@@ -91,6 +93,7 @@ struct RowCase {
   const char* code;
   std::vector<std::string> rows;  // Info rows, in order
 };
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
 
 class ScriptRows : public GameScriptTest, public ::testing::WithParamInterface<RowCase> {};
 

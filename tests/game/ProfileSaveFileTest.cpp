@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ struct LineEndCase {
   const char* name;
   bool crlf;
 };
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
 
 class LineEnds : public SaveFile, public ::testing::WithParamInterface<LineEndCase> {};
 
@@ -174,6 +176,7 @@ struct EndByteCase {
   unsigned char checksum;
   const char* diskEnding;
 };
+void PrintTo(const EndByteCase& c, std::ostream* out) { *out << c.name; }
 
 class EndBytes : public SaveFile, public ::testing::WithParamInterface<EndByteCase> {};
 
@@ -228,6 +231,7 @@ struct EscapeCase {
   std::string part;
   std::string escaped;
 };
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
 
 class DumpEscaping : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -362,6 +366,7 @@ struct SandboxCase {
   const char* name;
   std::string script;  // VICTIM stands for the path of a file that must stay
 };
+void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.name; }
 
 class Sandbox : public SaveFile, public ::testing::WithParamInterface<SandboxCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct CaptureCase {
   bool windowed;
   bool customCursor;
 };
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
 
 class CaptureAtCreation : public PlayerProfiles, public ::testing::WithParamInterface<CaptureCase> {};
 
@@ -132,6 +134,7 @@ struct LevelCase {
   std::string writes;
   char current;  // 0 for none
 };
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.name; }
 
 CLevelScreen* Level(char letter) {
   static char slots[26];
