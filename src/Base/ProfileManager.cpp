@@ -6,6 +6,7 @@
 
 #include "engine/KES_Impl.h"
 #include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "src/Base/ProfileSaveText.h"
@@ -119,6 +120,8 @@ bool CProfileManager::LoadProfiles() {
     std::string bytes;
     if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
     if (bytes.empty()) return true;                                                  // an empty set
+    // Without a script state nothing can run the file; it stays as it is.
+    if (!CScriptManager::GetInstance()->GetLuaState()) return true;
     const unsigned char stored = static_cast<unsigned char>(bytes.back());
     if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) {
       KeepFileAside();

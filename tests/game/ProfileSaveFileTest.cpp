@@ -359,6 +359,15 @@ TEST_F(SaveFile, AnAssertionOnADuplicateNameStopsTheLoad) {
   EXPECT_TRUE(HasBad());
 }
 
+TEST_F(SaveFile, WithoutAScriptStateTheFileIsLeftAsItIs) {
+  WriteFile(Fixture("one.lua"));
+  CScriptManager::Shutdown();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_EQ(Saved(), Fixture("one.lua"));
+  EXPECT_FALSE(HasBad());
+}
+
 // ---------------------------------------------------------------------------
 // The sandbox: a correctly summed file reaches nothing but the profiles.
 
