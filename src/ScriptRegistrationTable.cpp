@@ -8,6 +8,8 @@
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
+#include "src/Base/Profile.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
@@ -19,6 +21,8 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {38, "CProfile", &RegisterProfile},
+      {39, "CProfileManager", &RegisterProfileManager},
       {40, "GetTextWidth", &RegisterTextUtils},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
       {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},

@@ -19,7 +19,9 @@
 #include "platform/CrashReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "src/Base/GameAppSeams.h"
+#include "framework/SaveFolder.h"
+#include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
 
 #ifndef KES_BUILD_VERSION
@@ -98,10 +100,10 @@ GameApp::~GameApp() {
 }
 
 std::string GameApp::FindSaveFolder(const std::string& subPath) {
-  const std::string folder = gameapp_seams::MakeSaveFolderPath(subPath);
+  const std::string folder = MakeSaveFolderPath(SaveFolderBase::kUserData, subPath);
   // An empty answer means no base folder could be had: that is a failure
   // too, never a probe of the working folder.
-  if (!folder.empty() && gameapp_seams::IsFolderWritable(folder)) return folder;
+  if (!folder.empty() && IsFolderWritable(folder)) return folder;
   plat::ShowMessageBox("Storage path error", "Unable to find suitable folder to save data", plat::kMbOk);
   return "";
 }
@@ -175,7 +177,9 @@ bool GameApp::Init() {
   // 2.
   if (!CApplication::Init()) return false;
   // 3.
-  gameapp_seams::StartGameManager(m_saveFolder);
+  // The game manager's construction runs the start-up script and its own
+  // save-folder search; the application's save folder replaces the latter.
+  GameManager::GetInstance()->SetDataFolder(m_saveFolder);
   // 4.
   if (lua_State* state = CScriptManager::GetInstance()->GetLuaState())
     RegisterOncePerState(state, "GameApp", &RegisterGameApp);
@@ -186,7 +190,10 @@ bool GameApp::Init() {
   if (m_audioManager)
     for (const auto& music : kMusic) m_audioManager->AddMusic(music.name, music.file, 0.999f);
   // 8.
-  if (!gameapp_seams::LoadProfiles(m_saveFolder + "profiles.lua") && m_audioManager) {
+  CProfileManager* profiles = CProfileManager::GetInstance();
+  profiles->SetFilePath(m_saveFolder + "profiles.lua");
+  profiles->LoadProfiles();
+  if (!profiles->HasProfiles() && m_audioManager) {
     m_audioManager->SetMusicVolume(m_kes->Ini_GetFloat("SYSTEM", "MusicVolume", 0.5f), false);
     m_audioManager->SetSoundVolume(m_kes->Ini_GetFloat("SYSTEM", "SoundVolume", 0.5f));
   }
@@ -211,7 +218,7 @@ bool GameApp::Update(float dt) {
     m_cursorEntity->OnPositionChanged();
   }
   // 5.
-  gameapp_seams::GetGlobalTimer().Update(dt);
+  GameManager::GetInstance()->GetTimer()->Update(dt);
   // 6.
   return CApplication::Update(dt);
 }
@@ -234,7 +241,7 @@ bool GameApp::FocusLost() {
   // The loop runs on for a second, so a pause screen comes up and is
   // drawn, then suspends while the window is inactive.
   SetRunWhenInactive(true);
-  gameapp_seams::GetGlobalTimer().Add(1.0f, [] {
+  GameManager::GetInstance()->GetTimer()->Add(1.0f, [] {
     if (GameApp* app = GetGameApp()) app->SetRunWhenInactive(false);
   });
   ShowPauseScreen();
@@ -242,7 +249,7 @@ bool GameApp::FocusLost() {
 }
 
 bool GameApp::ShowPauseScreen() {
-  if (m_paused || !gameapp_seams::HasCurrentScreen()) return false;
+  if (m_paused || !GameManager::GetInstance()->GetCurrentScreen()) return false;
   // The pause screen comes with the game's screens.
   return false;
 }
@@ -269,7 +276,11 @@ void GameApp::Shutdown(bool save) {
   m_quit = save;
   m_askBeforeExit = false;
   if (m_kes) m_kes->Ini_SetInt("SYSTEM", "Windowed", m_kes->System_GetStateBool(KES_WINDOWED) ? 1 : 0);
-  if (save) gameapp_seams::SaveProfiles();
+  if (save) {
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    profiles->SetCurrentLevelScreen(nullptr);
+    profiles->SaveProfiles();
+  }
 }
 
 void GameApp::SetCustomCursor(const std::string& name) {
@@ -316,7 +327,7 @@ void GameApp::EnableCustomCursor(bool on) {
     SetCustomCursorVisible(true);
     if (m_kes) m_kes->System_SetStateBool(KES_HIDEMOUSE, true);
   }
-  gameapp_seams::SetProfileCustomCursor(m_customCursorEnabled);
+  CProfileManager::GetInstance()->SetCustomCursorFlag(m_customCursorEnabled);
 }
 
 void GameApp::EnableProfilingInfo(bool on) {

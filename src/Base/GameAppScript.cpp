@@ -23,8 +23,8 @@ void EnableFastClickPunishment(GameApp&) {}
 
 bool RegisterGameApp(lua_State* state) {
   using namespace luabind;
-  // The base "Engine" is named here once the game manager's wave registers it.
-  module(state)[class_<GameApp>("GameApp")
+  // "Engine" comes from the game manager's wave, which runs first.
+  module(state)[class_<GameApp, bases<CEngine>>("GameApp")
                     .def("SetCustomCursor", &SetCustomCursorName)
                     .def("SetCustomCursor", &SetCustomCursorAngle)
                     .def("GetCustomCursor", &GetCustomCursorName)

@@ -5,7 +5,8 @@
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 #include "src/Base/GameApp.h"
-#include "src/Base/GameAppSeams.h"
+#include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
 
 namespace OrvexFramework {
 
@@ -19,8 +20,9 @@ int RunProgram() {
 
 void EndProgramSingletons() {
   // The console comes with the developer tools.
-  gameapp_seams::EndGameManager();
-  // The profile manager comes with the profiles.
+  // The game manager first: its global timer holds script callbacks.
+  GameManager::Destroy();
+  CProfileManager::Destroy();
   StringTableManager::GetInstance()->Unload();
   CResourceManager::GetInstance()->Clear();
   CScriptManager::Shutdown();

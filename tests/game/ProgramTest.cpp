@@ -87,6 +87,7 @@ TEST(ProgramTest, ACleanStartAndQuitLogsEveryStepInOrderAndLeavesTheSaveFolderTi
       "Init resource group is loaded.",
       "EntityManager is created.",
       "StringManager is created.",
+      "Lua: GameInit.lua: start",
       "StringManager is destroyed.",
       "EntityManager is destroyed: 0",
       "AudioManager is destroyed: 0",
@@ -99,7 +100,9 @@ TEST(ProgramTest, ACleanStartAndQuitLogsEveryStepInOrderAndLeavesTheSaveFolderTi
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
 
   EXPECT_EQ(r.saveFolder, SaveFolder());
-  for (const char* file : {"app.ini", "app.log", "Log.html"}) EXPECT_TRUE(plat::FileExists(SaveFolder() + file)) << file;
+  for (const char* file : {"app.ini", "app.log", "Log.html", "profiles.lua"})
+    EXPECT_TRUE(plat::FileExists(SaveFolder() + file)) << file;
+  EXPECT_TRUE(plat::FolderExists(SaveFolder() + "../Wayloft/")) << "the game manager's data folder is made";
   EXPECT_FALSE(plat::FileExists(SaveFolder() + "writetest.dat"));
   EXPECT_EQ(r.liveCountAfter, 0);
 }
@@ -317,12 +320,15 @@ struct DebugTextCase {
   bool textsShown;
 };
 
+void PrintTo(const DebugTextCase& c, std::ostream* os) { *os << c.name; }
+
 class DebugTextTest : public testing::TestWithParam<DebugTextCase> {};
 
 TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) {
   Scenario s;
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
-  if (GetParam().profilingInfo) s.Lua(1, "GetGameApp():EnableProfilingInfo(true)");
+  // The shipped start-up script turns the info on in the first frame.
+  s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(2), 1u);

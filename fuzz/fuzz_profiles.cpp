@@ -1,0 +1,84 @@
+// Feeds arbitrary bytes to the profile manager as the save file: the
+// checksum test, then the sandboxed run in a fresh script state, with a
+// count hook that ends runaway loops. A file that loads is saved again,
+// and the saved file must load to the same profiles.
+#include <lua.hpp>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptRegistration.h"
+#include "platform/Files.h"
+#include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
+
+namespace {
+
+const int kInstructionBudget = 200000;
+int g_steps = 0;
+
+void CountHook(lua_State* state, lua_Debug*) {
+  g_steps += 1000;
+  if (g_steps > kInstructionBudget) luaL_error(state, "instruction budget spent");
+}
+
+const std::string& Folder() {
+  static std::string folder;
+  if (folder.empty()) {
+    char templ[] = "/tmp/fuzz-profiles-XXXXXX";
+    const char* made = mkdtemp(templ);
+    if (!made) abort();
+    folder = std::string(made) + "/";
+    // The game manager's folder search stays inside the scratch folder.
+    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (folder + "common").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder + "state").c_str(), 1);
+  }
+  return folder;
+}
+
+lua_State* FreshState() {
+  CScriptManager::ResetState();
+  if (!RunScriptRegistrations()) abort();
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  RegisterGameManagerScript(state);
+  GameManager::GetInstance();
+  lua_sethook(state, &CountHook, LUA_MASKCOUNT, 1000);
+  g_steps = 0;
+  return state;
+}
+
+std::vector<std::string> LoadFrom(const std::string& path) {
+  CProfileManager::Destroy();
+  CProfileManager* profiles = CProfileManager::GetInstance();
+  profiles->SetFilePath(path);
+  profiles->LoadProfiles();
+  return profiles->GetProfileNames();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = Folder() + "profiles.lua";
+  const std::string again = Folder() + "again.lua";
+  std::remove((path + ".bad").c_str());
+  if (!plat::ReplaceFile(path, std::string(reinterpret_cast<const char*>(data), size))) abort();
+
+  FreshState();
+  const std::vector<std::string> names = LoadFrom(path);
+  // Kept aside or not, the file is never lost.
+  if (!plat::FileExists(path) && !plat::FileExists(path + ".bad")) abort();
+
+  CProfileManager::GetInstance()->SetFilePath(again);
+  if (CProfileManager::GetInstance()->SaveProfiles()) {
+    FreshState();
+    if (LoadFrom(again) != names) abort();
+  }
+  CProfileManager::Destroy();
+  return 0;
+}

@@ -1,0 +1,167 @@
+#include "src/Base/ProfileManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/KES_Impl.h"
+#include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptManager.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "src/Base/ProfileSaveText.h"
+
+namespace {
+
+CProfileManager* g_instance = nullptr;
+
+}  // namespace
+
+CProfileManager* CProfileManager::GetInstance() {
+  if (!g_instance) {
+    // At process exit the profiles are released with the manager.
+    static bool exitHandler = (std::atexit(&CProfileManager::Destroy), true);
+    (void)exitHandler;
+    g_instance = new CProfileManager;
+  }
+  return g_instance;
+}
+
+void CProfileManager::Destroy() {
+  CProfileManager* instance = g_instance;
+  g_instance = nullptr;
+  delete instance;
+}
+
+bool CProfileManager::HasProfile(const std::string& name) const { return GetProfile(name).Get() != nullptr; }
+
+bool CProfileManager::AddNewProfile(const std::string& name) {
+  if (HasProfile(name)) return false;
+  m_profiles.push_back(CountedPtr<CProfile>(new CProfile(name)));
+  return true;
+}
+
+bool CProfileManager::DeleteProfile(const std::string& name) {
+  for (auto it = m_profiles.begin(); it != m_profiles.end(); ++it) {
+    if ((*it)->GetName() == name) {
+      m_profiles.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+CountedPtr<CProfile> CProfileManager::GetProfile(const std::string& name) const {
+  for (const CountedPtr<CProfile>& profile : m_profiles)
+    if (profile->GetName() == name) return profile;
+  return nullptr;
+}
+
+CountedPtr<CProfile> CProfileManager::GetCurrentProfile() const {
+  for (const CountedPtr<CProfile>& profile : m_profiles)
+    if (profile->IsActive()) return profile;
+  return nullptr;
+}
+
+bool CProfileManager::SetCurrentProfile(const std::string& name) {
+  const CountedPtr<CProfile> chosen = GetProfile(name);
+  if (!chosen) return false;
+  // A copy: deactivating runs no script, but the list stays untouched
+  // whatever a profile does.
+  const std::vector<CountedPtr<CProfile>> profiles = m_profiles;
+  for (const CountedPtr<CProfile>& profile : profiles) profile->SetActive(false);
+  chosen->SetActive(true);
+  return true;
+}
+
+std::vector<std::string> CProfileManager::GetProfileNames() const {
+  std::vector<std::string> names;
+  for (const CountedPtr<CProfile>& profile : m_profiles) names.push_back(profile->GetName());
+  return names;
+}
+
+bool CProfileManager::IsFullScreen() {
+  KES* kes = KES_Impl::_Instance();
+  return kes && !kes->System_GetStateBool(KES_WINDOWED);
+}
+
+void CProfileManager::SetCurrentLevelScreen(CLevelScreen* screen) {
+  if (!m_previousRemembered) {
+    m_previousLevelScreen = m_currentLevelScreen;
+    m_previousRemembered = m_previousLevelScreen != nullptr;
+    m_currentLevelScreen = screen;
+    if (m_previousRemembered || screen) SaveProfiles();
+  } else if (!screen) {
+    m_previousLevelScreen = nullptr;
+    m_previousRemembered = false;
+  } else {
+    m_currentLevelScreen = screen;
+    SaveProfiles();
+  }
+}
+
+void CProfileManager::OnLevelScreenDestroyed(CLevelScreen* screen) {
+  if (!screen) return;
+  if (m_previousLevelScreen == screen) m_previousLevelScreen = nullptr;
+  if (m_currentLevelScreen == screen) m_currentLevelScreen = nullptr;
+}
+
+void CProfileManager::KeepFileAside() {
+  const std::string path = plat::ResolvePath(m_filePath);
+  // rename() replaces an older kept file.
+  std::rename(path.c_str(), (path + ".bad").c_str());
+  plat::ClearPathCache();
+  CHtmlLog::GetInstance()->Warning(
+      "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as profiles.lua.bad");
+}
+
+bool CProfileManager::LoadProfiles() {
+  try {
+    std::string bytes;
+    if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
+    if (bytes.empty()) return true;                                                  // an empty set
+    // Without a script state nothing can run the file; it stays as it is.
+    if (!CScriptManager::GetInstance()->GetLuaState()) return true;
+    const unsigned char stored = static_cast<unsigned char>(bytes.back());
+    if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) {
+      KeepFileAside();
+      return true;
+    }
+    if (!RunProfileScript(bytes, "@" + m_filePath)) KeepFileAside();
+  } catch (const std::exception&) {
+    CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
+  }
+  return true;
+}
+
+std::string CProfileManager::BuildSaveText() {
+  if (m_profiles.empty()) return std::string();
+  std::string text = kSaveFileOpening;
+  // This is where the current level screen, when there is one, puts its
+  // level state into the current profile (it comes with the level screen),
+  // so that the blocks carry the level as it is now.
+  for (const CountedPtr<CProfile>& profile : m_profiles) {
+    if (profile->IsActive()) profile->CaptureSettings();
+    text += profile->GetSaveText();
+  }
+  const CountedPtr<CProfile> current = GetCurrentProfile();
+  text += SaveFileClosing(current ? current->GetName() : std::string());
+  text += static_cast<char>(SaveFileChecksum(text, text.size()));
+  return text;
+}
+
+bool CProfileManager::SaveProfiles() {
+  static const std::string kPrefix = "CProfileManager::SaveProfiles : ";
+  const std::string text = BuildSaveText();
+  std::string message;
+  if (!text.empty() && !CompileProfileScript(text, message)) {
+    CHtmlLog::GetInstance()->Error(kPrefix + "The profile text would not load, the file is kept: " + message);
+    return false;
+  }
+  if (!plat::ReplaceFile(m_filePath, ToDiskLineEnds(text))) {
+    CHtmlLog::GetInstance()->Error(kPrefix + "The profile file could not be written: " + m_filePath);
+    return false;
+  }
+  plat::ClearPathCache();
+  return true;
+}

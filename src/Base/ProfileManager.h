@@ -1,0 +1,99 @@
+// The player profiles: the list in the order they were added, which one is
+// active, the level screens that decide when the save file is written, and
+// the save file "profiles.lua" itself.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "src/Base/Profile.h"
+#include "src/Vusk/Timer/RefCounted.h"
+
+struct lua_State;
+class CLevelScreen;
+
+class CProfileManager {
+ public:
+  // The instance, made on first use.
+  static CProfileManager* GetInstance();
+  // Ends the instance (releasing every profile); the next GetInstance makes
+  // a fresh one. The program calls it in its exit order; tests between cases.
+  static void Destroy();
+
+  bool HasProfiles() const { return !m_profiles.empty(); }
+  // Names are compared exactly, letter case included.
+  bool HasProfile(const std::string& name) const;
+  // False when the name exists; else a new inactive profile is appended.
+  bool AddNewProfile(const std::string& name);
+  // False when absent; else the profile leaves the list.
+  bool DeleteProfile(const std::string& name);
+  CountedPtr<CProfile> GetProfile(const std::string& name) const;
+  // The first active profile in list order, or none.
+  CountedPtr<CProfile> GetCurrentProfile() const;
+  // False when absent. Otherwise every profile is deactivated in list order
+  // (the active one captures the game's settings), then the named one is
+  // activated (its settings applied).
+  bool SetCurrentProfile(const std::string& name);
+  std::vector<std::string> GetProfileNames() const;
+
+  void SetFilePath(const std::string& path) { m_filePath = path; }
+  const std::string& GetFilePath() const { return m_filePath; }
+
+  // True when the engine runs full screen (false without an engine).
+  static bool IsFullScreen();
+  void SetCustomCursorFlag(bool enabled) { m_customCursor = enabled; }
+  bool GetCustomCursorFlag() const { return m_customCursor; }
+
+  // The level screens' rule (P previous, C current):
+  //   P none:  P := C, C := screen; saves when P or the screen is set.
+  //   screen none: P := none; nothing saved.
+  //   else:    C := screen; saves.
+  void SetCurrentLevelScreen(CLevelScreen* screen);
+  // The current level screen; never one that has been destroyed.
+  CLevelScreen* GetCurrentLevelScreen() const { return m_currentLevelScreen; }
+  // The level screen's destructor, after SetCurrentLevelScreen(none): the
+  // screen is going, so neither field may name it any more.
+  void OnLevelScreenDestroyed(CLevelScreen* screen);
+
+  // Reads the save file once at start-up. A missing or empty file is an
+  // empty set. A file with a wrong checksum, or whose script fails to
+  // compile or to run, is renamed "profiles.lua.bad" (profiles added
+  // before a failure stay). The script runs as text only, in an
+  // environment holding only assert and GetGameManager. Answers true.
+  bool LoadProfiles();
+  // Writes the file: builds the text, checks that it compiles, and replaces
+  // the file atomically. On any failure the old file stays, an Error row
+  // is written and the answer is false.
+  bool SaveProfiles();
+  // The text SaveProfiles writes (LF line ends, checksum included; empty
+  // without profiles). Active profiles capture the game's settings first.
+  std::string BuildSaveText();
+
+  CProfileManager(const CProfileManager&) = delete;
+  CProfileManager& operator=(const CProfileManager&) = delete;
+
+ private:
+  CProfileManager() = default;
+  ~CProfileManager() = default;
+  void KeepFileAside();
+
+  std::vector<CountedPtr<CProfile>> m_profiles;
+  std::string m_filePath;
+  // The rule asks only whether a previous level screen is remembered; the
+  // flag keeps that answer when the screen itself is destroyed and its
+  // pointer cleared.
+  bool m_previousRemembered = false;
+  CLevelScreen* m_previousLevelScreen = nullptr;
+  CLevelScreen* m_currentLevelScreen = nullptr;
+  bool m_customCursor = true;
+};
+
+// Script class "CProfileManager" (no constructor).
+bool RegisterProfileManager(lua_State* state);
+
+// Compiles the save file's text (text chunks only) without running it.
+// False with the compiler's message when it does not compile.
+bool CompileProfileScript(const std::string& text, std::string& message);
+// Runs the save file's text as text only, in an environment holding only
+// assert and GetGameManager; a failure is reported as every script error.
+// False when it failed to compile or to run.
+bool RunProfileScript(const std::string& text, const std::string& chunkName);

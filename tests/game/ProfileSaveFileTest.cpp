@@ -1,0 +1,473 @@
+// The profile save file: its bytes, its checksum, the escaping of names and
+// level-state dumps, loading either line end, the sandbox the file runs in,
+// and what happens to files that fail and saves that cannot be made.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "src/Base/ProfileSaveText.h"
+#include "support/GameManagerTestSupport.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return testsupport::ReadFile(testsupport::SourceDir() + "tests/fixtures/profiles/" + name);
+}
+
+std::string WithoutCarriageReturns(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// A file of the script: a closing comment line holds the checksum
+// character, as in the files the game writes.
+std::string WithChecksum(const std::string& script) {
+  const std::string text = script + "\n-- ";
+  return text + static_cast<char>(SaveFileChecksum(text, text.size()));
+}
+
+class SaveFile : public gametest::GameScriptTest {
+ protected:
+  void SetUp() override {
+    GameScriptTest::SetUp();
+    audio = engine.GetAudioManager();
+    Manager();  // the start-up script has run before anything is saved
+    path = testsupport::TempDir() + "profiles.lua";
+    Profiles()->SetFilePath(path);
+  }
+  // The profile manager as the program starts it again, on the same file.
+  void Restart() {
+    CProfileManager::Destroy();
+    Profiles()->SetFilePath(path);
+  }
+  void WriteFile(const std::string& bytes) {
+    ASSERT_TRUE(plat::ReplaceFile(path, bytes));
+    plat::ClearPathCache();
+  }
+  std::string Saved() const { return testsupport::ReadFile(path); }
+  std::string Bad() const { return testsupport::ReadFile(path + ".bad"); }
+  bool HasBad() const { return plat::FileExists(path + ".bad"); }
+
+  // "Alice": sound 0.75, music 0.5, windowed, custom cursor on, no level.
+  void MakeAlice() {
+    audio->SetSoundVolume(0.75f);
+    audio->SetMusicVolume(0.5f, false);
+    ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
+    ASSERT_TRUE(Profiles()->SetCurrentProfile("Alice"));
+  }
+
+  static const char* KeptAside() {
+    return "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as profiles.lua.bad";
+  }
+
+  gametest::AudioEngine engine;
+  AudioManager* audio = nullptr;
+  std::string path;
+};
+
+// ---------------------------------------------------------------------------
+// The bytes written.
+
+TEST_F(SaveFile, OneActiveProfileIsWrittenByteForByte) {
+  MakeAlice();
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  const std::string bytes = Saved();
+  EXPECT_EQ(bytes.size(), 839u);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 0xE7);
+  EXPECT_EQ(bytes, Fixture("one.lua"));
+}
+
+TEST_F(SaveFile, TwoProfilesWithADumpAreWrittenByteForByte) {
+  MakeAlice();
+  CountedPtr<CProfile> alice = Profiles()->GetProfile("Alice");
+  alice->SetLastLevelName("L03");
+  alice->SetLastLevelStateDump("obj1=1;obj2=0;it's", "task=2;\nnext", "");
+  ASSERT_TRUE(Profiles()->AddNewProfile("Bob"));
+  CountedPtr<CProfile> bob = Profiles()->GetProfile("Bob");
+  bob->SetSoundVolume(1.0f);
+  bob->SetMusicVolume(0.4f);
+  bob->SetFullScreenModeEnabled(true);
+  bob->SetCustomCursorEnabled(false);
+  bob->SetLastLevelName("L01");
+  bob->SetLastLevelStateDump("", "ignored;", "ignored");
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Saved(), Fixture("two.lua"));
+}
+
+TEST_F(SaveFile, NoProfilesGiveAnEmptyFileThatLoadsNothing) {
+  WriteFile("old");
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_TRUE(plat::FileExists(path));
+  EXPECT_EQ(Saved(), "");
+  Restart();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(SaveFile, ProfilesWithoutAnActiveOneLoadWithNoneCurrent) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("A"));
+  ASSERT_TRUE(Profiles()->AddNewProfile("B"));
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_NE(WithoutCarriageReturns(Saved()).find("SetCurrentProfile('');\nend\n"), std::string::npos);
+  Restart();
+  Profiles()->LoadProfiles();
+  EXPECT_EQ(Profiles()->GetProfileNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Profiles()->GetCurrentProfile().Get(), nullptr);
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Loading.
+
+struct LineEndCase {
+  const char* name;
+  bool crlf;
+};
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
+
+class LineEnds : public SaveFile, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(LineEnds, TheSavedProfilesComeBack) {
+  const std::string bytes = Fixture("two.lua");
+  WriteFile(GetParam().crlf ? bytes : WithoutCarriageReturns(bytes));
+  audio->SetSoundVolume(0.1f);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames(), (std::vector<std::string>{"Alice", "Bob"}));
+  const CountedPtr<CProfile> alice = Profiles()->GetCurrentProfile();
+  ASSERT_TRUE(alice);
+  EXPECT_EQ(alice->GetName(), "Alice");
+  EXPECT_FLOAT_EQ(alice->GetSoundVolume(), 0.75f);
+  EXPECT_FLOAT_EQ(audio->GetSoundVolume(), 0.75f);  // applied as it became current
+  EXPECT_EQ(alice->GetLastLevelName(), "L03");
+  EXPECT_EQ(alice->GetLastLevelStateDump(false), "obj1=1;\nobj2=0;\nit'stask=2;\n\nnext");
+  const CountedPtr<CProfile> bob = Profiles()->GetProfile("Bob");
+  EXPECT_FLOAT_EQ(bob->GetSoundVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(bob->GetMusicVolume(), 0.4f);
+  EXPECT_TRUE(bob->IsFullScreenModeEnabled());
+  EXPECT_FALSE(bob->IsCustomCursorEnabled());
+  EXPECT_FALSE(bob->IsActive());
+  EXPECT_EQ(bob->GetLastLevelStateDump(false), "");
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, LineEnds,
+                         ::testing::Values(LineEndCase{"CarriageReturnLineFeed", true},
+                                           LineEndCase{"LineFeedOnly", false}),
+                         [](const ::testing::TestParamInfo<LineEndCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct EndByteCase {
+  const char* name;
+  unsigned char checksum;
+  const char* diskEnding;
+};
+void PrintTo(const EndByteCase& c, std::ostream* out) { *out << c.name; }
+
+class EndBytes : public SaveFile, public ::testing::WithParamInterface<EndByteCase> {};
+
+// A level name is varied until the file's checksum is the byte wanted.
+TEST_P(EndBytes, AFileEndingInAnyChecksumByteLoads) {
+  MakeAlice();
+  CountedPtr<CProfile> alice = Profiles()->GetProfile("Alice");
+  static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  bool found = false;
+  std::string level;
+  for (char a : kLetters) {
+    for (char b : kLetters) {
+      for (char c : kLetters) {
+        level = std::string(1, a) + b + c;
+        alice->SetLastLevelName(level);
+        const std::string text = Profiles()->BuildSaveText();
+        if (static_cast<unsigned char>(text.back()) == GetParam().checksum) found = true;
+        if (found) break;
+      }
+      if (found) break;
+    }
+    if (found) break;
+  }
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  const std::string bytes = Saved();
+  const std::string ending = GetParam().diskEnding;
+  ASSERT_GE(bytes.size(), ending.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - ending.size()), ending);
+
+  Restart();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  ASSERT_TRUE(Profiles()->GetCurrentProfile());
+  EXPECT_EQ(Profiles()->GetCurrentProfile()->GetLastLevelName(), level);
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, EndBytes,
+                         ::testing::Values(EndByteCase{"EndOfFileCharacter", 26, "file\x1a"},
+                                           EndByteCase{"LineFeedWrittenAsCarriageReturnLineFeed", 10, "file\r\n"},
+                                           EndByteCase{"CarriageReturn", 13, "file\r"}),
+                         [](const ::testing::TestParamInfo<EndByteCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Escaping.
+
+struct EscapeCase {
+  const char* name;
+  std::string part;
+  std::string escaped;
+};
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
+
+class DumpEscaping : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(DumpEscaping, GivesTheLiteralBody) { EXPECT_EQ(EscapeForSaveFile(GetParam().part), GetParam().escaped); }
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFile, DumpEscaping,
+    ::testing::Values(
+        EscapeCase{"PlainTextStays", "abc 123", "abc 123"},
+        EscapeCase{"ASemicolonBreaksTheLiteral", "a;b", "a;'..\n'b"},
+        EscapeCase{"ALineFeedBecomesAnEscapeAndABreak", "a\nb", "a\\n'..\n'b"},
+        EscapeCase{"AQuoteIsEscaped", "it's", "it\\'s"},
+        EscapeCase{"ABackslashIsEscaped", "a\\b", "a\\\\b"},
+        EscapeCase{"ACarriageReturnIsEscaped", "a\rb", "a\\rb"},
+        EscapeCase{"ThirtyBreaksAtTheEndGetNoGroupBreak", Repeat("x;", 30), Repeat("x;'..\n'", 30)},
+        EscapeCase{"TheThirtyFirstBreakOpensAGroupBeforeTheNextCharacter", Repeat("x;", 31) + "y",
+                   Repeat("x;'..\n'", 30) + "'\n)..\n(\n'" + "x;'..\n'y"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, AnEmptyFirstPartWritesThreeEmptyParts) {
+  MakeAlice();
+  Profiles()->GetProfile("Alice")->SetLastLevelStateDump("", "b;", "c");
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_NE(Saved().find("profile:SetLastLevelStateDump('', '', '');\r\n"), std::string::npos);
+}
+
+TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
+  const std::vector<std::string> names = {"O'Brien", "back\\slash", "two\nlines", "car\rriage",
+                                          std::string("nul\0" "7", 5), "--]]"};
+  for (const std::string& name : names) ASSERT_TRUE(Profiles()->AddNewProfile(name));
+  CountedPtr<CProfile> first = Profiles()->GetProfile(names[0]);
+  first->SetLastLevelName("level 'one'\\\r\n");
+  const std::string part1 = "a;b\\;c'd\re\nf" + Repeat(";", 70) + "end";
+  first->SetLastLevelStateDump(part1, "\\", "'");
+  ASSERT_TRUE(Profiles()->SetCurrentProfile(names[2]));
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+
+  Restart();
+  Profiles()->LoadProfiles();
+  EXPECT_EQ(Profiles()->GetProfileNames(), names);
+  ASSERT_TRUE(Profiles()->GetCurrentProfile());
+  EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), names[2]);
+  first = Profiles()->GetProfile(names[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetLastLevelName(), "level 'one'\\\r\n");
+  Run("d1, d2, d3 = nil; local p = GetGameManager():GetProfileManager():GetProfile(\"O'Brien\")");
+  // The parts read back exactly: the dump for saving runs as Lua again.
+  Run("local p = GetGameManager():GetProfileManager():GetProfile(\"O'Brien\")\n"
+      "local f = load('return ' .. \"'\" .. p:GetLastLevelStateDump(true) .. \"'\")\n"
+      "d1, d2, d3 = f()");
+  EXPECT_EQ(EvalText("d1") , part1);
+  EXPECT_EQ(EvalText("d2 .. '|' .. d3"), "\\|'");
+  // The comment line never breaks: CR and LF there are blanks.
+  EXPECT_NE(Saved().find("-- Profile: 'two lines' ---"), std::string::npos);
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SaveFile, AVolumeThatIsNotAFiniteNumberIsSavedAsSilenceAndTheFileLoads) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("A"));
+  Run("local p = GetGameManager():GetProfileManager():GetProfile('A')\n"
+      "p:SetSoundVolume(0/0) p:SetMusicVolume(math.huge)");
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  Restart();
+  Profiles()->LoadProfiles();
+  ASSERT_TRUE(Profiles()->GetProfile("A"));
+  EXPECT_EQ(Profiles()->GetProfile("A")->GetSoundVolume(), 0.0f);
+  EXPECT_EQ(Profiles()->GetProfile("A")->GetMusicVolume(), 0.0f);
+  EXPECT_FALSE(HasBad());
+}
+
+// ---------------------------------------------------------------------------
+// Files that fail are kept aside.
+
+TEST_F(SaveFile, AWrongChecksumKeepsTheFileAsideAndTheNextSaveLeavesIt) {
+  std::string bytes = Fixture("one.lua");
+  ASSERT_FALSE(bytes.empty());
+  bytes.back() = static_cast<char>(bytes.back() + 1);
+  WriteFile(bytes);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_FALSE(plat::FileExists(path));
+  EXPECT_EQ(Bad(), bytes);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+
+  ASSERT_TRUE(Profiles()->AddNewProfile("New"));
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Bad(), bytes);
+  EXPECT_NE(Saved().find("'New'"), std::string::npos);
+}
+
+TEST_F(SaveFile, AFailingScriptKeepsTheProfilesBeforeTheFailureAndTheFileAside) {
+  const std::string bytes = WithChecksum(
+      "GetGameManager():GetProfileManager():AddNewProfile('Early')\n"
+      "assert(false, 'broken save')\n"
+      "GetGameManager():GetProfileManager():AddNewProfile('Late')\n");
+  WriteFile(bytes);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Early"});
+  EXPECT_EQ(Bad(), bytes);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("broken save"), std::string::npos) << Errors()[0];
+}
+
+TEST_F(SaveFile, AScriptThatDoesNotCompileIsKeptAside) {
+  WriteFile(WithChecksum("function LoadProfiles(\n"));
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_TRUE(HasBad());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(SaveFile, AnAssertionOnADuplicateNameStopsTheLoad) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
+  WriteFile(Fixture("two.lua"));
+  Profiles()->LoadProfiles();
+  EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Alice"});
+  EXPECT_TRUE(HasBad());
+}
+
+TEST_F(SaveFile, WithoutAScriptStateTheFileIsLeftAsItIs) {
+  WriteFile(Fixture("one.lua"));
+  CScriptManager::Shutdown();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_EQ(Saved(), Fixture("one.lua"));
+  EXPECT_FALSE(HasBad());
+}
+
+// ---------------------------------------------------------------------------
+// The sandbox: a correctly summed file reaches nothing but the profiles.
+
+struct SandboxCase {
+  const char* name;
+  std::string script;  // VICTIM stands for the path of a file that must stay
+};
+void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.name; }
+
+class Sandbox : public SaveFile, public ::testing::WithParamInterface<SandboxCase> {};
+
+TEST_P(Sandbox, AForgedFileDoesNothingButItsErrorRow) {
+  const std::string victim = testsupport::WriteTempFile("victim.txt", "keep me");
+  std::string script = GetParam().script;
+  const size_t at = script.find("VICTIM");
+  if (at != std::string::npos) script.replace(at, 6, victim);
+  WriteFile(WithChecksum(script));
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
+  EXPECT_EQ(EvalText("forged"), "nil");
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(HasBad());
+}
+
+std::string Bytecode(const std::string& source) {
+  lua_State* L = luaL_newstate();
+  std::string out;
+  if (luaL_loadstring(L, source.c_str()) == LUA_OK)
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t size, void* user) {
+          static_cast<std::string*>(user)->append(static_cast<const char*>(p), size);
+          return 0;
+        },
+        &out);
+  lua_close(L);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFile, Sandbox,
+    ::testing::Values(SandboxCase{"RemovingAFile", "os.remove('VICTIM')"},
+                      SandboxCase{"OpeningAFileForWriting", "io.open('VICTIM', 'w'):write('gone')"},
+                      SandboxCase{"SettingARealGlobal", "_G.forged = 1"},
+                      SandboxCase{"LoadingMoreCode", "load(\"forged = 1\")()"},
+                      SandboxCase{"Bytecode", Bytecode("forged = 1 GetGameManager():GetProfileManager():AddNewProfile('X')")}),
+    [](const ::testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Saves that cannot be made leave the old file.
+
+TEST_F(SaveFile, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+  WriteFile("old contents");
+  MakeAlice();
+  // A dump larger than the file-size limit below: the write fails part way.
+  Profiles()->GetProfile("Alice")->SetLastLevelStateDump(std::string(200000, 'x'), "", "");
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit limited = old;
+  limited.rlim_cur = 100000;
+  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool saved = Profiles()->SaveProfiles();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Saved(), "old contents");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("CProfileManager::SaveProfiles : ", 0), 0u) << Errors()[0];
+  for (const std::string& name : plat::ListFolder(testsupport::TempDir()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+TEST_F(SaveFile, ASaveIntoAMissingFolderAnswersFalse) {
+  Profiles()->SetFilePath(testsupport::TempDir() + "missing/profiles.lua");
+  MakeAlice();
+  EXPECT_FALSE(Profiles()->SaveProfiles());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("CProfileManager::SaveProfiles : ", 0), 0u);
+}
+
+TEST_F(SaveFile, ATextThatWouldNotCompileIsNotWritten) {
+  WriteFile(Fixture("one.lua"));
+  MakeAlice();
+  // Far more breaks than the parser can nest.
+  Profiles()->GetProfile("Alice")->SetLastLevelStateDump(Repeat("x;", 5000), "", "");
+  EXPECT_FALSE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Saved(), Fixture("one.lua"));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("CProfileManager::SaveProfiles : ", 0), 0u);
+}
+
+TEST_F(SaveFile, AnEmptySaveFolderWritesBesideTheProgram) {
+  gametest::WorkingFolderScope scope(testsupport::TempDir());
+  ASSERT_TRUE(scope.Changed());
+  Profiles()->SetFilePath(std::string() + "profiles.lua");
+  MakeAlice();
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(testsupport::ReadFile(testsupport::TempDir() + "profiles.lua"), Fixture("one.lua"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A fixture for the game manager's scripts: a fresh script state with the
+// program's registrations and the game manager's wave, the HTML log in the
+// test's folder, and the game manager and profile manager ended after each
+// test so the next one makes them afresh.
+#pragma once
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/AudioManager.h"
+#include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
+#include "support/EntityTestSupport.h"
+#include "support/LuaTestSupport.h"
+#include "support/test_support.h"
+
+namespace gametest {
+
+class GameScriptTest : public luatest::LuaTest {
+ protected:
+  std::vector<luatest::ScriptWave> LaterWaves() const override { return {&RegisterGameManagerScript}; }
+  void TearDown() override {
+    GameManager::Destroy();
+    CProfileManager::Destroy();
+    luatest::LuaTest::TearDown();
+  }
+  GameManager* Manager() { return GameManager::GetInstance(); }
+  CProfileManager* Profiles() { return CProfileManager::GetInstance(); }
+};
+
+// An engine front with an entity manager and an audio manager on the
+// default output (the dummy driver in tests).
+class AudioEngine : public entitytest::TestEngine {
+ public:
+  AudioEngine() {
+    m_audioManager = new AudioManager;
+    m_audioManager->OpenDevice();
+  }
+};
+
+// Runs the test with the working folder changed, restoring it afterwards
+// (content names such as "data/Scripts/GameInit.lua" are relative to it).
+class WorkingFolderScope {
+ public:
+  explicit WorkingFolderScope(const std::string& folder) {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) m_old = buffer;
+    m_changed = chdir(folder.c_str()) == 0;
+  }
+  ~WorkingFolderScope() {
+    if (m_changed && chdir(m_old.c_str()) != 0) m_changed = false;
+  }
+  bool Changed() const { return m_changed; }
+  WorkingFolderScope(const WorkingFolderScope&) = delete;
+  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+ private:
+  std::string m_old;
+  bool m_changed = false;
+};
+
+}  // namespace gametest
