@@ -4,6 +4,7 @@
 // targets, and where the batch is drawn.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -212,6 +213,15 @@ TEST_F(RenderTest, ClippingViewportFollowsTheRules) {
       {-10, -10, 30, 30, 0, 0, 20, 20},       {50, 5, 100, 10, 50, 5, kScreenW, 15},
       {0, 40, 10, 100, 0, 40, 10, kScreenH},  {0, 99, 5, 5, 0, 0, 0, 0},
       {7, 7, 0, 3, 0, 0, kScreenW, kScreenH},  // width 0: the whole target
+      // Sizes near the int limits cut to the target without wrapping.
+      {0, 0, INT_MAX, INT_MAX, 0, 0, kScreenW, kScreenH},
+      {10, 5, INT_MAX, INT_MAX, 10, 5, kScreenW, kScreenH},
+      {-10, -10, INT_MAX, INT_MAX, 0, 0, kScreenW, kScreenH},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
+      {-5, -5, INT_MIN, INT_MIN, 0, 0, 0, 0},
+      {10, 10, -5, -5, 0, 0, 0, 0},
+      {INT_MIN, 0, -1, kScreenH, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
