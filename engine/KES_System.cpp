@@ -544,7 +544,9 @@ bool KES_Impl::System_Start() {
 
   for (;;) {
     // Messages first: every pending event is handled before a frame runs.
-    if (m_windowClosed) break;
+    // A window that was closed, or shut down from inside a frame or render
+    // function, ends the loop.
+    if (m_windowClosed || !m_hwnd) break;
     SDL_Event e;
     if (SDL_PollEvent(&e)) {
       _WindowProc(e);
@@ -582,11 +584,12 @@ bool KES_Impl::System_Start() {
         KES_PROFILE_ZONE("KES_procFrameFunc");
         quit = m_procFrameFunc();
       }
-      if (quit) break;
+      if (quit || !m_hwnd) break;
       if (m_procRenderFunc) {
         KES_PROFILE_ZONE("KES_procRenderFunc");
         m_procRenderFunc();
       }
+      if (!m_hwnd) break;
 
       if (m_adaptive) {
         if (!m_smoother) m_smoother = std::make_unique<CAdaptiveSmoother>();

@@ -294,6 +294,48 @@ TEST_F(EngineWindow, CloseRequestGoesThroughTheExitFunction) {
   }
 }
 
+bool RenderThenShutDown() {
+  ++g.renders;
+  KES* kes = KES_Impl::_Instance();
+  if (kes->Gfx_BeginScene()) {
+    kes->Gfx_Clear(g.clearColor);
+    kes->Gfx_EndScene();
+  }
+  kes->System_Shutdown();
+  return false;
+}
+
+TEST_F(EngineWindow, ShutdownFromInsideTheLoopEndsItAtTheNextPass) {
+  const struct {
+    const char* name;
+    bool fromRender;  // else from the frame function
+    int renders;
+  } rows[] = {{"shut down in the frame function", false, 0}, {"shut down in the render function", true, 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    if (r.fromRender)
+      kes->System_SetStateFunc(KES_RENDERFUNC, RenderThenShutDown);
+    else
+      g.onFrame = [](int frame) {
+        if (frame == 1) KES_Impl::_Instance()->System_Shutdown();
+      };
+    EXPECT_TRUE(Run(5)) << "returns as after a close";
+    EXPECT_EQ(g.frames, 1) << "no frame after the shut-down";
+    EXPECT_EQ(g.renders, r.renders);
+    EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+    EXPECT_EQ(LogLines().back(), "The End.");
+    kes->System_SetStateFunc(KES_RENDERFUNC, Render);
+  }
+  // The engine starts again afterwards.
+  ASSERT_TRUE(Initiate(true));
+  g = Calls();
+  EXPECT_TRUE(Run(2));
+  EXPECT_EQ(g.frames, 2);
+  kes->System_Shutdown();
+}
+
 TEST_F(EngineWindow, InterruptSignalIsACloseRequest) {
   ASSERT_TRUE(Initiate(true));
   kes->System_SetStateFunc(KES_EXITFUNC, Exit);
