@@ -80,7 +80,8 @@ char* KES_Impl::Resource_MakePath(const char* filename) {
     path = m_appPath + filename;
   for (char& c : path)
     if (c == '\\') c = '/';
-  return CopyCut(m_files.madePath, sizeof m_files.madePath, path);
+  m_files.madePath = path;
+  return &m_files.madePath[0];
 }
 
 void* KES_Impl::Resource_Load(const char* filename, uint32_t* size) {
@@ -146,7 +147,10 @@ void StartSearch(kesFileState& files, const std::string& path) {
 char* NextFound(kesFileState& files, bool folders) {
   while (files.searching && files.searchIndex < files.searchEntries.size()) {
     const kesFoundEntry& entry = files.searchEntries[files.searchIndex++];
-    if (entry.folder == folders) return CopyCut(files.foundName, sizeof files.foundName, entry.name);
+    if (entry.folder == folders) {
+      files.foundName = entry.name;
+      return &files.foundName[0];
+    }
   }
   files.searching = false;
   files.searchEntries.clear();

@@ -290,20 +290,21 @@ std::vector<std::string> PackEntryNames(const std::string& path, const char* wil
 }
 
 bool ResourcePacks::Attach(const std::string& fullPath, const char* password) {
-  std::string path = fullPath.substr(0, kMaxPath);
+  // Paths and passwords are kept whole: a cut path could name another pack.
+  const std::string& path = fullPath;
   for (const Pack& pack : packs_) {
     if (pack.path == path) return false;
   }
   if (!PackCanOpen(path)) return false;
   Pack pack;
   pack.path = path;
-  if (password) pack.password.assign(password, strnlen(password, kMaxPassword));
+  if (password) pack.password = password;
   packs_.insert(packs_.begin(), std::move(pack));
   return true;
 }
 
 void ResourcePacks::Remove(const std::string& fullPath) {
-  std::string path = fullPath.substr(0, kMaxPath);
+  const std::string& path = fullPath;
   for (auto it = packs_.begin(); it != packs_.end(); ++it) {
     if (it->path == path) {
       packs_.erase(it);
