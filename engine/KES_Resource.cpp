@@ -31,12 +31,14 @@ bool IsAbsoluteName(const char* name) {
   return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
 }
 
-// Reads a whole regular file into a buffer from malloc().
+// Reads a whole regular file into a buffer from malloc(); anything else
+// is refused like a missing file.
 void* ReadDiskFile(const std::string& path, uint32_t* size) {
-  int fd = open(plat::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files: a FIFO or a device could block the frame loop.
+  int fd = plat::OpenRegularFile(plat::ResolvePath(path));
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > UINT32_MAX) {
+  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > UINT32_MAX) {
     close(fd);
     return nullptr;
   }

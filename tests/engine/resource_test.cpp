@@ -1,6 +1,7 @@
 // Resource files: ZIP packs built here with minizip's writer, wildcard
 // matching, and the engine's Resource_* operations over packs and disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -317,6 +318,31 @@ TEST_F(EngineResourceTest, MakePathJoinsTheProgramFolder) {
   // Long names are kept whole.
   std::string longName = std::string(300, 'n') + "/" + std::string(300, 'm');
   EXPECT_EQ(std::string(kes_->Resource_MakePath(longName.c_str())), app + longName);
+}
+
+TEST_F(EngineResourceTest, FilesThatAreNotRegularAreRefusedAtOnce) {
+  // A FIFO without a writer would block an ordinary open() for ever; a
+  // folder or a device is no content either. Each is refused like a missing
+  // file, for resources, packs and the ini file alike.
+  testsupport::WriteTempFile("data/keep", "");
+  const std::string fifo = testsupport::TempDir() + "data/pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((testsupport::TempDir() + "data/folder.txt").c_str(), 0700), 0);
+  const struct {
+    const char* what;
+    std::string name;
+  } rows[] = {{"a FIFO", "data/pipe.txt"}, {"a folder", "data/folder.txt"}, {"a device", "/dev/zero"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    bool ok = true;
+    EXPECT_EQ(Load(r.name.c_str(), &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_NE(Log().find("Can't load resource: " + r.name), std::string::npos);
+    EXPECT_FALSE(kes_->Resource_AttachPack(r.name.c_str()));
+    kes_->System_SetStateString(KES_INIFILE, r.name.c_str());
+    EXPECT_EQ(kes_->Ini_GetInt("S", "k", 42), 42);
+    kes_->System_SetStateString(KES_INIFILE, nullptr);
+  }
 }
 
 TEST_F(EngineResourceTest, LoadsDiskFilesWhateverTheLetterCase) {
