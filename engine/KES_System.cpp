@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
+#include "platform/Hangup.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
@@ -467,6 +468,7 @@ bool KES_Impl::System_Initiate() {
   System_Log("Memory: %ldK total, %ldK free\n", long(mem.totalPhys / 1024), long(mem.availPhys / 1024));
 
   if (!_CreateWindow()) return false;
+  plat::InstallHangupHandler();
   _PaintBlack();
   m_device->ShowWindow();
 
@@ -502,6 +504,7 @@ void KES_Impl::System_Shutdown() {
   _ClearQueue();
   _SoundDone();
   _GfxDone();
+  if (m_hwnd) plat::RemoveHangupHandler();
   _DestroyWindow();
   System_Log("The End.");
 }
@@ -547,6 +550,12 @@ bool KES_Impl::System_Start() {
     // A window that was closed, or shut down from inside a frame or render
     // function, ends the loop.
     if (m_windowClosed || !m_hwnd) break;
+    if (plat::TakeHangup()) {
+      // The terminal went away: a close request like SIGINT and SIGTERM.
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
     SDL_Event e;
     if (SDL_PollEvent(&e)) {
       _WindowProc(e);

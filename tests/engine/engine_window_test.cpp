@@ -348,6 +348,37 @@ TEST_F(EngineWindow, InterruptSignalIsACloseRequest) {
   EXPECT_EQ(g.frames, 3);
 }
 
+int g_signal = 0;
+
+TEST_F(EngineWindow, TerminalSignalsAreCloseRequests) {
+  const struct {
+    const char* name;
+    int signal;
+    bool accept;
+  } rows[] = {{"SIGHUP, refused", SIGHUP, false},
+              {"SIGHUP, accepted", SIGHUP, true},
+              {"SIGTERM, accepted", SIGTERM, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    kes->System_SetStateFunc(KES_EXITFUNC, Exit);
+    g.exitAnswer = r.accept;
+    g_signal = r.signal;
+    g.onFrame = [](int frame) {
+      if (frame == 1) raise(g_signal);
+    };
+    ASSERT_TRUE(Run(3));
+    EXPECT_EQ(g.exits, 1) << "the exit function is asked";
+    EXPECT_EQ(g.frames, r.accept ? 1 : 3);
+    kes->System_Shutdown();
+  }
+  // After shut-down the signal has its default action again.
+  struct sigaction action;
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
 // ---- Focus ----
 
 TEST_F(EngineWindow, LostFocusSuspendsTheLoopUntilTheWindowIsBack) {
