@@ -129,6 +129,11 @@ void main() {
 // uploads and read-backs are plain copies; Mesa's llvmpipe also keeps its
 // 2D fast paths for that order only.
 constexpr GLint kColorFormat = GL_RGBA;
+// Storage without alpha (X8R8G8B8): reads of it give alpha 1.
+constexpr GLint kOpaqueFormat = GL_RGB8;
+
+// Formats that store alpha.
+bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G5B5; }
 
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1).
@@ -208,6 +213,10 @@ struct GLDevice::Impl {
   struct Target {
     GLuint fbo = 0, texture = 0, depth = 0;
     int width = 0, height = 0;
+    // Stores alpha. Render targets and the windowed back buffer are
+    // X8R8G8B8: without alpha, so destination alpha reads as 1 and a target
+    // drawn as a texture is opaque.
+    bool alpha = false;
   };
 
   // The back buffer.
@@ -373,7 +382,8 @@ struct GLDevice::Impl {
   static bool MakeStorage(Target& t, bool depth) {
     if (!t.texture) glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, t.alpha ? kColorFormat : kOpaqueFormat, t.width, t.height, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -394,7 +404,7 @@ struct GLDevice::Impl {
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
       glDisable(GL_SCISSOR_TEST);
-      glClearColor(0, 0, 0, 0);
+      glClearColor(0, 0, 0, t.alpha ? 0 : 1);
       glClearDepth(1.0);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | (t.depth ? GL_DEPTH_BUFFER_BIT : 0));
@@ -421,6 +431,47 @@ GLDevice::~GLDevice() {
 
 // ---- Video system and window ----
 
+namespace {
+
+bool IsInvisibleDriver(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+// The video driver was named by the environment or by a hint.
+bool VideoDriverChosen() {
+  const char* env = SDL_getenv("SDL_VIDEODRIVER");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return (env && *env) || (hint && *hint);
+}
+
+// Why no window system could be reached: each one's own answer.
+std::string NoDisplayReason() {
+  std::string reason = "no display reachable";
+  struct System {
+    const char* driver;
+    const char* variable;
+  } const systems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+  for (const System& sys : systems) {
+    bool known = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (SDL_strcasecmp(SDL_GetVideoDriver(i), sys.driver) == 0) known = true;
+    if (!known) continue;
+    std::string answer;
+    if (SDL_VideoInit(sys.driver) == 0) {
+      SDL_VideoQuit();
+      answer = "available";
+    } else {
+      answer = SDL_GetError();
+    }
+    const char* value = SDL_getenv(sys.variable);
+    reason += std::string("; ") + answer + " (" + sys.variable + (value && *value ? "=" + std::string(value) : " is not set") + ")";
+  }
+  SDL_ClearError();
+  return reason;
+}
+
+}  // namespace
+
 bool GLDevice::InitVideo(std::string* error) {
   if (m_videoStarted) return true;
   // Closing the window is a request that the engine answers itself, and a
@@ -429,6 +480,15 @@ bool GLDevice::InitVideo(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
+    return false;
+  }
+  // Without a reachable display SDL falls back to a driver that shows
+  // nothing. A player would get an invisible program: unless such a driver
+  // was chosen on purpose (tests, benchmarks), that is a failure.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && IsInvisibleDriver(driver) && !VideoDriverChosen()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = NoDisplayReason();
     return false;
   }
   m_videoStarted = true;
@@ -576,7 +636,10 @@ bool GLDevice::CreateContext(std::string* error) {
   }
   PinLoadedLibraries();
   if (epoxy_gl_version() < 33) {
-    if (error) *error = "OpenGL 3.3 is not available";
+    const int version = epoxy_gl_version();
+    if (error)
+      *error = "OpenGL 3.3 is not available (the context offers " + std::to_string(version / 10) + "." +
+               std::to_string(version % 10) + ")";
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
     return false;
@@ -680,6 +743,9 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   m_params = params;
   d.back.width = std::max(params.width, 1);
   d.back.height = std::max(params.height, 1);
+  // Only a full-screen format with alpha keeps it; windowed, the back
+  // buffer has the window's X8R8G8B8.
+  d.back.alpha = params.fullscreen && HasAlpha(params.format);
   bool ok = Impl::MakeStorage(d.back, params.depth);
   // Render targets keep their ids and sizes; their contents are lost.
   for (auto& entry : d.targets) ok = Impl::MakeStorage(entry.second, entry.second.depth != 0) && ok;

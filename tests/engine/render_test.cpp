@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "gfx_fixture.h"
 
@@ -300,6 +301,57 @@ TEST_F(RenderTest, LinesAndTriangles) {
   EXPECT_EQ(Rgb(17, 37), 0u);
   EXPECT_EQ(impl->m_gfx.curTexture, 0u);
   EXPECT_EQ(impl->m_gfx.curTexture2, 0u);
+}
+
+TEST_F(RenderTest, ScreenAndTargetsStoreNoAlpha) {
+  // The back buffer and render targets are X8R8G8B8: whatever alpha a clear
+  // or a blend gives them, destination alpha reads as 1.
+  HTEXTURE white = MakeTexture(1, 1, {0xFFFFFFFFu});
+  HTARGET target = kes->Target_Create(16, 16, false);
+  ASSERT_NE(target, 0u);
+  const uint32_t background = 0x00204060u;  // alpha 0 if it were stored
+  const uint32_t source = 0x80C08040u;
+  const struct {
+    const char* name;
+    int blend;
+    uint32_t expected;  // with destination alpha 1
+  } cases[] = {
+      {"source times destination alpha", BLEND_EXPLICIT | BLEND_SRC_DESTALPHA | BLEND_DST_ZERO, 0xC08040u},
+      {"source times inverse destination alpha, plus destination",
+       BLEND_EXPLICIT | BLEND_SRC_INVDESTALPHA | BLEND_DST_ONE, 0x204060u},
+      {"destination times destination alpha", BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_DESTALPHA, 0x204060u},
+      {"source plus destination times inverse destination alpha",
+       BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_INVDESTALPHA, 0xC08040u},
+  };
+  for (HTARGET where : {HTARGET(0), target}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (where ? " in a render target" : " on the screen"));
+      ASSERT_TRUE(kes->Gfx_BeginScene(where));
+      kes->Gfx_Clear(background);
+      kesQuad q = Quad(0, 0, 8, 8, source, white, c.blend);
+      kes->Gfx_RenderQuad(&q);
+      kes->Gfx_EndScene();
+      EXPECT_COLOR_NEAR(Rgb(4, 4, where), c.expected);
+      EXPECT_EQ(Pixel(12, 12, where) >> 24, 0xFFu) << "a clear to alpha 0 still reads opaque";
+    }
+  }
+
+  // A target cleared to transparent black and drawn over another colour
+  // covers it with black, even after a blend that wrote alpha into it.
+  ASSERT_TRUE(kes->Gfx_BeginScene(target));
+  kes->Gfx_Clear(0x00000000u);
+  kesQuad half = Quad(0, 0, 4, 4, 0x40FFFFFFu, white, BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ZERO);
+  kes->Gfx_RenderQuad(&half);
+  kes->Gfx_EndScene();
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFFFF0000u);
+  kesQuad drawn = Quad(0, 0, 16, 16, 0xFFFFFFFFu, kes->Target_GetTexture(target), BLEND_DEFAULT);
+  kes->Gfx_RenderQuad(&drawn);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(8, 8), 0u) << "transparent black became opaque black";
+  EXPECT_EQ(Rgb(2, 2), 0xFFFFFFu) << "the quad's colour, not blended by its alpha";
+  EXPECT_EQ(Rgb(20, 20), 0xFF0000u);
+  kes->Target_Free(target);
 }
 
 TEST_F(RenderTest, RenderTargetDrawnAsTexture) {
