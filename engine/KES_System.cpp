@@ -140,6 +140,14 @@ void KES_Impl::_PostError(const std::string& error) {
   m_error = error;
 }
 
+void KES_Impl::_PostStartupError(const std::string& message, const std::string& reason) {
+  _PostError(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (reason.empty()) return;
+  System_Log("Window system: %s", reason.c_str());
+  std::fprintf(stderr, "Window system: %s\n", reason.c_str());
+}
+
 const char* KES_Impl::System_GetErrorMessage() { return m_error.c_str(); }
 
 void KES_Impl::System_Log(const char* format, ...) {

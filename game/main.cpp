@@ -164,7 +164,7 @@ int main() {
   g_kes->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
   g_kes->System_SetStateFunc(KES_RENDERFUNC, RenderFunc);
   if (!g_kes->System_Initiate()) {
-    std::fprintf(stderr, "%s\n", g_kes->System_GetErrorMessage());
+    // The engine has written why to standard error and to its log.
     g_kes->Release();
     return 1;
   }

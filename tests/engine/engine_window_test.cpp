@@ -685,7 +685,64 @@ TEST_F(EngineWindow, MissingVideoDriverFailsStartUp) {
   setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
   EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class");
   EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
-  EXPECT_EQ(LogLines().back(), "Can't register window class");
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Can't register window class");
+  EXPECT_NE(lines.back().find("no-such-driver"), std::string::npos) << "SDL's reason: " << lines.back();
+}
+
+// Sets or clears environment variables for the life of the object.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(EngineWindow, NoReachableDisplayFailsStartUpWithTheReason) {
+  // No driver chosen and no display: SDL would fall back to its invisible
+  // driver; start-up fails instead, and says why.
+  {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Initiate(true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class") << "the designed text";
+    EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+    EXPECT_NE(err.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("DISPLAY is not set"), std::string::npos) << err;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Can't register window class");
+    EXPECT_EQ(lines.back().rfind("Window system: no display reachable", 0), 0u) << lines.back();
+  }
+  // The invisible driver chosen on purpose still starts.
+  ASSERT_TRUE(Initiate(true));
+  kes->System_Shutdown();
 }
 
 int g_restores = 0;
