@@ -153,6 +153,11 @@ void KES_Impl::Gfx_EndScene() {
   if (!m_gfx.currentTarget && m_device && m_device->IsCreated()) {
     KES_PROFILE_ZONE("pD3DDevice_Present");
     m_device->Present();
+    if (!m_pendingSnapshot.empty()) {
+      const std::string path = std::move(m_pendingSnapshot);
+      m_pendingSnapshot.clear();
+      _WriteSnapshot(path);
+    }
   }
 }
 

@@ -183,6 +183,18 @@ void KES_Impl::System_Snapshot(const char* filename) {
       if (!plat::FileExists(path) && !plat::FolderExists(path)) break;
     }
   }
+  if (!m_device->BackBufferReadable()) {
+    // The window's picture went with the last swap: the device keeps a
+    // copy at the next present, and the snapshot is written from it.
+    m_pendingSnapshot = path;
+    m_device->RequestCapture();
+    return;
+  }
+  _WriteSnapshot(path);
+}
+
+void KES_Impl::_WriteSnapshot(const std::string& path) {
+  if (!m_device || !m_device->IsCreated()) return;
   const plat::DeviceParams& p = m_device->Params();
   std::vector<uint32_t> pixels = m_device->ReadPixels(0, 0, p.width, p.height);
   if (pixels.empty() || !WriteBmpFile(path, pixels, p.width, p.height))

@@ -21,13 +21,19 @@ namespace {
 constexpr int kStreamSegments = 128;
 
 // A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
-// it is flushed, and presenting, which reads the back buffer, makes the CPU
-// wait until everything queued has been drawn, after which the rasteriser
-// threads have nothing to do. So the first batch after a present is flushed
-// at once, and then every so many vertices: the threads draw the start of a
-// frame while the CPU still batches the rest, and the wait at present is
-// short. (Hardware drivers take flushes this rare in their stride.)
+// it is flushed, and each flush starts a new scene of its own, which costs
+// time. When presenting blocks (it copies an offscreen back buffer, which
+// waits for all queued drawing, or the driver throttles), the rasteriser
+// threads idle while the CPU batches the next frame: then the first batch
+// after a present is flushed at once, and then every so many vertices, so
+// the threads draw the start of a frame while the CPU batches the rest.
+// When presenting does not block, there is nothing to gain and no early
+// flush is made. The time blocked is a damped average over the frames.
 constexpr int kFlushVertices = 16000;
+constexpr double kFlushOnMs = 1.0;   // early flushes above this average block
+constexpr double kFlushOffMs = 0.5;  // and none again below this one
+// Frames that may be queued but not yet drawn.
+constexpr size_t kFramesInFlight = 2;
 }  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
@@ -219,8 +225,25 @@ struct GLDevice::Impl {
     bool alpha = false;
   };
 
-  // The back buffer.
+  // The back buffer: an offscreen framebuffer, or the window's own
+  // (direct; then back has no storage and only its size).
   Target back;
+  bool direct = false;
+  // The bound framebuffer is the window, whose rows run bottom-up.
+  bool bottomUp = false;
+  // The window keeps its contents over a swap (a single-buffered surface,
+  // such as the offscreen driver's); else they are undefined afterwards.
+  bool preserved = false;
+  bool simulateUndefined = false;
+  // Copy of the window taken before a swap, for reads around a present,
+  // in the window's own row order.
+  Target capture;
+  bool captureValid = false;      // holds the last picture presented
+  bool captureOnPresent = false;  // something reads around presents
+  bool writtenSinceSwap = false;  // drawn or cleared into the window since
+  // The flush policy: damped average of the time a present blocks.
+  double presentBlockMs = 0;
+  bool earlyFlush = false;
   std::map<uint32_t, Target> targets;
   uint32_t nextTarget = 1;
 
@@ -273,7 +296,8 @@ struct GLDevice::Impl {
     uint64_t position;  // segmentsUsed when it was set
     bool passed;
   };
-  std::deque<Fence> fences;  // oldest first
+  std::deque<Fence> fences;    // oldest first; one per frame presented
+  uint64_t passedPosition = 0;  // segments known to be drawn
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -355,10 +379,12 @@ struct GLDevice::Impl {
     if (transformDirty) {
       // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
       // (the top of the screen) at GL's y = 0, and GL's depth runs -w..w.
+      // The window's rows run bottom-up, as GL's clip space does.
       static const float kToFramebuffer[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+      static const float kToWindow[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
       float viewProj[16];
       Multiply4(view, proj, viewProj);
-      Multiply4(viewProj, kToFramebuffer, transform);
+      Multiply4(viewProj, bottomUp ? kToWindow : kToFramebuffer, transform);
       transformDirty = false;
     }
     if (p.transformVersion != transformVersion) {
@@ -375,6 +401,17 @@ struct GLDevice::Impl {
   void ClearFences() {
     for (auto& f : fences) glDeleteSync(f.sync);
     fences.clear();
+  }
+
+  // Waits until the oldest fence has passed and drops it.
+  void WaitOldestFence() {
+    Fence& fence = fences.front();
+    while (!fence.passed &&
+           glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+    }
+    passedPosition = std::max(passedPosition, fence.position);
+    glDeleteSync(fence.sync);
+    fences.pop_front();
   }
 
   // Makes the storage of a target (colour texture and optional depth);
@@ -741,12 +778,25 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   SDL_GL_MakeCurrent(m_window, m_context);
   Impl& d = *m_impl;
   m_params = params;
+  // The keep-the-back-buffer switch can also come from the environment,
+  // for drivers whose window framebuffer misbehaves.
+  const char* keep = SDL_getenv("KES_KEEP_BACKBUFFER");
+  if (keep && *keep && SDL_strcmp(keep, "0") != 0) m_params.keepBackBuffer = true;
   d.back.width = std::max(params.width, 1);
   d.back.height = std::max(params.height, 1);
   // Only a full-screen format with alpha keeps it; windowed, the back
   // buffer has the window's X8R8G8B8.
   d.back.alpha = params.fullscreen && HasAlpha(params.format);
-  bool ok = Impl::MakeStorage(d.back, params.depth);
+  d.direct = WantsWindowBackBuffer();
+  d.bottomUp = false;
+  d.captureValid = d.captureOnPresent = d.writtenSinceSwap = false;
+  d.preserved = !d.simulateUndefined && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  Impl::FreeStorage(d.capture);
+  bool ok = true;
+  if (d.direct)
+    Impl::FreeStorage(d.back);
+  else
+    ok = Impl::MakeStorage(d.back, params.depth);
   // Render targets keep their ids and sizes; their contents are lost.
   for (auto& entry : d.targets) ok = Impl::MakeStorage(entry.second, entry.second.depth != 0) && ok;
   if (!ok) {
@@ -771,6 +821,8 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.depthTest = d.depthWrite = false;
   d.programDirty = true;
   d.verticesSinceFlush = 0;
+  d.presentBlockMs = 0;
+  d.earlyFlush = false;
   d.textures[0] = d.textures[1] = 0;
   for (int stage = 0; stage < 2; ++stage) {
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
@@ -788,6 +840,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   glEnable(GL_SCISSOR_TEST);
   m_currentTarget = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, d.back.fbo);
+  d.bottomUp = d.direct;
   SetViewport(0, 0, d.back.width, d.back.height);
   return true;
 }
@@ -799,7 +852,11 @@ void GLDevice::Release() {
   for (auto& entry : d.targets) Impl::FreeStorage(entry.second);
   d.targets.clear();
   Impl::FreeStorage(d.back);
+  Impl::FreeStorage(d.capture);
+  d.captureValid = d.captureOnPresent = false;
+  d.direct = d.bottomUp = false;
   d.ClearFences();
+  d.passedPosition = 0;
   if (d.streamBase && d.vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glUnmapBuffer(GL_ARRAY_BUFFER);
@@ -861,37 +918,138 @@ AdapterInfo GLDevice::GetAdapterInfo() {
 void GLDevice::Present() {
   if (!m_created) return;
   Impl& d = *m_impl;
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-  int rx, ry, rw, rh;
-  LetterboxRect(d.back.width, d.back.height, dw, dh, &rx, &ry, &rw, &rh);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.back.fbo);
+  const uint64_t start = SDL_GetPerformanceCounter();
   glDisable(GL_SCISSOR_TEST);
-  if (rw != dw || rh != dh) {
-    glClearColor(0, 0, 0, 1);
+  if (d.direct) {
+    // Something reads around presents, and the swap leaves the window
+    // undefined: keep a copy of the picture.
+    if (d.captureOnPresent && !d.preserved) {
+      if (!d.capture.fbo || d.capture.width != d.back.width || d.capture.height != d.back.height) {
+        Impl::FreeStorage(d.capture);
+        d.capture.width = d.back.width;
+        d.capture.height = d.back.height;
+        if (!Impl::MakeStorage(d.capture, false)) Impl::FreeStorage(d.capture);
+        glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+      }
+      if (d.capture.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.capture.fbo);
+        glBlitFramebuffer(0, 0, d.back.width, d.back.height, 0, 0, d.back.width, d.back.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        d.captureValid = true;
+      }
+    }
+  } else {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    int rx, ry, rw, rh;
+    LetterboxRect(d.back.width, d.back.height, dw, dh, &rx, &ry, &rw, &rh);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.back.fbo);
+    if (rw != dw || rh != dh) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool sameSize = rw == d.back.width && rh == d.back.height;
+    // The back buffer keeps the top row at y = 0; the window shows it at the top.
+    glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  }
+  SDL_GL_SwapWindow(m_window);
+  if (d.simulateUndefined) {
+    // What double-buffered hardware may leave: anything.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool sameSize = rw == d.back.width && rh == d.back.height;
-  // The back buffer keeps the top row at y = 0; the window shows it at the top.
-  glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
-                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(m_window);
+  d.writtenSinceSwap = false;
   d.verticesSinceFlush = 0;
   d.drawnSincePresent = false;
-  // Everything drawn so far is behind this fence; the vertex ring reuses
-  // segments once it has passed.
-  if (d.streamBase) {
-    d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
-    while (d.fences.size() > 8) {
-      glDeleteSync(d.fences.front().sync);
-      d.fences.pop_front();
-    }
-  }
+  EndFrameFences();
+
+  // The flush policy follows the time the present blocked.
+  const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  d.presentBlockMs += 0.1 * (ms - d.presentBlockMs);
+  if (d.presentBlockMs > kFlushOnMs) d.earlyFlush = true;
+  if (d.presentBlockMs < kFlushOffMs) d.earlyFlush = false;
+
+  // A window that was resized or left full screen may now (or no longer)
+  // take the drawing directly.
+  const bool window = WantsWindowBackBuffer();
+  if (window != d.direct) UseWindowAsBackBuffer(window);
   SetRenderTarget(m_currentTarget);
-  glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-  glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+  ApplyViewport();
   glEnable(GL_SCISSOR_TEST);
+}
+
+void GLDevice::EndFrameFences() {
+  Impl& d = *m_impl;
+  // Everything drawn so far is behind this fence: the vertex ring reuses
+  // segments once it has passed, and the CPU never runs more than
+  // kFramesInFlight frames ahead of the drawing, which keeps input lag
+  // bounded on drivers with deep queues.
+  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+}
+
+bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
+
+bool GLDevice::BackBufferReadable() const {
+  const Impl& d = *m_impl;
+  return m_created && (!d.direct || d.preserved || d.writtenSinceSwap || d.captureValid);
+}
+
+void GLDevice::RequestCapture() { m_impl->captureOnPresent = true; }
+
+void GLDevice::SimulateUndefinedSwaps(bool on) {
+  m_impl->simulateUndefined = on;
+  m_impl->preserved = !on && m_window && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+}
+
+bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
+
+bool GLDevice::WantsWindowBackBuffer() const {
+  if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer) return false;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+  return dw == m_impl->back.width && dh == m_impl->back.height;
+}
+
+bool GLDevice::UseWindowAsBackBuffer(bool window) {
+  Impl& d = *m_impl;
+  d.direct = window;
+  d.captureValid = false;
+  d.writtenSinceSwap = false;
+  if (window) {
+    Impl::FreeStorage(d.back);
+    d.back.alpha = false;
+    return true;
+  }
+  Impl::FreeStorage(d.capture);
+  d.captureOnPresent = false;
+  const bool ok = Impl::MakeStorage(d.back, m_params.depth);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+  return ok;
+}
+
+void GLDevice::BeforeWindowWrite(bool fullClear) {
+  Impl& d = *m_impl;
+  if (d.writtenSinceSwap) return;
+  d.writtenSinceSwap = true;
+  if (fullClear || d.preserved) return;
+  // The frame builds on the last picture, which the swap left undefined:
+  // put the copy back, and keep one at every present from now on.
+  if (d.captureValid) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.capture.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, d.back.width, d.back.height, 0, 0, d.back.width, d.back.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  d.captureOnPresent = true;
 }
 
 void GLDevice::PaintWindowBlack() {
@@ -904,6 +1062,8 @@ void GLDevice::PaintWindowBlack() {
   SDL_GL_SwapWindow(m_window);
   if (m_created) {
     Impl& d = *m_impl;
+    d.writtenSinceSwap = false;
+    d.captureValid = false;
     uint32_t target = m_currentTarget;
     int vp[4] = {d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]};
     SetRenderTarget(target);
@@ -913,6 +1073,11 @@ void GLDevice::PaintWindowBlack() {
 
 void GLDevice::Clear(uint32_t argb, bool clearDepth) {
   if (!m_created) return;
+  if (m_impl->bottomUp) {
+    const int* vp = m_impl->viewport;
+    BeforeWindowWrite(vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= m_impl->back.width &&
+                      vp[1] + vp[3] >= m_impl->back.height);
+  }
   glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
                float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
   GLbitfield mask = GL_COLOR_BUFFER_BIT;
@@ -945,10 +1110,26 @@ std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, 
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > t->width || y + height > t->height)
     return out;
   out.resize(size_t(width) * size_t(height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  // Rows come out from GL's y = 0 upwards, which is the top row first here.
-  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+  Impl& d = *m_impl;
+  if (!target && d.direct) {
+    // The window, or the copy of it kept at the last present. Its rows run
+    // bottom-up: read the band and turn it over.
+    GLuint from = 0;
+    if (!d.writtenSinceSwap && d.captureValid)
+      from = d.capture.fbo;
+    else if (!d.writtenSinceSwap && !d.preserved)
+      d.captureOnPresent = true;  // undefined now; reads around presents will work
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glReadPixels(x, t->height - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    for (int row = 0; row < height / 2; ++row)
+      std::swap_ranges(out.begin() + ptrdiff_t(row) * width, out.begin() + ptrdiff_t(row + 1) * width,
+                       out.begin() + ptrdiff_t(height - 1 - row) * width);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    // Rows come out from GL's y = 0 upwards, which is the top row first here.
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+  }
   SetRenderTarget(m_currentTarget);
   return out;
 }
@@ -1008,9 +1189,18 @@ bool GLDevice::SetRenderTarget(uint32_t target) {
     t = &it->second;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  Impl& d = *m_impl;
+  const bool bottomUp = d.direct && !target;
+  if (bottomUp != d.bottomUp) {
+    d.bottomUp = bottomUp;
+    d.transformDirty = true;
+    ++d.transformVersion;
+  }
   if (target != m_currentTarget) {
     m_currentTarget = target;
     SetViewport(0, 0, t->width, t->height);
+  } else if (bottomUp) {
+    ApplyViewport();
   }
   return true;
 }
@@ -1121,9 +1311,21 @@ void GLDevice::SetViewport(int x, int y, int width, int height) {
   vp[1] = y;
   vp[2] = std::max(width, 0);
   vp[3] = std::max(height, 0);
-  // Rows are counted from the top in both our and GL's framebuffer rows.
-  glViewport(vp[0], vp[1], vp[2], vp[3]);
-  glScissor(vp[0], vp[1], vp[2], vp[3]);
+  ApplyViewport();
+}
+
+void GLDevice::ApplyViewport() {
+  const Impl& d = *m_impl;
+  const int* vp = d.viewport;
+  // Offscreen framebuffers keep our top row at GL's y = 0; the window's
+  // rows run bottom-up.
+  int y = vp[1];
+  if (d.bottomUp) {
+    const int64_t up = int64_t(d.back.height) - vp[1] - vp[3];
+    y = int(std::max<int64_t>(std::min<int64_t>(up, INT32_MAX), INT32_MIN));
+  }
+  glViewport(vp[0], y, vp[2], vp[3]);
+  glScissor(vp[0], y, vp[2], vp[3]);
 }
 
 void GLDevice::SetView(const float m4x4[16]) {
@@ -1154,17 +1356,20 @@ DeviceVertex* GLDevice::LockVertices() {
       // set after it must have passed (fences older than that cover
       // nothing still needed). Without such a fence, one is set now.
       const uint64_t needed = d.segmentsUsed - kStreamSegments + 1;
-      while (!d.fences.empty() && d.fences.front().position < needed) {
-        glDeleteSync(d.fences.front().sync);
-        d.fences.pop_front();
+      if (d.passedPosition < needed) {
+        while (!d.fences.empty() && d.fences.front().position < needed) {
+          glDeleteSync(d.fences.front().sync);
+          d.fences.pop_front();
+        }
+        if (d.fences.empty())
+          d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+        Impl::Fence& fence = d.fences.front();
+        while (!fence.passed &&
+               glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+        }
+        fence.passed = true;
+        d.passedPosition = std::max(d.passedPosition, fence.position);
       }
-      if (d.fences.empty())
-        d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
-      Impl::Fence& fence = d.fences.front();
-      while (!fence.passed &&
-             glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
-      }
-      fence.passed = true;
     }
     d.streamLocked = d.streamBase + d.streamOffset;
     return d.streamLocked;
@@ -1204,7 +1409,7 @@ void GLDevice::StreamDrawn(int vertices, bool drawn) {
   d.verticesSinceFlush += vertices;
   const bool first = !d.drawnSincePresent;
   d.drawnSincePresent = true;
-  if (first || d.verticesSinceFlush >= kFlushVertices) {
+  if (d.earlyFlush && (first || d.verticesSinceFlush >= kFlushVertices)) {
     glFlush();
     d.verticesSinceFlush = 0;
   }
@@ -1214,6 +1419,7 @@ void GLDevice::DrawLockedQuads(int quadCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || quadCount <= 0) return;
   quadCount = std::min(quadCount, kMaxVertices / 4);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn)
     glDrawElementsBaseVertex(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr, d.streamOffset);
@@ -1224,6 +1430,7 @@ void GLDevice::DrawLockedTriangles(int triangleCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || triangleCount <= 0) return;
   triangleCount = std::min(triangleCount, kMaxVertices / 3);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn) glDrawArrays(GL_TRIANGLES, d.streamOffset, triangleCount * 3);
   StreamDrawn(triangleCount * 3, drawn);
@@ -1233,6 +1440,7 @@ void GLDevice::DrawLockedLines(int lineCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || lineCount <= 0) return;
   lineCount = std::min(lineCount, kMaxVertices / 2);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn) glDrawArrays(GL_LINES, d.streamOffset, lineCount * 2);
   StreamDrawn(lineCount * 2, drawn);

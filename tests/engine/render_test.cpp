@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gfx_fixture.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -301,6 +302,54 @@ TEST_F(RenderTest, LinesAndTriangles) {
   EXPECT_EQ(Rgb(17, 37), 0u);
   EXPECT_EQ(impl->m_gfx.curTexture, 0u);
   EXPECT_EQ(impl->m_gfx.curTexture2, 0u);
+}
+
+TEST_F(RenderTest, ReadsAroundAPresentSurviveAWindowThatForgetsItsPicture) {
+  // Double-buffered hardware leaves the window undefined after a swap; the
+  // device simulates that by overwriting it. Pixel reads, snapshots and a
+  // frame drawn over the last one without a clear still see the picture.
+  if (!device->DrawsToWindow()) GTEST_SKIP() << "the back buffer is offscreen";
+  device->SimulateUndefinedSwaps(true);
+  auto frame = [&](uint32_t clear, float x, uint32_t colour) {
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    if (clear) kes->Gfx_Clear(clear);
+    kesQuad q = Quad(x, 0, x + 4, 4, colour);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+  };
+  // Reads within a frame need no copy.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF0000FFu);
+  EXPECT_TRUE(device->BackBufferReadable());
+  EXPECT_EQ(Rgb(10, 10), 0x0000FFu);
+  kes->Gfx_EndScene();
+  EXPECT_FALSE(device->BackBufferReadable()) << "the swap took the picture";
+
+  // A snapshot asked for now is written from the copy kept at the next present.
+  const std::string shot = testsupport::TempDir() + "after.bmp";
+  kes->System_Snapshot(shot.c_str());
+  EXPECT_FALSE(plat::FileExists(shot));
+  frame(0xFF00FF00u, 0, 0xFFFF0000u);
+  ASSERT_TRUE(plat::FileExists(shot));
+  const std::string bmp = testsupport::ReadFile(shot);
+  ASSERT_GT(bmp.size(), 54u + 3u * kScreenW * kScreenH - 1);
+  // Bottom row first in the file: its first pixel is the green clear.
+  EXPECT_EQ(uint8_t(bmp[54]), 0x00);
+  EXPECT_EQ(uint8_t(bmp[55]), 0xFF);
+  EXPECT_EQ(uint8_t(bmp[56]), 0x00);
+  // Reads after the present now see the presented picture.
+  EXPECT_TRUE(device->BackBufferReadable());
+  EXPECT_EQ(Rgb(1, 1), 0xFF0000u);
+  EXPECT_EQ(Rgb(10, 10), 0x00FF00u);
+
+  // Frames drawn without a clear build on the last picture.
+  frame(0, 8, 0xFFFFFF00u);
+  frame(0, 16, 0xFF00FFFFu);
+  EXPECT_EQ(Rgb(1, 1), 0xFF0000u);
+  EXPECT_EQ(Rgb(9, 1), 0xFFFF00u);
+  EXPECT_EQ(Rgb(17, 1), 0x00FFFFu);
+  EXPECT_EQ(Rgb(30, 30), 0x00FF00u);
+  device->SimulateUndefinedSwaps(false);
 }
 
 TEST_F(RenderTest, ScreenAndTargetsStoreNoAlpha) {
