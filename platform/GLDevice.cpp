@@ -32,6 +32,9 @@ constexpr int kStreamSegments = 128;
 constexpr int kFlushVertices = 16000;
 constexpr double kFlushOnMs = 1.0;   // early flushes above this average block
 constexpr double kFlushOffMs = 0.5;  // and none again below this one
+// Presents that keep a copy of the window after a read of a picture that a
+// swap had taken (reads around presents tend to come in runs).
+constexpr int kCaptureAfterRead = 60;
 // Frames that may be queued but not yet drawn.
 constexpr size_t kFramesInFlight = 2;
 }  // namespace
@@ -239,7 +242,9 @@ struct GLDevice::Impl {
   // in the window's own row order.
   Target capture;
   bool captureValid = false;      // holds the last picture presented
-  bool captureOnPresent = false;  // something reads around presents
+  // Presents still to keep a copy at: something reads around presents.
+  // It runs out when the reads stop, so the normal path pays nothing.
+  int capturePresents = 0;
   bool writtenSinceSwap = false;  // drawn or cleared into the window since
   // The flush policy: damped average of the time a present blocks.
   double presentBlockMs = 0;
@@ -789,7 +794,8 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.back.alpha = params.fullscreen && HasAlpha(params.format);
   d.direct = WantsWindowBackBuffer();
   d.bottomUp = false;
-  d.captureValid = d.captureOnPresent = d.writtenSinceSwap = false;
+  d.captureValid = d.writtenSinceSwap = false;
+  d.capturePresents = 0;
   d.preserved = !d.simulateUndefined && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
   Impl::FreeStorage(d.capture);
   bool ok = true;
@@ -853,7 +859,8 @@ void GLDevice::Release() {
   d.targets.clear();
   Impl::FreeStorage(d.back);
   Impl::FreeStorage(d.capture);
-  d.captureValid = d.captureOnPresent = false;
+  d.captureValid = false;
+  d.capturePresents = 0;
   d.direct = d.bottomUp = false;
   d.ClearFences();
   d.passedPosition = 0;
@@ -922,8 +929,10 @@ void GLDevice::Present() {
   glDisable(GL_SCISSOR_TEST);
   if (d.direct) {
     // Something reads around presents, and the swap leaves the window
-    // undefined: keep a copy of the picture.
-    if (d.captureOnPresent && !d.preserved) {
+    // undefined: keep a copy of the picture. (An older copy is stale.)
+    d.captureValid = false;
+    if (d.capturePresents > 0 && !d.preserved) {
+      --d.capturePresents;
       if (!d.capture.fbo || d.capture.width != d.back.width || d.capture.height != d.back.height) {
         Impl::FreeStorage(d.capture);
         d.capture.width = d.back.width;
@@ -999,7 +1008,11 @@ bool GLDevice::BackBufferReadable() const {
   return m_created && (!d.direct || d.preserved || d.writtenSinceSwap || d.captureValid);
 }
 
-void GLDevice::RequestCapture() { m_impl->captureOnPresent = true; }
+void GLDevice::RequestCapture() { m_impl->capturePresents = std::max(m_impl->capturePresents, 1); }
+
+void GLDevice::Finish() {
+  if (m_created) glFinish();
+}
 
 void GLDevice::SimulateUndefinedSwaps(bool on) {
   m_impl->simulateUndefined = on;
@@ -1026,7 +1039,7 @@ bool GLDevice::UseWindowAsBackBuffer(bool window) {
     return true;
   }
   Impl::FreeStorage(d.capture);
-  d.captureOnPresent = false;
+  d.capturePresents = 0;
   const bool ok = Impl::MakeStorage(d.back, m_params.depth);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
@@ -1039,7 +1052,7 @@ void GLDevice::BeforeWindowWrite(bool fullClear) {
   d.writtenSinceSwap = true;
   if (fullClear || d.preserved) return;
   // The frame builds on the last picture, which the swap left undefined:
-  // put the copy back, and keep one at every present from now on.
+  // put the copy back, and keep one at the next present too.
   if (d.captureValid) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.capture.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1049,7 +1062,7 @@ void GLDevice::BeforeWindowWrite(bool fullClear) {
     glEnable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  d.captureOnPresent = true;
+  d.capturePresents = std::max(d.capturePresents, 1);
 }
 
 void GLDevice::PaintWindowBlack() {
@@ -1119,7 +1132,7 @@ std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, 
     if (!d.writtenSinceSwap && d.captureValid)
       from = d.capture.fbo;
     else if (!d.writtenSinceSwap && !d.preserved)
-      d.captureOnPresent = true;  // undefined now; reads around presents will work
+      d.capturePresents = kCaptureAfterRead;  // undefined now; later reads will work
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glReadPixels(x, t->height - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
     for (int row = 0; row < height / 2; ++row)

@@ -154,6 +154,8 @@ class GLDevice {
   // RequestCapture makes the next present keep one.
   bool BackBufferReadable() const;
   void RequestCapture();
+  // Waits until all queued drawing is done (benchmarks).
+  void Finish();
   // Tests: the window's contents are treated as undefined after each swap
   // and really are overwritten, as on double-buffered hardware.
   void SimulateUndefinedSwaps(bool on);
