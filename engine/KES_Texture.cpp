@@ -82,7 +82,8 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
     if (size)
       System_Log("Texture_Load: image in memory (%u bytes): %s", size, cause.c_str());
     else
-      System_Log("Texture_Load: %s: %s", filename ? filename : "(null)", cause.empty() ? "unknown" : cause.c_str());
+      System_Log("Texture_Load: %s: %s", filename ? filename : "(null)",
+                 cause.empty() ? "unknown" : cause.c_str());
   }
   return tex;
 }

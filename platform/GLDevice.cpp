@@ -238,10 +238,11 @@ struct GLDevice::Impl {
   // such as the offscreen driver's); else they are undefined afterwards.
   bool preserved = false;
   bool simulateUndefined = false;
+  bool windowAlpha = false;  // the window's framebuffer stores alpha
   // Copy of the window taken before a swap, for reads around a present,
   // in the window's own row order.
   Target capture;
-  bool captureValid = false;      // holds the last picture presented
+  bool captureValid = false;  // holds the last picture presented
   // Presents still to keep a copy at: something reads around presents.
   // It runs out when the reads stop, so the normal path pays nothing.
   int capturePresents = 0;
@@ -301,7 +302,7 @@ struct GLDevice::Impl {
     uint64_t position;  // segmentsUsed when it was set
     bool passed;
   };
-  std::deque<Fence> fences;    // oldest first; one per frame presented
+  std::deque<Fence> fences;     // oldest first; one per frame presented
   uint64_t passedPosition = 0;  // segments known to be drawn
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
@@ -506,7 +507,8 @@ std::string NoDisplayReason() {
       answer = SDL_GetError();
     }
     const char* value = SDL_getenv(sys.variable);
-    reason += std::string("; ") + answer + " (" + sys.variable + (value && *value ? "=" + std::string(value) : " is not set") + ")";
+    reason += std::string("; ") + answer + " (" + sys.variable +
+              (value && *value ? "=" + std::string(value) : " is not set") + ")";
   }
   SDL_ClearError();
   return reason;
@@ -571,6 +573,7 @@ bool GLDevice::CreateWindow(const std::string& title, int x, int y, int width, i
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);  // the window is X8R8G8B8
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (bordered ? 0 : SDL_WINDOW_BORDERLESS);
@@ -792,6 +795,11 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   // Only a full-screen format with alpha keeps it; windowed, the back
   // buffer has the window's X8R8G8B8.
   d.back.alpha = params.fullscreen && HasAlpha(params.format);
+  GLint windowAlphaBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                        &windowAlphaBits);
+  d.windowAlpha = glGetError() == GL_NO_ERROR && windowAlphaBits > 0;
   d.direct = WantsWindowBackBuffer();
   d.bottomUp = false;
   d.captureValid = d.writtenSinceSwap = false;
@@ -977,7 +985,8 @@ void GLDevice::Present() {
   EndFrameFences();
 
   // The flush policy follows the time the present blocked.
-  const double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  const double ms =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   d.presentBlockMs += 0.1 * (ms - d.presentBlockMs);
   if (d.presentBlockMs > kFlushOnMs) d.earlyFlush = true;
   if (d.presentBlockMs < kFlushOffMs) d.earlyFlush = false;
@@ -1022,7 +1031,10 @@ void GLDevice::SimulateUndefinedSwaps(bool on) {
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
 
 bool GLDevice::WantsWindowBackBuffer() const {
-  if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer) return false;
+  // A window that stores alpha anyway would give destination alpha other
+  // than 1: the back buffer is then offscreen.
+  if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer || m_impl->windowAlpha)
+    return false;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(m_window, &dw, &dh);
   return dw == m_impl->back.width && dh == m_impl->back.height;

@@ -84,9 +84,9 @@ enum StageOp { kStageModulate, kStageAdd };
 struct DeviceParams {
   int width = 0, height = 0;  // back-buffer size
   int format = kFmtA8R8G8B8;
-  bool depth = false;       // a 16-bit depth buffer with the back buffer
-  bool vsync = false;       // present synchronised with the display
-  bool fullscreen = false;  // the window covers the desktop (scaled, letterboxed)
+  bool depth = false;           // a 16-bit depth buffer with the back buffer
+  bool vsync = false;           // present synchronised with the display
+  bool fullscreen = false;      // the window covers the desktop (scaled, letterboxed)
   bool keepBackBuffer = false;  // always an offscreen back buffer, never the window
 };
 

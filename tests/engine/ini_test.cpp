@@ -264,7 +264,8 @@ TEST_F(EngineIniTest, WritesAndReadsBack) {
 
 TEST_F(EngineIniTest, ALongIniPathReachesItsOwnFile) {
   // Two ini files whose paths agree far beyond 260 characters.
-  const std::string folder = testsupport::TempDir() + std::string(200, 'a') + "/" + std::string(200, 'b') + "/";
+  const std::string folder =
+      testsupport::TempDir() + std::string(200, 'a') + "/" + std::string(200, 'b') + "/";
   testsupport::WriteTempFile(std::string(200, 'a') + "/" + std::string(200, 'b') + "/keep", "");
   const std::string first = folder + "settings-first.ini", second = folder + "settings-second.ini";
   for (const std::string& path : {first, second}) {

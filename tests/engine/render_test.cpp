@@ -212,8 +212,10 @@ TEST_F(RenderTest, ClippingViewportFollowsTheRules) {
     int x, y, w, h;
     int left, top, right, bottom;  // the drawn pixel rectangle, exclusive ends
   } cases[] = {
-      {-10, -10, 30, 30, 0, 0, 20, 20},       {50, 5, 100, 10, 50, 5, kScreenW, 15},
-      {0, 40, 10, 100, 0, 40, 10, kScreenH},  {0, 99, 5, 5, 0, 0, 0, 0},
+      {-10, -10, 30, 30, 0, 0, 20, 20},
+      {50, 5, 100, 10, 50, 5, kScreenW, 15},
+      {0, 40, 10, 100, 0, 40, 10, kScreenH},
+      {0, 99, 5, 5, 0, 0, 0, 0},
       {7, 7, 0, 3, 0, 0, kScreenW, kScreenH},  // width 0: the whole target
       // Sizes near the int limits cut to the target without wrapping.
       {0, 0, INT_MAX, INT_MAX, 0, 0, kScreenW, kScreenH},
@@ -368,7 +370,8 @@ TEST_F(RenderTest, ScreenAndTargetsStoreNoAlpha) {
       {"source times destination alpha", BLEND_EXPLICIT | BLEND_SRC_DESTALPHA | BLEND_DST_ZERO, 0xC08040u},
       {"source times inverse destination alpha, plus destination",
        BLEND_EXPLICIT | BLEND_SRC_INVDESTALPHA | BLEND_DST_ONE, 0x204060u},
-      {"destination times destination alpha", BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_DESTALPHA, 0x204060u},
+      {"destination times destination alpha", BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_DESTALPHA,
+       0x204060u},
       {"source plus destination times inverse destination alpha",
        BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_INVDESTALPHA, 0xC08040u},
   };

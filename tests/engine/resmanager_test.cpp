@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MissingFileTest, testing::ValuesIn(kMissingFiles
 
 TEST_F(ResManagerTest, AResourceRefusedOnceIsReadAndLoggedOnce) {
   const std::string missing = dir_ + "gone/missing.file";
-  kesResourceManager rm(Script("Resource thing { filename = " + Quoted(missing) + " resgroup = 1 }\n").c_str());
+  kesResourceManager rm(
+      Script("Resource thing { filename = " + Quoted(missing) + " resgroup = 1 }\n").c_str());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(rm.GetResource("thing"), nullptr);
   const std::string line = "Can't load resource: " + missing + "\n";
   const std::string log = Log();

@@ -134,7 +134,8 @@ TEST_F(TextureTest, BrokenOrMissingFilesGiveNoTexture) {
   const std::string expected = "Can't create texture\nTexture_Load: " + broken + ": ";
   const size_t at = log.rfind(expected);
   ASSERT_NE(at, std::string::npos) << log;
-  EXPECT_GT(log.find('\n', at + expected.size()), at + expected.size()) << "a cause follows: " << log.substr(at);
+  EXPECT_GT(log.find('\n', at + expected.size()), at + expected.size())
+      << "a cause follows: " << log.substr(at);
 }
 
 TEST_F(TextureTest, LocksReadAndWriteRectangles) {

@@ -44,7 +44,8 @@ Outcome RunProgram(const std::vector<const char*>& unset) {
 TEST(ProgramStart, WithoutADisplayItFailsWithTheMessageAndStatusOne) {
   const Outcome out = RunProgram({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(out.status, 1) << out.err;
-  EXPECT_NE(out.err.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
+  EXPECT_NE(out.err.find("Can't register window class\nWindow system: no display reachable"),
+            std::string::npos)
       << out.err;
   std::string program = KES_GAME_PROGRAM;
   const std::string log = testsupport::ReadFile(program.substr(0, program.rfind('/') + 1) + "app.log");
