@@ -804,7 +804,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.bottomUp = false;
   d.captureValid = d.writtenSinceSwap = false;
   d.capturePresents = 0;
-  d.preserved = !d.simulateUndefined && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  d.preserved = !d.simulateUndefined && WindowKeepsContents();
   Impl::FreeStorage(d.capture);
   bool ok = true;
   if (d.direct)
@@ -1025,7 +1025,14 @@ void GLDevice::Finish() {
 
 void GLDevice::SimulateUndefinedSwaps(bool on) {
   m_impl->simulateUndefined = on;
-  m_impl->preserved = !on && m_window && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  m_impl->preserved = !on && WindowKeepsContents();
+}
+
+bool GLDevice::WindowKeepsContents() const {
+  // The offscreen driver draws into a single-buffered surface, which a swap
+  // leaves as it is; real window systems promise nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return m_window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
 }
 
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }

@@ -237,6 +237,8 @@ class GLDevice {
   bool UseWindowAsBackBuffer(bool window);
   // Whether the parameters and the window allow drawing into the window.
   bool WantsWindowBackBuffer() const;
+  // The window's contents survive a swap.
+  bool WindowKeepsContents() const;
   // Sets a fence after the frame and waits for the one before the last.
   void EndFrameFences();
   Impl* m_impl;
