@@ -982,11 +982,12 @@ void GLDevice::Present() {
   d.writtenSinceSwap = false;
   d.verticesSinceFlush = 0;
   d.drawnSincePresent = false;
-  EndFrameFences();
-
-  // The flush policy follows the time the present blocked.
+  // The flush policy follows the time the present itself blocked (the copy
+  // and the swap; not the wait for the frame before the last, which only
+  // bounds how far the CPU runs ahead).
   const double ms =
       double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  EndFrameFences();
   d.presentBlockMs += 0.1 * (ms - d.presentBlockMs);
   if (d.presentBlockMs > kFlushOnMs) d.earlyFlush = true;
   if (d.presentBlockMs < kFlushOffMs) d.earlyFlush = false;
