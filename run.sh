@@ -16,6 +16,9 @@ if [ "${KES_SANITIZE:-0}" = 1 ]; then
   # process ends is not the program's leak: the tests' suppressions apply.
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # The sanitizer's tracking of dynamic TLS misreads this glibc's blocks of
+  # the OpenGL driver's libraries and can crash the leak check at exit.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0}
 else
   options+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_SANITIZE=OFF)
 fi
