@@ -1,0 +1,171 @@
+// The particle-system entity: generation, emission under a parent that
+// scales, the opacity flag and the degenerate scale, with the particles
+// drawn into the offscreen frame and read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/gfx_fixture.h"
+#include "engine/kesParticle.h"
+#include "engine/kesSprite.h"
+#include "framework/ParticleSystemEntity.h"
+#include "support/EntityTestSupport.h"
+
+using namespace entitytest;
+
+namespace {
+
+class ParticleEntityTest : public gfxtest::GfxFixture {
+ protected:
+  void SetUp() override {
+    GfxFixture::SetUp();
+    luatest::OpenTestLog();
+    engine = std::make_unique<TestEngine>();
+    engine->SetKES(kes);
+    manager = engine->GetEntityManager();
+    sprite = std::make_unique<kesSprite>(0, 0, 0, 4, 4);
+    sprite->SetColor(0xFFFFFFFFu);
+    sprite->SetHotSpot(2, 2);
+  }
+  void TearDown() override {
+    engine.reset();
+    sprite.reset();  // it holds the engine
+    luatest::CloseTestLog();
+    GfxFixture::TearDown();
+  }
+  // A description: still, white particles of the sprite's size, 50 a
+  // second for the system's life time, each living for the given time.
+  std::string Psi(const std::string& name, float systemLife, float particleLife) {
+    kesParticleSystemInfo info;
+    info.nEmission = 50;
+    info.fLifetime = systemLife;
+    info.fParticleLifeMin = info.fParticleLifeMax = particleLife;
+    info.fSizeStart = info.fSizeEnd = 1.0f;
+    info.colColorStart = info.colColorEnd = kesColor(1, 1, 1, 1);
+    uint8_t bytes[kesParticleSystemInfo::kFileSize];
+    info.ToBytes(bytes);
+    return testsupport::WriteTempFile(name, std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+  }
+  CParticleSystemEntity* Make(float systemLife = -1.0f, float particleLife = 10.0f) {
+    auto* e = new CParticleSystemEntity;
+    e->SetParticleSystem(Psi("spark.psi", systemLife, particleLife), sprite.get());
+    manager->AddEntity(e);
+    return e;
+  }
+  void Frame(float dt) {
+    manager->Update(dt);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    manager->Render();
+    kes->Gfx_EndScene();
+  }
+
+  std::unique_ptr<kesSprite> sprite;
+  std::unique_ptr<TestEngine> engine;
+  EntityManager* manager = nullptr;
+};
+
+TEST_F(ParticleEntityTest, WithGenerationAFiniteSystemStillEmitsAfterTenSeconds) {
+  CParticleSystemEntity* e = Make(1.0f, 0.5f);
+  e->SetGeneration(true);
+  for (int i = 0; i < 100; ++i) Frame(0.1f);
+  EXPECT_GT(e->GetParticleSystem()->GetParticlesAlive(), 0);
+  // Off: emission stops at once and the live particles run out.
+  e->SetGeneration(false);
+  Frame(0.1f);
+  const int alive = e->GetParticleSystem()->GetParticlesAlive();
+  Frame(0.1f);
+  EXPECT_LE(e->GetParticleSystem()->GetParticlesAlive(), alive);
+  for (int i = 0; i < 6; ++i) Frame(0.1f);
+  EXPECT_EQ(e->GetParticleSystem()->GetParticlesAlive(), 0);
+}
+
+TEST_F(ParticleEntityTest, AHiddenSystemDoesNotAgeItsParticles) {
+  CParticleSystemEntity* e = Make(-1.0f, 1.0f);
+  e->SetGeneration(true);
+  Frame(0.1f);
+  Frame(0.1f);
+  e->SetGeneration(false);
+  e->Hide();
+  for (int i = 0; i < 30; ++i) Frame(0.1f);
+  EXPECT_GT(e->GetParticleSystem()->GetParticlesAlive(), 0) << "three seconds hidden, lives of one";
+  e->Show();
+  for (int i = 0; i < 11; ++i) Frame(0.1f);
+  EXPECT_EQ(e->GetParticleSystem()->GetParticlesAlive(), 0);
+}
+
+TEST_F(ParticleEntityTest, TheFlagScalesParticlesWithTheParent) {
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag ? "affected by the parent" : "not affected");
+    auto* parent = new Probe("parent");
+    parent->SetXY(16, 16);
+    parent->SetScale(2.0f);
+    manager->AddEntity(parent);
+    CParticleSystemEntity* e = Make();
+    e->AttachTo(parent);
+    e->AffectedByParentAngleAndScale(flag);
+    e->SetGeneration(true);
+    Frame(0.0f);  // the emitter moves to the screen position
+    Frame(0.1f);  // particles are born there
+    EXPECT_EQ(Rgb(16, 16), 0xFFFFFFu);
+    // 4 pixels across unscaled, 8 when scaled: 3 pixels off the centre.
+    EXPECT_EQ(Rgb(19, 16), flag ? 0xFFFFFFu : 0u);
+    parent->Destroy();
+    manager->Update(0.0f);
+  }
+}
+
+TEST_F(ParticleEntityTest, AParentScaledToZeroDrawsNothingWithTheFlag) {
+  auto* parent = new Probe("parent");
+  parent->SetXY(16, 16);
+  manager->AddEntity(parent);
+  CParticleSystemEntity* e = Make();
+  e->AttachTo(parent);
+  e->AffectedByParentAngleAndScale(true);
+  e->SetGeneration(true);
+  Frame(0.0f);
+  Frame(0.1f);
+  ASSERT_EQ(Rgb(16, 16), 0xFFFFFFu);
+  parent->SetScale(0.0f);
+  Frame(0.1f);
+  EXPECT_EQ(Rgb(16, 16), 0u);
+  EXPECT_EQ(Rgb(0, 0), 0u);
+}
+
+TEST_F(ParticleEntityTest, TheOpacityFlagFadesParticlesWithTheOpacityChain) {
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag ? "drawn with opacity" : "drawn without");
+    auto* parent = new Probe("parent");
+    parent->SetOpacity(0.5f);
+    manager->AddEntity(parent);
+    CParticleSystemEntity* e = Make();
+    e->AttachTo(parent);
+    e->SetXY(16, 16);
+    e->SetOpacity(0.5f);
+    e->m_drawWithOpacity = flag;
+    e->SetGeneration(true);
+    Frame(0.0f);
+    Frame(0.1f);
+    const uint32_t red = (Rgb(16, 16) >> 16) & 0xFF;
+    if (flag) {
+      EXPECT_NEAR(int(red), 64, 2);
+    } else {
+      EXPECT_EQ(red, 255u);
+    }
+    parent->Destroy();
+    manager->Update(0.0f);
+  }
+}
+
+TEST_F(ParticleEntityTest, WithoutASystemNothingHappens) {
+  auto* e = new CParticleSystemEntity;
+  e->SetGeneration(true);
+  manager->AddEntity(e);
+  Frame(0.1f);
+  EXPECT_EQ(Rgb(0, 0), 0u);
+  EXPECT_EQ(e->GetParticleSystem(), nullptr);
+}
+
+}  // namespace
