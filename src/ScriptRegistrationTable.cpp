@@ -8,6 +8,7 @@
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
 #include "framework/SpriteExEntity.h"
+#include "framework/TextEntity.h"
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
@@ -28,6 +29,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {7, "CParticleSystemEntity", &RegisterParticleSystemEntity},
       {8, "RegionEntity", &RegisterRegionEntity},
       {9, "Sprite", &RegisterSpriteExEntity},
+      {10, "TextEntity", &RegisterTextEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
       {17, "Screen", &RegisterVuskScreen},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},

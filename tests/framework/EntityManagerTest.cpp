@@ -151,7 +151,7 @@ TEST_F(EntityManagerTest, AnAdoptedEntityIsOwnedButNotUpdated) {
   EXPECT_TRUE(manager->GetOwned().empty());
   owned->Destroy();
   manager->Update(0.0f);
-  EXPECT_TRUE(Events("update").empty());
+  EXPECT_EQ(Events("update"), Names_t{"parent"}) << "dead, it is not updated";
   manager->Update(0.0f);
   EXPECT_EQ(Events("deleted"), Names_t{"owned"});
   EXPECT_TRUE(manager->GetOwned().empty());

@@ -35,11 +35,11 @@ class ParticleEntityTest : public gfxtest::GfxFixture {
     luatest::CloseTestLog();
     GfxFixture::TearDown();
   }
-  // A description: still, white particles of the sprite's size, 50 a
-  // second for the system's life time, each living for the given time.
-  std::string Psi(const std::string& name, float systemLife, float particleLife) {
+  // A description: still, white particles of the sprite's size, emitted
+  // for the system's life time, each living for the given time.
+  std::string Psi(const std::string& name, float systemLife, float particleLife, int perSecond) {
     kesParticleSystemInfo info;
-    info.nEmission = 50;
+    info.nEmission = perSecond;
     info.fLifetime = systemLife;
     info.fParticleLifeMin = info.fParticleLifeMax = particleLife;
     info.fSizeStart = info.fSizeEnd = 1.0f;
@@ -48,11 +48,20 @@ class ParticleEntityTest : public gfxtest::GfxFixture {
     info.ToBytes(bytes);
     return testsupport::WriteTempFile(name, std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
   }
-  CParticleSystemEntity* Make(float systemLife = -1.0f, float particleLife = 10.0f) {
+  CParticleSystemEntity* Make(float systemLife = -1.0f, float particleLife = 10.0f, int perSecond = 50) {
     auto* e = new CParticleSystemEntity;
-    e->SetParticleSystem(Psi("spark.psi", systemLife, particleLife), sprite.get());
+    e->SetParticleSystem(Psi("spark.psi", systemLife, particleLife, perSecond), sprite.get());
     manager->AddEntity(e);
     return e;
+  }
+  // Two still frames put the emitter at the entity's screen position (it
+  // emits along its way from the last position), then one emitting frame.
+  void EmitAtPlace(CParticleSystemEntity* e, float dt) {
+    e->SetGeneration(false);
+    Frame(0.0f);
+    Frame(0.0f);
+    e->SetGeneration(true);
+    Frame(dt);
   }
   void Frame(float dt) {
     manager->Update(dt);
@@ -106,9 +115,7 @@ TEST_F(ParticleEntityTest, TheFlagScalesParticlesWithTheParent) {
     CParticleSystemEntity* e = Make();
     e->AttachTo(parent);
     e->AffectedByParentAngleAndScale(flag);
-    e->SetGeneration(true);
-    Frame(0.0f);  // the emitter moves to the screen position
-    Frame(0.1f);  // particles are born there
+    EmitAtPlace(e, 0.1f);
     EXPECT_EQ(Rgb(16, 16), 0xFFFFFFu);
     // 4 pixels across unscaled, 8 when scaled: 3 pixels off the centre.
     EXPECT_EQ(Rgb(19, 16), flag ? 0xFFFFFFu : 0u);
@@ -124,9 +131,7 @@ TEST_F(ParticleEntityTest, AParentScaledToZeroDrawsNothingWithTheFlag) {
   CParticleSystemEntity* e = Make();
   e->AttachTo(parent);
   e->AffectedByParentAngleAndScale(true);
-  e->SetGeneration(true);
-  Frame(0.0f);
-  Frame(0.1f);
+  EmitAtPlace(e, 0.1f);
   ASSERT_EQ(Rgb(16, 16), 0xFFFFFFu);
   parent->SetScale(0.0f);
   Frame(0.1f);
@@ -135,28 +140,27 @@ TEST_F(ParticleEntityTest, AParentScaledToZeroDrawsNothingWithTheFlag) {
 }
 
 TEST_F(ParticleEntityTest, TheOpacityFlagFadesParticlesWithTheOpacityChain) {
-  for (bool flag : {false, true}) {
-    SCOPED_TRACE(flag ? "drawn with opacity" : "drawn without");
+  // Side by side, each under a parent at opacity 0.5 and itself at 0.5,
+  // each with one particle (overlapping ones would add up).
+  CParticleSystemEntity* systems[2];
+  for (int i = 0; i < 2; ++i) {
     auto* parent = new Probe("parent");
     parent->SetOpacity(0.5f);
     manager->AddEntity(parent);
-    CParticleSystemEntity* e = Make();
-    e->AttachTo(parent);
-    e->SetXY(16, 16);
-    e->SetOpacity(0.5f);
-    e->m_drawWithOpacity = flag;
-    e->SetGeneration(true);
-    Frame(0.0f);
-    Frame(0.1f);
-    const uint32_t red = (Rgb(16, 16) >> 16) & 0xFF;
-    if (flag) {
-      EXPECT_NEAR(int(red), 64, 2);
-    } else {
-      EXPECT_EQ(red, 255u);
-    }
-    parent->Destroy();
-    manager->Update(0.0f);
+    systems[i] = Make(-1.0f, 10.0f, 10);
+    systems[i]->AttachTo(parent);
+    systems[i]->SetXY(16.0f + 24.0f * float(i), 16);
+    systems[i]->SetOpacity(0.5f);
+    systems[i]->SetGeneration(false);
   }
+  systems[1]->m_drawWithOpacity = true;
+  Frame(0.0f);
+  Frame(0.0f);
+  for (CParticleSystemEntity* e : systems) e->SetGeneration(true);
+  Frame(0.15f);
+  for (CParticleSystemEntity* e : systems) ASSERT_EQ(e->GetParticleSystem()->GetParticlesAlive(), 1);
+  EXPECT_EQ(Rgb(16, 16), 0xFFFFFFu) << "without the flag: full alpha";
+  EXPECT_NEAR(int((Rgb(40, 16) >> 16) & 0xFF), 63, 2) << "with the flag: a quarter";
 }
 
 TEST_F(ParticleEntityTest, WithoutASystemNothingHappens) {

@@ -14,6 +14,7 @@
 #include "engine/kesSprite.h"
 #include "framework/SpriteExEntity.h"
 #include "support/EntityTestSupport.h"
+#include "support/HeadlessEngineFixture.h"
 
 using namespace entitytest;
 using OrvexFramework::CAnimEntity;
@@ -78,7 +79,8 @@ TEST_P(DrawColor, IsTheColourWithItsAlphaTimesTheOpacityChain) {
   ex->SetXY(24, 8);
   auto* anim = new CAnimEntity;
   // An animation lays its frames out on a texture: a white one.
-  const kesAnimation strip(MakeTexture(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu)), 1, 1.0f, 0, 0, 8, 8);
+  const std::string file = testsupport::WriteTempFile("white.tga", Tga(8, 8, 0xFFFFFFFFu));
+  const kesAnimation strip(kes->Texture_Load(file.c_str()), 1, 1.0f, 0, 0, 8, 8);
   anim->SetAnimationCopy(&strip);
   anim->GetAnimation()->SetHotSpot(4, 4);
   anim->SetColor(c.color);

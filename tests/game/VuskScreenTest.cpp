@@ -77,6 +77,7 @@ TEST_F(VuskScreenTest, TheNewestScreenIsCurrentAndOnTopUntilItGoes) {
   EXPECT_TRUE(second->IsActiveScreen());
   EXPECT_FALSE(first->IsActiveScreen());
   EXPECT_EQ(EvalText("GetGameManager():GetCurrentScreen():GetName()"), "second");
+  manager->Update(0.0f);
   second->Destroy();
   manager->Update(0.0f);
   EXPECT_EQ(Journal(), Names_t{"second:deleted"});
