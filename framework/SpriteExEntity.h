@@ -7,6 +7,9 @@
 
 #include "framework/SpriteEntity.h"
 
+class SubdividedMesh;
+class CMeshShader;
+
 class SpriteExEntity : public OrvexFramework::CSpriteEntity {
  public:
   SpriteExEntity();
@@ -19,8 +22,22 @@ class SpriteExEntity : public OrvexFramework::CSpriteEntity {
   void SetColorValue(uint32_t color) { m_ownColor = color; }
   uint32_t GetColorValue() const { return m_ownColor; }
 
+  // Frees the current shader and keeps the given one.
+  void SetMeshShader(CMeshShader* shader);
+  // Frees mesh and shader; enabled, a 10 x 10 grid over the sprite's
+  // texture rectangle and an own copy of the shader (the caller keeps
+  // its). Without a sprite nothing is built. The entity is active exactly
+  // while it has a mesh.
+  void EnableSubdividedMesh(bool enable, const CMeshShader* shader);
+  SubdividedMesh* GetMesh() const { return m_mesh; }
+  CMeshShader* GetMeshShader() const { return m_shader; }
+
  private:
+  void FreeMesh();
+
   uint32_t m_ownColor = 0xFFFFFFFF;
+  SubdividedMesh* m_mesh = nullptr;
+  CMeshShader* m_shader = nullptr;
 };
 
 class AnimExEntity : public OrvexFramework::CAnimEntity {

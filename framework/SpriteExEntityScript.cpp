@@ -10,6 +10,8 @@
 #include "framework/EntityManager.h"
 #include "framework/ScriptEntityHolder.h"
 #include "framework/SpriteExEntity.h"
+#include "framework/SubdividedMesh.h"
+#include <luabind/adopt_policy.hpp>
 
 namespace {
 
@@ -43,6 +45,11 @@ void SetTextureRect(SpriteExEntity& e, const kesRect& r) {
 void SetTextureRectFlag(SpriteExEntity& e, const kesRect& r, bool) { SetTextureRect(e, r); }
 void SpriteSetColor(SpriteExEntity& e, const std::string& text) { e.SetColorValue(ParseColor(text.c_str())); }
 SpriteExEntity* CreateSprite() { return AddedToManager(new SpriteExEntity); }
+void EnableSubdividedMesh(SpriteExEntity& e, bool enable, const CMeshShader* shader) {
+  e.EnableSubdividedMesh(enable, shader);
+}
+CMeshShader* CreateWaveShader(float ay, float fy, float ax, float fx) { return new CWaveShader(ay, fy, ax, fx); }
+CMeshShader* CreateNoiseShader(float amplitude) { return new CNoiseShader(amplitude); }
 
 // AnimEntity.
 void SetAnimRef(AnimExEntity& e, const std::string& name) { e.SetAnimationByName(name, false); }
@@ -99,7 +106,13 @@ bool RegisterSpriteExEntity(lua_State* L) {
           .def("GetTextureRect", &GetTextureRect)
           .def("SetTextureRect", &SetTextureRect)
           .def("SetTextureRect", &SetTextureRectFlag)
-          .def("SetColor", &SpriteSetColor),
-      luabind::def("CreateSprite", &CreateSprite)];
+          .def("SetColor", &SpriteSetColor)
+          .def("EnableSubdividedMesh", &EnableSubdividedMesh),
+      luabind::def("CreateSprite", &CreateSprite),
+      // The shaders stay the script's: the collector frees them, and a
+      // sprite keeps its own copy.
+      class_<CMeshShader>("MeshShader"),
+      luabind::def("CreateWaveShader", &CreateWaveShader, luabind::adopt(luabind::result)),
+      luabind::def("CreateNoiseShader", &CreateNoiseShader, luabind::adopt(luabind::result))];
   return true;
 }

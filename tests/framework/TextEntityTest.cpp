@@ -9,6 +9,7 @@
 
 #include "engine/gfx_fixture.h"
 #include "engine/kesFont.h"
+#include "framework/ColorSwitcher.h"
 #include "framework/FontTable.h"
 #include "framework/TextEntity.h"
 #include "support/EntityTestSupport.h"
@@ -72,6 +73,30 @@ TEST_F(TextEntityTest, AMissingFontLeavesNoFontAndWarns) {
   kes->Gfx_EndScene();
   EXPECT_EQ(Rgb(0, 0), 0u);
   EXPECT_EQ(luatest::LogTexts("Warning").back(), "TextEntity::SetFont : no font \"NoSuchFont\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorSwitcherTest, CyclesItsParentTextsColourOncePerPeriodWhileEnabled) {
+  TextEntity text("t", nullptr);
+  text.SetTextColor(0xFF000000u);
+  ColorSwitcher switcher({0xFFFF0000u, 0xFF00FF00u, 0.5f});
+  switcher.AttachTo(&text);
+  switcher.Update(1.0f);
+  EXPECT_EQ(text.GetTextColor(), 0xFF000000u) << "disabled at first";
+  switcher.m_enabled = true;
+  // Elapsed starts at the period: the first step past it switches.
+  const float steps[] = {0.01f, 0.3f, 0.3f, 0.6f, 0.2f};
+  const uint32_t expected[] = {0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u};
+  for (int i = 0; i < 5; ++i) {
+    switcher.Update(steps[i]);
+    EXPECT_EQ(text.GetTextColor(), expected[i]) << "step " << i;
+  }
+  switcher.Update(0.6f);
+  EXPECT_EQ(text.GetTextColor(), 0xFF00FF00u) << "wrapped, it goes on";
+  switcher.Detach();
 }
 
 }  // namespace
