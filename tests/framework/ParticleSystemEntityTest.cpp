@@ -3,6 +3,7 @@
 // drawn into the offscreen frame and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,15 @@ class ParticleEntityTest : public gfxtest::GfxFixture {
     e->SetGeneration(true);
     Frame(dt);
   }
+  // Lit pixels of the frame (particles are born up to 2 pixels off the
+  // emitter, so their place is not fixed, their size is).
+  int LitPixels() {
+    int lit = 0;
+    for (int y = 0; y < gfxtest::kScreenH; ++y)
+      for (int x = 0; x < gfxtest::kScreenW; ++x)
+        if (Rgb(x, y) != 0) ++lit;
+    return lit;
+  }
   void Frame(float dt) {
     manager->Update(dt);
     ASSERT_TRUE(kes->Gfx_BeginScene());
@@ -112,14 +122,15 @@ TEST_F(ParticleEntityTest, TheFlagScalesParticlesWithTheParent) {
     parent->SetXY(16, 16);
     parent->SetScale(2.0f);
     manager->AddEntity(parent);
-    CParticleSystemEntity* e = Make();
+    CParticleSystemEntity* e = Make(-1.0f, 10.0f, 10);  // one particle
     e->AttachTo(parent);
     e->AffectedByParentAngleAndScale(flag);
-    EmitAtPlace(e, 0.1f);
-    EXPECT_EQ(Rgb(16, 16), 0xFFFFFFu);
-    // 4 pixels across unscaled, 8 when scaled: 3 pixels off the centre.
-    EXPECT_EQ(Rgb(19, 16), flag ? 0xFFFFFFu : 0u);
+    EmitAtPlace(e, 0.15f);
+    ASSERT_EQ(e->GetParticleSystem()->GetParticlesAlive(), 1);
+    // 4 x 4 pixels unscaled, 8 x 8 when scaled with the parent.
+    EXPECT_EQ(LitPixels(), flag ? 64 : 16);
     parent->Destroy();
+    manager->Update(0.0f);
     manager->Update(0.0f);
   }
 }
@@ -132,11 +143,10 @@ TEST_F(ParticleEntityTest, AParentScaledToZeroDrawsNothingWithTheFlag) {
   e->AttachTo(parent);
   e->AffectedByParentAngleAndScale(true);
   EmitAtPlace(e, 0.1f);
-  ASSERT_EQ(Rgb(16, 16), 0xFFFFFFu);
+  ASSERT_GT(LitPixels(), 0);
   parent->SetScale(0.0f);
   Frame(0.1f);
-  EXPECT_EQ(Rgb(16, 16), 0u);
-  EXPECT_EQ(Rgb(0, 0), 0u);
+  EXPECT_EQ(LitPixels(), 0);
 }
 
 TEST_F(ParticleEntityTest, TheOpacityFlagFadesParticlesWithTheOpacityChain) {
@@ -159,8 +169,15 @@ TEST_F(ParticleEntityTest, TheOpacityFlagFadesParticlesWithTheOpacityChain) {
   for (CParticleSystemEntity* e : systems) e->SetGeneration(true);
   Frame(0.15f);
   for (CParticleSystemEntity* e : systems) ASSERT_EQ(e->GetParticleSystem()->GetParticlesAlive(), 1);
-  EXPECT_EQ(Rgb(16, 16), 0xFFFFFFu) << "without the flag: full alpha";
-  EXPECT_NEAR(int((Rgb(40, 16) >> 16) & 0xFF), 63, 2) << "with the flag: a quarter";
+  // The brightest red around each emitter (the one particle lies there).
+  auto brightest = [&](int cx) {
+    int best = 0;
+    for (int y = 8; y < 25; ++y)
+      for (int x = cx - 8; x < cx + 9; ++x) best = std::max(best, int((Rgb(x, y) >> 16) & 0xFF));
+    return best;
+  };
+  EXPECT_EQ(brightest(16), 255) << "without the flag: full alpha";
+  EXPECT_NEAR(brightest(40), 63, 2) << "with the flag: a quarter";
 }
 
 TEST_F(ParticleEntityTest, WithoutASystemNothingHappens) {
