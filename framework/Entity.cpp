@@ -165,6 +165,11 @@ void CEntity::AttachTo(CEntity* parent) {
   m_parent = parent;
   parent->m_children.push_back(this);
   UpdateRenderState();
+  // A script-made entity the manager only keeps joins its updates once it
+  // is part of the tree, as AddEntity would make it.
+  if (m_managerSlot == ManagerSlot::Owned) {
+    if (EntityManager* manager = GetManager()) manager->AddEntity(this);
+  }
   OnAttached();
 }
 

@@ -96,6 +96,8 @@ class CEntity : public CCountBase {
 
   // Tree. Attaching to oneself or to one's own descendant would make a
   // cycle and is refused.
+  // An entity the manager keeps for a script (Owned) moves to pending, so
+  // it is updated from the next frame.
   void AttachTo(CEntity* parent);
   void Detach();
   CEntity* GetParent() const { return m_parent; }

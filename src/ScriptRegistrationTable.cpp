@@ -3,14 +3,20 @@
 #include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
 #include "framework/MovieEntityScript.h"
+#include "framework/ParticleSystemEntity.h"
+#include "framework/RegionEntity.h"
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
+#include "framework/SpriteExEntity.h"
+#include "framework/TextEntity.h"
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
+#include "src/Vusk/VuskEntity.h"
+#include "src/Vusk/VuskScreen.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
@@ -18,7 +24,14 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {2, "spr", &RegisterAnimation},
       {2, "CreateAnimationByTextureName", &RegisterAnimationFromTexture},
       {3, "Entity", &OrvexFramework::RegisterEntity},
+      {3, "VuskEntity", &RegisterVuskEntity},
+      {4, "AnimEntity", &RegisterAnimExEntity},
+      {7, "CParticleSystemEntity", &RegisterParticleSystemEntity},
+      {8, "RegionEntity", &RegisterRegionEntity},
+      {9, "Sprite", &RegisterSpriteExEntity},
+      {10, "TextEntity", &RegisterTextEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {17, "Screen", &RegisterVuskScreen},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {38, "CProfile", &RegisterProfile},

@@ -1,5 +1,9 @@
 #include "src/Base/GameApp.h"
 
+#include "engine/kesAnimation.h"
+#include "engine/kesResourceManager.h"
+#include "framework/SpriteExEntity.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -299,8 +303,24 @@ void GameApp::SetCustomCursor(const std::string& name) {
   // 4.
   if (m_cursorEntity && m_cursorEntity->IsAlive()) return;
   if (name.empty()) return;
-  // 5. The entity that draws the cursor comes with the animation entities.
+  // 5.
   m_customCursorName = name;
+  auto* cursor = new AnimExEntity;
+  cursor->SetName(name);
+  kesAnimation* animation = m_resourceManager ? m_resourceManager->GetAnimation(name.c_str()) : nullptr;
+  cursor->SetAnimationCopy(animation);
+  cursor->SetLayer(102401.0f);
+  cursor->SetAngle(0.0f);
+  if (m_customCursorEnabled) {
+    if (cursor->GetAnimation()) cursor->GetAnimation()->Play();
+  } else {
+    cursor->SetScaleX(0.75f);
+    cursor->SetScaleY(0.75f);
+    cursor->OnScaleChanged();
+    cursor->Stop();
+  }
+  m_cursorEntity = cursor;
+  if (m_entityManager) m_entityManager->AddEntity(cursor);
 }
 
 void GameApp::SetCustomCursorVisible(bool visible) {

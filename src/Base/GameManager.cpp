@@ -37,6 +37,8 @@ GameManager* GameManager::GetInstance() {
   return g_instance;
 }
 
+GameManager* GameManager::GetExisting() { return g_instance; }
+
 void GameManager::Destroy() {
   GameManager* instance = g_instance;
   g_instance = nullptr;

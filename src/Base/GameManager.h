@@ -26,6 +26,8 @@ class GameManager {
   // Ends the instance; the next GetInstance makes a fresh one. The program
   // calls it in its exit order; tests between cases.
   static void Destroy();
+  // The instance when one exists, without making it.
+  static GameManager* GetExisting();
 
   CProfileManager* GetProfileManager() const;
   VuskScreen* GetCurrentScreen() const { return m_currentScreen; }

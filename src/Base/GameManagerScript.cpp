@@ -1,9 +1,7 @@
 // The game manager's script wave: the classes "GameManager", "Rect",
 // "Vector", "Engine" and "vector_string" and the global functions, in one
-// module on the global namespace. The game-layer screen, the sprite entity,
-// the level screen and the main menu add their parts here when they exist
-// ("SpriteEntity", "GetCurrentScreen", "SetFocusTo", "ReleaseFocus",
-// "IsLevelScreen", "IsMainMenuScreen").
+// module on the global namespace. The level screen and the main menu add
+// their parts here when they exist ("IsLevelScreen", "IsMainMenuScreen").
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/raw_policy.hpp>
@@ -20,6 +18,9 @@
 #include "src/Base/GameManager.h"
 #include "src/Base/GlobalScriptFunctions.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Vusk/VuskScreen.h"
+#include "framework/EntityManager.h"
+#include "framework/SpriteEntity.h"
 
 namespace {
 
@@ -47,6 +48,18 @@ void VectorAdd(lua_State* state, const kesVector& a, const kesVector& b) { Push(
 void VectorSub(lua_State* state, const kesVector& a, const kesVector& b) { Push(state, a - b); }
 void VectorMul(lua_State* state, const kesVector& v, float f) { Push(state, v * f); }
 void VectorDiv(lua_State* state, const kesVector& v, float f) { Push(state, v / f); }
+// The entity manager's screen stack, for scripts that move a screen's focus.
+EntityManager* Entities() {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  return engine ? engine->GetEntityManager() : nullptr;
+}
+void SetFocusTo(VuskScreen* screen) {
+  if (EntityManager* manager = Entities()) manager->PushScreen(screen);
+}
+void ReleaseFocus(VuskScreen* screen) {
+  if (EntityManager* manager = Entities()) manager->RemoveScreen(screen);
+}
+
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
 bool RegisterWave(lua_State* L) {
@@ -55,7 +68,10 @@ bool RegisterWave(lua_State* L) {
   using namespace GlobalScript;
   namespace lb = luabind;
   lb::module(L)[
-      class_<GameManager>("GameManager").def("GetProfileManager", &GameManager::GetProfileManager),
+      class_<GameManager>("GameManager")
+          .def("GetProfileManager", &GameManager::GetProfileManager)
+          .def("GetCurrentScreen", &GameManager::GetCurrentScreen),
+      class_<OrvexFramework::CSpriteEntity, lb::bases<OrvexFramework::CEntity>>("SpriteEntity"),
       class_<kesRect>("Rect")
           .def(lb::constructor<>())
           .def_readwrite("x1", &kesRect::x1)
@@ -96,6 +112,8 @@ bool RegisterWave(lua_State* L) {
       def("GetMousePos", &GetMousePos),
       def("GetEngine", &GetEngine),
       def("GetGameManager", &GetGameManager),
+      def("SetFocusTo", &SetFocusTo),
+      def("ReleaseFocus", &ReleaseFocus),
       def("SetAudioManagerSoundVolume", &SetAudioManagerSoundVolume),
       def("GetAudioManagerSoundVolume", &GetAudioManagerSoundVolume),
       def("SetAudioManagerMusicVolume", &SetAudioManagerMusicVolume),

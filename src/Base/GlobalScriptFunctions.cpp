@@ -15,6 +15,7 @@
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
 #include "src/Base/GameManager.h"
+#include "src/Vusk/VuskScreen.h"
 
 namespace GlobalScript {
 
@@ -25,9 +26,11 @@ AudioManager* Audio() {
   return engine ? engine->GetAudioManager() : nullptr;
 }
 
-// The timer of the game manager's current screen. The game-layer screen
-// brings its timer here; until then no screen has one.
-Timer* CurrentScreenTimer() { return nullptr; }
+// The timer of the game manager's current screen, or null without one.
+Timer* CurrentScreenTimer() {
+  VuskScreen* screen = GameManager::GetInstance()->GetCurrentScreen();
+  return screen ? screen->GetTimer() : nullptr;
+}
 
 Timer* TimerOrDefault(Timer* timer) {
   if (timer) return timer;

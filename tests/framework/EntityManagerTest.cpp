@@ -146,8 +146,12 @@ TEST_F(EntityManagerTest, AnAdoptedEntityIsOwnedButNotUpdated) {
   EXPECT_TRUE(owned->IsInRenderList());
   manager->Render();
   EXPECT_EQ(Events("render"), (Names_t{"parent", "owned"}));
-  // Dead, it goes at the next update.
+  // Attached, it left the owned set for pending; dead, it is listed at the
+  // next update and goes at the one after, as any entity added dead.
+  EXPECT_TRUE(manager->GetOwned().empty());
   owned->Destroy();
+  manager->Update(0.0f);
+  EXPECT_EQ(Events("update"), Names_t{"parent"}) << "dead, it is not updated";
   manager->Update(0.0f);
   EXPECT_EQ(Events("deleted"), Names_t{"owned"});
   EXPECT_TRUE(manager->GetOwned().empty());

@@ -205,6 +205,10 @@ TEST_F(EntityScriptTest, AScriptMadeEntityThatDiesIsDeletedAtTheNextUpdate) {
   manager->Render();
   EXPECT_EQ(Events("render"), (Names_t{"parent", "child"}));
   parent->Destroy();
+  // Attached, the child joined pending: it is listed dead at this update
+  // and deleted at the next, as any entity added dead.
+  manager->Update(0.0f);
+  EXPECT_EQ(Events("deleted"), Names_t{"parent"});
   manager->Update(0.0f);
   Names_t deleted = Events("deleted");
   std::sort(deleted.begin(), deleted.end());

@@ -329,6 +329,8 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
   // The shipped start-up script turns the info on in the first frame.
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
+  // The custom cursor is drawn at the mouse, over the texts' corner.
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(2), 1u);

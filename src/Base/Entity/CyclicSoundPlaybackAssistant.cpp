@@ -27,9 +27,11 @@ CCyclicSoundPlaybackAssistant* CCyclicSoundPlaybackAssistant::GetInstance() {
 }
 
 CCyclicSoundPlaybackAssistant::CCyclicSoundPlaybackAssistant() {
+  // The game-layer base added it, under the current screen if any; it
+  // stays top-level, so no screen takes it along.
+  Detach();
   SetName(kName);
   g_instance = this;
-  GetEngine()->GetEntityManager()->AddEntity(this);
 }
 
 CCyclicSoundPlaybackAssistant::~CCyclicSoundPlaybackAssistant() {

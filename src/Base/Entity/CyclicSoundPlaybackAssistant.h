@@ -10,9 +10,9 @@
 #pragma once
 #include <string>
 
-#include "framework/Entity.h"
+#include "src/Vusk/VuskEntity.h"
 
-class CCyclicSoundPlaybackAssistant : public OrvexFramework::CEntity {
+class CCyclicSoundPlaybackAssistant : public VuskEntity {
  public:
   // The entity's name in the entity manager.
   static constexpr const char* kName = "CyclicSoundPlaybackAssistant";

@@ -1,0 +1,64 @@
+// Script class "TextEntity" and "CreateTextEntity".
+#include <luabind/luabind.hpp>
+
+#include "engine/kesAnimation.h"
+#include "engine/kesStringTable.h"
+#include "framework/ButtonListener.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "framework/ScriptEntityHolder.h"
+#include "framework/StringManager.h"
+#include "framework/TextEntity.h"
+#include "framework/base/HtmlLog.h"
+
+namespace {
+
+// The engine string table's text for the key; a missing key gives the
+// empty text and a warning.
+std::string EngineText(const std::string& key) {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
+  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
+  const char* text = table ? table->GetString(key.c_str()) : nullptr;
+  if (text) return text;
+  CHtmlLog::GetInstance()->Warning("CreateTextEntity : no text for the key \"" + key + "\"");
+  return std::string();
+}
+
+TextEntity* CreateTextEntity(const std::string& fontName, const std::string& key) {
+  auto* entity = new TextEntity("", nullptr);
+  entity->SetFont(fontName);
+  if (!key.empty()) {
+    entity->SetText(EngineText(key));
+  } else {
+    CHtmlLog::GetInstance()->Debug(
+        ".\\src\\Base\\Entity\\TextEntity(438): CreateTextEntity(_string, _string) : Text entity with empty text "
+        "message was created !");
+  }
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(entity);
+  return entity;
+}
+
+void SetColor(TextEntity& e, const std::string& text) { e.SetTextColor(ParseColor(text.c_str())); }
+
+}  // namespace
+
+bool RegisterTextEntity(lua_State* L) {
+  using luabind::bases;
+  using luabind::class_;
+  luabind::module(L)[class_<TextEntity, bases<OrvexFramework::CEntity>,
+                            OrvexFramework::ScriptEntityHolder<TextEntity>>("TextEntity")
+                         .def(luabind::constructor<const std::string&, OrvexFramework::CButtonListener*>())
+                         .def("SetFont", &TextEntity::SetFont)
+                         .def("SetText", &TextEntity::SetText)
+                         .def("EnableClipping", &TextEntity::EnableClipping)
+                         .def("SetTextAlignment", &TextEntity::SetTextAlignment)
+                         .def("GetWidth", &TextEntity::GetWidth)
+                         .def("SetTracking", &TextEntity::SetTracking)
+                         .def("GetTracking", &TextEntity::GetTracking)
+                         .def("SetSpacing", &TextEntity::SetSpacing)
+                         .def("SetColor", &SetColor),
+                     luabind::def("CreateTextEntity", &CreateTextEntity)];
+  return true;
+}

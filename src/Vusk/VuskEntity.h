@@ -1,0 +1,15 @@
+// The game layer's entity base: made while a game screen is current, the
+// entity becomes that screen's child, so it dies with the screen; it joins
+// the entity manager at once.
+#pragma once
+#include "framework/Entity.h"
+
+class VuskEntity : public OrvexFramework::CEntity {
+ public:
+  VuskEntity();
+  ~VuskEntity() override;
+};
+
+struct lua_State;
+// "VuskEntity" (base "Entity"): no constructor and no methods of its own.
+bool RegisterVuskEntity(lua_State* L);
