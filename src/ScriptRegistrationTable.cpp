@@ -1,5 +1,6 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
+#include "framework/AnimationEffectorScript.h"
 #include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
 #include "framework/MovieEntityScript.h"
@@ -11,6 +12,7 @@
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
+#include "src/Vusk/VuskAnimationEffectorScript.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
@@ -19,6 +21,10 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {2, "CreateAnimationByTextureName", &RegisterAnimationFromTexture},
       {3, "Entity", &OrvexFramework::RegisterEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {12, "AnimationEffectorBase", &OrvexFramework::RegisterAnimationEffectorBase},
+      {12, "AnimationEffector", &RegisterVuskAnimationEffector},
+      {13, "AnimationEffectorAE", &OrvexFramework::RegisterAnimationEffectorAE},
+      {14, "AnimationEffector", &OrvexFramework::RegisterAnimationEffectorEx},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {38, "CProfile", &RegisterProfile},
