@@ -73,7 +73,11 @@ void CAnimationEffectorEx::ApplyLifeTime() {
   const float t = GetCurrentTime();
   const bool inside = m_lifeFrom <= t && t <= m_lifeTo;
   if (IsCompositionUpdate()) {
-    target->SetVisible(inside);
+    if (auto* windowTarget = dynamic_cast<CLifeWindowTarget*>(target)) {
+      windowTarget->OnLifeWindow(inside);
+    } else {
+      target->SetVisible(inside);
+    }
   } else {
     ShowTarget(target, inside);
   }

@@ -28,6 +28,17 @@ class CompositionUpdateScope {
   bool m_previous;
 };
 
+// A target that shows and hides itself its own way when a composition
+// effector's life window opens or closes under the composition-update flag
+// (a composition element keeps an element-level visibility).
+class CLifeWindowTarget {
+ public:
+  virtual void OnLifeWindow(bool inside) = 0;
+
+ protected:
+  ~CLifeWindowTarget() = default;
+};
+
 class CAnimationEffectorEx : public CAnimationEffector {
  public:
   CAnimationEffectorEx();

@@ -9,6 +9,7 @@
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
+#include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
@@ -25,6 +26,8 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {12, "AnimationEffector", &RegisterVuskAnimationEffector},
       {13, "AnimationEffectorAE", &OrvexFramework::RegisterAnimationEffectorAE},
       {14, "AnimationEffector", &OrvexFramework::RegisterAnimationEffectorEx},
+      {15, "CompositionElement", &RegisterCompositionElement},
+      {16, "CompositionSequence", &RegisterCompositionSequence},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {38, "CProfile", &RegisterProfile},
