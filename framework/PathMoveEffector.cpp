@@ -9,16 +9,29 @@ namespace OrvexFramework {
 
 namespace {
 
-// The Cox-de Boor recursion; terms with a zero denominator are left out.
-double Basis(int i, int t, double u, const std::vector<double>& knots) {
-  if (t == 1) return (knots[i] <= u && u < knots[i + 1]) ? 1.0 : 0.0;
-  double value = 0.0;
-  const double d1 = knots[i + t - 1] - knots[i];
-  if (d1 != 0.0) value += (u - knots[i]) / d1 * Basis(i, t - 1, u, knots);
-  const double d2 = knots[i + t] - knots[i + 1];
-  if (d2 != 0.0) value += (knots[i + t] - u) / d2 * Basis(i + 1, t - 1, u, knots);
-  return value;
+// Every basis function N(i, order)(u), i = 0..count-1, by the Cox-de Boor
+// recursion evaluated bottom-up (each order from the one below), so the
+// cost grows with knots x order instead of doubling with every order.
+// Terms with a zero denominator are left out.
+void Basis(int order, double u, const std::vector<double>& knots, std::vector<double>& n) {
+  const int last = static_cast<int>(knots.size()) - 1;
+  n.assign(knots.size(), 0.0);
+  for (int i = 0; i < last; ++i) n[i] = (knots[i] <= u && u < knots[i + 1]) ? 1.0 : 0.0;
+  for (int k = 2; k <= order; ++k) {
+    for (int i = 0; i + k <= last; ++i) {
+      double value = 0.0;
+      const double d1 = knots[i + k - 1] - knots[i];
+      if (d1 != 0.0) value += (u - knots[i]) / d1 * n[i];
+      const double d2 = knots[i + k] - knots[i + 1];
+      if (d2 != 0.0) value += (knots[i + k] - u) / d2 * n[i + 1];
+      n[i] = value;
+    }
+  }
 }
+
+// More samples than any screen path needs; a larger count from a file is
+// a fault, not a request for gigabytes.
+constexpr int kMaxResolution = 100000;
 
 float Distance(const PathPoint3& a, const PathPoint3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -40,11 +53,13 @@ void SampleBSpline(int n, int order, const std::vector<PathPoint3>& controls, st
   }
   const double step = static_cast<double>(n - t + 2) / (resolution - 1);
   double u = 0.0;
+  std::vector<double> basis;
   for (int s = 0; s < resolution - 1; ++s) {
     PathPoint3 p;
     double x = 0.0, y = 0.0, z = 0.0;
+    Basis(t, u, knots, basis);
     for (int i = 0; i <= n; ++i) {
-      const double b = Basis(i, t, u, knots);
+      const double b = basis[i];
       x += b * controls[i].x;
       y += b * controls[i].y;
       z += b * controls[i].z;
@@ -107,6 +122,8 @@ bool PathMoveEffector::CheckUsable() {
     fault = "polynomial degree " + std::to_string(m_degree) + " outside 1.." + std::to_string(count);
   } else if (m_smoothType == kSmoothed && m_resolution < 2) {
     fault = "resolution " + std::to_string(m_resolution) + " below 2";
+  } else if (m_smoothType == kSmoothed && m_resolution > kMaxResolution) {
+    fault = "resolution " + std::to_string(m_resolution) + " above " + std::to_string(kMaxResolution);
   }
   if (fault.empty()) return true;
   m_inert = true;
@@ -174,6 +191,14 @@ void PathMoveEffector::Update(float dt) {
     Place(path.front());
   }
   float distance = m_velocity * dt;
+  // A distance that is not a number or endless cannot be walked.
+  if (!std::isfinite(distance)) distance = 0.0f;
+  // Whole laps of a cyclic path change nothing: only the rest is walked.
+  if (m_cyclic && distance > 0.0f) {
+    float lap = 0.0f;
+    for (int i = 1; i < count; ++i) lap += Distance(path[i - 1], path[i]);
+    if (lap > 0.0f && distance > lap) distance = std::fmod(distance, lap) + lap;
+  }
   // A cyclic pass that covers no length would loop for ever: stop advancing.
   bool advancedThisPass = false;
   while (distance > 0.0f) {

@@ -2,6 +2,7 @@
 // smoothed path and the inputs that cannot make a path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,27 @@ TEST_F(PathMoveTest, ACyclicPathOfNoLengthStopsAdvancing) {
   e->AddPoint(7, 7);
   e->Update(1.0f);  // returns instead of looping for ever
   EXPECT_FLOAT_EQ(target->GetX(), 7.0f);
+}
+
+TEST_F(PathMoveTest, AHugeStepOnACyclicPathEndsAtOnce) {
+  auto* e = Attach(new PathMoveEffector(0, true, false, 0, 1e30f, 0.0f, 0));
+  e->AddPoint(0, 0);
+  e->AddPoint(100, 0);
+  e->Update(1.0f);
+  EXPECT_GE(target->GetX(), 0.0f);
+  EXPECT_LE(target->GetX(), 100.0f);
+  auto* endless = Attach(new PathMoveEffector(0, true, false, 0, INFINITY, 0.0f, 0));
+  endless->AddPoint(0, 0);
+  endless->AddPoint(100, 0);
+  endless->Update(1.0f);
+}
+
+TEST_F(PathMoveTest, AHighDegreeSmoothedPathIsQuick) {
+  auto* e = Attach(new PathMoveEffector(1, false, false, 200, 10.0f, 0.0f, 40));
+  for (int i = 0; i < 40; ++i) e->AddPoint(static_cast<float>(i * 10), static_cast<float>((i % 2) * 30));
+  e->BuildSmoothPath();  // a doubling recursion would take hours here
+  ASSERT_EQ(e->GetSmoothedPoints().size(), 200u);
+  EXPECT_FLOAT_EQ(e->GetSmoothedPoints().back().x, 390.0f);
 }
 
 TEST_F(PathMoveTest, VelocityChangesAreSpreadOverTheirTime) {
