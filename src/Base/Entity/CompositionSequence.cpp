@@ -159,6 +159,9 @@ void CCompositionSequence::OnAttached() {
   m_seqFlags |= kJoinedManager;
   // Held by another sequence, it is driven from there.
   if (GetOwnerSequence()) return;
+  // The attachment itself may already have moved it to pending.
+  const ManagerSlot slot = GetManagerSlot();
+  if (slot == ManagerSlot::Pending || slot == ManagerSlot::Listed) return;
   if (EntityManager* manager = Manager()) manager->AddEntity(this);
 }
 
