@@ -56,8 +56,19 @@ const char kComposition[] = R"(
   s:SetDuration(0.5)
   s:SetDestroysOnEnd(false)
   s:SetEndAction("onEnd")
+  local late = CreateCompositionElement("data/Textures/yellow.tga")
+  late:SetXY(50, 200)
+  late:GetEffector():SetLifeTime(0.25, 0.5)
+  s:AddElement(late)
   s:AttachTo(stage)
   s:Play()
+
+  local d = CreateCompositionSequence()
+  local blue = CreateCompositionElement("data/Textures/blue.tga")
+  blue:SetXY(300, 100)
+  d:AddElement(blue)
+  d:AttachTo(dim)
+  d:Play()
 )";
 
 TEST(CompositionScenarioTest, PartsDrawInReverseInsideTheClipAndTheEndActionLogs) {
@@ -65,17 +76,23 @@ TEST(CompositionScenarioTest, PartsDrawInReverseInsideTheClipAndTheEndActionLogs
   s.Base("tests/game/fixtures/minimal").FrameMs(125).FrameLimit(10);
   s.WriteFile("data/Textures/red.tga", SolidTga(40, 40, 0xFFFF0000u));
   s.WriteFile("data/Textures/green.tga", SolidTga(40, 40, 0xFF00FF00u));
+  s.WriteFile("data/Textures/blue.tga", SolidTga(40, 40, 0xFF0000FFu));
+  s.WriteFile("data/Textures/yellow.tga", SolidTga(40, 40, 0xFFFFFF00u));
   s.Call(1, [] {
     auto* stage = new CEntity;
     stage->SetName("stage");
     GetGameApp()->GetEntityManager()->AddEntity(stage);
     CScriptManager::GetInstance()->SetGlobal("stage", stage);
+    auto* dim = new CEntity;
+    dim->SetOpacity(0.5f);
+    GetGameApp()->GetEntityManager()->AddEntity(dim);
+    CScriptManager::GetInstance()->SetGlobal("dim", dim);
   });
   s.Lua(2, kComposition);
   std::string endedBefore7, endedBefore8;
   s.Call(7, [&] { endedBefore7 = luatest::Eval("ended"); });
   s.Call(8, [&] { endedBefore8 = luatest::Eval("ended"); });
-  s.SnapshotAfter(3);
+  s.SnapshotAfter(3).SnapshotAfter(5);
   const programtest::Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
@@ -94,7 +111,18 @@ TEST(CompositionScenarioTest, PartsDrawInReverseInsideTheClipAndTheEndActionLogs
   EXPECT_EQ(rgb(155, 120), 0u) << "outside the clip rectangle";
   EXPECT_EQ(rgb(90, 120), 0u);
   EXPECT_EQ(rgb(130, 145), 0u) << "below both parts";
-  if (::testing::Test::HasFailure()) programtest::SavePng(r, 3, "composition");
+  // A sequence under a half-transparent parent draws at half opacity.
+  const uint32_t blue = rgb(310, 120);
+  EXPECT_EQ(blue & 0xFFFF00u, 0u);
+  EXPECT_NEAR(int(blue & 0xFF), 128, 2);
+  // A part with a life window from 0.25 s: not yet at 0.125 s, shown at 0.375 s.
+  EXPECT_EQ(rgb(60, 220), 0u);
+  ASSERT_EQ(r.frames.count(5), 1u);
+  EXPECT_EQ(r.frames.at(5).image.At(60, 220) & 0x00FFFFFFu, 0xFFFF00u);
+  if (::testing::Test::HasFailure()) {
+    programtest::SavePng(r, 3, "composition3");
+    programtest::SavePng(r, 5, "composition5");
+  }
 }
 
 }  // namespace

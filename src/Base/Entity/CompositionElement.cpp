@@ -124,7 +124,9 @@ void CCompositionElement::Render() {
   if (!m_animation) return;
   const float alpha = m_opacityFactor * m_opacity;
   if (alpha < 0.01f) return;
-  uint32_t color = (m_flags & kBlendColor) ? m_blendColor : m_quad.v[0].col;
+  // The colour comes fresh from the animation each time: the quad keeps
+  // the alpha of the last draw.
+  uint32_t color = (m_flags & kBlendColor) ? m_blendColor : m_animation->GetQuad().v[0].col;
   const uint32_t a = static_cast<uint32_t>(alpha * static_cast<float>(color >> 24));
   color = (color & 0x00FFFFFFu) | ((a > 255u ? 255u : a) << 24);
   for (auto& v : m_quad.v) v.col = color;
