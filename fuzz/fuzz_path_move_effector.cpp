@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   effector->AttachTo(&target);
   int ends = 0;
   effector->SetEndCallback([&ends] { ++ends; });
-  for (float dt : {0.0f, 0.016f, 0.5f, 3.0f, 1000.0f}) effector->Update(dt);
+  // As the entity manager drives it: not while paused.
+  for (float dt : {0.0f, 0.016f, 0.5f, 3.0f, 1000.0f}) {
+    if (!effector->IsPaused()) effector->Update(dt);
+  }
   (void)effector->GetPathLength();
   delete effector;
   if (ends > 1) __builtin_trap();  // a one-shot path ends once
