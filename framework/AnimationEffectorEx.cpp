@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/kes.h"
+#include "engine/kesSprite.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/base/HtmlLog.h"
@@ -181,6 +183,25 @@ void SetBezierPathKeys(CAnimationEffector* effector, BezierPoint start, BezierPo
     effector->SetKey(2, time, y);
     t += s;
   }
+}
+
+bool IsSpritePixelOpaque(const kesSprite* sprite, float x, float y) {
+  if (!sprite || !sprite->GetTexture()) return false;
+  float tx = 0, ty = 0, w = 0, h = 0;
+  sprite->GetTextureRect(&tx, &ty, &w, &h);
+  const float px = x + sprite->GetHotX();
+  const float py = y + sprite->GetHotY();
+  if (!(px >= 0.0f && py >= 0.0f && px < w && py < h)) return false;
+  KES* kes = kesCreate(KES_VERSION);
+  if (!kes) return false;
+  bool opaque = false;
+  const HTEXTURE texture = sprite->GetTexture();
+  if (const uint32_t* texel = kes->Texture_Lock(texture, true, static_cast<int>(tx + px), static_cast<int>(ty + py), 1, 1)) {
+    opaque = (*texel >> 24) != 0;
+    kes->Texture_Unlock(texture);
+  }
+  kes->Release();
+  return opaque;
 }
 
 float PowF(float base, float exponent) { return std::pow(base, exponent); }

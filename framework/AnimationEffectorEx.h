@@ -9,6 +9,8 @@
 
 #include "framework/AnimationEffector.h"
 
+class kesSprite;
+
 namespace OrvexFramework {
 
 // Raised while a composition element updates or rewinds its effector; the
@@ -118,6 +120,11 @@ struct BezierPoint {
 // before the second control point.
 void SetBezierPathKeys(CAnimationEffector* effector, BezierPoint start, BezierPoint control1, BezierPoint end,
                        BezierPoint control2, int steps, float duration, float startTime);
+
+// Whether the sprite is opaque at a point given relative to its hot spot:
+// false outside the sprite; otherwise one texel is locked read-only and
+// its alpha tested.
+bool IsSpritePixelOpaque(const kesSprite* sprite, float x, float y);
 
 // Small helpers kept with the effectors.
 float PowF(float base, float exponent);
