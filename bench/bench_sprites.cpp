@@ -72,8 +72,8 @@ int main() {
     }
     kes->Gfx_EndScene();
   };
-  // Reading a pixel back waits until the device has drawn everything.
-  auto finish = [&]() { KES_Impl::_Instance()->_Device()->ReadPixels(0, 0, 1, 1); };
+  // Waits until the device has drawn everything.
+  auto finish = [&]() { KES_Impl::_Instance()->_Device()->Finish(); };
 
   for (int i = 0; i < 5; ++i) frame();
   finish();

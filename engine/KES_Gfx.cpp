@@ -7,6 +7,7 @@
 // or when the scene ends. Device states are set only when they change.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/ImageDecode.h"
@@ -152,6 +153,11 @@ void KES_Impl::Gfx_EndScene() {
   if (!m_gfx.currentTarget && m_device && m_device->IsCreated()) {
     KES_PROFILE_ZONE("pD3DDevice_Present");
     m_device->Present();
+    if (!m_pendingSnapshot.empty()) {
+      const std::string path = std::move(m_pendingSnapshot);
+      m_pendingSnapshot.clear();
+      _WriteSnapshot(path);
+    }
   }
 }
 
@@ -283,18 +289,25 @@ void KES_Impl::Gfx_SetClipping(int x, int y, int w, int h) {
     w = targetWidth;
     h = targetHeight;
   } else {
-    if (x < 0) {
-      w += x;
-      x = 0;
+    // In 64 bits: sizes near the int limits must cut to the target, not
+    // wrap around.
+    int64_t x64 = x, y64 = y, w64 = w, h64 = h;
+    if (x64 < 0) {
+      w64 += x64;
+      x64 = 0;
     }
-    if (y < 0) {
-      h += y;
-      y = 0;
+    if (y64 < 0) {
+      h64 += y64;
+      y64 = 0;
     }
-    if (x + w > targetWidth) w = targetWidth - x;
-    if (y + h > targetHeight) h = targetHeight - y;
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
+    if (x64 + w64 > targetWidth) w64 = targetWidth - x64;
+    if (y64 + h64 > targetHeight) h64 = targetHeight - y64;
+    if (w64 < 0) w64 = 0;
+    if (h64 < 0) h64 = 0;
+    x = int(x64);
+    y = int(y64);
+    w = int(w64);
+    h = int(h64);
   }
   _RenderBatch();
   if (!m_device || !m_device->IsCreated()) return;

@@ -207,6 +207,16 @@ class KES_Impl final : public KES {
 
   // Reports a failure: logs it and makes it the error text.
   void _PostError(const std::string& error);
+  // A start-up failure: the designed message as _PostError reports it, then
+  // the window system's own reason on the next log line; both also go to
+  // standard error, as nobody may see the log of a program that never
+  // showed a window.
+  // Writes the back buffer to a snapshot file; a failure is reported.
+  void _WriteSnapshot(const std::string& path);
+  // A snapshot asked for while the back buffer could not be read (the
+  // window after a swap): written right after the next present.
+  std::string m_pendingSnapshot;
+  void _PostStartupError(const std::string& message, const std::string& reason);
   // The graphics device (null before device set-up and after shut-down).
   plat::GLDevice* _Device() { return m_device.get(); }
 

@@ -31,12 +31,14 @@ bool IsAbsoluteName(const char* name) {
   return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
 }
 
-// Reads a whole regular file into a buffer from malloc().
+// Reads a whole regular file into a buffer from malloc(); anything else
+// is refused like a missing file.
 void* ReadDiskFile(const std::string& path, uint32_t* size) {
-  int fd = open(plat::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files: a FIFO or a device could block the frame loop.
+  int fd = plat::OpenRegularFile(plat::ResolvePath(path));
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > UINT32_MAX) {
+  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > UINT32_MAX) {
     close(fd);
     return nullptr;
   }
@@ -80,7 +82,8 @@ char* KES_Impl::Resource_MakePath(const char* filename) {
     path = m_appPath + filename;
   for (char& c : path)
     if (c == '\\') c = '/';
-  return CopyCut(m_files.madePath, sizeof m_files.madePath, path);
+  m_files.madePath = path;
+  return &m_files.madePath[0];
 }
 
 void* KES_Impl::Resource_Load(const char* filename, uint32_t* size) {
@@ -146,7 +149,10 @@ void StartSearch(kesFileState& files, const std::string& path) {
 char* NextFound(kesFileState& files, bool folders) {
   while (files.searching && files.searchIndex < files.searchEntries.size()) {
     const kesFoundEntry& entry = files.searchEntries[files.searchIndex++];
-    if (entry.folder == folders) return CopyCut(files.foundName, sizeof files.foundName, entry.name);
+    if (entry.folder == folders) {
+      files.foundName = entry.name;
+      return &files.foundName[0];
+    }
   }
   files.searching = false;
   files.searchEntries.clear();

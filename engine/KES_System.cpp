@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
+#include "platform/Hangup.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
@@ -139,6 +140,14 @@ void KES_Impl::_PostError(const std::string& error) {
   m_error = error;
 }
 
+void KES_Impl::_PostStartupError(const std::string& message, const std::string& reason) {
+  _PostError(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (reason.empty()) return;
+  System_Log("Window system: %s", reason.c_str());
+  std::fprintf(stderr, "Window system: %s\n", reason.c_str());
+}
+
 const char* KES_Impl::System_GetErrorMessage() { return m_error.c_str(); }
 
 void KES_Impl::System_Log(const char* format, ...) {
@@ -174,6 +183,18 @@ void KES_Impl::System_Snapshot(const char* filename) {
       if (!plat::FileExists(path) && !plat::FolderExists(path)) break;
     }
   }
+  if (!m_device->BackBufferReadable()) {
+    // The window's picture went with the last swap: the device keeps a
+    // copy at the next present, and the snapshot is written from it.
+    m_pendingSnapshot = path;
+    m_device->RequestCapture();
+    return;
+  }
+  _WriteSnapshot(path);
+}
+
+void KES_Impl::_WriteSnapshot(const std::string& path) {
+  if (!m_device || !m_device->IsCreated()) return;
   const plat::DeviceParams& p = m_device->Params();
   std::vector<uint32_t> pixels = m_device->ReadPixels(0, 0, p.width, p.height);
   if (pixels.empty() || !WriteBmpFile(path, pixels, p.width, p.height))
@@ -467,6 +488,7 @@ bool KES_Impl::System_Initiate() {
   System_Log("Memory: %ldK total, %ldK free\n", long(mem.totalPhys / 1024), long(mem.availPhys / 1024));
 
   if (!_CreateWindow()) return false;
+  plat::InstallHangupHandler();
   _PaintBlack();
   m_device->ShowWindow();
 
@@ -502,6 +524,7 @@ void KES_Impl::System_Shutdown() {
   _ClearQueue();
   _SoundDone();
   _GfxDone();
+  if (m_hwnd) plat::RemoveHangupHandler();
   _DestroyWindow();
   System_Log("The End.");
 }
@@ -544,7 +567,15 @@ bool KES_Impl::System_Start() {
 
   for (;;) {
     // Messages first: every pending event is handled before a frame runs.
-    if (m_windowClosed) break;
+    // A window that was closed, or shut down from inside a frame or render
+    // function, ends the loop.
+    if (m_windowClosed || !m_hwnd) break;
+    if (plat::TakeHangup()) {
+      // The terminal went away: a close request like SIGINT and SIGTERM.
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
     SDL_Event e;
     if (SDL_PollEvent(&e)) {
       _WindowProc(e);
@@ -582,11 +613,12 @@ bool KES_Impl::System_Start() {
         KES_PROFILE_ZONE("KES_procFrameFunc");
         quit = m_procFrameFunc();
       }
-      if (quit) break;
+      if (quit || !m_hwnd) break;
       if (m_procRenderFunc) {
         KES_PROFILE_ZONE("KES_procRenderFunc");
         m_procRenderFunc();
       }
+      if (!m_hwnd) break;
 
       if (m_adaptive) {
         if (!m_smoother) m_smoother = std::make_unique<CAdaptiveSmoother>();

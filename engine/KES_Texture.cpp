@@ -6,6 +6,7 @@
 // locked rows when it is released. Render-target textures are read back
 // from the device when they are locked.
 #include <cstring>
+#include <string>
 
 #include "engine/ImageDecode.h"
 #include "engine/KES_Impl.h"
@@ -55,7 +56,8 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   }
   kesimg::Image image;
   HTEXTURE tex = 0;
-  if (data && kesimg::DecodeImage(data, length, &image)) {
+  std::string cause;
+  if (data && kesimg::DecodeImage(data, length, &image, &cause)) {
     int w = 0, h = 0;
     std::vector<uint32_t> texels =
         kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
@@ -67,10 +69,22 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
       rec.loaded = true;
       rec.lockable = Lockable(image.format);
       m_gfx.loadedTextures.insert(m_gfx.loadedTextures.begin(), tex);
+    } else {
+      cause = "the device refused a texture of " + std::to_string(w) + " x " + std::to_string(h);
     }
+  } else if (!data) {
+    cause = "no file name";
   }
   if (loaded) Resource_Free(loaded);
-  if (!tex) _PostError("Can't create texture");
+  if (!tex) {
+    // The designed message names no file: the next line says which and why.
+    _PostError("Can't create texture");
+    if (size)
+      System_Log("Texture_Load: image in memory (%u bytes): %s", size, cause.c_str());
+    else
+      System_Log("Texture_Load: %s: %s", filename ? filename : "(null)",
+                 cause.empty() ? "unknown" : cause.c_str());
+  }
   return tex;
 }
 

@@ -34,7 +34,7 @@ bool KES_Impl::_CreateWindow() {
   std::string error;
   if (!m_device->InitVideo(&error)) {
     m_device.reset();
-    _PostError("Can't register window class");
+    _PostStartupError("Can't register window class", error);
     return false;
   }
 
@@ -67,7 +67,7 @@ bool KES_Impl::_CreateWindow() {
     created = m_device->CreateWindow(title, 0, 0, m_screenWidth, m_screenHeight, false, &error);
   if (!created) {
     m_device.reset();
-    _PostError("Can't create window");
+    _PostStartupError("Can't create window", error);
     return false;
   }
   m_hwnd = m_device->Window();
@@ -148,7 +148,7 @@ void KES_Impl::System_SetCursor(SDL_Cursor* cursor) {
 bool KES_Impl::_GfxInit() {
   std::string error;
   if (!m_device || !m_device->CreateContext(&error)) {
-    _PostError("Can't create D3D interface");
+    _PostStartupError("Can't create D3D interface", error);
     return false;
   }
 
@@ -159,14 +159,17 @@ bool KES_Impl::_GfxInit() {
              adapter.version[3]);
   System_Log("MaxSimultaneousTextures: %d", adapter.maxSimultaneousTextures);
   if (adapter.maxSimultaneousTextures <= 1) {
-    _PostError("Single pass multitexturing not supported");
+    _PostStartupError("Single pass multitexturing not supported", "");
     return false;
   }
 
   plat::DisplayMode desktop;
   if (!m_device->GetDesktopMode(&desktop) || desktop.format == KESFMT_UNKNOWN) {
+    if (m_windowed) {
+      _PostStartupError("Can't determine desktop video mode", SDL_GetError());
+      return false;
+    }
     _PostError("Can't determine desktop video mode");
-    if (m_windowed) return false;
     desktop.format = KESFMT_UNKNOWN;
   }
 
@@ -192,8 +195,11 @@ bool KES_Impl::_GfxInit() {
     modes.push_back({m.width, m.height, m.format});
   const int format = _ChooseFullScreenFormat(modes, m_screenWidth, m_screenHeight, m_screenBPP);
   if (format == KESFMT_UNKNOWN) {
+    if (!m_windowed) {
+      _PostStartupError("Can't find appropriate full screen video mode", "");
+      return false;
+    }
     _PostError("Can't find appropriate full screen video mode");
-    if (!m_windowed) return false;
   }
 
   m_d3dppFS = kesPresentParams();
@@ -216,7 +222,7 @@ bool KES_Impl::_GfxInit() {
   m_screenBPP = BitsPerPixel(m_d3dpp->backBufferFormat);
 
   if (!m_device->Create(ToDeviceParams(*m_d3dpp), &error)) {
-    _PostError("Can't create D3D device");
+    _PostStartupError("Can't create D3D device", error);
     return false;
   }
 

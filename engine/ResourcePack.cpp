@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace kes {
@@ -16,7 +17,11 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // An open archive, closed when it goes out of scope.
 class Archive {
  public:
-  explicit Archive(const std::string& path) : zip_(unzOpen64(plat::ResolvePath(path).c_str())) {}
+  // Only a regular file is opened: a FIFO or a device could block.
+  explicit Archive(const std::string& path) {
+    const std::string resolved = plat::ResolvePath(path);
+    if (plat::FileExists(resolved)) zip_ = unzOpen64(resolved.c_str());
+  }
   ~Archive() {
     if (zip_) unzClose(zip_);
   }
@@ -40,7 +45,7 @@ class Archive {
   }
 
  private:
-  unzFile zip_;
+  unzFile zip_ = nullptr;
 };
 
 // Reads the open current entry whole. The buffer grows with the data that
@@ -290,20 +295,21 @@ std::vector<std::string> PackEntryNames(const std::string& path, const char* wil
 }
 
 bool ResourcePacks::Attach(const std::string& fullPath, const char* password) {
-  std::string path = fullPath.substr(0, kMaxPath);
+  // Paths and passwords are kept whole: a cut path could name another pack.
+  const std::string& path = fullPath;
   for (const Pack& pack : packs_) {
     if (pack.path == path) return false;
   }
   if (!PackCanOpen(path)) return false;
   Pack pack;
   pack.path = path;
-  if (password) pack.password.assign(password, strnlen(password, kMaxPassword));
+  if (password) pack.password = password;
   packs_.insert(packs_.begin(), std::move(pack));
   return true;
 }
 
 void ResourcePacks::Remove(const std::string& fullPath) {
-  std::string path = fullPath.substr(0, kMaxPath);
+  const std::string& path = fullPath;
   for (auto it = packs_.begin(); it != packs_.end(); ++it) {
     if (it->path == path) {
       packs_.erase(it);

@@ -39,10 +39,6 @@ std::vector<std::string> PackEntryNames(const std::string& path, const char* wil
 // The attached packs, newest first.
 class ResourcePacks {
  public:
-  // Longest pack path and password kept; longer ones are cut.
-  static constexpr size_t kMaxPath = 259;
-  static constexpr size_t kMaxPassword = 63;
-
   // fullPath is the pack's full path in upper case. False when a pack of
   // that path is attached already or the file is no ZIP archive.
   bool Attach(const std::string& fullPath, const char* password);

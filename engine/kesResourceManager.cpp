@@ -45,18 +45,24 @@ class ResDesc {
   // Creates the resource when needed; true when it exists afterwards. A
   // resource whose group was purged while others still used it is taken
   // back into service.
+  // A resource that could not be created is not tried again until its
+  // group is purged, so a damaged or missing file is read and logged once,
+  // not on every request.
   bool Get() {
     if (created_) {
       releasePending_ = false;
       return true;
     }
+    if (failed_) return false;
     created_ = Create();
+    failed_ = !created_;
     return created_;
   }
 
   // Frees the resource. While resources built from it exist it stays until
   // the last of them is freed.
   void Free() {
+    failed_ = false;
     if (!created_) return;
     if (users_ > 0) {
       releasePending_ = true;
@@ -127,6 +133,7 @@ class ResDesc {
 
  private:
   bool created_ = false;
+  bool failed_ = false;  // Create failed; not tried again until freed
   bool releasePending_ = false;
   int users_ = 0;            // created resources built from this one
   ResDesc* uses_ = nullptr;  // what this resource was built from

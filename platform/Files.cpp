@@ -74,13 +74,28 @@ bool CreateFolders(const std::string& path) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int OpenRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   if (path.empty()) return false;
-  int fd = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(ResolvePath(path));
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     return false;
   }

@@ -11,7 +11,14 @@ bool FolderExists(const std::string& path);  // a directory (resolved)
 // mkdir -p; true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);
 
-// Reads a whole file (resolved path); false when it cannot be read.
+// Opens a regular file for reading (the path as given, not resolved) and
+// returns its descriptor, or -1. Anything else (a FIFO, a device, a folder,
+// a socket) is refused at once without blocking (errno EINVAL), so a
+// reader can never wait for a writer that does not come.
+int OpenRegularFile(const std::string& path);
+
+// Reads a whole regular file (resolved path); false when it cannot be read
+// or is not a regular file.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Copies source to target only when target does not exist yet; never

@@ -21,13 +21,22 @@ namespace {
 constexpr int kStreamSegments = 128;
 
 // A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
-// it is flushed, and presenting, which reads the back buffer, makes the CPU
-// wait until everything queued has been drawn, after which the rasteriser
-// threads have nothing to do. So the first batch after a present is flushed
-// at once, and then every so many vertices: the threads draw the start of a
-// frame while the CPU still batches the rest, and the wait at present is
-// short. (Hardware drivers take flushes this rare in their stride.)
+// it is flushed, and each flush starts a new scene of its own, which costs
+// time. When presenting blocks (it copies an offscreen back buffer, which
+// waits for all queued drawing, or the driver throttles), the rasteriser
+// threads idle while the CPU batches the next frame: then the first batch
+// after a present is flushed at once, and then every so many vertices, so
+// the threads draw the start of a frame while the CPU batches the rest.
+// When presenting does not block, there is nothing to gain and no early
+// flush is made. The time blocked is a damped average over the frames.
 constexpr int kFlushVertices = 16000;
+constexpr double kFlushOnMs = 1.0;   // early flushes above this average block
+constexpr double kFlushOffMs = 0.5;  // and none again below this one
+// Presents that keep a copy of the window after a read of a picture that a
+// swap had taken (reads around presents tend to come in runs).
+constexpr int kCaptureAfterRead = 60;
+// Frames that may be queued but not yet drawn.
+constexpr size_t kFramesInFlight = 2;
 }  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
@@ -129,6 +138,11 @@ void main() {
 // uploads and read-backs are plain copies; Mesa's llvmpipe also keeps its
 // 2D fast paths for that order only.
 constexpr GLint kColorFormat = GL_RGBA;
+// Storage without alpha (X8R8G8B8): reads of it give alpha 1.
+constexpr GLint kOpaqueFormat = GL_RGB8;
+
+// Formats that store alpha.
+bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G5B5; }
 
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1).
@@ -208,10 +222,34 @@ struct GLDevice::Impl {
   struct Target {
     GLuint fbo = 0, texture = 0, depth = 0;
     int width = 0, height = 0;
+    // Stores alpha. Render targets and the windowed back buffer are
+    // X8R8G8B8: without alpha, so destination alpha reads as 1 and a target
+    // drawn as a texture is opaque.
+    bool alpha = false;
   };
 
-  // The back buffer.
+  // The back buffer: an offscreen framebuffer, or the window's own
+  // (direct; then back has no storage and only its size).
   Target back;
+  bool direct = false;
+  // The bound framebuffer is the window, whose rows run bottom-up.
+  bool bottomUp = false;
+  // The window keeps its contents over a swap (a single-buffered surface,
+  // such as the offscreen driver's); else they are undefined afterwards.
+  bool preserved = false;
+  bool simulateUndefined = false;
+  bool windowAlpha = false;  // the window's framebuffer stores alpha
+  // Copy of the window taken before a swap, for reads around a present,
+  // in the window's own row order.
+  Target capture;
+  bool captureValid = false;  // holds the last picture presented
+  // Presents still to keep a copy at: something reads around presents.
+  // It runs out when the reads stop, so the normal path pays nothing.
+  int capturePresents = 0;
+  bool writtenSinceSwap = false;  // drawn or cleared into the window since
+  // The flush policy: damped average of the time a present blocks.
+  double presentBlockMs = 0;
+  bool earlyFlush = false;
   std::map<uint32_t, Target> targets;
   uint32_t nextTarget = 1;
 
@@ -264,7 +302,8 @@ struct GLDevice::Impl {
     uint64_t position;  // segmentsUsed when it was set
     bool passed;
   };
-  std::deque<Fence> fences;  // oldest first
+  std::deque<Fence> fences;     // oldest first; one per frame presented
+  uint64_t passedPosition = 0;  // segments known to be drawn
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -346,10 +385,12 @@ struct GLDevice::Impl {
     if (transformDirty) {
       // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
       // (the top of the screen) at GL's y = 0, and GL's depth runs -w..w.
+      // The window's rows run bottom-up, as GL's clip space does.
       static const float kToFramebuffer[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+      static const float kToWindow[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
       float viewProj[16];
       Multiply4(view, proj, viewProj);
-      Multiply4(viewProj, kToFramebuffer, transform);
+      Multiply4(viewProj, bottomUp ? kToWindow : kToFramebuffer, transform);
       transformDirty = false;
     }
     if (p.transformVersion != transformVersion) {
@@ -368,12 +409,24 @@ struct GLDevice::Impl {
     fences.clear();
   }
 
+  // Waits until the oldest fence has passed and drops it.
+  void WaitOldestFence() {
+    Fence& fence = fences.front();
+    while (!fence.passed &&
+           glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+    }
+    passedPosition = std::max(passedPosition, fence.position);
+    glDeleteSync(fence.sync);
+    fences.pop_front();
+  }
+
   // Makes the storage of a target (colour texture and optional depth);
   // contents start transparent black.
   static bool MakeStorage(Target& t, bool depth) {
     if (!t.texture) glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, t.alpha ? kColorFormat : kOpaqueFormat, t.width, t.height, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -394,7 +447,7 @@ struct GLDevice::Impl {
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
       glDisable(GL_SCISSOR_TEST);
-      glClearColor(0, 0, 0, 0);
+      glClearColor(0, 0, 0, t.alpha ? 0 : 1);
       glClearDepth(1.0);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | (t.depth ? GL_DEPTH_BUFFER_BIT : 0));
@@ -421,6 +474,48 @@ GLDevice::~GLDevice() {
 
 // ---- Video system and window ----
 
+namespace {
+
+bool IsInvisibleDriver(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+// The video driver was named by the environment or by a hint.
+bool VideoDriverChosen() {
+  const char* env = SDL_getenv("SDL_VIDEODRIVER");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return (env && *env) || (hint && *hint);
+}
+
+// Why no window system could be reached: each one's own answer.
+std::string NoDisplayReason() {
+  std::string reason = "no display reachable";
+  struct System {
+    const char* driver;
+    const char* variable;
+  } const systems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+  for (const System& sys : systems) {
+    bool known = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (SDL_strcasecmp(SDL_GetVideoDriver(i), sys.driver) == 0) known = true;
+    if (!known) continue;
+    std::string answer;
+    if (SDL_VideoInit(sys.driver) == 0) {
+      SDL_VideoQuit();
+      answer = "available";
+    } else {
+      answer = SDL_GetError();
+    }
+    const char* value = SDL_getenv(sys.variable);
+    reason += std::string("; ") + answer + " (" + sys.variable +
+              (value && *value ? "=" + std::string(value) : " is not set") + ")";
+  }
+  SDL_ClearError();
+  return reason;
+}
+
+}  // namespace
+
 bool GLDevice::InitVideo(std::string* error) {
   if (m_videoStarted) return true;
   // Closing the window is a request that the engine answers itself, and a
@@ -429,6 +524,15 @@ bool GLDevice::InitVideo(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
+    return false;
+  }
+  // Without a reachable display SDL falls back to a driver that shows
+  // nothing. A player would get an invisible program: unless such a driver
+  // was chosen on purpose (tests, benchmarks), that is a failure.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && IsInvisibleDriver(driver) && !VideoDriverChosen()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = NoDisplayReason();
     return false;
   }
   m_videoStarted = true;
@@ -469,6 +573,7 @@ bool GLDevice::CreateWindow(const std::string& title, int x, int y, int width, i
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);  // the window is X8R8G8B8
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (bordered ? 0 : SDL_WINDOW_BORDERLESS);
@@ -576,7 +681,10 @@ bool GLDevice::CreateContext(std::string* error) {
   }
   PinLoadedLibraries();
   if (epoxy_gl_version() < 33) {
-    if (error) *error = "OpenGL 3.3 is not available";
+    const int version = epoxy_gl_version();
+    if (error)
+      *error = "OpenGL 3.3 is not available (the context offers " + std::to_string(version / 10) + "." +
+               std::to_string(version % 10) + ")";
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
     return false;
@@ -678,9 +786,31 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   SDL_GL_MakeCurrent(m_window, m_context);
   Impl& d = *m_impl;
   m_params = params;
+  // The keep-the-back-buffer switch can also come from the environment,
+  // for drivers whose window framebuffer misbehaves.
+  const char* keep = SDL_getenv("KES_KEEP_BACKBUFFER");
+  if (keep && *keep && SDL_strcmp(keep, "0") != 0) m_params.keepBackBuffer = true;
   d.back.width = std::max(params.width, 1);
   d.back.height = std::max(params.height, 1);
-  bool ok = Impl::MakeStorage(d.back, params.depth);
+  // Only a full-screen format with alpha keeps it; windowed, the back
+  // buffer has the window's X8R8G8B8.
+  d.back.alpha = params.fullscreen && HasAlpha(params.format);
+  GLint windowAlphaBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                        &windowAlphaBits);
+  d.windowAlpha = glGetError() == GL_NO_ERROR && windowAlphaBits > 0;
+  d.direct = WantsWindowBackBuffer();
+  d.bottomUp = false;
+  d.captureValid = d.writtenSinceSwap = false;
+  d.capturePresents = 0;
+  d.preserved = !d.simulateUndefined && WindowKeepsContents();
+  Impl::FreeStorage(d.capture);
+  bool ok = true;
+  if (d.direct)
+    Impl::FreeStorage(d.back);
+  else
+    ok = Impl::MakeStorage(d.back, params.depth);
   // Render targets keep their ids and sizes; their contents are lost.
   for (auto& entry : d.targets) ok = Impl::MakeStorage(entry.second, entry.second.depth != 0) && ok;
   if (!ok) {
@@ -705,6 +835,8 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.depthTest = d.depthWrite = false;
   d.programDirty = true;
   d.verticesSinceFlush = 0;
+  d.presentBlockMs = 0;
+  d.earlyFlush = false;
   d.textures[0] = d.textures[1] = 0;
   for (int stage = 0; stage < 2; ++stage) {
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
@@ -722,6 +854,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   glEnable(GL_SCISSOR_TEST);
   m_currentTarget = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, d.back.fbo);
+  d.bottomUp = d.direct;
   SetViewport(0, 0, d.back.width, d.back.height);
   return true;
 }
@@ -733,7 +866,12 @@ void GLDevice::Release() {
   for (auto& entry : d.targets) Impl::FreeStorage(entry.second);
   d.targets.clear();
   Impl::FreeStorage(d.back);
+  Impl::FreeStorage(d.capture);
+  d.captureValid = false;
+  d.capturePresents = 0;
+  d.direct = d.bottomUp = false;
   d.ClearFences();
+  d.passedPosition = 0;
   if (d.streamBase && d.vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glUnmapBuffer(GL_ARRAY_BUFFER);
@@ -795,37 +933,156 @@ AdapterInfo GLDevice::GetAdapterInfo() {
 void GLDevice::Present() {
   if (!m_created) return;
   Impl& d = *m_impl;
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-  int rx, ry, rw, rh;
-  LetterboxRect(d.back.width, d.back.height, dw, dh, &rx, &ry, &rw, &rh);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.back.fbo);
+  const uint64_t start = SDL_GetPerformanceCounter();
   glDisable(GL_SCISSOR_TEST);
-  if (rw != dw || rh != dh) {
-    glClearColor(0, 0, 0, 1);
+  if (d.direct) {
+    // Something reads around presents, and the swap leaves the window
+    // undefined: keep a copy of the picture. (An older copy is stale.)
+    d.captureValid = false;
+    if (d.capturePresents > 0 && !d.preserved) {
+      --d.capturePresents;
+      if (!d.capture.fbo || d.capture.width != d.back.width || d.capture.height != d.back.height) {
+        Impl::FreeStorage(d.capture);
+        d.capture.width = d.back.width;
+        d.capture.height = d.back.height;
+        if (!Impl::MakeStorage(d.capture, false)) Impl::FreeStorage(d.capture);
+        glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+      }
+      if (d.capture.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.capture.fbo);
+        glBlitFramebuffer(0, 0, d.back.width, d.back.height, 0, 0, d.back.width, d.back.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        d.captureValid = true;
+      }
+    }
+  } else {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    int rx, ry, rw, rh;
+    LetterboxRect(d.back.width, d.back.height, dw, dh, &rx, &ry, &rw, &rh);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.back.fbo);
+    if (rw != dw || rh != dh) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool sameSize = rw == d.back.width && rh == d.back.height;
+    // The back buffer keeps the top row at y = 0; the window shows it at the top.
+    glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  }
+  SDL_GL_SwapWindow(m_window);
+  if (d.simulateUndefined) {
+    // What double-buffered hardware may leave: anything.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool sameSize = rw == d.back.width && rh == d.back.height;
-  // The back buffer keeps the top row at y = 0; the window shows it at the top.
-  glBlitFramebuffer(0, 0, d.back.width, d.back.height, rx, dh - ry, rx + rw, dh - ry - rh,
-                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(m_window);
+  d.writtenSinceSwap = false;
   d.verticesSinceFlush = 0;
   d.drawnSincePresent = false;
-  // Everything drawn so far is behind this fence; the vertex ring reuses
-  // segments once it has passed.
-  if (d.streamBase) {
-    d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
-    while (d.fences.size() > 8) {
-      glDeleteSync(d.fences.front().sync);
-      d.fences.pop_front();
-    }
-  }
+  // The flush policy follows the time the present itself blocked (the copy
+  // and the swap; not the wait for the frame before the last, which only
+  // bounds how far the CPU runs ahead).
+  const double ms =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  EndFrameFences();
+  d.presentBlockMs += 0.1 * (ms - d.presentBlockMs);
+  if (d.presentBlockMs > kFlushOnMs) d.earlyFlush = true;
+  if (d.presentBlockMs < kFlushOffMs) d.earlyFlush = false;
+
+  // A window that was resized or left full screen may now (or no longer)
+  // take the drawing directly.
+  const bool window = WantsWindowBackBuffer();
+  if (window != d.direct) UseWindowAsBackBuffer(window);
   SetRenderTarget(m_currentTarget);
-  glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-  glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+  ApplyViewport();
   glEnable(GL_SCISSOR_TEST);
+}
+
+void GLDevice::EndFrameFences() {
+  Impl& d = *m_impl;
+  // Everything drawn so far is behind this fence: the vertex ring reuses
+  // segments once it has passed, and the CPU never runs more than
+  // kFramesInFlight frames ahead of the drawing, which keeps input lag
+  // bounded on drivers with deep queues.
+  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+}
+
+bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
+
+bool GLDevice::BackBufferReadable() const {
+  const Impl& d = *m_impl;
+  return m_created && (!d.direct || d.preserved || d.writtenSinceSwap || d.captureValid);
+}
+
+void GLDevice::RequestCapture() { m_impl->capturePresents = std::max(m_impl->capturePresents, 1); }
+
+void GLDevice::Finish() {
+  if (m_created) glFinish();
+}
+
+void GLDevice::SimulateUndefinedSwaps(bool on) {
+  m_impl->simulateUndefined = on;
+  m_impl->preserved = !on && WindowKeepsContents();
+}
+
+bool GLDevice::WindowKeepsContents() const {
+  // The offscreen driver draws into a single-buffered surface, which a swap
+  // leaves as it is; real window systems promise nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return m_window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
+}
+
+bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
+
+bool GLDevice::WantsWindowBackBuffer() const {
+  // A window that stores alpha anyway would give destination alpha other
+  // than 1: the back buffer is then offscreen.
+  if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer || m_impl->windowAlpha)
+    return false;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+  return dw == m_impl->back.width && dh == m_impl->back.height;
+}
+
+bool GLDevice::UseWindowAsBackBuffer(bool window) {
+  Impl& d = *m_impl;
+  d.direct = window;
+  d.captureValid = false;
+  d.writtenSinceSwap = false;
+  if (window) {
+    Impl::FreeStorage(d.back);
+    d.back.alpha = false;
+    return true;
+  }
+  Impl::FreeStorage(d.capture);
+  d.capturePresents = 0;
+  const bool ok = Impl::MakeStorage(d.back, m_params.depth);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+  return ok;
+}
+
+void GLDevice::BeforeWindowWrite(bool fullClear) {
+  Impl& d = *m_impl;
+  if (d.writtenSinceSwap) return;
+  d.writtenSinceSwap = true;
+  if (fullClear || d.preserved) return;
+  // The frame builds on the last picture, which the swap left undefined:
+  // put the copy back, and keep one at the next present too.
+  if (d.captureValid) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.capture.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, d.back.width, d.back.height, 0, 0, d.back.width, d.back.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  d.capturePresents = std::max(d.capturePresents, 1);
 }
 
 void GLDevice::PaintWindowBlack() {
@@ -838,6 +1095,8 @@ void GLDevice::PaintWindowBlack() {
   SDL_GL_SwapWindow(m_window);
   if (m_created) {
     Impl& d = *m_impl;
+    d.writtenSinceSwap = false;
+    d.captureValid = false;
     uint32_t target = m_currentTarget;
     int vp[4] = {d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]};
     SetRenderTarget(target);
@@ -847,6 +1106,11 @@ void GLDevice::PaintWindowBlack() {
 
 void GLDevice::Clear(uint32_t argb, bool clearDepth) {
   if (!m_created) return;
+  if (m_impl->bottomUp) {
+    const int* vp = m_impl->viewport;
+    BeforeWindowWrite(vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= m_impl->back.width &&
+                      vp[1] + vp[3] >= m_impl->back.height);
+  }
   glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
                float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
   GLbitfield mask = GL_COLOR_BUFFER_BIT;
@@ -879,10 +1143,26 @@ std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, 
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > t->width || y + height > t->height)
     return out;
   out.resize(size_t(width) * size_t(height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  // Rows come out from GL's y = 0 upwards, which is the top row first here.
-  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+  Impl& d = *m_impl;
+  if (!target && d.direct) {
+    // The window, or the copy of it kept at the last present. Its rows run
+    // bottom-up: read the band and turn it over.
+    GLuint from = 0;
+    if (!d.writtenSinceSwap && d.captureValid)
+      from = d.capture.fbo;
+    else if (!d.writtenSinceSwap && !d.preserved)
+      d.capturePresents = kCaptureAfterRead;  // undefined now; later reads will work
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glReadPixels(x, t->height - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    for (int row = 0; row < height / 2; ++row)
+      std::swap_ranges(out.begin() + ptrdiff_t(row) * width, out.begin() + ptrdiff_t(row + 1) * width,
+                       out.begin() + ptrdiff_t(height - 1 - row) * width);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    // Rows come out from GL's y = 0 upwards, which is the top row first here.
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+  }
   SetRenderTarget(m_currentTarget);
   return out;
 }
@@ -942,9 +1222,18 @@ bool GLDevice::SetRenderTarget(uint32_t target) {
     t = &it->second;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  Impl& d = *m_impl;
+  const bool bottomUp = d.direct && !target;
+  if (bottomUp != d.bottomUp) {
+    d.bottomUp = bottomUp;
+    d.transformDirty = true;
+    ++d.transformVersion;
+  }
   if (target != m_currentTarget) {
     m_currentTarget = target;
     SetViewport(0, 0, t->width, t->height);
+  } else if (bottomUp) {
+    ApplyViewport();
   }
   return true;
 }
@@ -1055,9 +1344,21 @@ void GLDevice::SetViewport(int x, int y, int width, int height) {
   vp[1] = y;
   vp[2] = std::max(width, 0);
   vp[3] = std::max(height, 0);
-  // Rows are counted from the top in both our and GL's framebuffer rows.
-  glViewport(vp[0], vp[1], vp[2], vp[3]);
-  glScissor(vp[0], vp[1], vp[2], vp[3]);
+  ApplyViewport();
+}
+
+void GLDevice::ApplyViewport() {
+  const Impl& d = *m_impl;
+  const int* vp = d.viewport;
+  // Offscreen framebuffers keep our top row at GL's y = 0; the window's
+  // rows run bottom-up.
+  int y = vp[1];
+  if (d.bottomUp) {
+    const int64_t up = int64_t(d.back.height) - vp[1] - vp[3];
+    y = int(std::max<int64_t>(std::min<int64_t>(up, INT32_MAX), INT32_MIN));
+  }
+  glViewport(vp[0], y, vp[2], vp[3]);
+  glScissor(vp[0], y, vp[2], vp[3]);
 }
 
 void GLDevice::SetView(const float m4x4[16]) {
@@ -1088,17 +1389,20 @@ DeviceVertex* GLDevice::LockVertices() {
       // set after it must have passed (fences older than that cover
       // nothing still needed). Without such a fence, one is set now.
       const uint64_t needed = d.segmentsUsed - kStreamSegments + 1;
-      while (!d.fences.empty() && d.fences.front().position < needed) {
-        glDeleteSync(d.fences.front().sync);
-        d.fences.pop_front();
+      if (d.passedPosition < needed) {
+        while (!d.fences.empty() && d.fences.front().position < needed) {
+          glDeleteSync(d.fences.front().sync);
+          d.fences.pop_front();
+        }
+        if (d.fences.empty())
+          d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+        Impl::Fence& fence = d.fences.front();
+        while (!fence.passed &&
+               glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+        }
+        fence.passed = true;
+        d.passedPosition = std::max(d.passedPosition, fence.position);
       }
-      if (d.fences.empty())
-        d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
-      Impl::Fence& fence = d.fences.front();
-      while (!fence.passed &&
-             glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
-      }
-      fence.passed = true;
     }
     d.streamLocked = d.streamBase + d.streamOffset;
     return d.streamLocked;
@@ -1138,7 +1442,7 @@ void GLDevice::StreamDrawn(int vertices, bool drawn) {
   d.verticesSinceFlush += vertices;
   const bool first = !d.drawnSincePresent;
   d.drawnSincePresent = true;
-  if (first || d.verticesSinceFlush >= kFlushVertices) {
+  if (d.earlyFlush && (first || d.verticesSinceFlush >= kFlushVertices)) {
     glFlush();
     d.verticesSinceFlush = 0;
   }
@@ -1148,6 +1452,7 @@ void GLDevice::DrawLockedQuads(int quadCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || quadCount <= 0) return;
   quadCount = std::min(quadCount, kMaxVertices / 4);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn)
     glDrawElementsBaseVertex(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr, d.streamOffset);
@@ -1158,6 +1463,7 @@ void GLDevice::DrawLockedTriangles(int triangleCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || triangleCount <= 0) return;
   triangleCount = std::min(triangleCount, kMaxVertices / 3);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn) glDrawArrays(GL_TRIANGLES, d.streamOffset, triangleCount * 3);
   StreamDrawn(triangleCount * 3, drawn);
@@ -1167,6 +1473,7 @@ void GLDevice::DrawLockedLines(int lineCount) {
   Impl& d = *m_impl;
   if (!m_created || d.streamLocked || !d.streamFilled || lineCount <= 0) return;
   lineCount = std::min(lineCount, kMaxVertices / 2);
+  if (d.bottomUp) BeforeWindowWrite(false);
   const bool drawn = d.PrepareDraw();
   if (drawn) glDrawArrays(GL_LINES, d.streamOffset, lineCount * 2);
   StreamDrawn(lineCount * 2, drawn);

@@ -3,12 +3,22 @@
 // stages with a texture transform on stage 1, blending, alpha test, and
 // drawing of lines, triangles and indexed quads from client vertex arrays.
 //
-// Conventions: the back buffer, render targets and textures keep row 0 at
-// the top (screen y = 0, texture v = 0); only Present() flips. Matrices are
-// row-vector matrices (a point is multiplied from the left, translation in
-// the fourth row) whose clip space has y up and depth 0..1, as the engine
-// builds them; the device maps that clip space onto its row-0-at-the-top
-// framebuffers. Colours are 32-bit ARGB.
+// The back buffer: windowed at 1:1 without a depth buffer it is the
+// window's own framebuffer, so presenting is only a swap and never waits
+// for the drawing to finish. Otherwise (scaled full screen, a depth buffer,
+// or the keep-the-back-buffer switch) it is an offscreen framebuffer that
+// presenting copies into the window. Reads of the back buffer work on both:
+// where a swap leaves the window's contents undefined, the window is copied
+// before the swap whenever something reads around a present (a pixel read,
+// a snapshot, a frame that draws over the last one without clearing).
+//
+// Conventions: the back buffer, render targets and textures are addressed
+// with row 0 at the top (screen y = 0, texture v = 0). The window's rows run
+// bottom-up; the transform, viewport, scissor and read-backs follow the
+// framebuffer being drawn. Matrices are row-vector matrices (a point is
+// multiplied from the left, translation in the fourth row) whose clip space
+// has y up and depth 0..1, as the engine builds them. Colours are 32-bit
+// ARGB.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -74,9 +84,10 @@ enum StageOp { kStageModulate, kStageAdd };
 struct DeviceParams {
   int width = 0, height = 0;  // back-buffer size
   int format = kFmtA8R8G8B8;
-  bool depth = false;       // a 16-bit depth buffer with the back buffer
-  bool vsync = false;       // present synchronised with the display
-  bool fullscreen = false;  // the window covers the desktop (scaled, letterboxed)
+  bool depth = false;           // a 16-bit depth buffer with the back buffer
+  bool vsync = false;           // present synchronised with the display
+  bool fullscreen = false;      // the window covers the desktop (scaled, letterboxed)
+  bool keepBackBuffer = false;  // always an offscreen back buffer, never the window
 };
 
 class GLDevice {
@@ -131,9 +142,25 @@ class GLDevice {
   AdapterInfo GetAdapterInfo();
 
   // ---- Frame ----
-  // Blits the back buffer to the window (scaled and letterboxed when the
-  // window size differs) and swaps.
+  // Shows the frame: swaps, after blitting an offscreen back buffer to the
+  // window (scaled and letterboxed when the window size differs). At most
+  // two frames are in flight: a present waits until the frame before the
+  // last one has been drawn.
   void Present();
+  // The back buffer is the window's framebuffer (see the top of the file).
+  bool DrawsToWindow() const;
+  // True when ReadPixels of the back buffer gives the last picture now;
+  // false when a swap left the window undefined and no copy was kept. Then
+  // RequestCapture makes the next present keep one.
+  bool BackBufferReadable() const;
+  void RequestCapture();
+  // Waits until all queued drawing is done (benchmarks).
+  void Finish();
+  // Tests: the window's contents are treated as undefined after each swap
+  // and really are overwritten, as on double-buffered hardware.
+  void SimulateUndefinedSwaps(bool on);
+  // Queued drawing is flushed early in the frame (see Present).
+  bool FlushesEarly() const;
   // Fills the window with black and swaps (painting without a device picture).
   void PaintWindowBlack();
   // Clears the current viewport of the current target; depth to 1.0 when
@@ -200,6 +227,20 @@ class GLDevice {
   // Counts a draw from the streaming buffer (drawn: the draw call was made)
   // and flushes now and then.
   void StreamDrawn(int vertices, bool drawn);
+  // Sets the GL viewport and scissor from the stored one, for the rows of
+  // the bound framebuffer.
+  void ApplyViewport();
+  // Before drawing or clearing into the window: a frame that builds on the
+  // last picture gets it back where the swap left it undefined.
+  void BeforeWindowWrite(bool fullClear);
+  // Makes the back buffer the window (true) or an offscreen framebuffer.
+  bool UseWindowAsBackBuffer(bool window);
+  // Whether the parameters and the window allow drawing into the window.
+  bool WantsWindowBackBuffer() const;
+  // The window's contents survive a swap.
+  bool WindowKeepsContents() const;
+  // Sets a fence after the frame and waits for the one before the last.
+  void EndFrameFences();
   Impl* m_impl;
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;

@@ -1,14 +1,14 @@
 // File state of the engine object: attached packs, the running file search,
-// and the fixed buffers that Resource_MakePath, Ini_GetString and the file
-// enumeration return (texts longer than a buffer are cut, never overrun).
+// and the texts that Resource_MakePath, Ini_GetString and the file
+// enumeration return. Paths and names are kept whole, whatever their length:
+// a cut path could name a different file.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/ResourcePack.h"
 
-constexpr size_t kKesMaxPath = 260;        // path buffers, terminator included
-constexpr size_t kKesIniStringSize = 256;  // Ini_GetString's buffer
+constexpr size_t kKesIniStringSize = 256;  // Ini_GetString's values: at most 255 characters
 
 struct kesFoundEntry {
   std::string name;
@@ -16,7 +16,7 @@ struct kesFoundEntry {
 };
 
 struct kesFileState {
-  char madePath[kKesMaxPath] = {};         // result of Resource_MakePath
+  std::string madePath;                    // result of Resource_MakePath
   char iniString[kKesIniStringSize] = {};  // result of Ini_GetString
   kes::ResourcePacks packs;                // newest first
   // File search shared by Resource_EnumFiles and Resource_EnumFolders:
@@ -24,5 +24,5 @@ struct kesFileState {
   bool searching = false;
   std::vector<kesFoundEntry> searchEntries;
   size_t searchIndex = 0;
-  char foundName[kKesMaxPath] = {};  // name returned by the last enumeration
+  std::string foundName;  // name returned by the last enumeration
 };

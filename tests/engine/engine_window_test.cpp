@@ -294,6 +294,48 @@ TEST_F(EngineWindow, CloseRequestGoesThroughTheExitFunction) {
   }
 }
 
+bool RenderThenShutDown() {
+  ++g.renders;
+  KES* kes = KES_Impl::_Instance();
+  if (kes->Gfx_BeginScene()) {
+    kes->Gfx_Clear(g.clearColor);
+    kes->Gfx_EndScene();
+  }
+  kes->System_Shutdown();
+  return false;
+}
+
+TEST_F(EngineWindow, ShutdownFromInsideTheLoopEndsItAtTheNextPass) {
+  const struct {
+    const char* name;
+    bool fromRender;  // else from the frame function
+    int renders;
+  } rows[] = {{"shut down in the frame function", false, 0}, {"shut down in the render function", true, 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    if (r.fromRender)
+      kes->System_SetStateFunc(KES_RENDERFUNC, RenderThenShutDown);
+    else
+      g.onFrame = [](int frame) {
+        if (frame == 1) KES_Impl::_Instance()->System_Shutdown();
+      };
+    EXPECT_TRUE(Run(5)) << "returns as after a close";
+    EXPECT_EQ(g.frames, 1) << "no frame after the shut-down";
+    EXPECT_EQ(g.renders, r.renders);
+    EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+    EXPECT_EQ(LogLines().back(), "The End.");
+    kes->System_SetStateFunc(KES_RENDERFUNC, Render);
+  }
+  // The engine starts again afterwards.
+  ASSERT_TRUE(Initiate(true));
+  g = Calls();
+  EXPECT_TRUE(Run(2));
+  EXPECT_EQ(g.frames, 2);
+  kes->System_Shutdown();
+}
+
 TEST_F(EngineWindow, InterruptSignalIsACloseRequest) {
   ASSERT_TRUE(Initiate(true));
   kes->System_SetStateFunc(KES_EXITFUNC, Exit);
@@ -304,6 +346,37 @@ TEST_F(EngineWindow, InterruptSignalIsACloseRequest) {
   ASSERT_TRUE(Run(3));
   EXPECT_EQ(g.exits, 1);
   EXPECT_EQ(g.frames, 3);
+}
+
+int g_signal = 0;
+
+TEST_F(EngineWindow, TerminalSignalsAreCloseRequests) {
+  const struct {
+    const char* name;
+    int signal;
+    bool accept;
+  } rows[] = {{"SIGHUP, refused", SIGHUP, false},
+              {"SIGHUP, accepted", SIGHUP, true},
+              {"SIGTERM, accepted", SIGTERM, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(Initiate(true));
+    g = Calls();
+    kes->System_SetStateFunc(KES_EXITFUNC, Exit);
+    g.exitAnswer = r.accept;
+    g_signal = r.signal;
+    g.onFrame = [](int frame) {
+      if (frame == 1) raise(g_signal);
+    };
+    ASSERT_TRUE(Run(3));
+    EXPECT_EQ(g.exits, 1) << "the exit function is asked";
+    EXPECT_EQ(g.frames, r.accept ? 1 : 3);
+    kes->System_Shutdown();
+  }
+  // After shut-down the signal has its default action again.
+  struct sigaction action;
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 // ---- Focus ----
@@ -612,7 +685,64 @@ TEST_F(EngineWindow, MissingVideoDriverFailsStartUp) {
   setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
   EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class");
   EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
-  EXPECT_EQ(LogLines().back(), "Can't register window class");
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Can't register window class");
+  EXPECT_NE(lines.back().find("no-such-driver"), std::string::npos) << "SDL's reason: " << lines.back();
+}
+
+// Sets or clears environment variables for the life of the object.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(EngineWindow, NoReachableDisplayFailsStartUpWithTheReason) {
+  // No driver chosen and no display: SDL would fall back to its invisible
+  // driver; start-up fails instead, and says why.
+  {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Initiate(true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class") << "the designed text";
+    EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+    EXPECT_NE(err.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("DISPLAY is not set"), std::string::npos) << err;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Can't register window class");
+    EXPECT_EQ(lines.back().rfind("Window system: no display reachable", 0), 0u) << lines.back();
+  }
+  // The invisible driver chosen on purpose still starts.
+  ASSERT_TRUE(Initiate(true));
+  kes->System_Shutdown();
 }
 
 int g_restores = 0;

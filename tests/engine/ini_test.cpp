@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/IniFile.h"
 #include "engine/kes.h"
+#include "platform/Files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -257,6 +260,26 @@ TEST_F(EngineIniTest, WritesAndReadsBack) {
   EXPECT_EQ(kes_->Ini_GetInt("SYSTEM", "Windowed", 0), -3);
   EXPECT_EQ(kes_->Ini_GetFloat("SYSTEM", "MusicVolume", 0), 0.5f);
   EXPECT_STREQ(kes_->Ini_GetString("other", "name", ""), "Player One");
+}
+
+TEST_F(EngineIniTest, ALongIniPathReachesItsOwnFile) {
+  // Two ini files whose paths agree far beyond 260 characters.
+  const std::string folder =
+      testsupport::TempDir() + std::string(200, 'a') + "/" + std::string(200, 'b') + "/";
+  testsupport::WriteTempFile(std::string(200, 'a') + "/" + std::string(200, 'b') + "/keep", "");
+  const std::string first = folder + "settings-first.ini", second = folder + "settings-second.ini";
+  for (const std::string& path : {first, second}) {
+    kes_->System_SetStateString(KES_INIFILE, path.c_str());
+    EXPECT_EQ(std::string(kes_->System_GetStateString(KES_INIFILE)), path);
+    kes_->Ini_SetString("S", "file", path == first ? "first" : "second");
+  }
+  EXPECT_EQ(testsupport::ReadFile(first), "[S]\r\nfile=first\r\n");
+  EXPECT_EQ(testsupport::ReadFile(second), "[S]\r\nfile=second\r\n");
+  EXPECT_STREQ(kes_->Ini_GetString("S", "file", ""), "second");
+  std::vector<std::string> names = plat::ListFolder(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep", "settings-first.ini", "settings-second.ini"}))
+      << "no file under a shortened name";
 }
 
 TEST_F(EngineIniTest, LongValuesAreCutTo255Characters) {

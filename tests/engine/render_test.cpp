@@ -4,11 +4,14 @@
 // targets, and where the batch is drawn.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "gfx_fixture.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -209,9 +212,20 @@ TEST_F(RenderTest, ClippingViewportFollowsTheRules) {
     int x, y, w, h;
     int left, top, right, bottom;  // the drawn pixel rectangle, exclusive ends
   } cases[] = {
-      {-10, -10, 30, 30, 0, 0, 20, 20},       {50, 5, 100, 10, 50, 5, kScreenW, 15},
-      {0, 40, 10, 100, 0, 40, 10, kScreenH},  {0, 99, 5, 5, 0, 0, 0, 0},
+      {-10, -10, 30, 30, 0, 0, 20, 20},
+      {50, 5, 100, 10, 50, 5, kScreenW, 15},
+      {0, 40, 10, 100, 0, 40, 10, kScreenH},
+      {0, 99, 5, 5, 0, 0, 0, 0},
       {7, 7, 0, 3, 0, 0, kScreenW, kScreenH},  // width 0: the whole target
+      // Sizes near the int limits cut to the target without wrapping.
+      {0, 0, INT_MAX, INT_MAX, 0, 0, kScreenW, kScreenH},
+      {10, 5, INT_MAX, INT_MAX, 10, 5, kScreenW, kScreenH},
+      {-10, -10, INT_MAX, INT_MAX, 0, 0, kScreenW, kScreenH},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
+      {-5, -5, INT_MIN, INT_MIN, 0, 0, 0, 0},
+      {10, 10, -5, -5, 0, 0, 0, 0},
+      {INT_MIN, 0, -1, kScreenH, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
@@ -290,6 +304,106 @@ TEST_F(RenderTest, LinesAndTriangles) {
   EXPECT_EQ(Rgb(17, 37), 0u);
   EXPECT_EQ(impl->m_gfx.curTexture, 0u);
   EXPECT_EQ(impl->m_gfx.curTexture2, 0u);
+}
+
+TEST_F(RenderTest, ReadsAroundAPresentSurviveAWindowThatForgetsItsPicture) {
+  // Double-buffered hardware leaves the window undefined after a swap; the
+  // device simulates that by overwriting it. Pixel reads, snapshots and a
+  // frame drawn over the last one without a clear still see the picture.
+  if (!device->DrawsToWindow()) GTEST_SKIP() << "the back buffer is offscreen";
+  device->SimulateUndefinedSwaps(true);
+  auto frame = [&](uint32_t clear, float x, uint32_t colour) {
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    if (clear) kes->Gfx_Clear(clear);
+    kesQuad q = Quad(x, 0, x + 4, 4, colour);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+  };
+  // Reads within a frame need no copy.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF0000FFu);
+  EXPECT_TRUE(device->BackBufferReadable());
+  EXPECT_EQ(Rgb(10, 10), 0x0000FFu);
+  kes->Gfx_EndScene();
+  EXPECT_FALSE(device->BackBufferReadable()) << "the swap took the picture";
+
+  // A snapshot asked for now is written from the copy kept at the next present.
+  const std::string shot = testsupport::TempDir() + "after.bmp";
+  kes->System_Snapshot(shot.c_str());
+  EXPECT_FALSE(plat::FileExists(shot));
+  frame(0xFF00FF00u, 0, 0xFFFF0000u);
+  ASSERT_TRUE(plat::FileExists(shot));
+  const std::string bmp = testsupport::ReadFile(shot);
+  ASSERT_GT(bmp.size(), 54u + 3u * kScreenW * kScreenH - 1);
+  // Bottom row first in the file: its first pixel is the green clear.
+  EXPECT_EQ(uint8_t(bmp[54]), 0x00);
+  EXPECT_EQ(uint8_t(bmp[55]), 0xFF);
+  EXPECT_EQ(uint8_t(bmp[56]), 0x00);
+  // Reads after the present now see the presented picture.
+  EXPECT_TRUE(device->BackBufferReadable());
+  EXPECT_EQ(Rgb(1, 1), 0xFF0000u);
+  EXPECT_EQ(Rgb(10, 10), 0x00FF00u);
+
+  // Frames drawn without a clear build on the last picture.
+  frame(0, 8, 0xFFFFFF00u);
+  frame(0, 16, 0xFF00FFFFu);
+  EXPECT_EQ(Rgb(1, 1), 0xFF0000u);
+  EXPECT_EQ(Rgb(9, 1), 0xFFFF00u);
+  EXPECT_EQ(Rgb(17, 1), 0x00FFFFu);
+  EXPECT_EQ(Rgb(30, 30), 0x00FF00u);
+  device->SimulateUndefinedSwaps(false);
+}
+
+TEST_F(RenderTest, ScreenAndTargetsStoreNoAlpha) {
+  // The back buffer and render targets are X8R8G8B8: whatever alpha a clear
+  // or a blend gives them, destination alpha reads as 1.
+  HTEXTURE white = MakeTexture(1, 1, {0xFFFFFFFFu});
+  HTARGET target = kes->Target_Create(16, 16, false);
+  ASSERT_NE(target, 0u);
+  const uint32_t background = 0x00204060u;  // alpha 0 if it were stored
+  const uint32_t source = 0x80C08040u;
+  const struct {
+    const char* name;
+    int blend;
+    uint32_t expected;  // with destination alpha 1
+  } cases[] = {
+      {"source times destination alpha", BLEND_EXPLICIT | BLEND_SRC_DESTALPHA | BLEND_DST_ZERO, 0xC08040u},
+      {"source times inverse destination alpha, plus destination",
+       BLEND_EXPLICIT | BLEND_SRC_INVDESTALPHA | BLEND_DST_ONE, 0x204060u},
+      {"destination times destination alpha", BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_DESTALPHA,
+       0x204060u},
+      {"source plus destination times inverse destination alpha",
+       BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_INVDESTALPHA, 0xC08040u},
+  };
+  for (HTARGET where : {HTARGET(0), target}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (where ? " in a render target" : " on the screen"));
+      ASSERT_TRUE(kes->Gfx_BeginScene(where));
+      kes->Gfx_Clear(background);
+      kesQuad q = Quad(0, 0, 8, 8, source, white, c.blend);
+      kes->Gfx_RenderQuad(&q);
+      kes->Gfx_EndScene();
+      EXPECT_COLOR_NEAR(Rgb(4, 4, where), c.expected);
+      EXPECT_EQ(Pixel(12, 12, where) >> 24, 0xFFu) << "a clear to alpha 0 still reads opaque";
+    }
+  }
+
+  // A target cleared to transparent black and drawn over another colour
+  // covers it with black, even after a blend that wrote alpha into it.
+  ASSERT_TRUE(kes->Gfx_BeginScene(target));
+  kes->Gfx_Clear(0x00000000u);
+  kesQuad half = Quad(0, 0, 4, 4, 0x40FFFFFFu, white, BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ZERO);
+  kes->Gfx_RenderQuad(&half);
+  kes->Gfx_EndScene();
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFFFF0000u);
+  kesQuad drawn = Quad(0, 0, 16, 16, 0xFFFFFFFFu, kes->Target_GetTexture(target), BLEND_DEFAULT);
+  kes->Gfx_RenderQuad(&drawn);
+  kes->Gfx_EndScene();
+  EXPECT_EQ(Rgb(8, 8), 0u) << "transparent black became opaque black";
+  EXPECT_EQ(Rgb(2, 2), 0xFFFFFFu) << "the quad's colour, not blended by its alpha";
+  EXPECT_EQ(Rgb(20, 20), 0xFF0000u);
+  kes->Target_Free(target);
 }
 
 TEST_F(RenderTest, RenderTargetDrawnAsTexture) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ struct MissingFileCase {
   std::function<bool(kesResourceManager&)> get;
 };
 
+// Cases print as their titles, not as dumps of their bytes.
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.title; }
+
 class MissingFileTest : public ResManagerTest, public testing::WithParamInterface<MissingFileCase> {};
 
 TEST_P(MissingFileTest, FailsThePrecacheAndIsLogged) {
@@ -170,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MissingFileTest, testing::ValuesIn(kMissingFiles
                          [](const testing::TestParamInfo<MissingFileCase>& info) {
                            return info.param.title;
                          });
+
+TEST_F(ResManagerTest, AResourceRefusedOnceIsReadAndLoggedOnce) {
+  const std::string missing = dir_ + "gone/missing.file";
+  kesResourceManager rm(
+      Script("Resource thing { filename = " + Quoted(missing) + " resgroup = 1 }\n").c_str());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rm.GetResource("thing"), nullptr);
+  const std::string line = "Can't load resource: " + missing + "\n";
+  const std::string log = Log();
+  const size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged again: " << log;
+  // A purge forgets the refusal: the file may have come since.
+  File("gone/missing.file", "here now");
+  rm.Purge(0);
+  EXPECT_NE(rm.GetResource("thing"), nullptr);
+}
 
 TEST_F(ResManagerTest, ShortParticleDescriptionFails) {
   const std::string psi = File("short.psi", std::string(100, '\0'));
@@ -325,6 +345,9 @@ struct BadNumberCase {
   const char* script;
   const char* message;
 };
+
+// Cases print as their titles, not as dumps of their bytes.
+void PrintTo(const BadNumberCase& c, std::ostream* out) { *out << c.title; }
 
 class BadNumberTest : public ResManagerTest, public testing::WithParamInterface<BadNumberCase> {};
 

@@ -1,6 +1,7 @@
 // Resource files: ZIP packs built here with minizip's writer, wildcard
 // matching, and the engine's Resource_* operations over packs and disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -239,14 +240,30 @@ TEST(ResourcePackTest, PackListAttachesOnceAndSearchesNewestFirst) {
   EXPECT_EQ(r, kes::PackResult::NotFound);
 }
 
-TEST(ResourcePackTest, OverlongPathsAndPasswordsAreCut) {
-  std::string pack = WriteZip("p.zip", {{"S.TXT", "s", false, "pw"}});
+TEST(ResourcePackTest, LongPathsAndPasswordsAreKeptWhole) {
+  // Two packs whose paths agree in their first 300 characters, and a
+  // password of 100 characters: a path cut to an old fixed buffer would
+  // take the second pack for the first, a cut password would not decrypt.
+  const std::string folder = std::string(200, 'f') + "/" + std::string(100, 'g') + "/";
+  testsupport::WriteTempFile(folder + "keep", "");
+  const std::string password(100, 'p');
+  std::string first = WriteZip(folder + "first.zip", {{"A.TXT", "first", false, password.c_str()}});
+  std::string second = WriteZip(folder + "second.zip", {{"A.TXT", "second"}});
+  ASSERT_GT(first.size(), 300u);
   kes::ResourcePacks packs;
-  std::string longPassword(500, 'p');
-  EXPECT_TRUE(packs.Attach(kes::AsciiUpper(pack), longPassword.c_str()));
-  std::string longPath = "/" + std::string(1000, 'X') + ".ZIP";
-  EXPECT_FALSE(packs.Attach(longPath, nullptr));
+  EXPECT_TRUE(packs.Attach(kes::AsciiUpper(second), nullptr));
+  EXPECT_TRUE(packs.Attach(kes::AsciiUpper(first), password.c_str()));
+  EXPECT_EQ(packs.Count(), 2u);
+  void* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(packs.Load("a.txt", &data, &size), kes::PackResult::Loaded);
+  EXPECT_EQ(std::string(static_cast<char*>(data), size), "first");
+  std::free(data);
+  packs.Remove(kes::AsciiUpper(first));
   EXPECT_EQ(packs.Count(), 1u);
+  ASSERT_EQ(packs.Load("a.txt", &data, &size), kes::PackResult::Loaded);
+  EXPECT_EQ(std::string(static_cast<char*>(data), size), "second");
+  std::free(data);
 }
 
 }  // namespace
@@ -298,8 +315,34 @@ TEST_F(EngineResourceTest, MakePathJoinsTheProgramFolder) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(kes_->Resource_MakePath(row.name), row.path) << (row.name ? row.name : "null");
-  std::string longName(1000, 'n');
-  EXPECT_EQ(std::string(kes_->Resource_MakePath(longName.c_str())), (app + longName).substr(0, 259));
+  // Long names are kept whole.
+  std::string longName = std::string(300, 'n') + "/" + std::string(300, 'm');
+  EXPECT_EQ(std::string(kes_->Resource_MakePath(longName.c_str())), app + longName);
+}
+
+TEST_F(EngineResourceTest, FilesThatAreNotRegularAreRefusedAtOnce) {
+  // A FIFO without a writer would block an ordinary open() for ever; a
+  // folder or a device is no content either. Each is refused like a missing
+  // file, for resources, packs and the ini file alike.
+  testsupport::WriteTempFile("data/keep", "");
+  const std::string fifo = testsupport::TempDir() + "data/pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((testsupport::TempDir() + "data/folder.txt").c_str(), 0700), 0);
+  const struct {
+    const char* what;
+    std::string name;
+  } rows[] = {{"a FIFO", "data/pipe.txt"}, {"a folder", "data/folder.txt"}, {"a device", "/dev/zero"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    bool ok = true;
+    EXPECT_EQ(Load(r.name.c_str(), &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_NE(Log().find("Can't load resource: " + r.name), std::string::npos);
+    EXPECT_FALSE(kes_->Resource_AttachPack(r.name.c_str()));
+    kes_->System_SetStateString(KES_INIFILE, r.name.c_str());
+    EXPECT_EQ(kes_->Ini_GetInt("S", "k", 42), 42);
+    kes_->System_SetStateString(KES_INIFILE, nullptr);
+  }
 }
 
 TEST_F(EngineResourceTest, LoadsDiskFilesWhateverTheLetterCase) {

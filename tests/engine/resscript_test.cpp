@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct GrammarCase {
   std::vector<std::string> messages;
   std::function<void(const std::vector<ResDescription>&)> check;
 };
+
+// Cases print as their titles, not as dumps of their bytes.
+void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.title; }
 
 class GrammarTest : public testing::TestWithParam<GrammarCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,9 @@ class StringTableTest : public EngineLogTest {
     return testsupport::ReadFile(logPath_).find(line + "\n") != std::string::npos;
   }
 };
+
+// Cases print as their titles, not as dumps of their bytes.
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.title; }
 
 class StringTableFiles : public StringTableTest, public testing::WithParamInterface<TableCase> {};
 

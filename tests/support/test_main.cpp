@@ -44,6 +44,13 @@ class FreshFolders : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+// Under AddressSanitizer: the sanitizer's tracking of dynamic TLS blocks
+// does not follow this glibc's layout for the libraries the OpenGL driver
+// loads, and the leak check at exit then reads a bogus block and crashes.
+// Without the tracking, memory referenced only from such blocks could only
+// show as a leak, never hide one.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
