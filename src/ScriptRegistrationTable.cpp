@@ -1,5 +1,6 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
+#include "framework/AnimationEffectorScript.h"
 #include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
 #include "framework/MovieEntityScript.h"
@@ -12,11 +13,13 @@
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
+#include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskEntity.h"
 #include "src/Vusk/VuskScreen.h"
+#include "src/Vusk/VuskAnimationEffectorScript.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
@@ -31,6 +34,12 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {9, "Sprite", &RegisterSpriteExEntity},
       {10, "TextEntity", &RegisterTextEntity},
       {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {12, "AnimationEffectorBase", &OrvexFramework::RegisterAnimationEffectorBase},
+      {12, "AnimationEffector", &RegisterVuskAnimationEffector},
+      {13, "AnimationEffectorAE", &OrvexFramework::RegisterAnimationEffectorAE},
+      {14, "AnimationEffector", &OrvexFramework::RegisterAnimationEffectorEx},
+      {15, "CompositionElement", &RegisterCompositionElement},
+      {16, "CompositionSequence", &RegisterCompositionSequence},
       {17, "Screen", &RegisterVuskScreen},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},

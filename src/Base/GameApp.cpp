@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/AudioManager.h"
+#include "framework/AnimationEffector.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
@@ -24,9 +26,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "framework/SaveFolder.h"
+#include "src/Base/ClickPunishment.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
+#include "src/Vusk/VuskAnimationEffector.h"
 
 #ifndef KES_BUILD_VERSION
 #define KES_BUILD_VERSION "dev"
@@ -215,6 +219,15 @@ bool GameApp::Init() {
 bool GameApp::Update(float dt) {
   // 2. A screenshot in every mode.
   if (m_kes->Input_GetKeyState(KESK_SHIFT) && m_kes->Input_KeyDown(KESK_GRAVE)) m_kes->System_Snapshot();
+  // 3. The punishment's dummy drives the mouse until its effector pauses.
+  // The frame that notices the pause still moves the mouse to where the
+  // path ended: a slow frame that jumped over the last keys would
+  // otherwise leave the cursor short of the path's end.
+  if (m_punishmentRunning && m_punishmentDummy) {
+    SetMousePosition(m_punishmentDummy->GetX(), m_punishmentDummy->GetY());
+    m_kes->Input_SetMousePos(m_mouseX, m_mouseY);
+    if (!m_punishmentEffector || m_punishmentEffector->IsPaused()) m_punishmentRunning = false;
+  }
   // 4.
   if (m_cursorEntity) {
     const float offset = m_customCursorEnabled ? 0.0f : 1.0f;
@@ -225,6 +238,33 @@ bool GameApp::Update(float dt) {
   GameManager::GetInstance()->GetTimer()->Update(dt);
   // 6.
   return CApplication::Update(dt);
+}
+
+void GameApp::EnableFastClickPunishment() {
+  if (m_punishmentRunning) return;
+  if (!m_punishmentDummy) {
+    if (!m_entityManager) return;
+    // A top-level entity that survives every screen.
+    m_punishmentDummy = new CEntity;
+    m_punishmentDummy->SetName("CursorDummy (for click punishment)");
+    m_entityManager->AddEntity(m_punishmentDummy);
+    auto* effector = new VuskAnimationEffector;
+    effector->SetName("ClickPunishmentEffector");
+    effector->AttachTo(m_punishmentDummy);
+    m_punishmentEffector = effector;
+  }
+  m_punishmentEffector->Stop();
+  m_punishmentEffector->EraseAllKeys();
+  m_punishmentEffector->SetAnimationTime(0.0f);
+  const kesVector mouse(m_mouseX, m_mouseY);
+  const int r1 = std::rand();
+  const int r2 = std::rand();
+  for (const PunishmentKey& key : ComputePunishmentKeys(mouse, PunishmentTarget(r1, r2))) {
+    m_punishmentEffector->SetKey(1, key.time, key.x);
+    m_punishmentEffector->SetKey(2, key.time, key.y);
+  }
+  m_punishmentRunning = true;
+  m_punishmentEffector->Play();
 }
 
 bool GameApp::Render() {

@@ -14,6 +14,7 @@ struct lua_State;
 namespace OrvexFramework {
 
 class CEntity;
+class CAnimationEffector;
 
 class GameApp : public CApplication, public CQuestionListener {
  public:
@@ -49,6 +50,12 @@ class GameApp : public CApplication, public CQuestionListener {
   void SetRunWhenInactive(bool run);
   bool IsPaused() const { return m_paused; }
 
+  // Drags the mouse along the punishment path from where it is; does
+  // nothing while a punishment runs.
+  void EnableFastClickPunishment();
+  // From the start of a punishment until the frame after its path ended.
+  bool IsFastClickPunishmentEnabled() const { return m_punishmentRunning; }
+
   // The application's steps of applying a profile's settings.
   void ApplyProfileSettings(bool fullScreen, bool customCursor);
 
@@ -79,6 +86,11 @@ class GameApp : public CApplication, public CQuestionListener {
   bool m_askBeforeExit = false;
   bool m_profilingInfo = false;
   bool m_paused = false;
+  // The punishment's dummy and its effector, made on first use and owned
+  // by the entity manager.
+  CEntity* m_punishmentDummy = nullptr;
+  CAnimationEffector* m_punishmentEffector = nullptr;
+  bool m_punishmentRunning = false;
 };
 
 // The application object (the global engine), or null.

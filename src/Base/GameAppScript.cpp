@@ -15,9 +15,6 @@ void SetCustomCursorAngle(GameApp& app, const std::string& name, float angle) {
 }
 void SetCustomCursorName(GameApp& app, const std::string& name) { app.SetCustomCursor(name); }
 std::string GetCustomCursorName(const GameApp& app) { return app.GetCustomCursor(); }
-// The punishment itself comes with the effectors; until then none runs.
-bool IsFastClickPunishmentEnabled(const GameApp&) { return false; }
-void EnableFastClickPunishment(GameApp&) {}
 
 }  // namespace
 
@@ -29,8 +26,8 @@ bool RegisterGameApp(lua_State* state) {
                     .def("SetCustomCursor", &SetCustomCursorAngle)
                     .def("GetCustomCursor", &GetCustomCursorName)
                     .def("SetCustomCursorVisible", &GameApp::SetCustomCursorVisible)
-                    .def("IsFastClickPunishmentEnabled", &IsFastClickPunishmentEnabled)
-                    .def("EnableFastClickPunishment", &EnableFastClickPunishment)
+                    .def("IsFastClickPunishmentEnabled", &GameApp::IsFastClickPunishmentEnabled)
+                    .def("EnableFastClickPunishment", &GameApp::EnableFastClickPunishment)
                     .def("Shutdown", &GameApp::Shutdown)
                     .def("EnableProfilingInfo", &GameApp::EnableProfilingInfo),
                 def("GetGameApp", &GetGameApp)];
