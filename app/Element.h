@@ -84,6 +84,7 @@ class CGUIElement : public CElement {
   bool IsHovered() const { return m_hover; }
   const Rect2D& GetRect() const { return m_rect; }
   void SetRect(const Rect2D& rect) { m_rect = rect; }
+  void SetRect(float x, float y, float width, float height) { m_rect = Rect2D(x, y, width, height); }
 
  protected:
   bool m_hover = false;

@@ -1,5 +1,6 @@
 // The program's ordered table of script registrations. A step whose
 // classes are not built yet is absent; rows are added in step order.
+#include "app/Console.h"
 #include "framework/AnimationEffectorScript.h"
 #include "framework/AnimationFromTexture.h"
 #include "framework/EntityScript.h"
@@ -47,6 +48,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {39, "CProfileManager", &RegisterProfileManager},
       {40, "GetTextWidth", &RegisterTextUtils},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
+      {43, "Console", &RegisterConsoleScriptApi},
       {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},
   };
   return table;

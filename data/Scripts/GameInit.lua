@@ -43,3 +43,59 @@ GTimerDoString("OnGameStarted()", 0.0)
 
 -- A row once the global timer has run for a second.
 GTimerDoString("Log('GameInit.lua: the global timer runs')", 1.0)
+
+-- The developer console (opened with the ` key in tester mode). Its
+-- commands, in the order Tab completes them; any other line runs as Lua.
+local consoleCommands = {
+  { name = "help", run = function()
+      return "help | profiling on | profiling off | block | punish | quit | any Lua"
+    end },
+  { name = "profiling", run = function(argument)
+      local on = argument ~= "off"
+      GetGameApp():EnableProfilingInfo(on)
+      return on and "profiling info on" or "profiling info off"
+    end },
+  { name = "block", run = function()
+      Console:BlockExecution()
+      return "resumed"
+    end },
+  { name = "punish", run = function()
+      return "no fast-click punishment in this build"
+    end },
+  { name = "quit", run = function()
+      GetGameApp():Shutdown(true)
+      return "quitting"
+    end },
+}
+
+function RegisterConsoleCommands()
+  for i = 1, #consoleCommands do
+    Console:RegisterCommand(consoleCommands[i].name)
+  end
+end
+
+-- Runs one line typed into the console and answers the text to show.
+function ProcessConsoleCommand(line)
+  local name, argument = string.match(line, "^(%S+)%s*(.-)%s*$")
+  for i = 1, #consoleCommands do
+    if consoleCommands[i].name == name then
+      return tostring(consoleCommands[i].run(argument) or "")
+    end
+  end
+  -- An expression shows its value; a statement runs as it is.
+  local chunk, message = load("return " .. line, "=console")
+  if not chunk then
+    chunk, message = load(line, "=console")
+  end
+  if not chunk then
+    return message
+  end
+  local ok, result = pcall(chunk)
+  if not ok then
+    return tostring(result)
+  end
+  if result == nil then
+    return ""
+  end
+  return tostring(result)
+end

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/Console.h"
+#include "app/PerformanceCounter.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/AudioManager.h"
@@ -98,11 +100,14 @@ GameApp::GameApp() {
   m_saveFolder = FindSaveFolder("Tavik Works\\Nela Tarrow\\");
   m_resourceScript = "data\\Resource\\main.res";
   SetupCrashReporting(m_saveFolder, m_title);
+  // Script errors show in the developer console from now on.
+  CConsole::InstallScriptErrorHook();
 }
 
 GameApp::~GameApp() {
   if (m_cursorEntity) m_cursorEntity->Destroy();
   m_cursorEntity = nullptr;
+  m_profilingCounter.Reset();
   m_customCursorName.clear();
   CheckForEntityDuplication();
 }
@@ -191,7 +196,11 @@ bool GameApp::Init() {
   // 4.
   if (lua_State* state = CScriptManager::GetInstance()->GetLuaState())
     RegisterOncePerState(state, "GameApp", &RegisterGameApp);
-  // 5. The console and the profiling panel come with the developer tools.
+  // 5.
+  AddChild(CConsole::GetInstance());
+  m_profilingCounter = CPointer<CProfilingCounter>(new CProfilingCounter());
+  m_profilingCounter->SetRect(0.0f, 60.0f, 250.0f, 660.0f);
+  AddChild(m_profilingCounter.Get());
   EnableProfilingInfo(false);
   // 6-7.
   LoadFonts();
@@ -217,6 +226,17 @@ bool GameApp::Init() {
 }
 
 bool GameApp::Update(float dt) {
+  // 1. The tester key shows and hides the console.
+  if (IsTesterMode() && m_kes->Input_KeyDown(KESK_GRAVE)) {
+    CConsole* console = CConsole::GetInstance();
+    if (console->IsVisible()) {
+      console->SetPaused(true);
+      console->SetVisible(false);
+    } else {
+      console->Activate();
+      console->SetVisible(true);
+    }
+  }
   // 2. A screenshot in every mode.
   if (m_kes->Input_GetKeyState(KESK_SHIFT) && m_kes->Input_KeyDown(KESK_GRAVE)) m_kes->System_Snapshot();
   // 3. The punishment's dummy drives the mouse until its effector pauses.
@@ -392,7 +412,10 @@ void GameApp::EnableCustomCursor(bool on) {
 
 void GameApp::EnableProfilingInfo(bool on) {
   m_profilingInfo = on;
-  // The profiling panel's visible and paused flags follow with the panel.
+  if (m_profilingCounter) {
+    m_profilingCounter->SetVisible(on);
+    m_profilingCounter->SetPaused(!on);
+  }
 }
 
 void GameApp::SetRunWhenInactive(bool run) {

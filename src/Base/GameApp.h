@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/PerformanceCounter.h"
 #include "framework/QuestionListener.h"
 
 struct lua_State;
@@ -47,6 +48,8 @@ class GameApp : public CApplication, public CQuestionListener {
   bool GetAskBeforeExit() const { return m_askBeforeExit; }
   void EnableProfilingInfo(bool on);
   bool IsProfilingInfoEnabled() const { return m_profilingInfo; }
+  // The profiling panel (null before Init).
+  CProfilingCounter* GetProfilingCounter() const { return m_profilingCounter.Get(); }
   void SetRunWhenInactive(bool run);
   bool IsPaused() const { return m_paused; }
 
@@ -85,6 +88,7 @@ class GameApp : public CApplication, public CQuestionListener {
   CEntity* m_cursorEntity = nullptr;  // owned by the entity manager once added
   bool m_askBeforeExit = false;
   bool m_profilingInfo = false;
+  CPointer<CProfilingCounter> m_profilingCounter;
   bool m_paused = false;
   // The punishment's dummy and its effector, made on first use and owned
   // by the entity manager.

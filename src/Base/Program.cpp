@@ -1,5 +1,6 @@
 #include "src/Base/Program.h"
 
+#include "app/Console.h"
 #include "framework/ResourceManager.h"
 #include "framework/StringTableManager.h"
 #include "framework/base/HtmlLog.h"
@@ -19,7 +20,7 @@ int RunProgram() {
 }
 
 void EndProgramSingletons() {
-  // The console comes with the developer tools.
+  CConsole::Destroy();
   // The game manager first: its global timer holds script callbacks.
   GameManager::Destroy();
   CProfileManager::Destroy();
