@@ -151,8 +151,10 @@ struct RunState {
       closing = true;
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     }
-    RunActionsBefore(frame);
+    // The clock moves on before the actions run: an action may start a
+    // nested frame loop (a blocked script), which waits for time to pass.
     now += uint32_t(scenario->m_frameMs);
+    RunActionsBefore(frame);
     Guard();
   }
 
