@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "support/test_support.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST(ProgramStart, WithoutADisplayItFailsWithTheMessageAndStatusOne) {
   EXPECT_NE(out.err.find("Can't register window class\nWindow system: no display reachable"),
             std::string::npos)
       << out.err;
-  std::string program = KES_GAME_PROGRAM;
-  const std::string log = testsupport::ReadFile(program.substr(0, program.rfind('/') + 1) + "app.log");
+  // The program writes its engine log in its save folder.
+  const std::string log = testsupport::ReadFile(plat::UserDataFolder() + "Tavik Works/Nela Tarrow/app.log");
   EXPECT_NE(log.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
       << log;
 }
