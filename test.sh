@@ -35,7 +35,9 @@ if [ "${KES_SKIP_TSAN:-0}" != 1 ]; then
 fi
 
 # Fuzz targets: a separate clang build, each target for a few seconds.
+# The generated locale only serves the unit tests above.
 if [ "${KES_SKIP_FUZZ:-0}" != 1 ]; then
+  unset LOCPATH
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKES_FUZZ=ON -DKES_TESTS=OFF -DKES_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs" --target fuzzers
