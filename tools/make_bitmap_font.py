@@ -12,7 +12,10 @@ The image is white with the glyph coverage in its alpha channel, so the
 font colour tints it. Each glyph cell carries a margin of one pixel on
 both sides; the pre and post offsets take the margins (and any ink that
 hangs past the advance) back out, so that pre + width + post is the
-character's advance.
+character's advance. The game draws most fonts with a negative tracking
+(the space it takes off between characters); --tracking T adds -T pixels
+to every post offset, so that the characters keep their natural advance
+when the game draws them with tracking T.
 """
 import argparse
 import io
@@ -50,7 +53,7 @@ def measure(font, ch, fixed_offsets):
     return adv, cell_left, cell_right
 
 
-def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets):
+def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets, tracking=0):
     font = ImageFont.truetype(ttf, size)
     ascent, descent = font.getmetrics()
     height = cell_height or (ascent + descent)
@@ -65,7 +68,7 @@ def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_
         if x + w > image_width:
             x = 0
             y += height
-        glyphs.append([code, ch, x, y, w, height, left, adv - right, -left])
+        glyphs.append([code, ch, x, y, w, height, left, adv - right - tracking, -left])
         x += w
     used_height = y + height
     if image_height == 0:
@@ -139,6 +142,8 @@ def main():
     ap.add_argument("--image-width", type=int, default=512)
     ap.add_argument("--image-height", type=int, default=0, help="default: the next power of two that fits")
     ap.add_argument("--fixed-offsets", action="store_true", help="pre and post offsets -1 for every glyph")
+    ap.add_argument("--tracking", type=int, default=0,
+                    help="the (negative) tracking the game draws this font with; the post offsets make up for it")
     ap.add_argument("--out", help="description file to write (.fnt); the image goes beside it (.png)")
     ap.add_argument("--cpp", help="C++ file to write with the description and image embedded")
     ap.add_argument("--system-font", action="store_true",
@@ -155,7 +160,7 @@ def main():
         sys.exit("character codes must lie in 0..255")
 
     image, glyphs = build(args.ttf, args.size, args.first, args.last, args.height, args.image_width,
-                          args.image_height, args.fixed_offsets)
+                          args.image_height, args.fixed_offsets, args.tracking)
     png = io.BytesIO()
     image.save(png, "PNG", optimize=True)
     png = png.getvalue()

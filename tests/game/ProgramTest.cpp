@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PerformanceCounter.h"
 #include "app/RunLoop.h"
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
@@ -167,6 +168,8 @@ TEST(ProgramTest, AMinimalFixtureFolderStartsWithoutTheShippedContent) {
   std::string ran;
   Scenario s;
   s.Base("tests/game/fixtures/minimal").Lua(1, "GetGameApp():EnableProfilingInfo(true)").SnapshotAfter(2);
+  // The profiling panel draws with the built-in font; it has tests of its own.
+  s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.Call(1, [&] { ran = luatest::Eval("minimalStartupRan"); });
   s.Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
@@ -331,6 +334,8 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
   // The custom cursor is drawn at the mouse, over the texts' corner.
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  // The profiling panel, shown with the texts, has tests of its own.
+  s.Call(2, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(2), 1u);
@@ -432,6 +437,9 @@ TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
   auto run = [] {
     Scenario s;
     s.FrameMs(16).Lua(1, "GetGameApp():EnableProfilingInfo(true)").MouseMove(2, 300, 200).SnapshotAfter(4);
+    // The profiling panel's bars show measured times, which differ from run
+    // to run; the texts beside it show only counts.
+    s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
     s.Lua(5, kQuitAtFrame3);
     return s.Run();
   };
