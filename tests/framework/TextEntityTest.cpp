@@ -4,6 +4,8 @@
 // creation function in real Lua.
 #include <gtest/gtest.h>
 
+#include <luabind/luabind.hpp>
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -18,6 +20,7 @@
 #include "framework/StringManager.h"
 #include "framework/TextEntity.h"
 #include "framework/XMLDocument.h"
+#include "framework/script/ScriptManager.h"
 #include "support/EntityTestSupport.h"
 
 using namespace entitytest;
@@ -458,6 +461,114 @@ TEST_F(TextEntityTest, AMissingFontLeavesNoFontAndWarns) {
   kes->Gfx_EndScene();
   EXPECT_EQ(Rgb(0, 0), 0u);
   EXPECT_EQ(luatest::LogTexts("Warning").back(), "TextEntity::SetFont : no font \"NoSuchFont\"");
+}
+
+// The script class and "CreateTextEntity" in real Lua, with a string table
+// holding "HELLO".
+class TextScript : public TextEntityTest {
+ protected:
+  void SetUp() override {
+    TextEntityTest::SetUp();
+    engine->SetStringManager(new StringManager);
+    testsupport::WriteTempFile("strings.txt", "[KESSTRINGTABLE]\nHELLO = \"ab\"\n");
+    engine->GetStringManager()->Load(testsupport::TempDir() + "strings.txt");
+    Blocks()->SetColor(0xFF00FF00u);
+    // The font every text entity starts with.
+    LoadFont("GUITextFont", testsupport::WriteTempFile("Font/GUITextFont.fnt", BlockFontText()));
+    ASSERT_NE(luatest::FreshScriptState(), nullptr);
+  }
+  void TearDown() override {
+    CScriptManager::Shutdown();
+    TextEntityTest::TearDown();
+  }
+  static bool Runs(const std::string& code) {
+    const std::string result = luatest::Eval("(function() " + code + " return 'ran' end)()");
+    EXPECT_EQ(result, "ran") << code;
+    return result == "ran";
+  }
+  // The newest entity the manager was given.
+  TextEntity* Newest() {
+    const std::vector<OrvexFramework::CEntity*> pending = manager->GetPending();
+    return pending.empty() ? nullptr : dynamic_cast<TextEntity*>(pending.back());
+  }
+};
+
+TEST_F(TextScript, CreateTextEntityTakesAFontNameAndATextKeyAndAddsTheEntityAtOnce) {
+  ASSERT_TRUE(Runs("t = CreateTextEntity('Blocks', 'HELLO') t:SetXY(10, 20) t:SetTextAlignment(0)"));
+  TextEntity* text = Newest();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetName(), "");
+  EXPECT_EQ(text->GetFont(), FindFont("Blocks"));
+  EXPECT_EQ(text->GetText(), "ab");
+  EXPECT_TRUE(manager->GetOwned().empty()) << "added, not only kept";
+  Draw();
+  EXPECT_EQ(Lit(), (Span{10, 16, 16, 24}));
+  EXPECT_EQ(luatest::Eval("t:GetWidth()"), "6");
+}
+
+TEST_F(TextScript, AKeyTheTableDoesNotHoldGivesAnEmptyTextAndAWarning) {
+  ASSERT_TRUE(Runs("t = CreateTextEntity('Blocks', 'NOPE')"));
+  ASSERT_NE(Newest(), nullptr);
+  EXPECT_EQ(Newest()->GetText(), "");
+  EXPECT_EQ(luatest::LogTexts("Warning"), std::vector<std::string>{"CreateTextEntity : no text for the key \"NOPE\""});
+}
+
+TEST_F(TextScript, AnEmptyKeyWritesItsDebugRowAndGivesAnEmptyText) {
+  ASSERT_TRUE(Runs("t = CreateTextEntity('Blocks', '')"));
+  ASSERT_NE(Newest(), nullptr);
+  EXPECT_EQ(Newest()->GetText(), "");
+  EXPECT_EQ(luatest::LogTexts("Debug"),
+            std::vector<std::string>{".\\src\\Base\\Entity\\TextEntity(438): CreateTextEntity(_string, _string) : "
+                                     "Text entity with empty text message was created !"});
+  EXPECT_TRUE(luatest::LogTexts("Warning").empty());
+}
+
+TEST_F(TextScript, AFontTheTableDoesNotHoldDrawsNothingAndMeasuresZero) {
+  ASSERT_TRUE(Runs("t = CreateTextEntity('NoSuchFont', 'HELLO') t:SetXY(10, 20)"));
+  EXPECT_EQ(luatest::Eval("t:GetWidth()"), "0");
+  Draw();
+  EXPECT_EQ(Lit(), Span{});
+  EXPECT_EQ(luatest::LogTexts("Warning"), std::vector<std::string>{"TextEntity::SetFont : no font \"NoSuchFont\""});
+}
+
+TEST_F(TextScript, TheScriptMethodsReachTheEntity) {
+  Blocks()->SetTracking(-1.0f);
+  ASSERT_TRUE(Runs(R"(
+    t = CreateTextEntity('Blocks', 'HELLO')
+    t:SetXY(10, 20)
+    t:SetTextAlignment(0)
+    fontTracking = t:GetTracking()
+    t:SetColor('0xFFFF0000')
+  )"));
+  EXPECT_EQ(luatest::Eval("fontTracking"), "-1");
+  Draw();
+  EXPECT_EQ(Rgb(11, 20), 0xFF0000u) << "the colour text";
+  ASSERT_TRUE(Runs("t:SetFont('Blocks') t:SetTracking(2) t:SetSpacing(1)"));
+  EXPECT_EQ(luatest::Eval("t:GetTracking()"), "2");
+  Draw();
+  EXPECT_EQ(Rgb(11, 20), 0x00FF00u) << "a new font brings its colour";
+  // "ab" with tracking 2: a at 10, b at 15.
+  EXPECT_EQ(Lit(), (Span{10, 18, 16, 24}));
+  EXPECT_EQ(Rgb(13, 20), 0u);
+  ASSERT_TRUE(Runs("t:SetText('ab%%') t:EnableClipping(0, 0, 14, 48)"));
+  Draw();
+  EXPECT_EQ(Lit(), (Span{10, 13, 16, 24})) << "clipped at x 14: a only, and not the gap";
+}
+
+TEST_F(TextScript, AnAttachedScriptMadeTextSurvivesTheCollectorAndIsDrawn) {
+  auto* parent = new Probe("parent");
+  parent->SetXY(10, 20);
+  manager->AddEntity(parent);
+  manager->Update(0.0f);
+  luabind::globals(CScriptManager::GetInstance()->GetLuaState())["parent"] =
+      static_cast<OrvexFramework::CEntity*>(parent);
+  ASSERT_TRUE(Runs("local t = TextEntity('caption', nil) t:SetFont('Blocks') t:SetText('aa') t:SetTextAlignment(0)"
+                   " t:AttachTo(parent) parent = nil collectgarbage('collect')"));
+  EXPECT_TRUE(manager->GetOwned().empty()) << "attached, it joined the updates";
+  Draw();
+  EXPECT_EQ(Lit(), (Span{10, 16, 16, 24}));
+  ASSERT_EQ(parent->GetChildren().size(), 1u);
+  EXPECT_EQ(parent->GetChildren()[0]->GetName(), "caption");
 }
 
 }  // namespace
