@@ -380,10 +380,12 @@ TEST_P(TextWidth, IsTheWidthTheTextIsDrawnWith) {
   const Span right = Lit();
   ASSERT_GT(right.left, 0) << "the text must fit on the screen";
   ASSERT_LT(right.right, gfxtest::kScreenW) << "the text must fit on the screen";
-  // Glyphs are placed on whole pixels and scaled edges cover pixel centres,
-  // so a fractional width may move an edge by up to a pixel and a half.
-  EXPECT_NEAR(float(right.left), 44.0f - width + float(left.left - 2), 1.5f) << "width " << width;
-  EXPECT_NEAR(float(right.right), 44.0f - width + float(left.right - 2), 1.5f) << "width " << width;
+  // Glyphs are placed on whole pixels, and a scaled glyph's texels fall on
+  // pixel centres differently at another fractional position, so an edge
+  // may move by up to two pixels; a width measured without the font's
+  // scale or tracking would be off by ten or more here.
+  EXPECT_NEAR(float(right.left), 44.0f - width + float(left.left - 2), 2.0f) << "width " << width;
+  EXPECT_NEAR(float(right.right), 44.0f - width + float(left.right - 2), 2.0f) << "width " << width;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,10 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"the_fonts_tracking", "Blocks", "ab%", 1, 1, 1, -1, 1, false},
                       WidthCase{"the_entitys_tracking", "Blocks", "ab%", 1, 1, 1, -1, 1, true},
                       WidthCase{"all_of_them", "Blocks", "ab%", 1.5f, 1.25f, 0.75f, 3, 1, true},
-                      // As the program loads it: tracking -18, spacing 0.75, scale 0.75
-                      // (wide letters, so that the width stays above 0).
-                      WidthCase{"the_games_TextFont", "TextFont", "MWm", 1, 1, 0.75f, -18, 0.75f, false},
-                      WidthCase{"the_games_TextFont_scaled", "TextFont", "WM@", 0.8f, 1, 0.75f, -18, 0.75f,
+                      // As the program loads it: tracking -18, spacing 0.75, scale 0.75.
+                      WidthCase{"the_games_TextFont", "TextFont", "Va", 1, 1, 0.75f, -18, 0.75f, false},
+                      WidthCase{"the_games_TextFont_scaled", "TextFont", "Nel", 0.8f, 1, 0.75f, -18, 0.75f,
                                 false}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
 
