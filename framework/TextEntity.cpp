@@ -42,7 +42,7 @@ TextEntity::TextEntity(const XMLDocument::XMLElement& element, OrvexFramework::C
     } else if (name == "z") {
       SetZ(StringToFloat(value));
     } else if (name == "font") {
-      SetFontObject(FindFont(value));
+      SetFont(value);  // the table's font; a missing one warns
     } else if (name == "text_alias") {
       SetText(EngineText(value, "TextEntity"));
     } else if (name == "text") {

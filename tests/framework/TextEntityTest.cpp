@@ -439,6 +439,7 @@ TEST_F(TextEntityTest, TheXmlFormWithoutAttributesKeepsTheDefaults) {
   XMLDocument document("Text");
   ASSERT_TRUE(document.LoadFromMemory("<Text><border/><colour x=\"5\"/></Text>"));
   TextEntity text(*document.GetRoot(), nullptr);
+  EXPECT_TRUE(luatest::LogTexts("Warning").empty());
   EXPECT_EQ(text.GetName(), "");
   EXPECT_EQ(text.GetFont(), FindFont("GUITextFont"));
   EXPECT_EQ(text.GetTextAlignment(), 2);
@@ -446,6 +447,12 @@ TEST_F(TextEntityTest, TheXmlFormWithoutAttributesKeepsTheDefaults) {
   EXPECT_EQ(text.GetZ(), 1.0f);
   text.SetText("ab");
   EXPECT_EQ(text.GetWidth(), 0.0f) << "a border without sizes is a box of 0 by 0";
+  XMLDocument missing("Text");
+  ASSERT_TRUE(missing.LoadFromMemory("<Text font=\"NoSuchFont\" text=\"ab\"/>"));
+  TextEntity without(*missing.GetRoot(), nullptr);
+  EXPECT_EQ(without.GetFont(), nullptr);
+  EXPECT_EQ(without.GetWidth(), 0.0f);
+  EXPECT_EQ(luatest::LogTexts("Warning"), std::vector<std::string>{"TextEntity::SetFont : no font \"NoSuchFont\""});
 }
 
 TEST_F(TextEntityTest, AMissingFontLeavesNoFontAndWarns) {
