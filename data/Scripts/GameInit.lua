@@ -37,12 +37,13 @@ function OnGameStarted()
     end
     profiles:SetCurrentProfile("Demo")
   end
-  -- The application registers itself after this script has run.
+  -- The application registers itself after this script has run; the demo
+  -- scene needs it too (its engine, entity manager and resources).
   if rawget(_G, "GetGameApp") ~= nil then
     GetGameApp():EnableProfilingInfo(true)
+    BuildDemoScene()
   end
   PlaySound("OnTitleLetterAppear")
-  BuildDemoScene()
 end
 
 GTimerDoString("OnGameStarted()", 0.0)

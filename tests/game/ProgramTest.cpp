@@ -441,6 +441,9 @@ TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
   auto run = [] {
     Scenario s;
     s.FrameMs(16).Lua(1, "GetGameApp():EnableProfilingInfo(true)").MouseMove(2, 300, 200).SnapshotAfter(4);
+    // The demo scene's sparkles draw from the engine's random sequence,
+    // which start-up seeds from the clock: they alone are hidden.
+    s.Lua(3, "DemoScene.sparks:SetVisible(false)");
     s.Lua(5, kQuitAtFrame3);
     return s.Run();
   };
