@@ -1,11 +1,15 @@
 #include "framework/TextEntity.h"
 
 #include "engine/kes.h"
+#include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
+#include "engine/kesStringTable.h"
 #include "framework/ButtonListener.h"
 #include "framework/Engine.h"
 #include "framework/FontTable.h"
 #include "framework/SpriteEntity.h"
+#include "framework/StringManager.h"
+#include "framework/base/Utils.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/base/Profiler.h"
 
@@ -22,7 +26,63 @@ TextEntity::TextEntity(const std::string& name, OrvexFramework::CButtonListener*
   SetFont(kDefaultFont);
 }
 
+TextEntity::TextEntity(const XMLDocument::XMLElement& element, OrvexFramework::CButtonListener* listener)
+    : TextEntity("", listener) {
+  SetXY(0.0f, 0.0f);
+  SetZ(1.0f);
+  for (const XMLDocument::AttributePtr& attribute : element.GetAttributes()) {
+    const std::string& name = attribute->GetName();
+    const std::string& value = attribute->GetText();
+    if (name == "message") {
+      SetName(value);
+    } else if (name == "x") {
+      SetX(StringToFloat(value));
+    } else if (name == "y") {
+      SetY(StringToFloat(value));
+    } else if (name == "z") {
+      SetZ(StringToFloat(value));
+    } else if (name == "font") {
+      SetFont(value);  // the table's font; a missing one warns
+    } else if (name == "text_alias") {
+      SetText(EngineText(value, "TextEntity"));
+    } else if (name == "text") {
+      SetText(value);
+    } else if (name == "alignment") {
+      SetTextAlignment(FromString(value));
+    } else if (name == "color") {
+      SetTextColor(ParseColor(value.c_str()));
+    } else if (name == "tracking") {
+      SetTracking(StringToFloat(value));
+    }
+  }
+  auto number = [](const XMLDocument::XMLElement& child, const char* name) {
+    const XMLDocument::AttributePtr attribute = child.GetAttribute(name);
+    return attribute ? StringToFloat(attribute->GetText()) : 0.0f;
+  };
+  for (const XMLDocument::ElementPtr& child : element.GetChildren()) {
+    const std::string& name = child->GetName();
+    if (name == "border") {
+      SetBorder(number(*child, "w"), number(*child, "h"));
+    } else if (name == "clipping") {
+      EnableClipping(number(*child, "x"), number(*child, "y"), number(*child, "w"), number(*child, "h"));
+    } else if (name == "rect") {
+      const float x = number(*child, "x"), y = number(*child, "y");
+      m_localRect = kesRect(x, y, x + number(*child, "w"), y + number(*child, "h"));
+    }
+  }
+}
+
 TextEntity::~TextEntity() = default;
+
+std::string TextEntity::EngineText(const std::string& key, const std::string& caller) {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
+  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
+  const char* text = table ? table->GetString(key.c_str()) : nullptr;
+  if (text) return text;
+  CHtmlLog::GetInstance()->Warning(caller + " : no text for the key \"" + key + "\"");
+  return std::string();
+}
 
 std::string TextEntity::DrawnText(const std::string& text) {
   std::string drawn;

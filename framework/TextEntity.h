@@ -8,6 +8,7 @@
 
 #include "engine/kesRect.h"
 #include "framework/GUIEntity.h"
+#include "framework/XMLDocument.h"
 
 class kesFontEx;
 
@@ -19,6 +20,12 @@ class TextEntity : public OrvexFramework::CGUIEntity {
  public:
   // The font "GUITextFont" and its colour.
   TextEntity(const std::string& name, OrvexFramework::CButtonListener* listener);
+  // The same defaults, at (0, 0) and depth 1, then the element's
+  // attributes in document order ("message", "x", "y", "z", "font",
+  // "text_alias", "text", "alignment", "color", "tracking") and its child
+  // elements "border" (w, h), "clipping" (x, y, w, h) and "rect" (x, y, w,
+  // h; the local rectangle only). A missing value counts as 0.
+  TextEntity(const XMLDocument::XMLElement& element, OrvexFramework::CButtonListener* listener);
   ~TextEntity() override;
 
   // The GUI input step, then the GUI rectangle placed again.
@@ -56,6 +63,9 @@ class TextEntity : public OrvexFramework::CGUIEntity {
   // The text as it is drawn: "%%" becomes "%", every other character
   // stays, cut to 1023 characters.
   static std::string DrawnText(const std::string& text);
+  // The engine string table's text for the key; a key it does not hold
+  // gives the empty text and a Warning row naming the key and the caller.
+  static std::string EngineText(const std::string& key, const std::string& caller);
 
  private:
   kesFontEx* m_font = nullptr;

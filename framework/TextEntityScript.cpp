@@ -2,34 +2,20 @@
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
-#include "engine/kesStringTable.h"
 #include "framework/ButtonListener.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/ScriptEntityHolder.h"
-#include "framework/StringManager.h"
 #include "framework/TextEntity.h"
 #include "framework/base/HtmlLog.h"
 
 namespace {
 
-// The engine string table's text for the key; a missing key gives the
-// empty text and a warning.
-std::string EngineText(const std::string& key) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
-  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
-  const char* text = table ? table->GetString(key.c_str()) : nullptr;
-  if (text) return text;
-  CHtmlLog::GetInstance()->Warning("CreateTextEntity : no text for the key \"" + key + "\"");
-  return std::string();
-}
-
 TextEntity* CreateTextEntity(const std::string& fontName, const std::string& key) {
   auto* entity = new TextEntity("", nullptr);
   entity->SetFont(fontName);
   if (!key.empty()) {
-    entity->SetText(EngineText(key));
+    entity->SetText(TextEntity::EngineText(key, "CreateTextEntity"));
   } else {
     CHtmlLog::GetInstance()->Debug(
         ".\\src\\Base\\Entity\\TextEntity(438): CreateTextEntity(_string, _string) : Text entity with empty text "

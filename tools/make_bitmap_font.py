@@ -12,10 +12,15 @@ The image is white with the glyph coverage in its alpha channel, so the
 font colour tints it. Each glyph cell carries a margin of one pixel on
 both sides; the pre and post offsets take the margins (and any ink that
 hangs past the advance) back out, so that pre + width + post is the
-character's advance. The game draws most fonts with a negative tracking
-(the space it takes off between characters); --tracking T adds -T pixels
-to every post offset, so that the characters keep their natural advance
-when the game draws them with tracking T.
+character's advance.
+
+The program draws each game font with a tracking of its own (negative:
+letters closer together), which the original fonts' wide glyph cells made
+up for. --post-extra N adds N pixels to every post offset, so that a font
+drawn with tracking -N still sets its letters at their natural advance;
+the game fonts in data/Font carry the size of their tracking there:
+GamePanelCubeItemCaptionFont 2, System 4, GUITextFont 5, ComicsTextFont 14,
+TextFont and TextFontBig 18, the other four 8.
 """
 import argparse
 import io
@@ -53,7 +58,7 @@ def measure(font, ch, fixed_offsets):
     return adv, cell_left, cell_right
 
 
-def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets, tracking=0):
+def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets):
     font = ImageFont.truetype(ttf, size)
     ascent, descent = font.getmetrics()
     height = cell_height or (ascent + descent)
@@ -68,7 +73,7 @@ def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_
         if x + w > image_width:
             x = 0
             y += height
-        glyphs.append([code, ch, x, y, w, height, left, adv - right - tracking, -left])
+        glyphs.append([code, ch, x, y, w, height, left, adv - right, -left])
         x += w
     used_height = y + height
     if image_height == 0:
@@ -92,7 +97,7 @@ def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_
     return image, [(c, ch, gx, gy, w, h, pre, post) for c, ch, gx, gy, w, h, pre, post, _ in glyphs]
 
 
-def description(glyphs, bitmap):
+def description(glyphs, bitmap, post_extra=0):
     lines = ["[KESFONT]"]
     if bitmap:
         lines.append("Bitmap = " + bitmap)
@@ -101,7 +106,7 @@ def description(glyphs, bitmap):
             key = '"%s"' % chr(code)
         else:
             key = "%02X" % code
-        lines.append("Char=%s,%d,%d,%d,%d,%d,%d" % (key, x, y, w, h, pre, post))
+        lines.append("Char=%s,%d,%d,%d,%d,%d,%d" % (key, x, y, w, h, pre, post + post_extra))
     return "\n".join(lines) + "\n"
 
 
@@ -142,8 +147,8 @@ def main():
     ap.add_argument("--image-width", type=int, default=512)
     ap.add_argument("--image-height", type=int, default=0, help="default: the next power of two that fits")
     ap.add_argument("--fixed-offsets", action="store_true", help="pre and post offsets -1 for every glyph")
-    ap.add_argument("--tracking", type=int, default=0,
-                    help="the (negative) tracking the game draws this font with; the post offsets make up for it")
+    ap.add_argument("--post-extra", type=int, default=0,
+                    help="pixels added to every post offset (the size of the tracking the font is drawn with)")
     ap.add_argument("--out", help="description file to write (.fnt); the image goes beside it (.png)")
     ap.add_argument("--cpp", help="C++ file to write with the description and image embedded")
     ap.add_argument("--system-font", action="store_true",
@@ -160,7 +165,7 @@ def main():
         sys.exit("character codes must lie in 0..255")
 
     image, glyphs = build(args.ttf, args.size, args.first, args.last, args.height, args.image_width,
-                          args.image_height, args.fixed_offsets, args.tracking)
+                          args.image_height, args.fixed_offsets)
     png = io.BytesIO()
     image.save(png, "PNG", optimize=True)
     png = png.getvalue()
@@ -171,7 +176,7 @@ def main():
         with open(png_path, "wb") as f:
             f.write(png)
         with open(args.out, "w", newline="\n", encoding="cp1252") as f:
-            f.write(description(glyphs, os.path.basename(png_path)))
+            f.write(description(glyphs, os.path.basename(png_path), args.post_extra))
     if args.cpp:
         write_cpp(args.cpp, description(glyphs, None), png)
     if not args.out and not args.cpp:

@@ -1,19 +1,19 @@
 #!/bin/sh
 # Remakes the game's bitmap fonts in data/Font from Debian's DejaVu fonts
-# (fonts-dejavu-core and fonts-dejavu-extra). Each font's --tracking is the
-# tracking the game sets for it at start-up, so that its characters keep
-# their natural spacing on screen.
+# (fonts-dejavu-core and fonts-dejavu-extra). Each font's --post-extra is
+# the size of the tracking the program draws it with, so that its letters
+# keep their natural spacing on screen.
 set -e
 cd "$(dirname "$0")/.."
 D=/usr/share/fonts/truetype/dejavu
-make() { /usr/bin/python3 tools/make_bitmap_font.py --ttf "$D/$1" --size "$2" --tracking "$3" --out "data/Font/$4.fnt"; }
-make DejaVuSansCondensed-Bold.ttf 22 -14 ComicsTextFont
-make DejaVuSerif-Bold.ttf         28  -8 GUICaptionFont
-make DejaVuSans-Bold.ttf          20  -8 GUIFont
-make DejaVuSans.ttf               20  -5 GUITextFont
-make DejaVuSans-Bold.ttf          32  -8 GamePanelCounterFont
-make DejaVuSansCondensed.ttf      16  -2 GamePanelCubeItemCaptionFont
-make DejaVuSans.ttf               24   0 Main
-make DejaVuSerif.ttf              28 -18 TextFont
-make DejaVuSerif.ttf              36 -18 TextFontBig
-make DejaVuSerif-Bold.ttf         40  -8 TitleFont
+make() { /usr/bin/python3 tools/make_bitmap_font.py --ttf "$D/$1" --size "$2" --post-extra "$3" --out "data/Font/$4.fnt"; }
+make DejaVuSansCondensed-Bold.ttf 22 14 ComicsTextFont
+make DejaVuSerif-Bold.ttf         28  8 GUICaptionFont
+make DejaVuSans-Bold.ttf          20  8 GUIFont
+make DejaVuSans.ttf               20  5 GUITextFont
+make DejaVuSans-Bold.ttf          32  8 GamePanelCounterFont
+make DejaVuSansCondensed.ttf      16  2 GamePanelCubeItemCaptionFont
+make DejaVuSans.ttf               24  0 Main
+make DejaVuSerif.ttf              28 18 TextFont
+make DejaVuSerif.ttf              36 18 TextFontBig
+make DejaVuSerif-Bold.ttf         40  8 TitleFont

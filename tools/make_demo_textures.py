@@ -11,6 +11,8 @@ Writes into data/Textures/ (relative to the repository root):
   demo_anim.png   256x128: eight 64x64 frames of a turning, pulsing ball,
                   four on each row.
   demo_scene.png  256x256: a small landscape under a distortion mesh.
+  demo_banner.png 256x64: a striped cloth banner with a lettered band, for
+                  the banners that wave and shimmer through a mesh.
 
 The output is deterministic; run it again after changing a drawing and
 commit the PNGs.
@@ -19,7 +21,7 @@ import math
 import os
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "Textures")
@@ -150,11 +152,34 @@ def make_scene():
     save(img, "demo_scene.png")
 
 
+def make_banner():
+    w, h = 256, 64
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    px = img.load()
+    for y in range(h):
+        for x in range(w):
+            # Vertical stripes show how the cloth bends; the edges fray into
+            # transparency so the outline moves with the mesh.
+            stripe = (x // 16) % 2
+            base = (200, 40, 50) if stripe else (230, 180, 40)
+            shade = 0.75 + 0.25 * math.sin(y / (h - 1) * math.pi)
+            colour = tuple(int(c * shade) for c in base)
+            edge = min(x, w - 1 - x, y, h - 1 - y)
+            alpha = 255 if edge >= 3 else 90 + 55 * edge
+            px[x, y] = colour + (alpha,)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle([0, 20, w - 1, 43], fill=(250, 245, 230, 255))
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 18)
+    draw.text((w // 2, 32), "NELA TARROW", font=font, fill=(90, 20, 30, 255), anchor="mm")
+    save(img, "demo_banner.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     make_sheet()
     make_anim()
     make_scene()
+    make_banner()
     return 0
 
 

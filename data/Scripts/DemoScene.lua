@@ -1,18 +1,37 @@
 -- A scene built by Lua from the demo content: sprites and an animation on
--- a moving parent, texts in several game fonts (one reading "100%", one
--- clipped), a particle system under a parent that turns and scales, and a
--- region that changes a text while the mouse is inside it.
--- Run it with DoFile("data/Scripts/DemoScene.lua") and call BuildDemoScene().
+-- a moving parent, a waving banner and a shimmering one, texts in several
+-- game fonts (one reading "100%", one clipped), a particle system under a
+-- parent that turns and scales, and a region that changes a text while the
+-- mouse is inside it. GameInit.lua loads this file and builds the scene in
+-- the first frame.
 -- Written for Lua 5.2.
 
-DemoScene = {}
+DemoScene = { hidden = false }
+
+-- Shows or hides every entity of the scene; a scene not built yet is
+-- built hidden.
+function ShowDemoScene(show)
+  DemoScene.hidden = not show
+  local all = DemoScene.all or {}
+  for i = 1, #all do
+    all[i]:SetVisible(show)
+  end
+end
 
 function BuildDemoScene()
   local s = DemoScene
+  if s.root ~= nil then
+    return
+  end
+
+  -- The root of everything below, at the screen's corner: it draws nothing.
+  s.root = CreateSprite()
+  s.root:SetName("DemoScene")
 
   -- A moving parent with two sprites and the ball animation.
   s.stage = CreateSprite()
   s.stage:SetName("DemoStage")
+  s.stage:AttachTo(s.root)
   s.stage:SetXY(512, 300)
   local star = Sprite()
   star:SetName("DemoStar")
@@ -40,24 +59,42 @@ function BuildDemoScene()
   ball:AttachTo(s.stage)
   ball:Play()
 
+  -- Two banners drawn through a grid of small quads: the wave shader bends
+  -- the left one, the noise shader makes the right one shimmer. Each sprite
+  -- keeps its own copy of the shader it is given.
+  s.waveShader = CreateWaveShader(6, 6.28, 8, 12.56)
+  s.noiseShader = CreateNoiseShader(2)
+  s.waving = CreateSprite()
+  s.waving:SetName("DemoWavingBanner")
+  s.waving:SetSprite("DemoBanner")
+  s.waving:AttachTo(s.root)
+  s.waving:SetXY(200, 220)
+  s.waving:EnableSubdividedMesh(true, s.waveShader)
+  s.shimmering = CreateSprite()
+  s.shimmering:SetName("DemoShimmeringBanner")
+  s.shimmering:SetSprite("DemoBanner")
+  s.shimmering:AttachTo(s.root)
+  s.shimmering:SetXY(824, 220)
+  s.shimmering:EnableSubdividedMesh(true, s.noiseShader)
+
   -- Texts in several game fonts.
-  s.title = CreateTextEntity("TitleFont", "")
-  s.title:SetText("Demo scene")
-  s.title:SetXY(512, 120)
-  s.percent = CreateTextEntity("TextFontBig", "")
-  s.percent:SetText("100%")
-  s.percent:SetXY(512, 480)
-  s.clipped = CreateTextEntity("TextFont", "")
-  s.clipped:SetText("A text cut off by its clip rectangle")
-  s.clipped:SetXY(512, 540)
+  local function text(font, line, x, y)
+    local t = CreateTextEntity(font, "")
+    t:SetText(line)
+    t:AttachTo(s.root)
+    t:SetXY(x, y)
+    return t
+  end
+  s.title = text("TitleFont", "Demo scene", 512, 120)
+  s.percent = text("TextFontBig", "100%", 512, 480)
+  s.clipped = text("TextFont", "A text cut off by its clip rectangle", 512, 540)
   s.clipped:EnableClipping(400, 520, 220, 40)
-  s.hint = CreateTextEntity("GUITextFont", "")
-  s.hint:SetText("Move the mouse over the box")
-  s.hint:SetXY(512, 660)
+  s.hint = text("GUITextFont", "Move the mouse over the box", 512, 660)
 
   -- Sparkles under a parent that turns and scales.
   s.spinner = CreateSprite()
   s.spinner:SetName("DemoSpinner")
+  s.spinner:AttachTo(s.root)
   s.spinner:SetXY(820, 420)
   s.sparks = CreateParticleSystemEntity("data/ParticleSystem/Sparkle.psi", "Spark")
   s.sparks:AttachTo(s.spinner)
@@ -67,8 +104,13 @@ function BuildDemoScene()
 
   -- The box the region covers.
   s.region = CreateRegionEntity()
+  s.region:AttachTo(s.root)
   s.region:AddPoint(412, 620) s.region:AddPoint(612, 620)
   s.region:AddPoint(612, 700) s.region:AddPoint(412, 700)
+
+  s.all = { s.root, s.stage, star, gem, ball, s.waving, s.shimmering, s.title, s.percent, s.clipped,
+            s.hint, s.spinner, s.sparks, s.region }
+  ShowDemoScene(not s.hidden)
 
   s.time = 0
   s.inside = false

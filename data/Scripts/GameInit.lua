@@ -2,10 +2,15 @@
 -- after the global script functions are registered and before the first
 -- screen exists. It names the sound effects the program plays and shows
 -- what the program has until the game's screens come: a player profile, a
--- start sound, and the profiling info (entity count and frame rate).
+-- start sound, the profiling info (entity count and frame rate) and the
+-- demo scene of data/Scripts/DemoScene.lua.
 -- Written for Lua 5.2: no setfenv/getfenv, no table.getn, no implicit arg.
 
 Log("GameInit.lua: start")
+
+-- The demo scene's functions; the scene itself is built in the first frame.
+-- The program runs in its own folder, so the relative path holds.
+dofile("data/Scripts/DemoScene.lua")
 
 -- The sound effects the program asks for by name.
 local sounds = {
@@ -32,9 +37,10 @@ function OnGameStarted()
     end
     profiles:SetCurrentProfile("Demo")
   end
-  -- The application registers itself after this script has run.
+  -- The application registers itself after this script has run; the demo
+  -- scene needs it too (its engine, entity manager and resources).
   if rawget(_G, "GetGameApp") ~= nil then
-    GetGameApp():EnableProfilingInfo(true)
+    BuildDemoScene()
   end
   PlaySound("OnTitleLetterAppear")
 end

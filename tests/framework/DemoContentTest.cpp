@@ -10,7 +10,7 @@
 #include "framework/StringManager.h"
 #include "framework/TextUtils.h"
 #include "platform/Paths.h"
-#include "src/Base/XMLDocument.h"
+#include "framework/XMLDocument.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/gfx_fixture.h"
 #include "engine/kesAnimation.h"
+#include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "framework/SpriteExEntity.h"
 #include "support/EntityTestSupport.h"
@@ -180,6 +181,32 @@ TEST_F(SpriteEntityTest, AnUnknownAnimationNameRenamesTheEntityAndWarns) {
   Draw();
   EXPECT_EQ(Rgb(0, 0), 0u);
   EXPECT_EQ(luatest::LogTexts("Warning").back(), "AnimExEntity::SetAnimation : no animation \"NoSuchStrip\"");
+}
+
+TEST_F(SpriteEntityTest, ATextureByNameIsSizedByItsImageNotByItsPaddedSurface) {
+  // A 12 x 12 picture lies in a 16 x 16 texture.
+  const std::string file = testsupport::WriteTempFile("padded.tga", Tga(12, 12, 0xFF00FF00u));
+  engine->SetResourceManager(new kesResourceManager);
+  auto* e = new CSpriteEntity;
+  manager->AddEntity(e);
+  e->SetSpriteByName(file);
+  kesSprite* sprite = e->GetSprite();
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->GetTexture(), 0u);
+  ASSERT_EQ(kes->Texture_GetWidth(sprite->GetTexture()), 16) << "the case needs a padded texture";
+  float x, y, w, h;
+  sprite->GetTextureRect(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<float>{x, y, w, h}), (std::vector<float>{0, 0, 12, 12}));
+  EXPECT_EQ(sprite->GetHotX(), 6.0f);
+  EXPECT_EQ(sprite->GetHotY(), 6.0f);
+  // Drawn centred on (30, 22): 12 pixels of the picture, nothing of the pad.
+  e->SetXY(30, 22);
+  Draw();
+  EXPECT_EQ(Rgb(24, 16), 0x00FF00u);
+  EXPECT_EQ(Rgb(35, 27), 0x00FF00u);
+  for (const auto& outside : {std::make_pair(23, 22), std::make_pair(36, 22), std::make_pair(30, 15),
+                              std::make_pair(30, 28)})
+    EXPECT_EQ(Rgb(outside.first, outside.second), 0u) << outside.first << "," << outside.second;
 }
 
 TEST_F(SpriteEntityTest, AnEmptyTextureNameGivesAOnePixelSpriteWithItsHotSpotAtTheCorner) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "src/Base/XMLDocument.h"
+#include "framework/XMLDocument.h"
 #include "support/test_support.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "framework/Engine.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "app/PerformanceCounter.h"
 #include "src/Base/GameApp.h"
 #include "support/ProgramHarness.h"
 #include "support/test_support.h"
@@ -332,10 +333,16 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
   // The shipped start-up script turns the info on in the first frame.
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
-  // The custom cursor is drawn at the mouse, over the texts' corner.
+  // The custom cursor is drawn at the mouse, over the texts' corner, the
+  // start-up demo scene fills the screen, and the profiling panel that
+  // comes with the info lies below the texts: all three are hidden, so
+  // that the texts are the only thing drawn.
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  // The profiling panel, shown with the texts, has tests of its own.
-  s.Call(2, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
+  s.Lua(2, "ShowDemoScene(false)");
+  s.Call(2, [] {
+    if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp())
+      if (app->GetProfilingCounter()) app->GetProfilingCounter()->SetVisible(false);
+  });
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(2), 1u);
@@ -440,6 +447,9 @@ TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
     // The profiling panel's bars show measured times, which differ from run
     // to run; the texts beside it show only counts.
     s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
+    // The demo scene's sparkles draw from the engine's random sequence,
+    // which start-up seeds from the clock: of the scene, they alone are hidden.
+    s.Lua(3, "DemoScene.sparks:SetVisible(false)");
     s.Lua(5, kQuitAtFrame3);
     return s.Run();
   };

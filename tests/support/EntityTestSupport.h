@@ -24,6 +24,9 @@ class TestEngine : public OrvexFramework::CEngine {
  public:
   TestEngine() { m_entityManager = new EntityManager; }
   void SetKES(KES* kes) { m_kes = kes; }
+  // The engine front deletes it.
+  void SetResourceManager(kesResourceManager* resources) { m_resourceManager = resources; }
+  void SetStringManager(StringManager* strings) { m_stringManager = strings; }
 };
 
 // The journal of one test: entity events in order, as "<name>:<event>".

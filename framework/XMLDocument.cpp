@@ -1,4 +1,4 @@
-#include "src/Base/XMLDocument.h"
+#include "framework/XMLDocument.h"
 
 #include <tinyxml.h>
 
