@@ -99,3 +99,8 @@ function ProcessConsoleCommand(line)
   end
   return tostring(result)
 end
+
+-- The effectors and compositions of the demo, built in the first frame
+-- after the other start-up work.
+dofile("data/Scripts/DemoEffectors.lua")
+GTimerDoString("BuildDemoEffectors()", 0.0)
