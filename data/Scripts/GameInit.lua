@@ -60,7 +60,12 @@ local consoleCommands = {
       return "resumed"
     end },
   { name = "punish", run = function()
-      return "no fast-click punishment in this build"
+      local app = GetGameApp()
+      if app:IsFastClickPunishmentEnabled() then
+        return "a fast-click punishment is already running"
+      end
+      app:EnableFastClickPunishment()
+      return "fast-click punishment on"
     end },
   { name = "quit", run = function()
       GetGameApp():Shutdown(true)
