@@ -40,6 +40,10 @@ function OnDemoRibbonEnded(sequence)
 end
 
 function BuildDemoEffectors()
+  -- Only the running program has a screen to show it on.
+  if rawget(_G, "GetGameApp") == nil then
+    return
+  end
   local d = DemoEffectors
 
   -- Slides from x 680 to 980 in 3 s, then starts over.
