@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PerformanceCounter.h"
 #include "app/RunLoop.h"
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
@@ -327,10 +328,19 @@ class DebugTextTest : public testing::TestWithParam<DebugTextCase> {};
 TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) {
   Scenario s;
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
+  // Without the start-up showcase of effectors and compositions.
+  s.WriteFile("data/Scripts/DemoEffectors.lua", "function BuildDemoEffectors() end");
   // The shipped start-up script turns the info on in the first frame.
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
   // The custom cursor is drawn at the mouse, over the texts' corner.
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  // The profiling panel comes with the info; its bars are not the texts.
+  bool panelShown = false;
+  s.Call(2, [&panelShown] {
+    CProfilingCounter* panel = OrvexFramework::GetGameApp()->GetProfilingCounter();
+    panelShown = panel->IsVisible();
+    panel->SetVisible(false);
+  });
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(2), 1u);
@@ -339,6 +349,7 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   const bool lit = AnyLitPixel(image, 10, 20, 250, 90);
   EXPECT_EQ(lit, GetParam().textsShown);
   EXPECT_FALSE(AnyLitPixel(image, 300, 100, 1024, 768)) << "nothing else is drawn";
+  EXPECT_EQ(panelShown, GetParam().profilingInfo);
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 2, GetParam().name);
 }
 
