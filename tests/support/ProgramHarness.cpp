@@ -448,6 +448,10 @@ Result Scenario::Run() {
   });
   plat::ClockOverride clock;
   clock.tickMs = [&state] { return state.ReadClock(); };
+  // The profiler's counter follows the same clock (1 tick = 1 us), so the
+  // profiling panel draws the same bars in every run.
+  clock.counter = [&state] { return int64_t(state.now) * 1000; };
+  clock.frequency = 1000000;
   clock.sleep = [&state](uint32_t) { state.OnSleep(); };
   plat::SetClockOverride(&clock);
   OrvexFramework::CEngine::SetAudioDeviceOpener([this, &state]() -> plat::AudioDevicePtr {
