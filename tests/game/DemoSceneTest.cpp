@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "app/PerformanceCounter.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/GameApp.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 
@@ -27,6 +29,8 @@ TEST(DemoSceneTest, TheSceneIsDrawnAndTheRegionFollowsTheMouse) {
   Scenario s;
   s.FrameMs(20).FrameLimit(40).Call(1, [] { CScriptManager::GetInstance()->DoFile("data/Scripts/DemoScene.lua"); });
   s.Lua(1, "BuildDemoScene()");
+  // The profiling panel's bars reach across the screen; they are set aside.
+  s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.Call(8, [&] { insideBefore = luatest::Eval("DemoScene.inside"); });
   s.MouseMove(8, 500, 660);
   s.Call(14, [&] { insideAfter = luatest::Eval("DemoScene.inside"); });

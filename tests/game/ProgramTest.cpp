@@ -169,6 +169,8 @@ TEST(ProgramTest, AMinimalFixtureFolderStartsWithoutTheShippedContent) {
   Scenario s;
   s.Base("tests/game/fixtures/minimal").Lua(1, "GetGameApp():EnableProfilingInfo(true)").SnapshotAfter(2);
   s.Call(1, [&] { ran = luatest::Eval("minimalStartupRan"); });
+  // The profiling panel draws its bars without a font; it is set aside.
+  s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
