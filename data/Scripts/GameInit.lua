@@ -66,7 +66,12 @@ local consoleCommands = {
       return "resumed"
     end },
   { name = "punish", run = function()
-      return "no fast-click punishment in this build"
+      local app = GetGameApp()
+      if app:IsFastClickPunishmentEnabled() then
+        return "a fast-click punishment is already running"
+      end
+      app:EnableFastClickPunishment()
+      return "fast-click punishment on"
     end },
   { name = "quit", run = function()
       GetGameApp():Shutdown(true)
@@ -105,3 +110,8 @@ function ProcessConsoleCommand(line)
   end
   return tostring(result)
 end
+
+-- The effectors and compositions of the demo, built in the first frame
+-- after the other start-up work.
+dofile("data/Scripts/DemoEffectors.lua")
+GTimerDoString("BuildDemoEffectors()", 0.0)

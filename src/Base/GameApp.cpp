@@ -33,6 +33,7 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
+#include "src/Vusk/VuskEntity.h"
 
 #ifndef KES_BUILD_VERSION
 #define KES_BUILD_VERSION "dev"
@@ -264,10 +265,11 @@ void GameApp::EnableFastClickPunishment() {
   if (m_punishmentRunning) return;
   if (!m_punishmentDummy) {
     if (!m_entityManager) return;
-    // A top-level entity that survives every screen.
-    m_punishmentDummy = new CEntity;
+    // The game entity joins the manager and the current screen; detached
+    // at once, it is a top-level entity that survives every screen.
+    m_punishmentDummy = new VuskEntity;
+    m_punishmentDummy->Detach();
     m_punishmentDummy->SetName("CursorDummy (for click punishment)");
-    m_entityManager->AddEntity(m_punishmentDummy);
     auto* effector = new VuskAnimationEffector;
     effector->SetName("ClickPunishmentEffector");
     effector->AttachTo(m_punishmentDummy);

@@ -146,4 +146,100 @@ TEST_F(AnimationEffectorScriptTest, ADestroyedEffectorIsDeletedOnce) {
   EXPECT_TRUE(EffectorsOf(sprite).empty());
 }
 
+// Each script way of making an effector gives one that moves its entity:
+// made, attached, keyed and played by Lua, left to the collector, then run
+// by the manager's frames.
+struct MadeByScriptCase {
+  const char* name;
+  const char* make;  // a Lua expression giving the effector
+};
+void PrintTo(const MadeByScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class EffectorMadeByScriptTest : public AnimationEffectorScriptTest,
+                                 public ::testing::WithParamInterface<MadeByScriptCase> {};
+
+TEST_P(EffectorMadeByScriptTest, ItMovesItsEntityOnceAttachedAndPlayed) {
+  Probe* sprite = Add("sprite");
+  manager->Update(0.0f);
+  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  ASSERT_TRUE(Runs(std::string("local e = ") + GetParam().make + R"(
+    e:AttachTo(sprite)
+    e:SetKey(1, 0, 0)
+    e:SetKey(1, 1, 100)
+    e:SetKey(4, 0, 1)
+    e:SetKey(4, 1, 0)
+    e:SetMode(0)
+    e:Play()
+    e = nil
+    collectgarbage()
+    collectgarbage()
+  )"));
+  EXPECT_FLOAT_EQ(sprite->GetX(), 0.0f) << "Play writes the first keys";
+  manager->Update(0.0f);
+  manager->Update(0.25f);
+  EXPECT_NEAR(sprite->GetX(), 25.0f, 1e-4f);
+  EXPECT_NEAR(sprite->GetOpacity(), 0.75f, 1e-5f);
+  manager->Update(0.5f);
+  EXPECT_NEAR(sprite->GetX(), 75.0f, 1e-4f);
+  manager->Update(0.5f);
+  EXPECT_FLOAT_EQ(sprite->GetX(), 100.0f) << "it holds the last key";
+  ASSERT_EQ(EffectorsOf(sprite).size(), 1u);
+  EXPECT_TRUE(EffectorsOf(sprite)[0]->IsPaused()) << "it stops at its end";
+  EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EffectorMadeByScriptTest,
+    ::testing::Values(MadeByScriptCase{"the_base_class_constructor", "AnimationEffectorBase()"},
+                      MadeByScriptCase{"the_composition_kind_constructor", "AnimationEffector()"},
+                      MadeByScriptCase{"the_self_registering_constructor", "AnimationEffectorAE()"},
+                      MadeByScriptCase{"the_self_registering_creation_function", "CreateAnimationEffectorAE()"},
+                      MadeByScriptCase{"the_game_kind_creation_function", "CreateAnimationEffector()"}),
+    [](const ::testing::TestParamInfo<MadeByScriptCase>& info) { return std::string(info.param.name); });
+
+// The composition kind's own methods work from Lua: a delay whose expiring
+// frame uses the whole frame time, and a life window that shows the target
+// only inside it.
+TEST_F(AnimationEffectorScriptTest, TheCompositionKindDelaysAndShowsThroughItsLifeWindowFromLua) {
+  Probe* sprite = Add("sprite");
+  manager->Update(0.0f);
+  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  ASSERT_TRUE(Runs(R"(
+    local e = AnimationEffector()
+    e:AttachTo(sprite)
+    e:SetKey(1, 0, 0)
+    e:SetKey(1, 1, 100)
+    e:SetMode(0)
+    e:PlayAt(0.5)
+    e = nil
+    collectgarbage()
+  )"));
+  manager->Update(0.0f);
+  manager->Update(0.3f);
+  EXPECT_FLOAT_EQ(sprite->GetX(), 0.0f) << "still waiting";
+  manager->Update(0.3f);
+  EXPECT_NEAR(sprite->GetX(), 30.0f, 1e-4f) << "the frame that ends the delay uses all of its time";
+
+  Probe* lamp = Add("lamp");
+  manager->Update(0.0f);
+  Host()->SetGlobal("lamp", static_cast<CEntity*>(lamp));
+  ASSERT_TRUE(Runs(R"(
+    local e = AnimationEffector()
+    e:AttachTo(lamp)
+    e:SetKey(3, 0, 0)
+    e:SetKey(3, 2, 0)
+    e:SetLifeTime(0.5, 1)
+    e:SetMode(0)
+    e:Play()
+  )"));
+  manager->Update(0.0f);
+  std::vector<bool> visible;
+  for (int i = 0; i < 6; ++i) {
+    manager->Update(0.25f);
+    visible.push_back(lamp->IsVisible());
+  }
+  // At 0.25, 0.5, 0.75, 1.0 (both ends included), 1.25 and 1.5.
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, false, false}));
+}
+
 }  // namespace

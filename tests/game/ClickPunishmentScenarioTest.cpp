@@ -9,6 +9,8 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "src/Base/GameApp.h"
+#include "src/Vusk/VuskEntity.h"
+#include "src/Vusk/VuskScreen.h"
 #include "support/ProgramHarness.h"
 
 using OrvexFramework::GetGameApp;
@@ -59,6 +61,51 @@ TEST(ClickPunishmentScenarioTest, DragsTheMouseAboutTwoHundredFortyPixelsThenLet
   EXPECT_NEAR(std::hypot(dummy.first - start.first, dummy.second - start.second), 239.84f, 0.1f);
   EXPECT_EQ(r.liveCountAfter, 0);
   EXPECT_TRUE(r.Rows("Warning").empty());
+}
+
+// Started while a game screen is current, the punishment's dummy is a game
+// entity that leaves the screen at once: it outlives the screen, and the
+// drag goes on after the screen is gone.
+TEST(ClickPunishmentScenarioTest, TheDummyIsATopLevelGameEntityThatOutlivesTheScreen) {
+  programtest::Scenario s;
+  s.FrameMs(125);
+  s.FrameLimit(12);
+  s.MouseMove(1, 100, 100);
+  VuskScreen* screen = nullptr;
+  s.Call(2, [&screen] { screen = new VuskScreen("PunishedScreen"); });
+  s.Lua(3, "GetGameApp():EnableFastClickPunishment()");
+  bool gameEntity = false;
+  bool topLevel = false;
+  bool screenChildAtStart = true;
+  s.Call(4, [&] {
+    auto* dummy = GetGameApp()->GetEntityManager()->FindEntity("CursorDummy (for click punishment)");
+    gameEntity = dynamic_cast<VuskEntity*>(dummy) != nullptr;
+    topLevel = dummy && dummy->GetParent() == nullptr;
+    screenChildAtStart = false;
+    for (const OrvexFramework::CEntity* child : screen->GetChildren())
+      if (child == dummy) screenChildAtStart = true;
+    screen->Destroy();
+  });
+  bool dummyAfterScreen = false;
+  std::pair<float, float> mouseAt7{0, 0}, mouseAt9{0, 0};
+  s.Call(7, [&] { mouseAt7 = {GetGameApp()->GetMouseX(), GetGameApp()->GetMouseY()}; });
+  s.Call(9, [&] {
+    mouseAt9 = {GetGameApp()->GetMouseX(), GetGameApp()->GetMouseY()};
+    dummyAfterScreen =
+        GetGameApp()->GetEntityManager()->FindEntity("CursorDummy (for click punishment)") != nullptr;
+  });
+  bool onAt9 = false;
+  s.Call(9, [&onAt9] { onAt9 = GetGameApp()->IsFastClickPunishmentEnabled(); });
+  const programtest::Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(gameEntity);
+  EXPECT_TRUE(topLevel);
+  EXPECT_FALSE(screenChildAtStart);
+  EXPECT_TRUE(dummyAfterScreen) << "the dummy survives the screen it was made under";
+  EXPECT_TRUE(onAt9);
+  EXPECT_NE(mouseAt7, mouseAt9) << "the drag goes on after the screen died";
+  EXPECT_EQ(r.liveCountAfter, 0);
+  EXPECT_TRUE(r.Rows("Warning").empty()) << ::testing::PrintToString(r.Rows("Warning"));
 }
 
 }  // namespace

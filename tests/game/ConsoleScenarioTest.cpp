@@ -5,6 +5,7 @@
 // the profiling-info switch, and the shipped console commands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,7 +218,9 @@ TEST(ConsoleScenarioTest, ABlockHoldsTheScriptAndGameTimersUntilY) {
   EXPECT_GT(fired, resumed) << "the game's timer stood still during the block";
   EXPECT_TRUE(Contains(output, "Script execution blocked at @data/Scripts/GameInit.lua line: 16. Continue?"))
       << testing::PrintToString(output);
-  EXPECT_EQ(r.framesRendered, 30);
+  // The nested loop's frames count: the harness's close request comes
+  // after frame 29 as in any run, and quits at the end of frame 30.
+  EXPECT_EQ(r.framesRendered, 31);
 }
 
 TEST(ConsoleScenarioTest, ACloseRequestDuringABlockEndsTheProgram) {
@@ -297,6 +300,44 @@ TEST(ConsoleScenarioTest, TheShippedCommandsAnswer) {
   EXPECT_EQ(output[2], "3");
   EXPECT_EQ(output[3].rfind("help | profiling on", 0), 0u) << output[3];
   EXPECT_FALSE(profiling);
+  EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
+}
+
+// The shipped "punish" command starts the real fast-click punishment: the
+// mouse is dragged about 240 pixels, and a second "punish" while it runs
+// says so and restarts nothing.
+TEST(ConsoleScenarioTest, TheShippedPunishCommandDragsTheMouse) {
+  Scenario s;
+  s.FrameMs(125).FrameLimit(24);
+  s.MouseMove(1, 100, 100);
+  s.Lua(2, kTesterProfile);
+  s.KeyPress(3, SDLK_BACKQUOTE);
+  std::pair<float, float> start{0, 0};
+  s.Call(4, [&] { start = {OrvexFramework::GetGameApp()->GetMouseX(), OrvexFramework::GetGameApp()->GetMouseY()}; });
+  TypeLine(s, 4, "punish");
+  bool onAfterCommand = false;
+  s.Call(5, [&] { onAfterCommand = OrvexFramework::GetGameApp()->IsFastClickPunishmentEnabled(); });
+  TypeLine(s, 6, "punish");
+  std::vector<std::string> output;
+  s.Call(7, [&] { output = Output(); });
+  bool offLater = true;
+  std::pair<float, float> end{0, 0};
+  s.Call(20, [&] {
+    offLater = !OrvexFramework::GetGameApp()->IsFastClickPunishmentEnabled();
+    end = {OrvexFramework::GetGameApp()->GetMouseX(), OrvexFramework::GetGameApp()->GetMouseY()};
+  });
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FLOAT_EQ(start.first, 100.0f);
+  EXPECT_FLOAT_EQ(start.second, 100.0f);
+  EXPECT_TRUE(onAfterCommand);
+  ASSERT_GE(output.size(), 2u) << testing::PrintToString(output);
+  EXPECT_EQ(output[1], "fast-click punishment on");
+  EXPECT_EQ(output[0], "a fast-click punishment is already running");
+  EXPECT_TRUE(offLater);
+  // Frames after the drag the mouse is where the system put it, on whole
+  // pixels near the path's end.
+  EXPECT_NEAR(std::hypot(end.first - start.first, end.second - start.second), 240.0f, 2.0f);
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
 }
 

@@ -169,9 +169,9 @@ TEST(ProgramTest, AMinimalFixtureFolderStartsWithoutTheShippedContent) {
   std::string ran;
   Scenario s;
   s.Base("tests/game/fixtures/minimal").Lua(1, "GetGameApp():EnableProfilingInfo(true)").SnapshotAfter(2);
-  // The profiling panel draws with the built-in font; it has tests of its own.
-  s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.Call(1, [&] { ran = luatest::Eval("minimalStartupRan"); });
+  // The profiling panel draws its bars without a font; it is set aside.
+  s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
   s.Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
@@ -331,7 +331,9 @@ class DebugTextTest : public testing::TestWithParam<DebugTextCase> {};
 TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) {
   Scenario s;
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
-  // The shipped start-up script turns the info on in the first frame.
+  // Without the start-up showcase of effectors and compositions.
+  s.WriteFile("data/Scripts/DemoEffectors.lua", "function BuildDemoEffectors() end");
+  // The info is switched in the second frame, after the start-up script ran.
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
   // The custom cursor is drawn at the mouse, over the texts' corner, the
   // start-up demo scene fills the screen, and the profiling panel that
@@ -339,9 +341,12 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   // that the texts are the only thing drawn.
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
   s.Lua(2, "ShowDemoScene(false)");
-  s.Call(2, [] {
-    if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp())
-      if (app->GetProfilingCounter()) app->GetProfilingCounter()->SetVisible(false);
+  // The profiling panel comes with the info; its bars are not the texts.
+  bool panelShown = false;
+  s.Call(2, [&panelShown] {
+    CProfilingCounter* panel = OrvexFramework::GetGameApp()->GetProfilingCounter();
+    panelShown = panel->IsVisible();
+    panel->SetVisible(false);
   });
   s.SnapshotAfter(2).Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
@@ -351,6 +356,7 @@ TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) 
   const bool lit = AnyLitPixel(image, 10, 20, 250, 90);
   EXPECT_EQ(lit, GetParam().textsShown);
   EXPECT_FALSE(AnyLitPixel(image, 300, 100, 1024, 768)) << "nothing else is drawn";
+  EXPECT_EQ(panelShown, GetParam().profilingInfo);
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 2, GetParam().name);
 }
 

@@ -98,6 +98,7 @@ struct RunState {
   bool failedGuard = false;
   size_t suspendedStep = 0;
   long suspendedSleeps = 0;
+  long clockReadsSinceFrame = 0;
   std::chrono::steady_clock::time_point start;
   plat::AudioDevicePtr audio;
   std::vector<float> audioScratch;
@@ -154,8 +155,26 @@ struct RunState {
     // The clock moves on before the actions run: an action may start a
     // nested frame loop (a blocked script), which waits for time to pass.
     now += uint32_t(scenario->m_frameMs);
+    const int framesBefore = frame;
     RunActionsBefore(frame);
+    // A nested loop that ran frames ended with a frame that rendered
+    // nothing (its frame function ended it), so it left the clock where
+    // that frame started: time moves on for the outer loop's next frame.
+    if (frame != framesBefore) now += uint32_t(scenario->m_frameMs);
     Guard();
+    clockReadsSinceFrame = 0;
+  }
+
+  // The frame loop waits for the clock by reading it over and over: a
+  // loop that waits for ever (the clock stands still between renders) is
+  // stopped by the wall-clock guard, and time moves on once it fired so
+  // the loop reaches the close request.
+  uint32_t ReadClock() {
+    if (++clockReadsSinceFrame % 100000 == 0) {
+      Guard();
+      if (failedGuard) now += uint32_t(scenario->m_frameMs);
+    }
+    return now;
   }
 
   void OnSleep() {
@@ -428,7 +447,11 @@ Result Scenario::Run() {
     return int(plat::kIdOk);
   });
   plat::ClockOverride clock;
-  clock.tickMs = [&state] { return state.now; };
+  clock.tickMs = [&state] { return state.ReadClock(); };
+  // The profiler's counter follows the same clock (1 tick = 1 us), so the
+  // profiling panel draws the same bars in every run.
+  clock.counter = [&state] { return int64_t(state.now) * 1000; };
+  clock.frequency = 1000000;
   clock.sleep = [&state](uint32_t) { state.OnSleep(); };
   plat::SetClockOverride(&clock);
   OrvexFramework::CEngine::SetAudioDeviceOpener([this, &state]() -> plat::AudioDevicePtr {

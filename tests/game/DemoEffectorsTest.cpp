@@ -1,0 +1,184 @@
+// The effector and composition showcase of the shipped start-up script, run
+// by the whole program at 0.125 s a frame: the sliding star read back by
+// rows, the fade, the blink after its delay, the crane's clipped parts and
+// its lamp's life window, and the ribbon's end-action row, with pixels
+// read back from the frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Entity.h"
+#include "framework/EntityManager.h"
+#include "src/Base/Entity/CompositionSequence.h"
+#include "src/Base/GameApp.h"
+#include "support/LuaTestSupport.h"
+#include "support/ProgramHarness.h"
+
+using OrvexFramework::GetGameApp;
+using programtest::Image;
+using programtest::Result;
+using programtest::Scenario;
+
+namespace {
+
+struct Sample {
+  bool built = false;
+  float sliderX = 0;
+  float faderOpacity = 0;
+  bool blinkerVisible = false;
+  float craneTime = -1;
+  bool lampVisible = false;
+  bool ribbonEnded = false;
+};
+
+float Number(const std::string& text) { return text == "nil" ? -1.0f : std::stof(text); }
+
+CCompositionSequence* Crane() {
+  auto* e = GetGameApp()->GetEntityManager()->FindEntity("DemoEffectorAnchor.DemoCrane");
+  return dynamic_cast<CCompositionSequence*>(e);
+}
+
+bool AnyLit(const Image& image, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if ((image.At(x, y) & 0x00FFFFFFu) != 0) return true;
+  return false;
+}
+
+bool Near(uint32_t argb, int r, int g, int b, int tolerance) {
+  return std::abs(int((argb >> 16) & 0xFF) - r) <= tolerance && std::abs(int((argb >> 8) & 0xFF) - g) <= tolerance &&
+         std::abs(int(argb & 0xFF) - b) <= tolerance;
+}
+
+TEST(DemoEffectorsTest, TheShowcaseMovesFadesBlinksClipsAndEndsOnTime) {
+  const int kFrames = 44;
+  Scenario s;
+  s.FrameMs(125).FrameLimit(kFrames + 2);
+  // The profiling panel's bars would reach across the showcase.
+  s.Lua(1, "GetGameApp():EnableProfilingInfo(false)");
+  std::map<int, Sample> samples;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    s.Call(frame, [&samples, frame] {
+      Sample& x = samples[frame];
+      x.built = luatest::Eval("DemoEffectors.crane ~= nil") == "true";
+      if (!x.built) return;
+      x.sliderX = Number(luatest::Eval("DemoEffectors.slider:GetX()"));
+      x.faderOpacity = Number(luatest::Eval("DemoEffectors.fader:GetOpacity()"));
+      x.blinkerVisible = luatest::Eval("DemoEffectors.blinker:IsVisible()") == "true";
+      x.ribbonEnded = luatest::Eval("DemoEffectors.ribbonEnded") == "true";
+      if (CCompositionSequence* crane = Crane()) {
+        x.craneTime = crane->GetCurrentTime();
+        if (CCompositionElement* lamp = crane->GetElementByName("lamp")) x.lampVisible = lamp->IsElementVisible();
+      }
+    });
+    s.Lua(frame, "if DemoEffectors.slider then Log('slider x=' .. DemoEffectors.slider:GetX()) end");
+    s.SnapshotAfter(frame - 1);
+  }
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.Rows("Error").empty()) << ::testing::PrintToString(r.Rows("Error"));
+  EXPECT_EQ(r.liveCountAfter, 0);
+
+  int built = -1;
+  for (const auto& [frame, x] : samples) {
+    if (x.built) {
+      built = frame;
+      break;
+    }
+  }
+  ASSERT_GE(built, 1) << "the start-up script built the showcase";
+  ASSERT_LE(built, 3);
+
+  // The slider, read back by its rows: 12.5 px a frame (300 px in 3 s),
+  // back to its start after the end, never outside its path.
+  std::vector<float> xs;
+  for (const std::string& row : r.Rows("Info"))
+    if (row.rfind("Lua: slider x=", 0) == 0) xs.push_back(std::stof(row.substr(14)));
+  ASSERT_GE(xs.size(), 30u);
+  int wraps = 0;
+  for (size_t i = 2; i < xs.size(); ++i) {
+    EXPECT_GE(xs[i], 680.0f);
+    EXPECT_LE(xs[i], 980.0f);
+    const float step = xs[i] - xs[i - 1];
+    if (step < 0) {
+      ++wraps;
+      EXPECT_LT(xs[i], 700.0f) << "a loop starts over at the first key";
+    } else {
+      EXPECT_NEAR(step, 12.5f, 1e-3f) << "row " << i;
+    }
+  }
+  EXPECT_GE(wraps, 1) << "the slide loops";
+
+  // The fade runs backwards: the opacity mostly falls, and starts over.
+  int falls = 0, rises = 0;
+  for (int f = built + 2; f < kFrames; ++f) {
+    const float d = samples[f + 1].faderOpacity - samples[f].faderOpacity;
+    if (d < 0) ++falls;
+    if (d > 0) ++rises;
+  }
+  EXPECT_GT(falls, 20);
+  EXPECT_GE(rises, 1);
+  EXPECT_LE(rises, 4);
+
+  // The blinker waits a second (eight frames) shown, then is shown in
+  // half of every turn.
+  for (int f = built + 1; f <= built + 7; ++f) EXPECT_TRUE(samples[f].blinkerVisible) << "frame " << f;
+  int shown = 0;
+  for (int f = built + 12; f < built + 28; ++f) shown += samples[f].blinkerVisible ? 1 : 0;
+  EXPECT_EQ(shown, 8) << "four frames in eight";
+
+  // The lamp is lit only in its window of 1 s to 2.25 s of each cycle.
+  int lampChecked = 0;
+  for (int f = built + 1; f <= kFrames; ++f) {
+    const Sample& x = samples[f];
+    if (x.craneTime < 0 || std::fabs(x.craneTime - 1.0f) < 0.13f || std::fabs(x.craneTime - 2.25f) < 0.13f) continue;
+    ++lampChecked;
+    EXPECT_EQ(x.lampVisible, x.craneTime >= 1.0f && x.craneTime <= 2.25f) << "crane time " << x.craneTime;
+  }
+  EXPECT_GE(lampChecked, 20);
+
+  // The ribbon's sequence ends on its seventeenth update (2.125 s > 2 s)
+  // and its end action writes its row.
+  int ended = -1;
+  for (const auto& [frame, x] : samples) {
+    if (x.ribbonEnded) {
+      ended = frame;
+      break;
+    }
+  }
+  EXPECT_EQ(ended, built + 18);
+  EXPECT_TRUE(r.HasRow("Info", "Lua: DemoEffectors: the ribbon's sequence ended at 2.125"))
+      << ::testing::PrintToString(r.Rows("Info"));
+
+  // Pixels: the frame rendered with the crane near the top of its swing.
+  int top = -1;
+  for (int f = built + 2; f <= kFrames; ++f)
+    if (std::fabs(samples[f].craneTime - 1.5f) < 0.07f) top = f - 1;
+  ASSERT_GE(top, 0);
+  ASSERT_EQ(r.frames.count(top), 1u);
+  const Image& image = r.frames.at(top).image;
+  EXPECT_TRUE(Near(image.At(880, 735), 70, 90, 120, 6)) << std::hex << image.At(880, 735) << " the crane's foot";
+  EXPECT_TRUE(AnyLit(image, 920, 602, 945, 640)) << "the forearm inside the window";
+  EXPECT_FALSE(AnyLit(image, 905, 560, 965, 599)) << "the lamp and the hand are cut off above the window";
+  // The ribbon has slid in and stays after its sequence ended.
+  const int after = ended >= 0 ? ended : kFrames - 1;
+  ASSERT_EQ(r.frames.count(after), 1u);
+  EXPECT_TRUE(Near(r.frames.at(after).image.At(844, 268), 170, 40, 90, 6)) << std::hex
+                                                                           << r.frames.at(after).image.At(844, 268);
+  // The slider is drawn where its rows put it.
+  const int slid = built + 5;
+  const float sx = samples[slid + 1].sliderX;
+  EXPECT_TRUE(Near(r.frames.at(slid).image.At(int(sx), 80), 255, 210, 40, 8))
+      << std::hex << r.frames.at(slid).image.At(int(sx), 80) << " at x " << sx;
+  EXPECT_FALSE(AnyLit(r.frames.at(slid).image, int(sx) + 40, 60, int(sx) + 60, 100)) << "nothing right of the star";
+  if (HasFailure()) {
+    programtest::SavePng(r, top, "demo_effectors_crane");
+    programtest::SavePng(r, after, "demo_effectors_ribbon");
+    programtest::SavePng(r, slid, "demo_effectors_slider");
+  }
+}
+
+}  // namespace
