@@ -99,3 +99,9 @@ function ProcessConsoleCommand(line)
   end
   return tostring(result)
 end
+
+-- The demo's buttons live in their own script.
+local demoButtonsLoaded, demoButtonsError = pcall(dofile, "data/Scripts/DemoButtons.lua")
+if not demoButtonsLoaded then
+  Log("GameInit.lua: " .. tostring(demoButtonsError))
+end
