@@ -624,6 +624,23 @@ TEST_F(ButtonScriptTest, AMouseDownFunctionThatDoesNotExistIsLoggedAndNothingEls
   EXPECT_TRUE(b->IsPressed());
 }
 
+TEST_F(ButtonScriptTest, AMouseDownFunctionMayBindAnotherInItsPlace) {
+  luatest::RunLua(
+      "function First() b:SetOnMouseDown('Second') calls = (calls or '') .. 'first ' end\n"
+      "function Second() calls = (calls or '') .. 'second ' end\n"
+      "b = CreateButton('Up', 'Over', 'Down', 'Go', nil)\n"
+      "b:SetOnMouseDown('First')\n");
+  manager->Update(0.0f);
+  auto* b = static_cast<ButtonExEntity*>(manager->FindEntity("Go"));
+  ASSERT_NE(b, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    b->OnLeftButton(true);
+    b->OnLeftButton(false);
+  }
+  EXPECT_EQ(luatest::Eval("calls"), "first second second ");
+  EXPECT_TRUE(luatest::LogTexts("Error").empty());
+}
+
 TEST_F(ButtonScriptTest, AListenerOfAnotherClassIsRefusedWithoutABrokenButton) {
   luatest::RunLua("s = CreateSprite()\nb = CreateButton('Up', 'Over', 'Down', 'Bad', s)\n");
   EXPECT_EQ(luatest::LogTexts("Error").size(), 1u);

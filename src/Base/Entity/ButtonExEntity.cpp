@@ -139,23 +139,35 @@ void ButtonCallbacks::ClearCallbacks() {
   m_onLeave = nullptr;
 }
 
+namespace {
+
+// Runs a copy: the callback may replace itself (a script function that
+// binds another one) while it runs.
+void Run(const ButtonCallbacks::Callback& callback) {
+  if (!callback) return;
+  const ButtonCallbacks::Callback copy = callback;
+  copy();
+}
+
+}  // namespace
+
 void ButtonCallbacks::ReportHover(const std::string& name, bool over) {
   if (over) {
     if (m_listener) m_listener->ButtonMouseOver(name);
-    if (m_onEnter) m_onEnter();
+    Run(m_onEnter);
   } else {
     if (m_listener) m_listener->ButtonMouseOut(name);
-    if (m_onLeave) m_onLeave();
+    Run(m_onLeave);
   }
 }
 
 void ButtonCallbacks::ReportButton(const std::string& name, bool down) {
   if (down) {
     if (m_listener) m_listener->ButtonPress(name);
-    if (m_onDown) m_onDown();
+    Run(m_onDown);
   } else {
     if (m_listener) m_listener->ButtonRelease(name);
-    if (m_onUp) m_onUp();
+    Run(m_onUp);
   }
 }
 
