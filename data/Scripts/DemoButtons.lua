@@ -3,7 +3,7 @@
 -- button.
 -- Each press plays "OnButtonPress" and says in the text below which button
 -- it was. GameInit.lua runs this file; the buttons are built in the first
--- frame, when the game fonts are loaded.
+-- frame of the running program, when the game fonts are loaded.
 -- Written for Lua 5.2.
 
 DemoButtons = { presses = 0, last = "" }
@@ -35,6 +35,11 @@ local function SpriteButton(looks, name, x, y, font, text, onDown)
 end
 
 function BuildDemoButtons()
+  -- Only in the running program: it registers itself after GameInit.lua
+  -- and loads the game fonts the captions use.
+  if rawget(_G, "GetGameApp") == nil then
+    return
+  end
   local d = DemoButtons
   d.play = SpriteButton("DemoButton", "DemoPlay", 150, 240, "GUICaptionFont", "Play", "OnDemoPlayDown")
   d.ring = SpriteButton("DemoRing", "DemoRing", 150, 340, "GUIFont", "Ring", "OnDemoRingDown")
