@@ -14,6 +14,7 @@
 #include "framework/TextUtils.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
+#include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
@@ -30,6 +31,8 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {3, "Entity", &OrvexFramework::RegisterEntity},
       {3, "VuskEntity", &RegisterVuskEntity},
       {4, "AnimEntity", &RegisterAnimExEntity},
+      {5, "ButtonAnimEntity", &RegisterButtonAnimEntity},
+      {6, "ButtonExEntity", &RegisterButtonExEntity},
       {7, "CParticleSystemEntity", &RegisterParticleSystemEntity},
       {8, "RegionEntity", &RegisterRegionEntity},
       {9, "Sprite", &RegisterSpriteExEntity},

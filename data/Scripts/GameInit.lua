@@ -115,3 +115,9 @@ end
 -- after the other start-up work.
 dofile("data/Scripts/DemoEffectors.lua")
 GTimerDoString("BuildDemoEffectors()", 0.0)
+
+-- The demo's buttons live in their own script.
+local demoButtonsLoaded, demoButtonsError = pcall(dofile, "data/Scripts/DemoButtons.lua")
+if not demoButtonsLoaded then
+  Log("GameInit.lua: " .. tostring(demoButtonsError))
+end
