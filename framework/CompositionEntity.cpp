@@ -1,0 +1,9 @@
+#include "framework/CompositionEntity.h"
+
+#include "src/Vusk/Timer/Timer.h"
+
+CompositionEntity::CompositionEntity(int number) : m_timer(new Timer), m_number(number) {}
+
+CompositionEntity::~CompositionEntity() = default;
+
+void CompositionEntity::Update(float dt) { m_timer->Update(dt); }
