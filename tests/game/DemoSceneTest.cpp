@@ -42,7 +42,7 @@ TEST(DemoSceneTest, TheSceneIsDrawnAndTheRegionFollowsTheMouse) {
   Scenario s;
   s.FrameMs(20).FrameLimit(40);
   // Hidden cursor: it would be drawn at the mouse inside the region; and no
-  // profiling info, whose panel the start-up script turns on over the scene.
+  // profiling info, whose panel would lie over the scene.
   s.Lua(5, "GetGameApp():SetCustomCursorVisible(false)");
   s.Lua(5, "GetGameApp():EnableProfilingInfo(false)");
   s.Call(8, [&] { insideBefore = luatest::Eval("DemoScene.inside"); });
@@ -67,17 +67,17 @@ TEST(DemoSceneTest, TheSceneIsDrawnAndTheRegionFollowsTheMouse) {
   EXPECT_TRUE(AnyLit(image, 400, 100, 620, 150)) << "the title";
   EXPECT_FALSE(AnyLit(image, 0, 520, 390, 560)) << "the clipped text stays inside its rectangle";
   EXPECT_FALSE(AnyLit(image, 630, 520, 700, 560)) << "the clipped text stays inside its rectangle";
-  // The banners: 256 x 64 pictures centred on (200, 220) and (824, 220)
+  // The banners: 256 x 64 pictures centred on (370, 395) and (654, 395)
   // whose middle band is cream, lettered in the middle only.
-  for (const int x : {200, 824}) {
+  for (const int x : {370, 654}) {
     for (const int bandX : {x - 110, x + 110})
-      EXPECT_TRUE(Cream(image.At(bandX, 219)))
+      EXPECT_TRUE(Cream(image.At(bandX, 394)))
           << "the banner at " << x << " shows its band at " << bandX << ": " << std::hex << image.At(bandX, 219);
-    EXPECT_TRUE(AnyLit(image, x - 120, 195, x + 120, 245)) << x;
-    EXPECT_FALSE(AnyLit(image, x - 20, 150, x + 20, 175)) << "nothing above the banner at " << x;
+    EXPECT_TRUE(AnyLit(image, x - 120, 370, x + 120, 420)) << x;
+    EXPECT_FALSE(AnyLit(image, x - 20, 338, x + 20, 356)) << "nothing above the banner at " << x;
   }
-  EXPECT_GT(Differing(image, next, 60, 180, 340, 260), 50) << "the wave moves the left banner";
-  EXPECT_GT(Differing(image, next, 684, 180, 964, 260), 50) << "the noise moves the right banner";
+  EXPECT_GT(Differing(image, next, 230, 355, 510, 435), 50) << "the wave moves the left banner";
+  EXPECT_GT(Differing(image, next, 514, 355, 794, 435), 50) << "the noise moves the right banner";
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0) << "every entity was deleted";
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 12, "demo_scene");
 }
