@@ -38,7 +38,8 @@ set_target_properties(dep::luabind PROPERTIES
 # luabind keeps its object header, a type aligned to 16 bytes, in Lua
 # userdata, which Lua 5.2 aligns to 8 bytes only. x86-64 accesses it
 # without fault; the sanitizer's alignment check would stop every test
-# that hands an object to a script, so it is off where luabind is used.
-if(KES_SANITIZE)
+# that hands an object to a script, so it is off where luabind is used
+# (also in the fuzz build, which runs the undefined-behaviour checks too).
+if(KES_SANITIZE OR KES_FUZZ)
   set_property(TARGET dep::luabind APPEND PROPERTY INTERFACE_COMPILE_OPTIONS -fno-sanitize=alignment)
 endif()
