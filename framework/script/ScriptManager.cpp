@@ -178,6 +178,13 @@ bool CScriptManager::PushGlobal(const char* name) {
   return false;
 }
 
+void CScriptManager::ClearGlobal(const char* name) {
+  if (!m_state || !name) return;
+  CLuaStackGuard guard(m_state);
+  lua_pushnil(m_state);
+  SetGlobalFromTop(name);
+}
+
 void CScriptManager::SetGlobalFromTop(const char* name) {
   lua_pushcfunction(m_state, &SetGlobalOf);
   lua_insert(m_state, -2);

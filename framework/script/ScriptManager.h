@@ -72,6 +72,15 @@ class CScriptManager {
   template <class T>
   void SetGlobal(const char* name, T* object);
 
+  // Whether the global `name` holds that object, compared by address as an
+  // object of T's registered class. The object itself is never touched, so
+  // an object in the middle of its destruction may be asked about.
+  template <class T>
+  bool GlobalIs(const char* name, const T* object);
+
+  // Sets the global `name` to nil.
+  void ClearGlobal(const char* name);
+
   // Writes the Error row "Lua error: " + the value at the top of the stack.
   void LogLuaError();
 
@@ -160,4 +169,19 @@ void CScriptManager::SetGlobal(const char* name, T* object) {
   } catch (const std::exception& e) {
     ReportException(e);
   }
+}
+
+template <class T>
+bool CScriptManager::GlobalIs(const char* name, const T* object) {
+  if (!m_state || !name || !object) return false;
+  CLuaStackGuard guard(m_state);
+  try {
+    if (!PushGlobal(name)) return false;
+    const luabind::object value(luabind::from_stack(m_state, -1));
+    const auto held = luabind::object_cast_nothrow<T*>(value);
+    return held && *held == object;
+  } catch (const std::exception& e) {
+    ReportException(e);
+  }
+  return false;
 }

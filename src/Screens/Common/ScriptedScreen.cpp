@@ -1,0 +1,95 @@
+#include "src/Screens/Common/ScriptedScreen.h"
+
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/base/Profiler.h"
+#include "framework/script/ScriptManager.h"
+#include "src/Base/Entity/ButtonExEntity.h"
+#include "src/Base/GameApp.h"
+
+namespace {
+
+void PlayOnce(const char* sound) {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlaySound(sound, false);
+}
+
+}  // namespace
+
+CScriptedScreenBase::CScriptedScreenBase(const std::string& name, const std::string& variable,
+                                         const std::string& path, float depth, float layer)
+    : VuskScreen(name),
+      m_scriptVariable(variable),
+      m_scriptPath(path),
+      m_initialDepth(depth),
+      m_initialLayer(layer) {}
+
+CScriptedScreenBase::~CScriptedScreenBase() {
+  CScriptManager* host = CScriptManager::GetInstance();
+  host->CallFunction("OnFreeContent");
+  // Compared as the "Screen" it was bound as; nothing of the screen is read.
+  if (host->GlobalIs<VuskScreen>(m_scriptVariable.c_str(), this)) host->ClearGlobal(m_scriptVariable.c_str());
+}
+
+void CScriptedScreenBase::AttachScriptAndPlace() {
+  if (m_attached) return;
+  m_attached = true;
+  AttachScript(m_scriptVariable, m_scriptPath);
+  SetZ(m_initialDepth);
+  SetLayer(m_initialLayer);
+}
+
+void CScriptedScreenBase::AttachScript(const std::string& variable, const std::string& path) {
+  KES_PROFILE_ZONE("CScriptedScreen::AttachScript");
+  CScriptManager* host = CScriptManager::GetInstance();
+  host->SetGlobal<VuskScreen>(variable.c_str(), this);
+  host->DoFile(path);
+  host->CallFunction("OnCreateContent");
+}
+
+void CScriptedScreenBase::RebindScript() {
+  KES_PROFILE_ZONE("CScriptedScreen::RebindScript");
+  CScriptManager* host = CScriptManager::GetInstance();
+  host->SetGlobal<VuskScreen>(m_scriptVariable.c_str(), this);
+  host->DoFile(m_scriptPath);
+}
+
+void CScriptedScreenBase::Update(float dt) {
+  VuskScreen::Update(dt);
+  CScriptManager::GetInstance()->CallFunction<void>("OnUpdate", dt);
+  if (IsClosing() || IsPaused() || !m_keepArrowCursor) return;
+  OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+  if (app && app->GetCustomCursor() != kArrowCursor) app->SetCustomCursor(kArrowCursor);
+}
+
+void CScriptedScreenBase::Render() {}
+
+void CScriptedScreenBase::OnActivate() {
+  VuskScreen::OnActivate();
+  if (IsHidden()) ScreenShow();
+  RebindScript();
+  Go();
+}
+
+void CScriptedScreenBase::OnDeactivate() {
+  VuskScreen::OnDeactivate();
+  if (!m_fadingOut) Stop();
+}
+
+void CScriptedScreenBase::ButtonPress(const std::string&) { PlayOnce(kPressSound); }
+
+void CScriptedScreenBase::ButtonMouseOver(const std::string&) {
+  PlayOnce(kMouseOverSound);
+  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetCustomCursor(kArrowCursor);
+}
+
+ButtonExEntity* CScriptedScreenBase::AddButton(float x, float y, float depth, const std::string& up,
+                                               const std::string& over, const std::string& down,
+                                               const std::string& name) {
+  auto* button = new ButtonExEntity(up, over, down, name, this);
+  button->SetXY(x, y);
+  button->OnPositionChanged();
+  button->SetZ(depth);
+  button->AttachTo(this);
+  return button;
+}
