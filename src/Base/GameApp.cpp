@@ -79,6 +79,7 @@ const struct {
 };
 
 bool g_crashFiltersAllowed = true;
+bool g_firstScreenSkipped = false;
 
 }  // namespace
 
@@ -123,6 +124,8 @@ std::string GameApp::FindSaveFolder(const std::string& subPath) {
 }
 
 void GameApp::SetCrashFiltersAllowed(bool allowed) { g_crashFiltersAllowed = allowed; }
+void GameApp::SetFirstScreenSkipped(bool skipped) { g_firstScreenSkipped = skipped; }
+bool GameApp::IsFirstScreenSkipped() { return g_firstScreenSkipped; }
 
 std::string GameApp::MakeDumpBase(const std::string& folder) {
   // An empty folder means the program's folder, never the file-system root.
@@ -222,9 +225,12 @@ bool GameApp::Init() {
   // 10.
   SetCustomCursor(kArrowCursor);
   SetRunWhenInactive(true);
-  // 11. The first screen comes with the game's screens.
+  // 11.
+  if (!g_firstScreenSkipped) OpenFirstScreen();
   return true;
 }
+
+void GameApp::OpenFirstScreen() {}
 
 bool GameApp::Update(float dt) {
   // 1. The tester key shows and hides the console.

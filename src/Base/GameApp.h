@@ -81,8 +81,15 @@ class GameApp : public CApplication, public CQuestionListener {
   static void RotateCrashSnapshots(const std::string& dumpBase);
   // In-process runs of the program leave the process's fault handlers alone.
   static void SetCrashFiltersAllowed(bool allowed);
+  // In-process runs that test entities on their own start without the
+  // first screen (Init's last step is left out). Off by default.
+  static void SetFirstScreenSkipped(bool skipped);
+  static bool IsFirstScreenSkipped();
 
  private:
+  // The start of the screen chain. Empty until the logo screens exist.
+  void OpenFirstScreen();
+
   bool m_customCursorEnabled = true;
   std::string m_customCursorName;
   CEntity* m_cursorEntity = nullptr;  // owned by the entity manager once added

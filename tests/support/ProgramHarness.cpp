@@ -12,6 +12,8 @@
 #include "engine/KES_Impl.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
+#include "framework/EntityManager.h"
+#include "framework/ScreenEntity.h"
 #include "framework/base/HtmlLog.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
@@ -147,6 +149,13 @@ struct RunState {
       const int frames = audio->Rate() / 1000 * scenario->m_frameMs;
       audioScratch.resize(size_t(frames) * 2);
       audio->PullAudio(audioScratch.data(), frames);
+    }
+    if (scenario->m_until && result->conditionFrame < 0 && scenario->m_until()) {
+      result->conditionFrame = n;
+      if (!closing) {
+        closing = true;
+        Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+      }
     }
     if (frame >= scenario->m_frameLimit && !closing) {
       closing = true;
@@ -400,6 +409,34 @@ Scenario& Scenario::WhileSuspended(std::function<void()> step) {
   return *this;
 }
 
+Scenario& Scenario::WithoutFirstScreen() {
+  m_noFirstScreen = true;
+  return *this;
+}
+
+Scenario& Scenario::RunUntil(std::function<bool()> condition, int frameLimit) {
+  m_until = std::move(condition);
+  m_frameLimit = frameLimit;
+  return *this;
+}
+
+std::function<bool()> Scenario::RowWritten(const std::string& level, const std::string& text) {
+  return [level, text] {
+    for (const std::string& row : luatest::LogTexts(level))
+      if (row == text) return true;
+    return false;
+  };
+}
+
+std::function<bool()> Scenario::ScreenOnTop(const std::string& name) {
+  return [name] {
+    OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+    EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
+    OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
+    return top && top->GetName() == name;
+  };
+}
+
 Scenario& Scenario::SnapshotAfter(int frame) {
   m_snapshots.push_back(frame);
   return *this;
@@ -460,6 +497,7 @@ Result Scenario::Run() {
     return state.audio;
   });
   OrvexFramework::GameApp::SetCrashFiltersAllowed(false);
+  OrvexFramework::GameApp::SetFirstScreenSkipped(m_noFirstScreen);
   OrvexFramework::EnableExitRequests();
   CHtmlLog::GetInstance()->SetSystemTexts(&kFixedTexts);
   state.start = std::chrono::steady_clock::now();
@@ -503,6 +541,7 @@ Result Scenario::Run() {
   plat::SetClockOverride(nullptr);
   plat::SetMessageBoxOverride({});
   plat::SetProgramFolderOverride("");
+  OrvexFramework::GameApp::SetFirstScreenSkipped(false);
   if (oldCwd[0]) {
     EXPECT_EQ(chdir(oldCwd), 0);
   }

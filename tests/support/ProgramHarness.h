@@ -56,6 +56,7 @@ struct Result {
   int framesRendered = 0;
   bool suspendedSeen = false;  // the loop slept while the window was inactive
   int framesAtFirstSuspension = -1;  // frames rendered when it first slept
+  int conditionFrame = -1;     // the frame after which RunUntil's condition first held
   bool timedOut = false;       // the wall-clock guard fired
   std::string programFolder;   // ends in '/'
   std::string saveFolder;      // the folder the logs went to, ends in '/'
@@ -98,6 +99,19 @@ class Scenario {
   Scenario& Env(const std::string& name, const std::string& value);
   // Wall-clock seconds after which the run is failed and stopped.
   Scenario& WallClockLimit(double seconds);
+  // Starts without the first screen (the last step of the start-up is
+  // left out), for scenarios that test entities on their own.
+  Scenario& WithoutFirstScreen();
+  // After every render the condition is asked; the first frame after which
+  // it holds is Result::conditionFrame, and the harness then closes the
+  // window as a player would. The frame limit still ends a run in which it
+  // never holds (conditionFrame stays -1).
+  Scenario& RunUntil(std::function<bool()> condition, int frameLimit);
+
+  // Conditions for RunUntil: a row of that level and text is in the HTML
+  // log; the screen of that name is the top of the screen stack.
+  static std::function<bool()> RowWritten(const std::string& level, const std::string& text);
+  static std::function<bool()> ScreenOnTop(const std::string& name);
 
   // ---- Actions before frame n ----
   Scenario& Event(int frame, const SDL_Event& event);
@@ -143,6 +157,8 @@ class Scenario {
   int m_frameMs = 20;
   int m_frameLimit = 10;
   bool m_noAudio = false;
+  bool m_noFirstScreen = false;
+  std::function<bool()> m_until;
   double m_wallLimit = 120.0;
   std::multimap<int, std::function<void()>> m_actions;
   std::vector<std::function<void()>> m_suspendedSteps;
