@@ -18,6 +18,7 @@
 #include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskEntity.h"
 #include "src/Vusk/VuskScreen.h"
@@ -46,6 +47,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {16, "CompositionSequence", &RegisterCompositionSequence},
       {17, "Screen", &RegisterVuskScreen},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
+      {19, "ScriptedDialog", &RegisterScriptedDialog},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},

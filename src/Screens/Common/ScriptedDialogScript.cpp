@@ -1,0 +1,10 @@
+// Script class "ScriptedDialog": the dialog scripts make their buttons
+// with "AddButton".
+#include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/Common/ScriptedScreenScript.h"
+
+bool RegisterScriptedDialog(lua_State* L) {
+  luabind::module(L)[ScriptedScreenClass<ScriptedDialog>("ScriptedDialog")
+                         .def("AddButton", &ScriptedScreenAddButton<ScriptedDialog>)];
+  return true;
+}
