@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/AudioManager.h"
+#include "framework/SoundTrack.h"
 #include "src/Base/Entity/ButtonExEntity.h"
+#include "support/audio_fixtures.h"
 #include "src/Screens/Common/ScriptedScreen.h"
 #include "src/Screens/Common/ScriptedScreenScript.h"
 #include "support/GameManagerTestSupport.h"
@@ -217,6 +220,45 @@ function OnFreeContent() end
   EXPECT_FLOAT_EQ(button->GetZ(), 5.0f);
   button->OnLeftButton(true);
   EXPECT_EQ(Events("press YES"), std::vector<std::string>{"buttons"});
+}
+
+// With an audio device: the button sounds of the screen as listener.
+class ScriptedScreenSoundTest : public ScriptedScreenTest {
+ protected:
+  void SetUp() override {
+    ScriptedScreenTest::SetUp();
+    engine.reset();
+    engine = std::make_unique<gametest::AudioEngine>();
+    manager = engine->GetEntityManager();
+    const std::string wav = testsupport::WriteTempFile(
+        "click.wav", testsupport::Wav16(1, 22050, testsupport::Sine16(1, 22050, 440.0, 22050)));
+    audio = engine->GetAudioManager();
+    ASSERT_TRUE(audio->AddSound("OnButtonPress", wav, 1.0f));
+    ASSERT_TRUE(audio->AddSound("MouseOver", wav, 1.0f));
+  }
+  bool Playing(const char* name) {
+    OrvexFramework::CSoundTrack* track = audio->FindSound(name);
+    return track && track->IsPlaying();
+  }
+  AudioManager* audio = nullptr;
+};
+
+TEST_F(ScriptedScreenSoundTest, APressAndAMouseOverOfItsButtonsPlayTheirSounds) {
+  testsupport::WriteTempFile("Screens/Button.lua", R"(
+function OnCreateContent() fixtureScreen:AddButton(100, 100, 1, "", "", "", "GO") end
+function OnUpdate(dt) end
+)");
+  auto* screen = new FixtureScreen("sounds", testsupport::TempDir() + "Screens/Button.lua");
+  ASSERT_EQ(screen->GetChildren().size(), 1u);
+  auto* button = static_cast<ButtonExEntity*>(screen->GetChildren().front());
+  if (!audio->GetDevice()) GTEST_SKIP() << "no audio device";
+  EXPECT_FALSE(Playing("OnButtonPress"));
+  button->OnMouseOver(true);
+  EXPECT_TRUE(Playing("MouseOver"));
+  EXPECT_FALSE(Playing("OnButtonPress"));
+  button->OnLeftButton(true);
+  EXPECT_TRUE(Playing("OnButtonPress"));
+  EXPECT_EQ(Events("press GO"), std::vector<std::string>{"sounds"});
 }
 
 }  // namespace
