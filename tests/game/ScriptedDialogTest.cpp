@@ -43,6 +43,20 @@ class RecordingListener : public OrvexFramework::CQuestionListener {
   std::vector<Answer> answers;
 };
 
+// A variant without a script class of its own, started once its own field
+// holds its initial value.
+class VariantDialog : public ScriptedDialog {
+ public:
+  VariantDialog(const std::string& script, OrvexFramework::CQuestionListener* listener)
+      : ScriptedDialog("Q_VARIANT", script, "Variant", "Typed?", listener, DeferredStart{}), m_ready(true) {
+    StartDialog();
+  }
+  bool Ready() const { return m_ready; }
+
+ private:
+  bool m_ready;
+};
+
 class ScriptedDialogTest : public gametest::GameScriptTest {
  protected:
   void SetUp() override {
@@ -91,6 +105,23 @@ TEST_F(ScriptedDialogTest, TheScriptGetsTheCaptionThenTheQuestionAfterItsContent
   EXPECT_EQ(dialog->GetQuestion(), "Question?");
   EXPECT_EQ(manager->GetTopScreen(), dialog);
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ScriptedDialogTest, AVariantGetsItsContentAndTheDialogMethodsAfterItsOwnFields) {
+  Run("calls = {}");
+  auto* variant = new VariantDialog(script, &listener);
+  EXPECT_TRUE(variant->Ready());
+  EXPECT_EQ(variant->GetChildren().size(), 3u) << "AddButton reached the variant through its global";
+  EXPECT_EQ(EvalText("table.concat(calls, '|')"),
+            "OnCreateContent|OnSetCaptionText Variant|OnSetQuestionText Typed?");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ScriptedDialog* first = dialog;
+  dialog = variant;
+  manager->Update(0.0f);
+  Press("YES");
+  RunFor(0.35f);
+  EXPECT_EQ(listener.answers, (std::vector<Answer>{{"Q_VARIANT", true}}));
+  EXPECT_EQ(manager->GetTopScreen(), first);
 }
 
 struct PressCase {

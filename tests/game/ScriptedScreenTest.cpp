@@ -50,6 +50,7 @@ bool RegisterFixtureScreen(lua_State* L) {
                          .def("SetValue", &FixtureScreen::SetValue)
                          .def("GetValue", &FixtureScreen::GetValue)
                          .def("AddButton", &ScriptedScreenAddButton<FixtureScreen>)];
+  BindScriptedScreenGlobalsAs<FixtureScreen>();
   return true;
 }
 

@@ -6,5 +6,6 @@
 bool RegisterScriptedDialog(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<ScriptedDialog>("ScriptedDialog")
                          .def("AddButton", &ScriptedScreenAddButton<ScriptedDialog>)];
+  BindScriptedScreenGlobalsAs<ScriptedDialog>();
   return true;
 }

@@ -41,17 +41,20 @@ void CScriptedScreenBase::AttachScriptAndPlace() {
 
 void CScriptedScreenBase::AttachScript(const std::string& variable, const std::string& path) {
   KES_PROFILE_ZONE("CScriptedScreen::AttachScript");
+  BindGlobal(variable);
   CScriptManager* host = CScriptManager::GetInstance();
-  host->SetGlobal<VuskScreen>(variable.c_str(), this);
   host->DoFile(path);
   host->CallFunction("OnCreateContent");
 }
 
+void CScriptedScreenBase::BindGlobal(const std::string& variable) {
+  CScriptManager::GetInstance()->SetGlobal<VuskScreen>(variable.c_str(), this);
+}
+
 void CScriptedScreenBase::RebindScript() {
   KES_PROFILE_ZONE("CScriptedScreen::RebindScript");
-  CScriptManager* host = CScriptManager::GetInstance();
-  host->SetGlobal<VuskScreen>(m_scriptVariable.c_str(), this);
-  host->DoFile(m_scriptPath);
+  BindGlobal(m_scriptVariable);
+  CScriptManager::GetInstance()->DoFile(m_scriptPath);
 }
 
 void CScriptedScreenBase::Update(float dt) {

@@ -74,6 +74,9 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
   // values: AttachScript with the constructor's texts, then the depth and
   // the layer. Later calls do nothing.
   void AttachScriptAndPlace();
+  // Sets the global to this screen. Here: as a "Screen" (or as the script
+  // class of its dynamic type, when that has one).
+  virtual void BindGlobal(const std::string& variable);
 
  private:
   std::string m_scriptVariable;
@@ -85,11 +88,28 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
 };
 
 // The template over the concrete class: what is T's own is its script class
-// (see ScriptedScreenScript.h).
+// (see ScriptedScreenScript.h). Once that class is registered, the global
+// holds the screen as a T, so a variant derived from T without a script
+// class of its own still offers T's methods to its script.
 template <class T>
 class CScriptedScreen : public CScriptedScreenBase {
+ public:
+  using GlobalBinder = void (*)(const char* variable, T* screen);
+  // Installed by the registration of T's script class.
+  static void SetGlobalBinder(GlobalBinder binder) { s_binder = binder; }
+
  protected:
   CScriptedScreen(const std::string& name, const std::string& variable, const std::string& path, float depth,
                   float layer)
       : CScriptedScreenBase(name, variable, path, depth, layer) {}
+
+  void BindGlobal(const std::string& variable) override {
+    if (s_binder)
+      s_binder(variable.c_str(), static_cast<T*>(this));
+    else
+      CScriptedScreenBase::BindGlobal(variable);
+  }
+
+ private:
+  static inline GlobalBinder s_binder = nullptr;
 };

@@ -5,11 +5,20 @@
 #include <luabind/luabind.hpp>
 
 #include "framework/ButtonListener.h"
+#include "framework/script/ScriptManager.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/Common/ScriptedScreen.h"
 
 template <class T>
 using ScriptedScreenClass = luabind::class_<T, luabind::bases<VuskScreen, OrvexFramework::CButtonListener>>;
+
+// The global of a T screen holds it as a T from now on: called by the
+// registration of T's script class.
+template <class T>
+void BindScriptedScreenGlobalsAs() {
+  CScriptedScreen<T>::SetGlobalBinder(
+      [](const char* variable, T* screen) { CScriptManager::GetInstance()->SetGlobal<T>(variable, screen); });
+}
 
 // "AddButton"(x, y, depth, up, over, down, name): the new button, owned by
 // the entity manager.
