@@ -18,7 +18,7 @@ const char kMinimal[] = "tests/game/fixtures/minimal";
 
 struct UntilCase {
   const char* title;
-  int actionFrame;  // -1: nothing makes the condition hold
+  int actionFrame;    // -1: nothing makes the condition hold
   bool rowCondition;  // a row written; otherwise a screen on top
 };
 
@@ -49,13 +49,14 @@ TEST_P(ProgramHarnessUntilTest, TheRunEndsAfterTheFrameInWhichTheConditionFirstH
   EXPECT_EQ(r.framesRendered, c.actionFrame + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramHarnessUntilTest,
-    ::testing::Values(UntilCase{"a_row_written_in_frame_5", 5, true},
-                      UntilCase{"a_row_never_written", -1, true},
-                      UntilCase{"a_screen_on_top_from_frame_3", 3, false},
-                      UntilCase{"a_screen_never_on_top", -1, false}),
-    [](const ::testing::TestParamInfo<UntilCase>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramHarnessUntilTest,
+                         ::testing::Values(UntilCase{"a_row_written_in_frame_5", 5, true},
+                                           UntilCase{"a_row_never_written", -1, true},
+                                           UntilCase{"a_screen_on_top_from_frame_3", 3, false},
+                                           UntilCase{"a_screen_never_on_top", -1, false}),
+                         [](const ::testing::TestParamInfo<UntilCase>& info) {
+                           return std::string(info.param.title);
+                         });
 
 TEST(ProgramHarnessTest, StartingWithoutTheFirstScreenHoldsForThatRunOnly) {
   bool skippedDuringFirst = false;

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptedDialogPressTest,
                          ::testing::Values(PressCase{"yes_answers_true", "YES", true, true},
                                            PressCase{"no_answers_false", "NO", true, false},
                                            PressCase{"maybe_only_clicks", "MAYBE", false, false}),
-                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.title); });
+                         [](const ::testing::TestParamInfo<PressCase>& info) {
+                           return std::string(info.param.title);
+                         });
 
 TEST_F(ScriptedDialogTest, TwoQuickPressesGiveOneAnswer) {
   Press("YES");

@@ -18,7 +18,8 @@ namespace {
 
 class CursorScreen : public CScriptedScreen<CursorScreen> {
  public:
-  explicit CursorScreen(const std::string& path) : CScriptedScreen<CursorScreen>("CursorScreen", "cursorScreen", path, 0.0f, 1.0f) {
+  explicit CursorScreen(const std::string& path)
+      : CScriptedScreen<CursorScreen>("CursorScreen", "cursorScreen", path, 0.0f, 1.0f) {
     AttachScriptAndPlace();
   }
 };
@@ -37,7 +38,8 @@ TEST_P(ScriptedScreenCursorTest, AnotherCursorIsReplacedInTheNextFrameOnlyWhileT
   std::string rightAfter, nextFrame;
   Scenario s;
   s.Base("tests/game/fixtures/minimal").WithoutFirstScreen().FrameLimit(6);
-  s.WriteFile("data/Scripts/CursorScreen.lua", "function OnCreateContent() end\nfunction OnUpdate(dt) end\n");
+  s.WriteFile("data/Scripts/CursorScreen.lua",
+              "function OnCreateContent() end\nfunction OnUpdate(dt) end\nfunction OnFreeContent() end\n");
   s.Call(1, [&] { screen = new CursorScreen("data/Scripts/CursorScreen.lua"); });
   s.Call(3, [&] {
     c.prepare(*screen);
@@ -49,16 +51,17 @@ TEST_P(ScriptedScreenCursorTest, AnotherCursorIsReplacedInTheNextFrameOnlyWhileT
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(rightAfter, "CursorHand");
   EXPECT_EQ(nextFrame, c.expected);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedScreenCursorTest,
-    ::testing::Values(CursorCase{"a_running_screen_restores_the_arrow", [](CursorScreen&) {}, "CursorArrow"},
-                      CursorCase{"a_paused_screen_leaves_it", [](CursorScreen& s) { s.Stop(); }, "CursorHand"},
-                      CursorCase{"a_closing_screen_leaves_it", [](CursorScreen& s) { s.ScreenDestroy(); },
-                                 "CursorHand"},
-                      CursorCase{"a_screen_without_the_arrow_rule_leaves_it",
-                                 [](CursorScreen& s) { s.SetKeepArrowCursor(false); }, "CursorHand"}),
+    ::testing::Values(
+        CursorCase{"a_running_screen_restores_the_arrow", [](CursorScreen&) {}, "CursorArrow"},
+        CursorCase{"a_paused_screen_leaves_it", [](CursorScreen& s) { s.Stop(); }, "CursorHand"},
+        CursorCase{"a_closing_screen_leaves_it", [](CursorScreen& s) { s.ScreenDestroy(); }, "CursorHand"},
+        CursorCase{"a_screen_without_the_arrow_rule_leaves_it",
+                   [](CursorScreen& s) { s.SetKeepArrowCursor(false); }, "CursorHand"}),
     [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

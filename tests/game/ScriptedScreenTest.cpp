@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <luabind/luabind.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +14,10 @@
 #include "framework/AudioManager.h"
 #include "framework/SoundTrack.h"
 #include "src/Base/Entity/ButtonExEntity.h"
-#include "support/audio_fixtures.h"
 #include "src/Screens/Common/ScriptedScreen.h"
 #include "src/Screens/Common/ScriptedScreenScript.h"
 #include "support/GameManagerTestSupport.h"
+#include "support/audio_fixtures.h"
 
 using namespace entitytest;
 
@@ -184,7 +183,8 @@ class ScriptedScreenBrokenScriptTest : public ScriptedScreenTest,
 
 TEST_P(ScriptedScreenBrokenScriptTest, ReportsTheErrorAndTheScreenStillCloses) {
   const BrokenScriptCase& c = GetParam();
-  const std::string path = *c.file ? testsupport::WriteTempFile("Screens/Broken.lua", c.file) : testsupport::TempDir() + "Screens/Absent.lua";
+  const std::string path = *c.file ? testsupport::WriteTempFile("Screens/Broken.lua", c.file)
+                                   : testsupport::TempDir() + "Screens/Absent.lua";
   auto* screen = new FixtureScreen("broken", path);
   ASSERT_FALSE(Errors().empty());
   EXPECT_NE(Errors().front().find(c.errorPart), std::string::npos) << Errors().front();
@@ -197,9 +197,10 @@ TEST_P(ScriptedScreenBrokenScriptTest, ReportsTheErrorAndTheScreenStillCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedScreenBrokenScriptTest,
     ::testing::Values(BrokenScriptCase{"a_missing_file", "", "Absent.lua"},
-                      BrokenScriptCase{"a_file_that_does_not_compile", "function OnCreateContent(", "Broken.lua"},
-                      BrokenScriptCase{"a_failing_create", "function OnCreateContent() error('no content') end",
-                                       "no content"}),
+                      BrokenScriptCase{"a_file_that_does_not_compile", "function OnCreateContent(",
+                                       "Broken.lua"},
+                      BrokenScriptCase{"a_failing_create",
+                                       "function OnCreateContent() error('no content') end", "no content"}),
     [](const ::testing::TestParamInfo<BrokenScriptCase>& info) { return std::string(info.param.title); });
 
 TEST_F(ScriptedScreenTest, AddButtonPlacesAnAttachedButtonThatReportsToTheScreen) {

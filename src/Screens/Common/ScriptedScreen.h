@@ -68,8 +68,8 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
   bool IsClosing() const { return m_destroyAfterFade || IsDead(); }
 
  protected:
-  CScriptedScreenBase(const std::string& name, const std::string& variable, const std::string& path, float depth,
-                      float layer);
+  CScriptedScreenBase(const std::string& name, const std::string& variable, const std::string& path,
+                      float depth, float layer);
   // The concrete class's call once its own fields hold their initial
   // values: AttachScript with the constructor's texts, then the depth and
   // the layer. Later calls do nothing.
