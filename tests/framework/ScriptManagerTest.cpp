@@ -290,6 +290,28 @@ TEST_F(ScriptHostTest, AnObjectSetAsGlobalIsNotOwnedByTheScript) {
   EXPECT_EQ(timer.GetActionCount(), 1u);
 }
 
+TEST_F(ScriptHostTest, AGlobalIsAskedAboutItsObjectByAddressAndCanBeCleared) {
+  Timer held, other;
+  Host()->SetGlobal("timer", &held);
+  Run("copy = timer  text = 'timer'  number = 3");
+  const int top = lua_gettop(State());
+  struct Case {
+    const char* global;
+    const Timer* object;
+    bool expected;
+  };
+  for (const Case& c : {Case{"timer", &held, true}, Case{"copy", &held, true}, Case{"timer", &other, false},
+                        Case{"text", &held, false}, Case{"number", &held, false}, Case{"absent", &held, false},
+                        Case{"timer", nullptr, false}})
+    EXPECT_EQ(Host()->GlobalIs(c.global, c.object), c.expected) << c.global;
+  Host()->ClearGlobal("timer");
+  EXPECT_EQ(EvalText("timer"), "nil");
+  EXPECT_FALSE(Host()->GlobalIs("timer", &held));
+  EXPECT_TRUE(Host()->GlobalIs("copy", &held)) << "only the named global is cleared";
+  EXPECT_EQ(lua_gettop(State()), top);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(ScriptHostTest, ABoundCallNamesAFunctionAndNeverRunsItsTextAsCode) {
   Run("function Ping() pings = (pings or 0) + 1 end");
   const std::function<void()> ping = BindScriptFunctionCall("Ping");
