@@ -17,6 +17,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "support/MouseEvents.h"
 #include "engine/gfx_fixture.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
@@ -205,23 +206,9 @@ class ButtonTest : public gfxtest::GfxFixture {
     return Rgb(28, 24);
   }
 
-  void PushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.motion.x = x;
-    e.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
   void PushButton(int x, int y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down);
   }
 
   std::unique_ptr<ButtonEngine> engine;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MouseEvents.h"
 #include "engine/gfx_fixture.h"
 #include "framework/GUIEntity.h"
 #include "support/EntityTestSupport.h"
@@ -94,23 +95,9 @@ class GUIEntityTest : public gfxtest::GfxFixture {
     EXPECT_EQ(frame, steps.size());
   }
 
-  void PushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.motion.x = x;
-    e.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
   void PushButton(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down, button);
   }
   // Mouse to (20, 20), a click there, then a quiet frame.
   void ClickAtTwenty() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MouseEvents.h"
 #include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
@@ -105,23 +106,9 @@ class ControlFixture : public ::testing::Test {
     EXPECT_EQ(frame, steps.size());
   }
 
-  void PushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.motion.x = x;
-    e.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
   void PushButton(int x, int y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(impl->m_hwnd);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down);
   }
   // The mouse to (x, y) and a press there; the release follows a frame
   // later; two quiet frames end it.
