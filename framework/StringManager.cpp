@@ -2,6 +2,7 @@
 
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
+#include "framework/Engine.h"
 
 StringManager::~StringManager() { delete m_table; }
 
@@ -13,4 +14,11 @@ void StringManager::Load(const std::string& path) {
 std::string StringManager::GetLanguageFile(KES* kes) {
   const int language = kes->Ini_GetInt("SYSTEM", "Language", 0);
   return kes->Ini_GetString("LANGUAGES", std::to_string(language).c_str(), "data\\Text\\English.txt");
+}
+
+const char* FindEngineString(const std::string& key) {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
+  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
+  return table ? table->GetString(key.c_str()) : nullptr;
 }

@@ -27,3 +27,7 @@ class StringManager {
  private:
   kesStringTable* m_table = nullptr;  // owned
 };
+
+// The global engine's string-table text for the key, or null when there is
+// no engine, no table or no such key.
+const char* FindEngineString(const std::string& key);

@@ -75,11 +75,7 @@ TextEntity::TextEntity(const XMLDocument::XMLElement& element, OrvexFramework::C
 TextEntity::~TextEntity() = default;
 
 std::string TextEntity::EngineText(const std::string& key, const std::string& caller) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
-  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
-  const char* text = table ? table->GetString(key.c_str()) : nullptr;
-  if (text) return text;
+  if (const char* text = FindEngineString(key)) return text;
   CHtmlLog::GetInstance()->Warning(caller + " : no text for the key \"" + key + "\"");
   return std::string();
 }

@@ -68,10 +68,7 @@ void LogFloat(float value) {
 }
 
 std::string GetTextString(const std::string& key) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
-  const kesStringTable* table = strings ? strings->GetTable() : nullptr;
-  const char* text = table ? table->GetString(key.c_str()) : nullptr;
+  const char* text = FindEngineString(key);
   return text ? std::string(text) : std::string("* NO APPROPRIATE TEXT *");
 }
 
