@@ -106,8 +106,23 @@ struct RunState {
   std::vector<float> audioScratch;
 
   void RunActionsBefore(int n) {
+    for (const auto& step : scenario->m_eachFrame) step(n);
     auto range = scenario->m_actions.equal_range(n);
     for (auto it = range.first; it != range.second; ++it) it->second();
+  }
+
+  static FrameReadBack ReadBack() {
+    FrameReadBack back;
+    KES_Impl* impl = KES_Impl::_Instance();
+    back.image.width = impl->System_GetStateInt(KES_SCREENWIDTH);
+    back.image.height = impl->System_GetStateInt(KES_SCREENHEIGHT);
+    back.image.argb = impl->_Device()->ReadPixels(0, 0, back.image.width, back.image.height);
+    if (OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine()) {
+      back.mouseX = engine->GetMouseX();
+      back.mouseY = engine->GetMouseY();
+    }
+    back.audio = plat::GetAudioTrace();
+    return back;
   }
 
   void Guard() {
@@ -130,20 +145,10 @@ struct RunState {
   void AfterRender() {
     const int n = frame++;
     result->framesRendered = frame;
-    for (int wanted : scenario->m_snapshots) {
-      if (wanted != n) continue;
-      FrameReadBack back;
-      KES_Impl* impl = KES_Impl::_Instance();
-      back.image.width = impl->System_GetStateInt(KES_SCREENWIDTH);
-      back.image.height = impl->System_GetStateInt(KES_SCREENHEIGHT);
-      back.image.argb = impl->_Device()->ReadPixels(0, 0, back.image.width, back.image.height);
-      if (OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine()) {
-        back.mouseX = engine->GetMouseX();
-        back.mouseY = engine->GetMouseY();
-      }
-      back.audio = plat::GetAudioTrace();
-      result->frames[n] = std::move(back);
-    }
+    for (int wanted : scenario->m_snapshots)
+      if (wanted == n) result->frames[n] = ReadBack();
+    for (const auto& [name, condition] : scenario->m_namedSnapshots)
+      if (!result->named.count(name) && condition()) result->named[name] = {n, ReadBack()};
     // The audio layer's time follows the frame time exactly.
     if (audio) {
       const int frames = audio->Rate() / 1000 * scenario->m_frameMs;
@@ -309,17 +314,46 @@ Scenario& Scenario::Event(int frame, const SDL_Event& event) {
   return *this;
 }
 
+SDL_Event Scenario::KeyEvent(SDL_Keycode key, bool down, Uint16 mods) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = mods;
+  return e;
+}
+
+SDL_Event Scenario::MouseButtonEvent(int x, int y, Uint8 button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Scenario::MouseMoveEvent(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+void Scenario::PushClick(int x, int y) {
+  PushEvent(MouseMoveEvent(x, y));
+  PushEvent(MouseButtonEvent(x, y, SDL_BUTTON_LEFT, true));
+  PushEvent(MouseButtonEvent(x, y, SDL_BUTTON_LEFT, false));
+}
+
 Scenario& Scenario::Key(int frame, SDL_Keycode key, Uint16 mods, bool down) {
-  m_actions.emplace(frame, [=] {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    e.key.keysym.mod = mods;
-    PushEvent(e);
-  });
+  m_actions.emplace(frame, [=] { PushEvent(KeyEvent(key, down, mods)); });
   return *this;
 }
 
@@ -340,29 +374,12 @@ Scenario& Scenario::Text(int frame, const std::string& utf8) {
 }
 
 Scenario& Scenario::MouseMove(int frame, int x, int y) {
-  m_actions.emplace(frame, [=] {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
-    e.motion.x = x;
-    e.motion.y = y;
-    PushEvent(e);
-  });
+  m_actions.emplace(frame, [=] { PushEvent(MouseMoveEvent(x, y)); });
   return *this;
 }
 
 Scenario& Scenario::MouseButton(int frame, int x, int y, Uint8 button, bool down) {
-  m_actions.emplace(frame, [=] {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = ProgramWindow() ? SDL_GetWindowID(ProgramWindow()) : 0;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    PushEvent(e);
-  });
+  m_actions.emplace(frame, [=] { PushEvent(MouseButtonEvent(x, y, button, down)); });
   return *this;
 }
 
@@ -401,6 +418,16 @@ Scenario& Scenario::Lua(int frame, const std::string& code) {
 
 Scenario& Scenario::Call(int frame, std::function<void()> step) {
   m_actions.emplace(frame, std::move(step));
+  return *this;
+}
+
+Scenario& Scenario::EachFrame(std::function<void(int)> step) {
+  m_eachFrame.push_back(std::move(step));
+  return *this;
+}
+
+Scenario& Scenario::SnapshotWhen(const std::string& name, std::function<bool()> condition) {
+  m_namedSnapshots.emplace_back(name, std::move(condition));
   return *this;
 }
 

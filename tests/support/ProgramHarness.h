@@ -65,6 +65,8 @@ struct Result {
   std::vector<Box> boxes;               // message boxes in the order shown
   int liveCountAfter = -1;              // CCountBase live count after teardown
   std::map<int, FrameReadBack> frames;  // the requested read-backs by frame
+  // SnapshotWhen's read-backs by name, with the frame each was taken after.
+  std::map<std::string, std::pair<int, FrameReadBack>> named;
 
   // The rows' texts of one level, in order.
   std::vector<std::string> Rows(const std::string& level) const;
@@ -134,9 +136,16 @@ class Scenario {
   // Steps run, in order, while the loop is suspended (one per suspension
   // noticed): typically the event that wakes it.
   Scenario& WhileSuspended(std::function<void()> step);
+  // A step run before the events of every frame, given the frame's number:
+  // a player who looks at the screen and reacts (see the event makers
+  // below, and PushEvent).
+  Scenario& EachFrame(std::function<void(int frame)> step);
 
   // ---- Read-backs after frame n's render ----
   Scenario& SnapshotAfter(int frame);
+  // A read-back after the first render after which the condition holds,
+  // kept in Result::named under the name.
+  Scenario& SnapshotWhen(const std::string& name, std::function<bool()> condition);
 
   // Runs the program. Fails the test (and answers what it has) when the
   // wall-clock guard fires.
@@ -145,6 +154,13 @@ class Scenario {
   // SDL events aimed at the program's window (for WhileSuspended steps).
   static void PushWindowEvent(Uint8 windowEvent);
   static void PushEvent(SDL_Event event);
+  // Events aimed at the program's window, as Key, MouseButton and
+  // MouseMove push them.
+  static SDL_Event KeyEvent(SDL_Keycode key, bool down, Uint16 mods = KMOD_NONE);
+  static SDL_Event MouseButtonEvent(int x, int y, Uint8 button, bool down);
+  static SDL_Event MouseMoveEvent(int x, int y);
+  // A left click at (x, y): a move there, the button down, then up.
+  static void PushClick(int x, int y);
 
  private:
   struct Pending;
@@ -163,6 +179,8 @@ class Scenario {
   std::multimap<int, std::function<void()>> m_actions;
   std::vector<std::function<void()>> m_suspendedSteps;
   std::vector<int> m_snapshots;
+  std::vector<std::function<void(int)>> m_eachFrame;
+  std::vector<std::pair<std::string, std::function<bool()>>> m_namedSnapshots;
 };
 
 // A snapshot of `result` at `frame` written as PNG beside the failed test's
