@@ -141,6 +141,7 @@ TEST_P(LoadScreenInputTest, LoadingTakesItsFramesWhateverThePlayerPresses) {
   bool loadScreenAfterKey = true;
   Scenario s;
   s.Base(kFixture).FrameLimit(kFrames);
+  s.WriteFile("app.ini", "[SYSTEM]\nWindowed=0\nMusicVolume=0.3\n\n[LANGUAGES]\n0=data\\Text\\English.txt\n");
   SkipLogos(s);
   Record(s, t);
   GetParam().input(s);
@@ -198,10 +199,10 @@ TEST_P(LoadScreenInputTest, LoadingTakesItsFramesWhateverThePlayerPresses) {
   EXPECT_FALSE(loadScreenAfterKey);
   EXPECT_FALSE(r.HasRow("Info", "LoadScreenScreen entity destroy"));
   // The music volume twice, as the loading screen starts.
-  int volumeRows = 0;
+  std::vector<std::string> volumeRows;
   for (const std::string& row : r.Rows("Debug"))
-    volumeRows += row.rfind("Engine->AudioManager->GetMusicVolume() = ", 0) == 0;
-  EXPECT_EQ(volumeRows, 2);
+    if (row.rfind("Engine->AudioManager->", 0) == 0) volumeRows.push_back(row);
+  EXPECT_EQ(volumeRows, std::vector<std::string>(2, "Engine->AudioManager->GetMusicVolume() = 0.3"));
   for (const std::string& row : r.Rows("Warning"))
     EXPECT_EQ(row.find("CLoadScreen"), std::string::npos) << row;
   if (HasFailure())
@@ -229,6 +230,7 @@ struct ContentCase {
   std::string loadingText;
   std::string promptText;
   std::vector<std::string> warnings;  // the loading screen's Warning rows, in order
+  std::vector<std::string> cacheList;  // the names the description lists to cache
 };
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.title; }
 
@@ -241,13 +243,17 @@ std::string FixtureFile(const std::string& relative) {
 TEST_P(LoadScreenContentTest, LoadingGoesOnAndShowsATextInEveryCase) {
   const ContentCase& c = GetParam();
   std::string firstText, lastText;
+  std::vector<std::string> cacheList{"not read"};
   bool group257 = false, introData = false;
   Scenario s;
   s.Base(kFixture).FrameMs(100).FrameLimit(215).SnapshotAfter(210);
   SkipLogos(s);
   c.change(s);
   s.Call(5, [&] {
-    if (OrvexFramework::CLoadScreen* load = FindLoadScreen()) firstText = load->GetTextEntity()->GetText();
+    if (OrvexFramework::CLoadScreen* load = FindLoadScreen()) {
+      firstText = load->GetTextEntity()->GetText();
+      cacheList = load->GetCacheList();
+    }
   });
   s.Call(212, [&] {
     if (OrvexFramework::CLoadScreen* load = FindLoadScreen()) lastText = load->GetTextEntity()->GetText();
@@ -264,6 +270,7 @@ TEST_P(LoadScreenContentTest, LoadingGoesOnAndShowsATextInEveryCase) {
   for (const std::string& row : r.Rows("Warning"))
     if (row.find("CLoadScreen") != std::string::npos) warnings.push_back(row);
   EXPECT_EQ(warnings, c.warnings);
+  EXPECT_EQ(cacheList, c.cacheList);
   ExpectProgressDrawn(r, 210, 174);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
@@ -271,16 +278,23 @@ TEST_P(LoadScreenContentTest, LoadingGoesOnAndShowsATextInEveryCase) {
 INSTANTIATE_TEST_SUITE_P(
     Content, LoadScreenContentTest,
     ::testing::Values(
-        ContentCase{"complete_content", [](Scenario&) {}, "Loading", "Press a key", {}},
+        ContentCase{"complete_content",
+                    [](Scenario&) {},
+                    "Loading",
+                    "Press a key",
+                    {},
+                    {"Group254Art", "Group257Art"}},
         ContentCase{"no_screen_description",
                     [](Scenario& s) { s.RemoveFile("data/Screens/LoadScreen.xml"); },
                     "Loading",
                     "Press a key",
+                    {},
                     {}},
         ContentCase{"a_broken_screen_description",
                     [](Scenario& s) { s.WriteFile("data/Screens/LoadScreen.xml", "<LoadScreen><Resource"); },
                     "Loading",
                     "Press a key",
+                    {},
                     {}},
         ContentCase{"a_group_that_fails",
                     [](Scenario& s) {
@@ -290,13 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Loading",
                     "Press a key",
-                    {"CLoadScreen::Update : Resource group 255 could not be precached"}},
+                    {"CLoadScreen::Update : Resource group 255 could not be precached"},
+                    {"Group254Art", "Group257Art"}},
         ContentCase{"no_texts_for_the_keys",
                     [](Scenario& s) { s.WriteFile("data/Text/English.txt", "[KESSTRINGTABLE]\nEXIT = \"Exit\"\n"); },
                     "LOADING",
                     "PRESS_ANY_KEY",
                     {"CLoadScreen : no text for the key \"LOADING\"",
-                     "CLoadScreen : no text for the key \"PRESS_ANY_KEY\""}}),
+                     "CLoadScreen : no text for the key \"PRESS_ANY_KEY\""},
+                    {"Group254Art", "Group257Art"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.title); });
 
 // The full line width and the prompt belong to one run: a second loading
