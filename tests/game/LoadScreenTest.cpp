@@ -5,6 +5,7 @@
 // key that opens the intro, and what broken or missing content changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -349,6 +350,35 @@ TEST(LoadScreenTest, ThePromptShowsOncePerRunAndAgainInTheNextRun) {
   });
   next.Run();
   EXPECT_EQ(nextRunText, "Press a key");
+}
+
+// The whole chain with 100 ms frames: both logos skipped, the loading, a
+// key, the one-second intro, and the screen after it, from which closing
+// the window saves and quits.
+TEST(LoadScreenTest, TheKeyAfterLoadingLeadsThroughTheIntroToTheScreenAfterIt) {
+  std::string topAfterIntro;
+  Scenario s;
+  s.Base(kFixture).FrameMs(100).FrameLimit(230);
+  SkipLogos(s);
+  s.KeyPress(200, SDLK_SPACE);
+  s.Call(225, [&] {
+    EntityManager* manager = Entities();
+    if (manager && manager->GetTopScreen()) topAfterIntro = manager->GetTopScreen()->GetName();
+  });
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(topAfterIntro, "InfoScreen");
+  std::vector<std::string> sequence;
+  for (const std::string& row : r.Rows("Info"))
+    if (row.find("Intro") != std::string::npos || row.find("InfoScreen") != std::string::npos ||
+        row.find("entity destroy") != std::string::npos)
+      sequence.push_back(row);
+  EXPECT_EQ(sequence, (std::vector<std::string>{"TavikLogoScreenScreen entity destroy",
+                                                "TavikLogoScreenScreen entity destroy", "Lua: LoadIntroData",
+                                                "Lua: IntroScreen OnCreateContent", "Lua: InfoScreen OnCreateContent",
+                                                "IntroScreenScreen entity destroy", "Lua: FreeIntroData"}));
+  EXPECT_TRUE(std::filesystem::exists(r.saveFolder + "profiles.lua")) << "after the intro, closing saves";
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
 }  // namespace
