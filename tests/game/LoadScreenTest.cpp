@@ -5,6 +5,7 @@
 // key that opens the intro, and what broken or missing content changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -353,20 +354,34 @@ TEST(LoadScreenTest, ThePromptShowsOncePerRunAndAgainInTheNextRun) {
 }
 
 // The whole chain with 100 ms frames: both logos skipped, the loading, a
-// key, the one-second intro, and the screen after it, from which closing
-// the window saves and quits.
+// prompt that pulses for as long as it waits, a key, the one-second intro,
+// and the screen after it, from which closing the window saves and quits.
 TEST(LoadScreenTest, TheKeyAfterLoadingLeadsThroughTheIntroToTheScreenAfterIt) {
   std::string topAfterIntro;
+  std::vector<float> promptOpacity;  // from 0.5 s after the prompt came, every 100 ms
   Scenario s;
-  s.Base(kFixture).FrameMs(100).FrameLimit(230);
+  s.Base(kFixture).FrameMs(100).FrameLimit(270);
   SkipLogos(s);
-  s.KeyPress(200, SDLK_SPACE);
-  s.Call(225, [&] {
+  for (int f = 200; f < 240; ++f) {
+    s.Call(f, [&] {
+      OrvexFramework::CLoadScreen* load = FindLoadScreen();
+      if (load) promptOpacity.push_back(load->GetTextEntity()->GetOpacity());
+    });
+  }
+  s.KeyPress(240, SDLK_SPACE);
+  s.Call(265, [&] {
     EntityManager* manager = Entities();
     if (manager && manager->GetTopScreen()) topAfterIntro = manager->GetTopScreen()->GetName();
   });
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
+  // Full, down to 0.6 and back every 2 s, for ever.
+  ASSERT_EQ(promptOpacity.size(), 40u);
+  const auto [low, high] = std::minmax_element(promptOpacity.begin(), promptOpacity.end());
+  EXPECT_NEAR(*low, 0.6f, 0.02f);
+  EXPECT_NEAR(*high, 1.0f, 0.02f);
+  const auto lateLow = std::min_element(promptOpacity.begin() + 20, promptOpacity.end());
+  EXPECT_NEAR(*lateLow, 0.6f, 0.02f) << "the pulse starts again after 2 s";
   EXPECT_EQ(topAfterIntro, "InfoScreen");
   std::vector<std::string> sequence;
   for (const std::string& row : r.Rows("Info"))
