@@ -55,9 +55,9 @@ bool GroupLoaded(int group) {
 
 // What the tests read before every frame.
 struct Trace {
-  std::vector<bool> loading;           // a loading screen exists
-  std::vector<bool> introData;         // "LoadIntroData" has run
-  std::vector<std::string> text;       // the loading screen's text
+  std::vector<bool> loading;      // a loading screen exists
+  std::vector<bool> introData;    // "LoadIntroData" has run
+  std::vector<std::string> text;  // the loading screen's text
   std::vector<std::vector<bool>> groups;
   std::vector<bool> cursorVisible;
 
@@ -101,7 +101,9 @@ void SkipLogos(Scenario& s) {
   s.KeyPress(2, SDLK_SPACE);
 }
 
-uint32_t Rgb(const Result& r, int frame, int x, int y) { return r.frames.at(frame).image.At(x, y) & 0xFFFFFFu; }
+uint32_t Rgb(const Result& r, int frame, int x, int y) {
+  return r.frames.at(frame).image.At(x, y) & 0xFFFFFFu;
+}
 
 constexpr uint32_t kLine = 0x00FF00u;
 constexpr uint32_t kBall = 0xFFFF00u;
@@ -208,21 +210,24 @@ TEST_P(LoadScreenInputTest, LoadingTakesItsFramesWhateverThePlayerPresses) {
   for (const std::string& row : r.Rows("Warning"))
     EXPECT_EQ(row.find("CLoadScreen"), std::string::npos) << row;
   if (HasFailure())
-    for (const auto& frame : r.frames) programtest::SavePng(r, frame.first, "load" + std::to_string(frame.first));
+    for (const auto& frame : r.frames)
+      programtest::SavePng(r, frame.first, "load" + std::to_string(frame.first));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LoadScreenInputTest,
-    ::testing::Values(InputCase{"no_input", [](Scenario&) {}},
-                      InputCase{"keys_and_clicks_from_the_wait_to_the_last_steps",
-                                [](Scenario& s) {
-                                  for (int f = 4; f < 240; f += 7) {
-                                    s.KeyPress(f, SDLK_a);
-                                    s.MouseButton(f + 3, 900, 20, SDL_BUTTON_LEFT, true);
-                                    s.MouseButton(f + 4, 900, 20, SDL_BUTTON_LEFT, false);
-                                  }
-                                }}),
-    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Inputs, LoadScreenInputTest,
+                         ::testing::Values(InputCase{"no_input", [](Scenario&) {}},
+                                           InputCase{"keys_and_clicks_from_the_wait_to_the_last_steps",
+                                                     [](Scenario& s) {
+                                                       for (int f = 4; f < 240; f += 7) {
+                                                         s.KeyPress(f, SDLK_a);
+                                                         s.MouseButton(f + 3, 900, 20, SDL_BUTTON_LEFT, true);
+                                                         s.MouseButton(f + 4, 900, 20, SDL_BUTTON_LEFT,
+                                                                       false);
+                                                       }
+                                                     }}),
+                         [](const ::testing::TestParamInfo<InputCase>& info) {
+                           return std::string(info.param.title);
+                         });
 
 // Content that is broken or missing, with 100 ms frames (the wait takes
 // 15 frames, the loading its 174).
@@ -231,7 +236,7 @@ struct ContentCase {
   std::function<void(Scenario&)> change;
   std::string loadingText;
   std::string promptText;
-  std::vector<std::string> warnings;  // the loading screen's Warning rows, in order
+  std::vector<std::string> warnings;   // the loading screen's Warning rows, in order
   std::vector<std::string> cacheList;  // the names the description lists to cache
 };
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.title; }
@@ -300,21 +305,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         ContentCase{"a_group_that_fails",
                     [](Scenario& s) {
-                      s.WriteFile("data/Resource/main.res",
-                                  FixtureFile("data/Resource/main.res") +
-                                      "Resource \"Missing\" { filename = \"data\\Absent.bin\" resgroup = 255 }\n");
+                      s.WriteFile(
+                          "data/Resource/main.res",
+                          FixtureFile("data/Resource/main.res") +
+                              "Resource \"Missing\" { filename = \"data\\Absent.bin\" resgroup = 255 }\n");
                     },
                     "Loading",
                     "Press a key",
                     {"CLoadScreen::Update : Resource group 255 could not be precached"},
                     {"Group254Art", "Group257Art"}},
-        ContentCase{"no_texts_for_the_keys",
-                    [](Scenario& s) { s.WriteFile("data/Text/English.txt", "[KESSTRINGTABLE]\nEXIT = \"Exit\"\n"); },
-                    "LOADING",
-                    "PRESS_ANY_KEY",
-                    {"CLoadScreen : no text for the key \"LOADING\"",
-                     "CLoadScreen : no text for the key \"PRESS_ANY_KEY\""},
-                    {"Group254Art", "Group257Art"}}),
+        ContentCase{
+            "no_texts_for_the_keys",
+            [](Scenario& s) { s.WriteFile("data/Text/English.txt", "[KESSTRINGTABLE]\nEXIT = \"Exit\"\n"); },
+            "LOADING",
+            "PRESS_ANY_KEY",
+            {"CLoadScreen : no text for the key \"LOADING\"",
+             "CLoadScreen : no text for the key \"PRESS_ANY_KEY\""},
+            {"Group254Art", "Group257Art"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.title); });
 
 // The full line width and the prompt belong to one run: a second loading
@@ -388,10 +395,11 @@ TEST(LoadScreenTest, TheKeyAfterLoadingLeadsThroughTheIntroToTheScreenAfterIt) {
     if (row.find("Intro") != std::string::npos || row.find("InfoScreen") != std::string::npos ||
         row.find("entity destroy") != std::string::npos)
       sequence.push_back(row);
-  EXPECT_EQ(sequence, (std::vector<std::string>{"TavikLogoScreenScreen entity destroy",
-                                                "TavikLogoScreenScreen entity destroy", "Lua: LoadIntroData",
-                                                "Lua: IntroScreen OnCreateContent", "Lua: InfoScreen OnCreateContent",
-                                                "IntroScreenScreen entity destroy", "Lua: FreeIntroData"}));
+  EXPECT_EQ(sequence,
+            (std::vector<std::string>{"TavikLogoScreenScreen entity destroy",
+                                      "TavikLogoScreenScreen entity destroy", "Lua: LoadIntroData",
+                                      "Lua: IntroScreen OnCreateContent", "Lua: InfoScreen OnCreateContent",
+                                      "IntroScreenScreen entity destroy", "Lua: FreeIntroData"}));
   EXPECT_TRUE(std::filesystem::exists(r.saveFolder + "profiles.lua")) << "after the intro, closing saves";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }

@@ -48,7 +48,9 @@ int FirstTop(const std::vector<std::string>& tops, const std::string& screen) {
   return -1;
 }
 
-uint32_t Rgb(const Result& r, int frame, int x, int y) { return r.frames.at(frame).image.At(x, y) & 0xFFFFFFu; }
+uint32_t Rgb(const Result& r, int frame, int x, int y) {
+  return r.frames.at(frame).image.At(x, y) & 0xFFFFFFu;
+}
 
 struct SkipCase {
   const char* title;
@@ -82,27 +84,27 @@ TEST_P(LogoSkipTest, TheLogosEndOnPressesInAFrameAndAfterThreeSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LogoSkipTest,
-    ::testing::Values(
-        SkipCase{"no_input_keeps_the_first_logo", [](Scenario&) {}, -1, -1},
-        SkipCase{"presses_in_two_successive_frames_skip_both_logos",
-                 [](Scenario& s) {
-                   s.KeyPress(5, SDLK_SPACE);
-                   s.KeyPress(6, SDLK_SPACE);
-                 },
-                 6, 7},
-        SkipCase{"one_held_key_skips_only_the_first_logo", [](Scenario& s) { s.Key(5, SDLK_a); }, 6, -1},
-        SkipCase{"a_click_skips_a_logo",
-                 [](Scenario& s) {
-                   s.MouseButton(5, 900, 20, SDL_BUTTON_LEFT, true);
-                   s.MouseButton(6, 900, 20, SDL_BUTTON_LEFT, false);
-                 },
-                 6, -1},
-        SkipCase{"a_press_while_the_first_logo_fades_out_reaches_only_the_second",
-                 [](Scenario& s) {
-                   s.KeyPress(5, SDLK_SPACE);
-                   s.KeyPress(10, SDLK_RETURN);
-                 },
-                 6, 11}),
+    ::testing::Values(SkipCase{"no_input_keeps_the_first_logo", [](Scenario&) {}, -1, -1},
+                      SkipCase{"presses_in_two_successive_frames_skip_both_logos",
+                               [](Scenario& s) {
+                                 s.KeyPress(5, SDLK_SPACE);
+                                 s.KeyPress(6, SDLK_SPACE);
+                               },
+                               6, 7},
+                      SkipCase{"one_held_key_skips_only_the_first_logo",
+                               [](Scenario& s) { s.Key(5, SDLK_a); }, 6, -1},
+                      SkipCase{"a_click_skips_a_logo",
+                               [](Scenario& s) {
+                                 s.MouseButton(5, 900, 20, SDL_BUTTON_LEFT, true);
+                                 s.MouseButton(6, 900, 20, SDL_BUTTON_LEFT, false);
+                               },
+                               6, -1},
+                      SkipCase{"a_press_while_the_first_logo_fades_out_reaches_only_the_second",
+                               [](Scenario& s) {
+                                 s.KeyPress(5, SDLK_SPACE);
+                                 s.KeyPress(10, SDLK_RETURN);
+                               },
+                               6, 11}),
     [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.title); });
 
 TEST(LogoScreenTest, EachLogoShowsForThreeSecondsStretchedAtFullOpacity) {

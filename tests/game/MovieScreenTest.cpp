@@ -124,7 +124,8 @@ struct SameFrameCase {
   std::vector<std::string> journal;
 };
 
-class MovieScreenSameFrameTest : public MovieScreenTest, public ::testing::WithParamInterface<SameFrameCase> {};
+class MovieScreenSameFrameTest : public MovieScreenTest,
+                                 public ::testing::WithParamInterface<SameFrameCase> {};
 
 TEST_P(MovieScreenSameFrameTest, AButtonInTheFrameTheDurationPassesClosesTheScreenOnce) {
   const SameFrameCase& c = GetParam();
@@ -230,13 +231,15 @@ TEST_F(IntroScreenTest, ClosingTheIntroOpensTheScreenAfterItAndFreesItsData) {
   intro->ButtonPress("SKIP");
   ASSERT_NE(manager->GetTopScreen(), nullptr);
   EXPECT_EQ(manager->GetTopScreen()->GetName(), "InfoScreen");
-  EXPECT_TRUE(OrvexFramework::exitRequestsEnabled) << "from the screen after the intro, closing saves and quits";
+  EXPECT_TRUE(OrvexFramework::exitRequestsEnabled)
+      << "from the screen after the intro, closing saves and quits";
   RunFor(1.0f);
   // The intro's data go after the next screen made its content.
   const std::vector<std::string> rows = luatest::LogTexts("Info");
   std::vector<std::string> lua;
   for (const std::string& row : rows)
-    if (row == "Lua: FreeIntroData" || (row.rfind("Lua: ", 0) == 0 && row.find("Screen ") != std::string::npos))
+    if (row == "Lua: FreeIntroData" ||
+        (row.rfind("Lua: ", 0) == 0 && row.find("Screen ") != std::string::npos))
       lua.push_back(row.substr(5));
   EXPECT_EQ(lua, (std::vector<std::string>{"IntroScreen OnCreateContent", "InfoScreen OnCreateContent",
                                            "FreeIntroData"}));

@@ -5,7 +5,8 @@
 #include "src/Screens/Common/ScreenAfterIntro.h"
 
 CIntroScreen::CIntroScreen()
-    : CMovieScreen(kScreenName, kScriptVariable, kScriptPath, "LoadIntroData", "FreeIntroData", DeferredStart{}) {
+    : CMovieScreen(kScreenName, kScriptVariable, kScriptPath, "LoadIntroData", "FreeIntroData",
+                   DeferredStart{}) {
   StartMovie();
   OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
   if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlayMusic(kMusic, true);

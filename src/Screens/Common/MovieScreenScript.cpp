@@ -3,7 +3,8 @@
 #include "src/Screens/Common/ScriptedScreenScript.h"
 
 bool RegisterMovieScreen(lua_State* L) {
-  luabind::module(L)[ScriptedScreenClass<CMovieScreen>("CMovieScreen").def("SetDuration", &CMovieScreen::SetDuration)];
+  luabind::module(
+      L)[ScriptedScreenClass<CMovieScreen>("CMovieScreen").def("SetDuration", &CMovieScreen::SetDuration)];
   BindScriptedScreenGlobalsAs<CMovieScreen>();
   return true;
 }
