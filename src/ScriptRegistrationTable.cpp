@@ -18,6 +18,8 @@
 #include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/IntroScreen.h"
+#include "src/Screens/Common/MovieScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskEntity.h"
@@ -48,7 +50,9 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {17, "Screen", &RegisterVuskScreen},
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {19, "ScriptedDialog", &RegisterScriptedDialog},
+      {20, "CMovieScreen", &RegisterMovieScreen},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},
       {40, "GetTextWidth", &RegisterTextUtils},

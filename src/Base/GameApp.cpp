@@ -31,6 +31,8 @@
 #include "src/Base/ClickPunishment.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/LoadScreen.h"
+#include "src/Screens/Common/LogoScreens.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 #include "src/Vusk/VuskEntity.h"
@@ -102,6 +104,8 @@ GameApp::GameApp() {
   m_saveFolder = FindSaveFolder("Tavik Works\\Nela Tarrow\\");
   m_resourceScript = "data\\Resource\\main.res";
   SetupCrashReporting(m_saveFolder, m_title);
+  // What the loading screen keeps for the run starts afresh with each run.
+  CLoadScreen::ResetRunState();
   // Script errors show in the developer console from now on.
   CConsole::InstallScriptErrorHook();
 }
@@ -230,7 +234,10 @@ bool GameApp::Init() {
   return true;
 }
 
-void GameApp::OpenFirstScreen() {}
+void GameApp::OpenFirstScreen() {
+  auto* logo = new CGlimfinLogoScreen("TavikLogoScreen");
+  logo->SetLayer(1.0f);
+}
 
 bool GameApp::Update(float dt) {
   // 1. The tester key shows and hides the console.

@@ -87,7 +87,7 @@ class GameApp : public CApplication, public CQuestionListener {
   static bool IsFirstScreenSkipped();
 
  private:
-  // The start of the screen chain. Empty until the logo screens exist.
+  // The start of the screen chain: the distributor's logo at layer 1.
   void OpenFirstScreen();
 
   bool m_customCursorEnabled = true;

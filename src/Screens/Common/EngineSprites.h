@@ -1,0 +1,19 @@
+// Helpers of the screens that draw engine sprites themselves (the logos
+// and the loading screen): the resource script's sprite by name, its
+// colour for a screen's opacity, and whether the player pressed a key or
+// mouse button in this frame.
+#pragma once
+#include <cstdint>
+
+class kesSprite;
+
+namespace startscreens {
+
+// The engine resource manager's sprite of that name, or null.
+kesSprite* FindEngineSprite(const char* name);
+// White with an alpha of 255 times the opacity, truncated toward zero.
+uint32_t WhiteAtOpacity(float opacity);
+// The engine reported a key or mouse button pressed in this frame.
+bool KeyPressedThisFrame();
+
+}  // namespace startscreens

@@ -1,0 +1,10 @@
+// Script class "CIntroScreen": the intro's script reaches the movie
+// screen's methods through it.
+#include <luabind/luabind.hpp>
+
+#include "src/Screens/Common/IntroScreen.h"
+
+bool RegisterIntroScreen(lua_State* L) {
+  luabind::module(L)[luabind::class_<CIntroScreen, luabind::bases<CMovieScreen>>("CIntroScreen")];
+  return true;
+}

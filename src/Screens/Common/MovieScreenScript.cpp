@@ -1,0 +1,10 @@
+// Script class "CMovieScreen": its script sets how long the screen shows.
+#include "src/Screens/Common/MovieScreen.h"
+#include "src/Screens/Common/ScriptedScreenScript.h"
+
+bool RegisterMovieScreen(lua_State* L) {
+  luabind::module(
+      L)[ScriptedScreenClass<CMovieScreen>("CMovieScreen").def("SetDuration", &CMovieScreen::SetDuration)];
+  BindScriptedScreenGlobalsAs<CMovieScreen>();
+  return true;
+}
