@@ -18,6 +18,7 @@
 #include "src/Base/Entity/CompositionSequence.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/PauseScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskEntity.h"
@@ -52,6 +53,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},
       {40, "GetTextWidth", &RegisterTextUtils},
+      {41, "CPauseScreen", &RegisterPauseScreen},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
       {43, "Console", &RegisterConsoleScriptApi},
       {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},
