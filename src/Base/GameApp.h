@@ -1,7 +1,8 @@
 // The game's application object: the window, title and save folder, the
 // start-up and shut-down order of the whole program, the game's part of
 // every frame (hidden keys, custom cursor, the global timer), the debug
-// texts, the reactions to focus loss and to a close request, and Shutdown,
+// texts, the reactions to focus loss (the pause screen), to a close request
+// (the quit question) and to a warning (a scripted message), and Shutdown,
 // which saves the settings and the profiles.
 #pragma once
 #include <string>

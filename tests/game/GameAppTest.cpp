@@ -167,6 +167,23 @@ TEST(GameAppTest, FocusLossOverAnInfoScreenPausesAndTheClickThatEndsThePauseDoes
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
+TEST(GameAppTest, TheAltPressOfAnAltTabDoesNotCloseThePauseItsFocusLossOpens) {
+  std::string top;
+  bool paused = false;
+  Scenario s = FixtureScenario();
+  s.FrameLimit(10);
+  s.Call(1, [] { new FixtureScreen(true); });
+  s.Key(3, SDLK_LALT, KMOD_LALT, true);
+  s.FocusLost(3);
+  s.Call(6, [&] {
+    top = Top()->GetName();
+    paused = App()->IsPaused();
+  });
+  s.Run();
+  EXPECT_EQ(top, "PauseScreen");
+  EXPECT_TRUE(paused);
+}
+
 // ---- ExitRequested ----
 
 struct QuitCase {
