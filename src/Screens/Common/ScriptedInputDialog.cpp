@@ -17,6 +17,17 @@ bool IsNameCharacter(int code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
 
+// The value after one typed character (Input_GetChar's code, 0 for none).
+std::string ApplyTypedChar(const std::string& value, int code) {
+  std::string result = value;
+  if (code == kBackspace) {
+    if (!result.empty()) result.pop_back();
+  } else if (code != 0 && result.size() < ScriptedInputDialog::kMaxLength && IsNameCharacter(code)) {
+    result.push_back(static_cast<char>(code));
+  }
+  return result;
+}
+
 }  // namespace
 
 ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::string& caption,
@@ -26,16 +37,6 @@ ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::str
       m_mandatory(mandatory) {
   StartDialog();
   SetValue(initialValue);
-}
-
-std::string ScriptedInputDialog::ApplyTypedChar(const std::string& value, int code) {
-  std::string result = value;
-  if (code == kBackspace) {
-    if (!result.empty()) result.pop_back();
-  } else if (code != 0 && result.size() < kMaxLength && IsNameCharacter(code)) {
-    result.push_back(static_cast<char>(code));
-  }
-  return result;
 }
 
 void ScriptedInputDialog::Update(float dt) {

@@ -36,9 +36,6 @@ class ScriptedInputDialog : public ScriptedDialog {
   const std::string& GetValue() const { return m_value; }
   bool IsMandatory() const { return m_mandatory; }
 
-  // The value after one typed character (Input_GetChar's code, 0 for none).
-  static std::string ApplyTypedChar(const std::string& value, int code);
-
  private:
   std::string m_value;
   bool m_mandatory;
