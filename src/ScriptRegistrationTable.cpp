@@ -20,6 +20,7 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/IntroScreen.h"
 #include "src/Screens/Common/MovieScreen.h"
+#include "src/Screens/Common/PauseScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskEntity.h"
@@ -56,6 +57,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},
       {40, "GetTextWidth", &RegisterTextUtils},
+      {41, "CPauseScreen", &RegisterPauseScreen},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
       {43, "Console", &RegisterConsoleScriptApi},
       {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},

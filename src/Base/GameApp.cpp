@@ -19,7 +19,9 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
+#include "framework/StringManager.h"
 #include "framework/StringTableManager.h"
+#include "framework/TextUtils.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/base/Profiler.h"
 #include "framework/script/ScriptManager.h"
@@ -33,6 +35,8 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/LoadScreen.h"
 #include "src/Screens/Common/LogoScreens.h"
+#include "src/Screens/Common/PauseScreen.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 #include "src/Vusk/VuskEntity.h"
@@ -46,6 +50,24 @@ namespace OrvexFramework {
 namespace {
 
 const char kArrowCursor[] = "CursorArrow";
+
+// The pause screen, the quit question and the warning message.
+constexpr float kPauseScreenLayer = 102000.0f;
+const char kQuitQuestionId[] = "Q_EXIT";
+const char kQuestionScript[] = "data/Scripts/Screens/DialogScreen.lua";
+constexpr float kQuitQuestionLayer = 102400.0f;
+constexpr float kQuitQuestionDepth = 500000.0f;
+const char kWarningId[] = "MSG_WARNING";
+const char kMessageScript[] = "data/Scripts/Screens/OKScreen.lua";
+const char kMessageFont[] = "GUITextFont";
+constexpr float kMessageWidth = 450.0f;
+constexpr float kWarningLayer = 25000.0f;
+
+// The engine string table's text for the key; a missing key is empty.
+std::string EngineText(const char* key) {
+  const char* text = FindEngineString(key);
+  return text ? text : std::string();
+}
 
 struct FontRow {
   const char* name;
@@ -328,27 +350,58 @@ bool GameApp::FocusLost() {
 }
 
 bool GameApp::ShowPauseScreen() {
-  if (m_paused || !GameManager::GetInstance()->GetCurrentScreen()) return false;
-  // The pause screen comes with the game's screens.
-  return false;
+  if (m_paused) return false;
+  VuskScreen* current = GameManager::GetInstance()->GetCurrentScreen();
+  if (!current || !current->CanPauseOnFocusLoss()) return false;
+  m_paused = true;
+  auto* pause = new CPauseScreen(this);
+  pause->SetLayer(kPauseScreenLayer);
+  return true;
 }
 
 void GameApp::OnAnswer(const std::string& id, bool yes) {
-  if (id == "Q_EXIT" && yes)
+  if (id == kQuitQuestionId && yes)
     Shutdown(true);
-  else if (id == "PauseScreen")
+  else if (id == CPauseScreen::kScreenName)
     m_paused = false;
 }
 
 bool GameApp::ExitRequested() {
-  // Until the quit question exists, a request that should ask quits as
-  // the answer "yes" would.
+  if (!m_askBeforeExit) {
+    Shutdown(true);
+    // The quit is honoured by the next frame: a loop suspended while the
+    // window is inactive (a signal arrives then) must run it.
+    SetRunWhenInactive(true);
+    return false;
+  }
+  // The answer "yes" arrives in OnAnswer. The window stays either way.
+  auto* question =
+      new ScriptedDialog(kQuitQuestionId, kQuestionScript, EngineText("EXIT"), EngineText("Q_QUIT"), this);
+  question->SetLayer(kQuitQuestionLayer);
+  question->SetZ(kQuitQuestionDepth);
   m_askBeforeExit = false;
-  Shutdown(true);
-  // The quit is honoured by the next frame: a loop suspended while the
-  // window is inactive (a signal arrives then) must run it.
-  SetRunWhenInactive(true);
   return false;
+}
+
+void GameApp::ShowMessage(const std::string& caption, const std::string& text) {
+  // The text is wrapped to the message window's width; its own line
+  // breaks (LF, CR LF or CR) become spaces first.
+  std::string flat;
+  flat.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    flat.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  }
+  kesFontEx* font = FindFont(kMessageFont);
+  const float tracking = font ? font->GetTracking() : 0.0f;
+  const std::string wrapped = AddNewLineMarkersByWidth(kMessageFont, tracking, flat, kMessageWidth);
+  // The message always concerns staying in full screen.
+  if (CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile()) {
+    if (!profile->IsFullScreenModeEnabled()) profile->SetFullScreenModeEnabled(true);
+  }
+  auto* message = new ScriptedDialog(kWarningId, kMessageScript, caption, wrapped, nullptr);
+  message->SetLayer(kWarningLayer);
 }
 
 void GameApp::Shutdown(bool save) {

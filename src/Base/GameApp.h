@@ -1,7 +1,8 @@
 // The game's application object: the window, title and save folder, the
 // start-up and shut-down order of the whole program, the game's part of
 // every frame (hidden keys, custom cursor, the global timer), the debug
-// texts, the reactions to focus loss and to a close request, and Shutdown,
+// texts, the reactions to focus loss (the pause screen), to a close request
+// (the quit question) and to a warning (a scripted message), and Shutdown,
 // which saves the settings and the profiles.
 #pragma once
 #include <string>
@@ -27,13 +28,24 @@ class GameApp : public CApplication, public CQuestionListener {
   bool Update(float dt) override;
   bool Render() override;
   bool FocusLost() override;
+  // Without ask-before-exit: saves and quits. With it: the "Q_EXIT"
+  // question (layer 102400, depth 500000) and ask-before-exit cleared.
+  // The window stays in both cases.
   bool ExitRequested() override;
   bool Init() override;
+  // The warning as a scripted message ("MSG_WARNING"): line breaks become
+  // spaces, the text is wrapped to 450 px in "GUITextFont", and the
+  // current profile's full-screen setting is switched on.
+  void ShowMessage(const std::string& caption, const std::string& text) override;
+  // "Q_EXIT" answered yes saves and quits; the pause screen's answer ends
+  // the paused state.
   void OnAnswer(const std::string& id, bool yes) override;
 
   // Quit flag := save; writes the window mode to the ini; with save, the
   // profiles are written. Shutdown(false) cancels a pending quit.
   void Shutdown(bool save);
+  // Opens the pause screen (layer 102000) over a current screen that
+  // allows it, unless the game is paused already; answers whether it did.
   bool ShowPauseScreen();
 
   void SetCustomCursor(const std::string& name);

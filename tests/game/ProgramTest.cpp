@@ -13,10 +13,13 @@
 #include "framework/StringManager.h"
 #include "support/LuaTestSupport.h"
 #include "framework/Engine.h"
+#include "framework/EntityManager.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "app/PerformanceCounter.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
 #include "support/test_support.h"
 
@@ -226,18 +229,41 @@ TEST(ProgramTest, AnInitGroupThatDoesNotLoadIsAWarningAndTheRunGoesOn) {
   EXPECT_GE(r.LogIndex("----HINT: KES is destroyed."), 0);
 }
 
-TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAMessage) {
-  bool fullScreenAfter = false;
+TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAWarningMessage) {
+  bool fullScreenAfter = false, profileFullScreenAfter = false;
+  std::string top, question;
   Scenario s;
+  // A current profile that asks for windowed mode.
+  s.Call(1, [] {
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    if (!profiles->GetCurrentProfile()) {
+      profiles->AddNewProfile("Tester");
+      profiles->SetCurrentProfile("Tester");
+    }
+    profiles->GetCurrentProfile()->SetFullScreenModeEnabled(false);
+  });
   s.Key(1, SDLK_LALT, KMOD_LALT).Key(1, SDLK_RETURN, KMOD_LALT);
-  s.Call(3, [&] { fullScreenAfter = OrvexFramework::GetGameApp()->IsFullScreen(); });
+  s.Call(3, [&] {
+    OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+    fullScreenAfter = app->IsFullScreen();
+    profileFullScreenAfter = CProfileManager::GetInstance()->GetCurrentProfile()->IsFullScreenModeEnabled();
+    if (auto* dialog = dynamic_cast<ScriptedDialog*>(app->GetEntityManager()->GetTopScreen())) {
+      top = dialog->GetName();
+      question = dialog->GetQuestion();
+    }
+  });
   s.Lua(3, kQuitAtFrame3);
   const Result r = s.Run();
-  ASSERT_EQ(r.boxes.size(), 2u);
-  EXPECT_EQ(r.boxes[1], (Box{"Warning!",
-                             "The game cannot be switched to windowed mode\nbecause your screen resolution is not "
-                             "supported."}));
+  // Only the start-up's box: the refusal is a scripted message.
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(top, "MSG_WARNING");
+  std::string unwrapped;
+  for (char ch : question)
+    if (ch != '\n') unwrapped.push_back(ch);
+  EXPECT_EQ(unwrapped,
+            "The game cannot be switched to windowed mode because your screen resolution is not supported.");
   EXPECT_TRUE(fullScreenAfter);
+  EXPECT_TRUE(profileFullScreenAfter);
 }
 
 TEST(ProgramTest, ShutdownThenShutdownWithoutSavingInOneFrameCancelsTheQuit) {

@@ -1,0 +1,71 @@
+#include "src/Screens/Common/ScriptedInputDialog.h"
+
+#include "engine/kes.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "framework/QuestionListener.h"
+#include "framework/script/ScriptManager.h"
+
+namespace {
+
+constexpr int kBackspace = 8;
+
+// Only plain ASCII digits and letters: a name must survive every font and
+// the profile file. The code is a byte of the engine's character set, so
+// no locale-dependent test is used.
+bool IsNameCharacter(int code) {
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+// The value after one typed character (Input_GetChar's code, 0 for none).
+std::string ApplyTypedChar(const std::string& value, int code) {
+  std::string result = value;
+  if (code == kBackspace) {
+    if (!result.empty()) result.pop_back();
+  } else if (code != 0 && result.size() < ScriptedInputDialog::kMaxLength && IsNameCharacter(code)) {
+    result.push_back(static_cast<char>(code));
+  }
+  return result;
+}
+
+}  // namespace
+
+ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::string& caption,
+                                         const std::string& initialValue,
+                                         OrvexFramework::CQuestionListener* listener, bool mandatory)
+    : ScriptedDialog(name, kScriptPath, caption, kQuestion, listener, DeferredStart{}),
+      m_mandatory(mandatory) {
+  StartDialog();
+  SetValue(initialValue);
+}
+
+void ScriptedInputDialog::Update(float dt) {
+  ScriptedDialog::Update(dt);
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  KES* kes = engine ? engine->GetKES() : nullptr;
+  if (!kes) return;
+  const std::string typed = ApplyTypedChar(m_value, kes->Input_GetChar());
+  if (typed != m_value) SetValue(typed);
+}
+
+void ScriptedInputDialog::OnDeactivate() {
+  ScriptedDialog::OnDeactivate();
+  if (!IsClosing()) Go();
+}
+
+void ScriptedInputDialog::OnAnswer(const std::string& name) {
+  if (IsPressed()) return;
+  const bool yes = name == "YES";
+  if (m_mandatory && !(yes && !m_value.empty())) return;
+  if (yes) {
+    if (OrvexFramework::CQuestionListener* listener = GetListener()) listener->OnInput(GetName(), m_value);
+  }
+  SetPressed(true);
+  ScreenDestroy();
+  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
+}
+
+void ScriptedInputDialog::SetValue(const std::string& text) {
+  m_value = text;
+  CScriptManager::GetInstance()->CallFunction<void>("OnSetValue", text + "|");
+}

@@ -1,0 +1,42 @@
+// The dialog in which the player types a name: a scripted dialog on the
+// input script that takes one typed character per frame. Digits and the
+// letters A-Z and a-z are appended while the value is shorter than 12
+// characters, Backspace drops the last one, everything else is ignored;
+// after every change the script's "OnSetValue" gets the value with the caret
+// "|" appended. It keeps taking characters while another screen covers it.
+// Without the mandatory flag every button closes it and only "YES"
+// reports the value (OnInput); with it, only "YES" with a value closes it.
+// The listener is never asked OnAnswer.
+#pragma once
+#include <string>
+
+#include "src/Screens/Common/ScriptedDialog.h"
+
+class ScriptedInputDialog : public ScriptedDialog {
+ public:
+  static constexpr const char* kScriptPath = "data/Scripts/Screens/InputDialog.lua";
+  static constexpr const char* kQuestion = "INPUT";
+  static constexpr size_t kMaxLength = 12;
+
+  // The dialog on the input script with the question "INPUT"; once it has
+  // its content, caption and question, the script gets the initial value.
+  ScriptedInputDialog(const std::string& name, const std::string& caption, const std::string& initialValue,
+                      OrvexFramework::CQuestionListener* listener, bool mandatory);
+
+  // The dialog's update, then the character typed in this frame.
+  void Update(float dt) override;
+  // Covered by another screen, it goes on running unless it is closing.
+  void OnDeactivate() override;
+  // Once; with the mandatory flag only "YES" with a value. "YES" reports
+  // the value; then the dialog closes and leaves the screen stack.
+  void OnAnswer(const std::string& name) override;
+
+  // value := text; the script's "OnSetValue"(text + "|").
+  void SetValue(const std::string& text);
+  const std::string& GetValue() const { return m_value; }
+  bool IsMandatory() const { return m_mandatory; }
+
+ private:
+  std::string m_value;
+  bool m_mandatory;
+};
