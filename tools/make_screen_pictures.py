@@ -12,16 +12,17 @@ Writes into data/Textures/Screens/ (relative to the repository root):
                                border    0,  0, 864, 40  (open middle)
                                line      0, 44, 824, 12
                                ball    880,  0,  32, 32
-  dialogs.png       1024x512 sheet of the dialogs:
-                               dialog window   0,   0, 560, 300
-                               input field   576,   0, 320,  44
-                               button up       0, 320, 160,  48
-                               button over   160, 320, 160,  48
-                               button down   320, 320, 160,  48
-  info.png          512x512  sheet of the info and pause screens:
-                               info window     0,   0, 480, 240
-                               pause panel     0, 256, 400, 160
+  dialog_window.png 560x300  the window of the dialogs
+  input_field.png   320x44   the input dialog's field
+  dialog_buttons.png 512x64  sheet of the dialogs' buttons:
+                               up              0,   0, 160,  48
+                               over          160,   0, 160,  48
+                               down          320,   0, 160,  48
+  info_window.png   480x240  the info screen's window
+  pause_panel.png   400x160  the panel under the pause screen's texts
   pause_shade.png   1024x768 a half-transparent dark veil
+The pictures the screen scripts place themselves are files of their own:
+a script's sprite shows a whole texture, centred on its position.
   intro_skip.png    32x32    fully transparent: the intro's skip button
                              covers the screen without showing anything
   credits_logos.png 256x128  sheet of small logos:
@@ -44,10 +45,10 @@ BORDER = (0, 0, 864, 40)
 LINE = (0, 44, 824, 12)
 BALL = (880, 0, 32, 32)
 DIALOG = (0, 0, 560, 300)
-FIELD = (576, 0, 320, 44)
-BUTTONS = [(0, 320, 160, 48), (160, 320, 160, 48), (320, 320, 160, 48)]
+FIELD = (0, 0, 320, 44)
+BUTTONS = [(0, 0, 160, 48), (160, 0, 160, 48), (320, 0, 160, 48)]
 INFO = (0, 0, 480, 240)
-PAUSE_PANEL = (0, 256, 400, 160)
+PAUSE_PANEL = (0, 0, 400, 160)
 
 INK = (250, 236, 200)
 NIGHT = (18, 28, 48)
@@ -144,25 +145,33 @@ def load_bar():
 
 
 def dialogs():
-    img = Image.new("RGBA", (1024, 512), (0, 0, 0, 0))
+    img = Image.new("RGBA", DIALOG[2:], (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
     panel(draw, DIALOG, (30, 52, 80, 240), GOLD + (255,))
     x, y, w, h = DIALOG
     draw.line([(x + 30, y + 64), (x + w - 31, y + 64)], fill=GOLD + (255,), width=2)
-    x, y, w, h = FIELD
-    draw.rounded_rectangle(box(x, y, w, h), radius=8, fill=(10, 20, 36, 255), outline=(150, 170, 200, 255), width=2)
+    save(img, "dialog_window.png")
+
+    img = Image.new("RGBA", FIELD[2:], (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.rounded_rectangle(box(*FIELD), radius=8, fill=(10, 20, 36, 255), outline=(150, 170, 200, 255), width=2)
+    save(img, "input_field.png")
+
+    img = Image.new("RGBA", (512, 64), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
     looks = [((40, 110, 120), INK), ((70, 160, 170), (255, 255, 255)), ((20, 70, 80), GOLD)]
     for rect, (fill, edge) in zip(BUTTONS, looks):
         draw.rounded_rectangle(box(*rect), radius=14, fill=fill + (255,), outline=edge + (255,), width=3)
-    save(img, "dialogs.png")
+    save(img, "dialog_buttons.png")
 
 
 def info():
-    img = Image.new("RGBA", (512, 512), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(img)
-    panel(draw, INFO, (44, 40, 70, 240), (180, 170, 230, 255))
-    panel(draw, PAUSE_PANEL, (20, 30, 50, 230), GOLD + (255,))
-    save(img, "info.png")
+    img = Image.new("RGBA", INFO[2:], (0, 0, 0, 0))
+    panel(ImageDraw.Draw(img), INFO, (44, 40, 70, 240), (180, 170, 230, 255))
+    save(img, "info_window.png")
+    img = Image.new("RGBA", PAUSE_PANEL[2:], (0, 0, 0, 0))
+    panel(ImageDraw.Draw(img), PAUSE_PANEL, (20, 30, 50, 230), GOLD + (255,))
+    save(img, "pause_panel.png")
 
 
 def pause_shade():

@@ -31,12 +31,12 @@ local function Button(name, key, x)
   local caption = button:GetCaption()
   caption:SetFont("GUIFont")
   caption:SetText(GetTextString(key))
-  caption:SetXY(0, -13)
   return button
 end
 
 function OnCreateContent()
   Log("DialogScreen.lua: OnCreateContent")
+  -- The window: a texture of main.res shown whole, centred.
   local window = CreateSprite()
   window:SetSprite("DialogWindow")
   window:AttachTo(dialogScreen)
@@ -45,7 +45,7 @@ function OnCreateContent()
   DialogScreen = {
     window = window,
     caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 70, 2),
+    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
     yes = Button("YES", "YES", CENTRE_X - 110),
     no = Button("NO", "NO", CENTRE_X + 110),
   }

@@ -27,6 +27,7 @@ end
 
 function OnCreateContent()
   Log("InfoScreen.lua: OnCreateContent")
+  -- The window: a texture of main.res shown whole, centred.
   local window = CreateSprite()
   window:SetSprite("InfoWindow")
   window:AttachTo(dialogScreen)

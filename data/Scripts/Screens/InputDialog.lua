@@ -19,6 +19,7 @@ local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
 
+-- A texture of main.res shown whole, centred on (x, y).
 local function Sprite(name, x, y, z)
   local sprite = CreateSprite()
   sprite:SetSprite(name)
@@ -42,7 +43,6 @@ local function Button(name, key, x)
   local caption = button:GetCaption()
   caption:SetFont("GUIFont")
   caption:SetText(GetTextString(key))
-  caption:SetXY(0, -13)
   return button
 end
 

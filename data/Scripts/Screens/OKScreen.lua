@@ -28,6 +28,7 @@ end
 
 function OnCreateContent()
   Log("OKScreen.lua: OnCreateContent")
+  -- The window: a texture of main.res shown whole, centred.
   local window = CreateSprite()
   window:SetSprite("DialogWindow")
   window:AttachTo(dialogScreen)
@@ -38,11 +39,10 @@ function OnCreateContent()
   local caption = ok:GetCaption()
   caption:SetFont("GUIFont")
   caption:SetText(GetTextString("OK"))
-  caption:SetXY(0, -13)
   OKScreen = {
     window = window,
     caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    message = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 70, 2),
+    message = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
     ok = ok,
   }
 end

@@ -11,6 +11,7 @@
 --                      screen, so it does nothing.
 -- Written for Lua 5.2.
 
+-- A texture of main.res shown whole, centred on (x, y).
 local function Sprite(name, x, y, z)
   local sprite = CreateSprite()
   sprite:SetSprite(name)
@@ -31,7 +32,7 @@ end
 function OnCreateContent()
   Log("PauseScreen.lua: OnCreateContent")
   PauseScreen = {
-    shade = Sprite("PauseShade", 0, 0, 1),
+    shade = Sprite("PauseShade", 512, 384, 1),
     panel = Sprite("PausePanel", 512, 384, 2),
     title = Text("TitleFont", "PAUSED", 334),
     hint = Text("GUITextFont", "PAUSE_HINT", 398),
