@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"the_question_answers_yes", "DialogScreen.lua", kYesX, kButtonY, {"Q_TEST yes"}},
         DialogCase{"the_question_answers_no", "DialogScreen.lua", kNoX, kButtonY, {"Q_TEST no"}},
         DialogCase{"a_click_on_the_window_answers_nothing", "DialogScreen.lua", 512, 320, {}},
-        DialogCase{"the_message_answers_yes_with_its_ok_button", "OKScreen.lua", kOkX, kButtonY, {"Q_TEST yes"}}),
+        DialogCase{"the_message_answers_yes_with_its_ok_button", "OKScreen.lua", kOkX, kButtonY, {"Q_TEST yes"}},
+        DialogCase{"the_input_dialogs_script_answers_no", "InputDialog.lua", kNoX, kButtonY, {"Q_TEST no"}}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 // After the intro: the notice, then (a click) the quit question; "NO"

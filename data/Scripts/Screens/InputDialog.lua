@@ -50,10 +50,10 @@ function OnCreateContent()
   Log("InputDialog.lua: OnCreateContent")
   InputDialog = {
     window = Sprite("DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    field = Sprite("DialogInputField", CENTRE_X, CENTRE_Y + 20, 2),
+    field = Sprite("DialogInputField", CENTRE_X, CENTRE_Y + 24, 2),
     caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 60, 2),
-    value = Text("GUIFont", CENTRE_X, CENTRE_Y + 8, 3),
+    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    value = Text("GUIFont", CENTRE_X, CENTRE_Y + 12, 3),
     yes = Button("YES", "OK", CENTRE_X - 110),
     no = Button("NO", "NO", CENTRE_X + 110),
   }
