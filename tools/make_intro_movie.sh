@@ -18,6 +18,8 @@ out=${1:-$(cd "$(dirname "$0")/.." && pwd)/data/Movies}
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 [ -f "$font" ] || { echo "make_intro_movie: needs $font (Debian package fonts-dejavu-core)" >&2; exit 1; }
+# data/Scripts/Screens/IntroScreen.lua states the same length (MOVIE_SECONDS):
+# the intro screen ends after it. A test keeps the two equal.
 seconds=8
 
 ffmpeg -loglevel error -y \

@@ -1,16 +1,13 @@
 -- The game's start-up script. It runs once, when the game manager is made,
 -- after the global script functions are registered and before the first
--- screen exists. It names the sound effects the program plays and shows
--- what the program has until the game's screens come: a player profile, a
--- start sound, the profiling info (entity count and frame rate) and the
--- demo scene of data/Scripts/DemoScene.lua.
+-- screen exists. It only prepares: it names the sound effects the program
+-- plays, makes a player profile to play with and registers the developer
+-- console's commands. It draws and plays nothing; the start sequence's
+-- screens do. The showcase of data/Scripts/Showcase/ runs on the console's
+-- "demo" command in tester mode.
 -- Written for Lua 5.2: no setfenv/getfenv, no table.getn, no implicit arg.
 
 Log("GameInit.lua: start")
-
--- The demo scene's functions; the scene itself is built in the first frame.
--- The program runs in its own folder, so the relative path holds.
-dofile("data/Scripts/DemoScene.lua")
 
 -- The sound effects the program asks for by name.
 local sounds = {
@@ -26,8 +23,7 @@ for i = 1, #sounds do
   AddSound(sounds[i].name, sounds[i].file)
 end
 
--- Runs in the first frame, when the profiles are loaded and the
--- application is registered.
+-- Runs in the first frame, when the profiles are loaded.
 function OnGameStarted()
   -- A player profile to play with: "Demo" becomes current when there is none.
   local profiles = GetGameManager():GetProfileManager()
@@ -37,12 +33,6 @@ function OnGameStarted()
     end
     profiles:SetCurrentProfile("Demo")
   end
-  -- The application registers itself after this script has run; the demo
-  -- scene needs it too (its engine, entity manager and resources).
-  if rawget(_G, "GetGameApp") ~= nil then
-    BuildDemoScene()
-  end
-  PlaySound("OnTitleLetterAppear")
 end
 
 GTimerDoString("OnGameStarted()", 0.0)
@@ -50,11 +40,24 @@ GTimerDoString("OnGameStarted()", 0.0)
 -- A row once the global timer has run for a second.
 GTimerDoString("Log('GameInit.lua: the global timer runs')", 1.0)
 
+-- Tester mode: the current profile has the testers' name.
+local function IsTesterProfile()
+  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+  return profile ~= nil and profile:GetName() == "TaViKtEsT"
+end
+
 -- The developer console (opened with the ` key in tester mode). Its
 -- commands, in the order Tab completes them; any other line runs as Lua.
 local consoleCommands = {
   { name = "help", run = function()
-      return "help | profiling on | profiling off | block | punish | quit | any Lua"
+      return "help | demo | profiling on | profiling off | block | punish | quit | any Lua"
+    end },
+  { name = "demo", run = function()
+      if not IsTesterProfile() then
+        return "the showcase runs in tester mode only"
+      end
+      dofile("data/Scripts/Showcase/Showcase.lua")
+      return RunShowcase()
     end },
   { name = "profiling", run = function(argument)
       local on = argument ~= "off"
@@ -109,15 +112,4 @@ function ProcessConsoleCommand(line)
     return ""
   end
   return tostring(result)
-end
-
--- The effectors and compositions of the demo, built in the first frame
--- after the other start-up work.
-dofile("data/Scripts/DemoEffectors.lua")
-GTimerDoString("BuildDemoEffectors()", 0.0)
-
--- The demo's buttons live in their own script.
-local demoButtonsLoaded, demoButtonsError = pcall(dofile, "data/Scripts/DemoButtons.lua")
-if not demoButtonsLoaded then
-  Log("GameInit.lua: " .. tostring(demoButtonsError))
 end

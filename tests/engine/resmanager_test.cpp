@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ResScript.h"
@@ -539,6 +540,65 @@ TEST_F(ResManagerDeviceTest, GameScriptInitGroupLoads) {
   }
   for (const char* name : {"Sparkle", "Smoke"})
     EXPECT_EQ(rm.GetParticleSystem(name)->info.sprite, rm.GetSprite("Spark")) << name;
+}
+
+// The start sequence's pictures: the six sprites of the logo and loading
+// screens come with the init group; the groups the loading screen
+// precaches each hold something and load completely.
+TEST_F(ResManagerDeviceTest, GameScriptHoldsTheStartSequencesSpritesAndGroups) {
+  kesResourceManager rm(kGameScript);
+  ASSERT_TRUE(rm.Precache(1)) << Log();
+  struct Expected {
+    const char* name;
+    float w, h, hotX, hotY;
+  };
+  const Expected initSprites[] = {
+      {"DistributorLogo", 512, 384, 0, 0}, {"TavikLogo", 512, 384, 0, 0},  // half size, drawn stretched
+      {"LoadBackground", 1024, 768, 0, 0}, {"LoadBorder", 864, 40, 432, 20},
+      {"ProgressLine", 824, 12, 412, 6},   {"ProgressBall", 32, 32, 16, 16},
+  };
+  for (const Expected& e : initSprites) {
+    EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, e.name)) << e.name << " is in the init group";
+    kesSprite* sprite = rm.GetSprite(e.name);
+    ASSERT_NE(sprite, nullptr) << e.name;
+    EXPECT_NE(sprite->GetTexture(), 0u) << e.name;
+    float x, y, w, h, hotX, hotY;
+    sprite->GetTextureRect(&x, &y, &w, &h);
+    sprite->GetHotSpot(&hotX, &hotY);
+    EXPECT_EQ(w, e.w) << e.name;
+    EXPECT_EQ(h, e.h) << e.name;
+    EXPECT_EQ(hotX, e.hotX) << e.name;
+    EXPECT_EQ(hotY, e.hotY) << e.name;
+  }
+  // The screen scripts show whole textures; the buttons use sprites.
+  const struct {
+    int group;
+    std::vector<std::pair<int, const char*>> resources;
+  } groups[] = {
+      {254,
+       {{kes::RES_TEXTURE, "DialogWindow"},
+        {kes::RES_TEXTURE, "DialogInputField"},
+        {kes::RES_SPRITE, "DialogButtonUp"},
+        {kes::RES_SPRITE, "DialogButtonOver"},
+        {kes::RES_SPRITE, "DialogButtonDown"}}},
+      {255, {{kes::RES_TEXTURE, "InfoWindow"}, {kes::RES_TEXTURE, "PausePanel"}, {kes::RES_TEXTURE, "PauseShade"}}},
+      {256, {{kes::RES_SPRITE, "IntroSkip"}}},
+      {257, {{kes::RES_SPRITE, "TavikLogoMini"}, {kes::RES_SPRITE, "GameLogoSmall"}}},
+  };
+  for (const auto& g : groups) {
+    for (const auto& [kind, name] : g.resources) EXPECT_FALSE(rm.IsCreated(kind, name)) << name << " waits";
+    EXPECT_TRUE(rm.Precache(g.group)) << "group " << g.group << ": " << Log();
+    for (const auto& [kind, name] : g.resources) {
+      EXPECT_TRUE(rm.IsCreated(kind, name)) << name << " comes with group " << g.group;
+      if (kind == kes::RES_TEXTURE) {
+        EXPECT_NE(rm.GetTexture(name), 0u) << name;
+      } else {
+        ASSERT_NE(rm.GetSprite(name), nullptr) << name;
+        EXPECT_NE(rm.GetSprite(name)->GetTexture(), 0u) << name;
+      }
+    }
+  }
+  EXPECT_EQ(Log().find("Can't"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 TEST(ClickPunishmentScenarioTest, DragsTheMouseAboutTwoHundredFortyPixelsThenLetsGo) {
   programtest::Scenario s;
-  s.FrameMs(125);
+  s.WithoutFirstScreen().FrameMs(125);
   s.FrameLimit(24);
   s.MouseMove(1, 100, 100);
   std::map<int, bool> on;
@@ -68,7 +68,7 @@ TEST(ClickPunishmentScenarioTest, DragsTheMouseAboutTwoHundredFortyPixelsThenLet
 // drag goes on after the screen is gone.
 TEST(ClickPunishmentScenarioTest, TheDummyIsATopLevelGameEntityThatOutlivesTheScreen) {
   programtest::Scenario s;
-  s.FrameMs(125);
+  s.WithoutFirstScreen().FrameMs(125);
   s.FrameLimit(12);
   s.MouseMove(1, 100, 100);
   VuskScreen* screen = nullptr;

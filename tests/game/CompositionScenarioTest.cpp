@@ -73,7 +73,7 @@ const char kComposition[] = R"(
 
 TEST(CompositionScenarioTest, PartsDrawInReverseInsideTheClipAndTheEndActionLogs) {
   programtest::Scenario s;
-  s.Base("tests/game/fixtures/minimal").FrameMs(125).FrameLimit(10);
+  s.Base("tests/game/fixtures/minimal").WithoutFirstScreen().FrameMs(125).FrameLimit(10);
   s.WriteFile("data/Textures/red.tga", SolidTga(40, 40, 0xFFFF0000u));
   s.WriteFile("data/Textures/green.tga", SolidTga(40, 40, 0xFF00FF00u));
   s.WriteFile("data/Textures/blue.tga", SolidTga(40, 40, 0xFF0000FFu));

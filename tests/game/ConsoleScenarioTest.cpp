@@ -293,12 +293,12 @@ TEST(ConsoleScenarioTest, TheShippedCommandsAnswer) {
     profiling = OrvexFramework::GetGameApp()->IsProfilingInfoEnabled();
   });
   const Result r = s.Run();
-  EXPECT_EQ(commands, (std::vector<std::string>{"help", "profiling", "block", "punish", "quit"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"help", "demo", "profiling", "block", "punish", "quit"}));
   ASSERT_GE(output.size(), 4u) << testing::PrintToString(output);
   EXPECT_EQ(output[0], "profiling info off");
   EXPECT_NE(output[1].find("attempt to call"), std::string::npos) << output[1];
   EXPECT_EQ(output[2], "3");
-  EXPECT_EQ(output[3].rfind("help | profiling on", 0), 0u) << output[3];
+  EXPECT_EQ(output[3].rfind("help | demo | profiling on", 0), 0u) << output[3];
   EXPECT_FALSE(profiling);
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
 }
@@ -340,5 +340,64 @@ TEST(ConsoleScenarioTest, TheShippedPunishCommandDragsTheMouse) {
   EXPECT_NEAR(std::hypot(end.first - start.first, end.second - start.second), 240.0f, 2.0f);
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
 }
+
+// The shipped "demo" command runs the showcase of data/Scripts/Showcase/
+// once, and only for a tester.
+struct DemoCommandCase {
+  const char* name;
+  bool tester;
+  std::vector<std::string> answers;  // to two "demo" lines, the newest first
+  bool built;
+};
+void PrintTo(const DemoCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class ShowcaseCommandTest : public ::testing::TestWithParam<DemoCommandCase> {};
+
+TEST_P(ShowcaseCommandTest, TheDemoCommandRunsTheShowcaseOnceInTesterMode) {
+  const DemoCommandCase& c = GetParam();
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(8);
+  if (c.tester) s.Lua(1, kTesterProfile);
+  s.Call(2, [] {
+    CConsole::GetExisting()->ExecuteLine("demo");
+    CConsole::GetExisting()->ExecuteLine("demo");
+  });
+  std::vector<std::string> output;
+  std::string scene, effectors, buttons;
+  s.Call(4, [&] {
+    output = Output();
+    scene = luatest::Eval("DemoScene ~= nil and DemoScene.root ~= nil");
+    effectors = luatest::Eval("DemoEffectors ~= nil and DemoEffectors.crane ~= nil");
+    buttons = luatest::Eval("DemoButtons ~= nil and DemoButtons.text ~= nil");
+  });
+  s.SnapshotAfter(4);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
+  ASSERT_GE(output.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(output.begin(), output.begin() + 2), c.answers);
+  const std::string built = c.built ? "true" : "false";
+  EXPECT_EQ(scene, built);
+  EXPECT_EQ(effectors, built);
+  EXPECT_EQ(buttons, built);
+  EXPECT_EQ(r.HasRow("Info", "Lua: Showcase: running"), c.built);
+  int startSounds = 0;
+  for (const plat::AudioTraceDevice& device : r.frames.at(4).audio)
+    for (const plat::AudioTraceSound& sound : device.sounds)
+      if (sound.file == "data/Sound/OnTitleLetterAppear.ogg") startSounds += sound.starts;
+  EXPECT_EQ(startSounds, c.built ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShowcaseCommandTest,
+    ::testing::Values(DemoCommandCase{"a_tester_gets_the_showcase_once",
+                                      true,
+                                      {"the showcase is already running", "showcase on"},
+                                      true},
+                      DemoCommandCase{"anyone_else_gets_a_refusal",
+                                      false,
+                                      {"the showcase runs in tester mode only", "the showcase runs in tester mode only"},
+                                      false}),
+    [](const ::testing::TestParamInfo<DemoCommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

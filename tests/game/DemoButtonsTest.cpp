@@ -1,4 +1,4 @@
-// The demo's buttons run by the whole program: the shipped start-up script
+// The showcase's buttons run by the whole program: the shipped showcase
 // builds them, clicks are injected as SDL events, the frames are read back,
 // and the presses show in the script's state, the status text and the
 // audio trace.
@@ -11,6 +11,7 @@
 #include "framework/TextEntity.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
+#include "support/ShowcaseScenario.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(DemoButtonsTest, ButtonsLookPressAndOnlyTheRingsOpaquePartTakesClicks) {
   std::string text, presses, last, hole;
   Scenario s;
   s.FrameMs(20).FrameLimit(40);
+  programtest::WithShowcase(s);
   // The profiling panel and the custom cursor would lie over the buttons.
   s.Lua(1, "GetGameApp():EnableProfilingInfo(false) GetGameApp():SetCustomCursorVisible(false)");
   // The play button: hover, press, release.

@@ -1,4 +1,4 @@
-// The effector and composition showcase of the shipped start-up script, run
+// The effector and composition part of the shipped showcase, run
 // by the whole program at 0.125 s a frame: the sliding star read back by
 // rows, the fade, the blink after its delay, the crane's clipped parts and
 // its lamp's life window, and the ribbon's end-action row, with pixels
@@ -16,6 +16,7 @@
 #include "src/Base/GameApp.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
+#include "support/ShowcaseScenario.h"
 
 using OrvexFramework::GetGameApp;
 using programtest::Image;
@@ -57,6 +58,7 @@ TEST(DemoEffectorsTest, TheShowcaseMovesFadesBlinksClipsAndEndsOnTime) {
   const int kFrames = 44;
   Scenario s;
   s.FrameMs(125).FrameLimit(kFrames + 2);
+  programtest::WithShowcase(s);
   // The profiling panel's bars would reach across the showcase.
   s.Lua(1, "GetGameApp():EnableProfilingInfo(false)");
   std::map<int, Sample> samples;
@@ -89,7 +91,7 @@ TEST(DemoEffectorsTest, TheShowcaseMovesFadesBlinksClipsAndEndsOnTime) {
       break;
     }
   }
-  ASSERT_GE(built, 1) << "the start-up script built the showcase";
+  ASSERT_GE(built, 1) << "the showcase was built";
   ASSERT_LE(built, 3);
 
   // The slider, read back by its rows: 12.5 px a frame (300 px in 3 s),

@@ -1,6 +1,6 @@
-// The demo scene of the shipped content, run by the whole program: its Lua
+// The demo scene of the shipped showcase, run by the whole program: its Lua
 // builds sprites, an animation, banners through a mesh, texts, particles
-// and a region at start-up, and the frame shows them; the mouse inside the
+// and a region before the first frame, and the frame shows them; the mouse inside the
 // region changes the hint.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "framework/script/ScriptManager.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
+#include "support/ShowcaseScenario.h"
 
 namespace {
 
@@ -36,11 +37,12 @@ bool Cream(uint32_t argb) {
   return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) > 200 && (argb & 0xFF) > 170;
 }
 
-// The start-up script builds the scene in the first frame.
+// The showcase builds the scene before the first frame.
 TEST(DemoSceneTest, TheSceneIsDrawnAndTheRegionFollowsTheMouse) {
   std::string insideBefore, insideAfter, builtTwice;
   Scenario s;
   s.FrameMs(20).FrameLimit(40);
+  programtest::WithShowcase(s);
   // Hidden cursor: it would be drawn at the mouse inside the region; and no
   // profiling info, whose panel would lie over the scene.
   s.Lua(5, "GetGameApp():SetCustomCursorVisible(false)");

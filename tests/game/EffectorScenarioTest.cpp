@@ -18,7 +18,7 @@ namespace {
 
 TEST(EffectorScenarioTest, AScriptEffectorMovesItsEntityEveryFrame) {
   programtest::Scenario s;
-  s.Base("tests/game/fixtures/minimal").FrameMs(125).FrameLimit(14);
+  s.Base("tests/game/fixtures/minimal").WithoutFirstScreen().FrameMs(125).FrameLimit(14);
   s.Call(1, [] {
     auto* stage = new CEntity;
     stage->SetName("stage");

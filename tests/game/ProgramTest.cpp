@@ -21,6 +21,7 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
+#include "support/ShowcaseScenario.h"
 #include "support/test_support.h"
 
 using programtest::Box;
@@ -357,16 +358,14 @@ class DebugTextTest : public testing::TestWithParam<DebugTextCase> {};
 TEST_P(DebugTextTest, DrawsTheEntityCountAndFrameRateOnlyWithTheFlagAndTheFont) {
   Scenario s;
   if (!GetParam().guiFont) s.RemoveFile("data/Font/GUIFont.fnt");
-  // Without the start-up showcase of effectors and compositions.
-  s.WriteFile("data/Scripts/DemoEffectors.lua", "function BuildDemoEffectors() end");
+  // Without the start sequence's first screen, which would fill the frame.
+  s.WithoutFirstScreen();
   // The info is switched in the second frame, after the start-up script ran.
   s.Lua(2, std::string("GetGameApp():EnableProfilingInfo(") + (GetParam().profilingInfo ? "true" : "false") + ")");
-  // The custom cursor is drawn at the mouse, over the texts' corner, the
-  // start-up demo scene fills the screen, and the profiling panel that
-  // comes with the info lies below the texts: all three are hidden, so
-  // that the texts are the only thing drawn.
+  // The custom cursor is drawn at the mouse, over the texts' corner, and
+  // the profiling panel that comes with the info lies below the texts:
+  // both are hidden, so that the texts are the only thing drawn.
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  s.Lua(2, "ShowDemoScene(false)");
   // The profiling panel comes with the info; its bars are not the texts.
   bool panelShown = false;
   s.Call(2, [&panelShown] {
@@ -475,12 +474,13 @@ TEST(ProgramTest, TheShippedDataBootsForSecondsWithoutAnError) {
 TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
   auto run = [] {
     Scenario s;
+    programtest::WithShowcase(s);
     s.FrameMs(16).Lua(1, "GetGameApp():EnableProfilingInfo(true)").MouseMove(2, 300, 200).SnapshotAfter(4);
     // The profiling panel's bars show measured times, which differ from run
     // to run; the texts beside it show only counts.
     s.Call(1, [] { OrvexFramework::GetGameApp()->GetProfilingCounter()->SetVisible(false); });
-    // The demo scene's sparkles draw from the engine's random sequence,
-    // which start-up seeds from the clock: of the scene, they alone are hidden.
+    // The showcase's sparkles draw from the engine's random sequence, which
+    // start-up seeds from the clock: of the showcase, they alone are hidden.
     s.Lua(3, "DemoScene.sparks:SetVisible(false)");
     s.Lua(5, kQuitAtFrame3);
     return s.Run();
@@ -498,6 +498,21 @@ TEST(ProgramTest, OneScenarioRunTwiceGivesTheSameRowsAndPixels) {
     EXPECT_EQ(a.rows[i].text, b.rows[i].text);
   }
   EXPECT_EQ(a.framesRendered, b.framesRendered);
+}
+
+// The shipped start-up script only prepares: without the start sequence's
+// first screen nothing is drawn and no sound starts.
+TEST(ProgramTest, TheShippedStartUpScriptDrawsAndPlaysNothing) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(30).Lua(1, "GetGameApp():SetCustomCursorVisible(false)").SnapshotAfter(25);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: GameInit.lua: start"));
+  ASSERT_EQ(r.frames.count(25), 1u);
+  EXPECT_FALSE(AnyLitPixel(r.frames.at(25).image, 0, 0, 1024, 768));
+  for (const plat::AudioTraceDevice& device : r.frames.at(25).audio)
+    for (const plat::AudioTraceSound& sound : device.sounds) EXPECT_EQ(sound.starts, 0) << sound.file;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
--- Buttons of the start-up demo, in a column along the left edge: a sprite
+-- Buttons of the showcase, in a column along the left edge: a sprite
 -- button, a ring whose transparent hole takes no clicks, and an animated
 -- button.
 -- Each press plays "OnButtonPress" and says in the text below which button
--- it was. GameInit.lua runs this file; the buttons are built in the first
--- frame of the running program, when the game fonts are loaded.
+-- it was. Showcase.lua runs this file and calls BuildDemoButtons() in the
+-- running program, once the game fonts are loaded.
 -- Written for Lua 5.2.
 
 DemoButtons = { presses = 0, last = "" }
@@ -54,5 +54,3 @@ function BuildDemoButtons()
   d.text:SetText("Press a button")
   d.text:SetXY(150, 600)
 end
-
-GTimerDoString("BuildDemoButtons()", 0.0)

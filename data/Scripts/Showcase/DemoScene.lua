@@ -2,8 +2,7 @@
 -- a moving parent, a waving banner and a shimmering one, texts in several
 -- game fonts (one reading "100%", one clipped), a particle system under a
 -- parent that turns and scales, and a region that changes a text while the
--- mouse is inside it. GameInit.lua loads this file and builds the scene in
--- the first frame.
+-- mouse is inside it. Showcase.lua runs this file and builds the scene.
 -- Written for Lua 5.2.
 
 DemoScene = { hidden = false }

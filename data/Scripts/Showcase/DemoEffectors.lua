@@ -8,8 +8,7 @@
 --   * a crane of four parts hanging from each other, turning around their
 --     joints, clipped to a window, with a lamp lit only part of the time,
 --   * a ribbon that slides in once; its sequence logs a row when it ends.
--- Run it with dofile("data/Scripts/DemoEffectors.lua") and call
--- BuildDemoEffectors(). Written for Lua 5.2.
+-- Showcase.lua runs this file and calls BuildDemoEffectors(). Written for Lua 5.2.
 
 DemoEffectors = {}
 

@@ -1,0 +1,66 @@
+-- OKScreen.lua: the message of every dialog that only tells something (a
+-- warning, a notice). A dialog screen runs this file when it is made and
+-- whenever it comes back to the top; its global is dialogScreen. The
+-- dialog then calls, in this order:
+--   OnCreateContent()        once, when the dialog is made: the window,
+--                            the two texts and one button "YES" captioned
+--                            with the text of "OK";
+--   OnSetCaptionText(text)   once, after the content;
+--   OnSetQuestionText(text)  once, after the caption: the message;
+--   OnUpdate(dt)             every frame, also while another dialog's file
+--                            owns these names: it does nothing;
+--   OnFreeContent()          when a dialog is deleted; the content dies with
+--                            its screen, so it does nothing.
+-- The button's name "YES" is what closes the dialog. The window is laid out
+-- around the screen centre (512, 384). Written for Lua 5.2.
+
+local CENTRE_X, CENTRE_Y = 512, 384
+local TEXT_WIDTH = 480
+local TEXT_FONT = "GUITextFont"
+
+local function Text(font, x, y, z)
+  local text = CreateTextEntity(font, "")
+  text:AttachTo(dialogScreen)
+  text:SetXY(x, y)
+  text:SetZ(z)
+  return text
+end
+
+function OnCreateContent()
+  Log("OKScreen.lua: OnCreateContent")
+  -- The window: a texture of main.res shown whole, centred.
+  local window = CreateSprite()
+  window:SetSprite("DialogWindow")
+  window:AttachTo(dialogScreen)
+  window:SetXY(CENTRE_X, CENTRE_Y)
+  window:SetZ(1)
+  local ok = dialogScreen:AddButton(CENTRE_X, CENTRE_Y + 100, 3, "DialogButtonUp", "DialogButtonOver",
+                                    "DialogButtonDown", "YES")
+  local caption = ok:GetCaption()
+  caption:SetFont("GUIFont")
+  caption:SetText(GetTextString("OK"))
+  OKScreen = {
+    window = window,
+    caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    message = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    ok = ok,
+  }
+end
+
+function OnSetCaptionText(text)
+  Log("OKScreen.lua: OnSetCaptionText [" .. text .. "]")
+  OKScreen.caption:SetText(text)
+end
+
+function OnSetQuestionText(text)
+  Log("OKScreen.lua: OnSetQuestionText [" .. text .. "]")
+  local message = OKScreen.message
+  message:SetText(AddNewLineMarkersByWidth(TEXT_FONT, message:GetTracking(), text, TEXT_WIDTH))
+end
+
+function OnUpdate(dt)
+end
+
+function OnFreeContent()
+  Log("OKScreen.lua: OnFreeContent")
+end

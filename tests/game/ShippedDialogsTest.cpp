@@ -1,0 +1,193 @@
+// The shipped dialog scripts under the real dialogs, in the whole program
+// on the shipped data: the window, texts and buttons they lay out around
+// the screen centre, the answers their "YES" and "NO" buttons give, the
+// rows their callbacks write, and the start-up dialogs that follow the
+// intro played through with clicks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/QuestionListener.h"
+#include "src/Screens/Common/ScreenAfterIntro.h"
+#include "src/Screens/Common/ScriptedDialog.h"
+#include "support/ProgramHarness.h"
+#include "support/test_support.h"
+
+using programtest::Image;
+using programtest::Result;
+using programtest::Scenario;
+
+namespace {
+
+class RecordingListener : public OrvexFramework::CQuestionListener {
+ public:
+  void OnAnswer(const std::string& id, bool yes) override { answers.push_back(id + (yes ? " yes" : " no")); }
+  std::vector<std::string> answers;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+bool Near(uint32_t argb, Rgb c, int tolerance = 8) {
+  return std::abs(int((argb >> 16) & 0xFF) - c.r) <= tolerance &&
+         std::abs(int((argb >> 8) & 0xFF) - c.g) <= tolerance && std::abs(int(argb & 0xFF) - c.b) <= tolerance;
+}
+
+// Pixels of the rectangle that are far from the colour: the letters drawn
+// over a flat window.
+int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!Near(image.At(x, y), c, 40)) ++n;
+  return n;
+}
+
+// The shipped window colours over a black frame (the pictures' alpha is 240).
+constexpr Rgb kDialogWindow{28, 49, 75};
+constexpr Rgb kInfoWindow{41, 38, 66};
+constexpr Rgb kButtonUp{40, 110, 120};
+
+// The buttons the shipped dialog scripts lay out.
+constexpr int kButtonY = 484;
+constexpr int kYesX = 402, kNoX = 622, kOkX = 512;
+
+// The Info rows that the screen scripts wrote ("Lua: <file>: <callback> ...").
+std::vector<std::string> ScriptRows(const Result& r) {
+  std::vector<std::string> rows;
+  for (const std::string& row : r.Rows("Info"))
+    if (row.find(".lua: On") != std::string::npos) rows.push_back(row.substr(5));
+  return rows;
+}
+
+void Click(Scenario& s, int frame, int x, int y) {
+  s.MouseMove(frame - 1, x, y);
+  s.MouseButton(frame, x, y, SDL_BUTTON_LEFT, true);
+  s.MouseButton(frame + 1, x, y, SDL_BUTTON_LEFT, false);
+}
+
+struct DialogCase {
+  const char* name;
+  const char* script;
+  int clickX, clickY;
+  std::vector<std::string> answers;
+};
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+class ShippedDialogTest : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(ShippedDialogTest, TheScriptDrawsTheDialogAndItsButtonsAnswer) {
+  const DialogCase& c = GetParam();
+  const std::string file = c.script;
+  RecordingListener listener;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(80);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [&] {
+    new ScriptedDialog("Q_TEST", "data/Scripts/Screens/" + file, "Caption",
+                       "A question long enough to be wrapped onto a second line inside the window", &listener);
+  });
+  // Faded in after half a second; the answer comes a fifth of a second
+  // after the press, the deletion after the half-second fade-out.
+  s.SnapshotAfter(30);
+  Click(s, 32, c.clickX, c.clickY);
+  std::vector<std::string> answersAt40, answersAt46;
+  s.Call(40, [&] { answersAt40 = listener.answers; });
+  s.Call(46, [&] { answersAt46 = listener.answers; });
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_TRUE(answersAt40.empty()) << "the answer waits";
+  EXPECT_EQ(answersAt46, c.answers);
+  EXPECT_EQ(listener.answers, c.answers) << "one answer at most";
+
+  std::vector<std::string> rows = {
+      file + ": OnCreateContent", file + ": OnSetCaptionText [Caption]",
+      file + ": OnSetQuestionText [A question long enough to be wrapped onto a second line inside the window]"};
+  rows.push_back(file + ": OnFreeContent");  // after the fade-out, or when the program ends
+  EXPECT_EQ(ScriptRows(r), rows);
+
+  ASSERT_EQ(r.frames.count(30), 1u);
+  const Image& image = r.frames.at(30).image;
+  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow)) << std::hex << image.At(250, 470) << " the window";
+  EXPECT_TRUE(Near(image.At(200, 384), {0, 0, 0})) << std::hex << image.At(200, 384) << " nothing beside it";
+  EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
+  // The question is wrapped: its second line lies below the first.
+  EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the question's first line";
+  EXPECT_GT(Marked(image, 262, 352, 762, 376, kDialogWindow), 50) << "the question's second line";
+  const int firstButton = file == "OKScreen.lua" ? kOkX : kYesX;
+  EXPECT_TRUE(Near(image.At(firstButton - 64, kButtonY + 16), kButtonUp))
+      << std::hex << image.At(firstButton - 64, kButtonY + 16) << " the button's face";
+  EXPECT_GT(Marked(image, firstButton - 40, kButtonY - 14, firstButton + 40, kButtonY + 14, kButtonUp), 20)
+      << "the button's caption";
+  if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 30, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShippedDialogTest,
+    ::testing::Values(
+        DialogCase{"the_question_answers_yes", "DialogScreen.lua", kYesX, kButtonY, {"Q_TEST yes"}},
+        DialogCase{"the_question_answers_no", "DialogScreen.lua", kNoX, kButtonY, {"Q_TEST no"}},
+        DialogCase{"a_click_on_the_window_answers_nothing", "DialogScreen.lua", 512, 320, {}},
+        DialogCase{"the_message_answers_yes_with_its_ok_button", "OKScreen.lua", kOkX, kButtonY, {"Q_TEST yes"}},
+        DialogCase{"the_input_dialogs_script_answers_no", "InputDialog.lua", kNoX, kButtonY, {"Q_TEST no"}}),
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+// After the intro: the notice, then (a click) the quit question; "NO"
+// leads to the message, "OK" back to the notice, and "YES" on the question
+// saves and quits.
+TEST(ShippedDialogsAfterIntroTest, ANoticeAQuestionAndAMessageLeadToAQuitWithYes) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(260);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] { OpenScreenAfterIntro(); });
+  s.SnapshotAfter(28);
+  Click(s, 30, 900, 100);  // anywhere: the notice goes
+  s.SnapshotAfter(68);
+  Click(s, 70, kNoX, kButtonY);
+  Click(s, 110, kOkX, kButtonY);
+  Click(s, 150, 900, 100);
+  Click(s, 190, kYesX, kButtonY);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_LT(r.framesRendered, 230) << "\"YES\" ended the run";
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_TRUE(testsupport::ReadFile(r.saveFolder + "profiles.lua").size() > 0) << "the quit saved";
+
+  // The content each dialog was made with, in order.
+  std::vector<std::string> made;
+  for (const std::string& row : ScriptRows(r))
+    if (row.find("OnCreateContent") != std::string::npos || row.find("OnSetCaptionText") != std::string::npos)
+      made.push_back(row);
+  EXPECT_EQ(made, (std::vector<std::string>{
+                      "InfoScreen.lua: OnCreateContent", "InfoScreen.lua: OnSetCaptionText []",
+                      "DialogScreen.lua: OnCreateContent", "DialogScreen.lua: OnSetCaptionText [Exit]",
+                      "OKScreen.lua: OnCreateContent", "OKScreen.lua: OnSetCaptionText [Carry on]",
+                      "InfoScreen.lua: OnCreateContent", "InfoScreen.lua: OnSetCaptionText []",
+                      "DialogScreen.lua: OnCreateContent", "DialogScreen.lua: OnSetCaptionText [Exit]"}));
+  int questions = 0;
+  for (const std::string& row : ScriptRows(r)) {
+    if (row == "DialogScreen.lua: OnSetQuestionText [Do you really want to quit the game?]") ++questions;
+    if (row.rfind("InfoScreen.lua: OnSetQuestionText [", 0) == 0) {
+      EXPECT_NE(row.find("The main menu comes"), std::string::npos) << row;
+    }
+  }
+  EXPECT_EQ(questions, 2);
+
+  ASSERT_EQ(r.frames.count(28), 1u);
+  const Image& notice = r.frames.at(28).image;
+  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow)) << std::hex << notice.At(300, 490) << " the notice's window";
+  EXPECT_GT(Marked(notice, 282, 300, 742, 420, kInfoWindow), 200) << "the notice's text";
+  ASSERT_EQ(r.frames.count(68), 1u);
+  const Image& question = r.frames.at(68).image;
+  EXPECT_TRUE(Near(question.At(250, 470), kDialogWindow)) << std::hex << question.At(250, 470) << " the question";
+  if (HasFailure()) {
+    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 28, "notice") << " and "
+                  << programtest::SavePng(r, 68, "question");
+  }
+}
+
+}  // namespace
