@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConsoleScenarioTest, ABlockHoldsTheScriptAndGameTimersUntilY) {
   Scenario s;
-  s.WriteFile("data/Scripts/GameInit.lua", kConsoleInit).FrameLimit(30);
+  s.WriteFile("data/Scripts/GameInit.lua", kConsoleInit).FrameLimit(30).WithoutFirstScreen();
   s.Lua(2, "BlockHere()");
   s.Lua(6, "Console:BlockExecution() Log('second returned')");
   bool blockedMidway = false;

@@ -27,7 +27,8 @@ class ProgramHarnessUntilTest : public ::testing::TestWithParam<UntilCase> {};
 TEST_P(ProgramHarnessUntilTest, TheRunEndsAfterTheFrameInWhichTheConditionFirstHolds) {
   const UntilCase& c = GetParam();
   Scenario s;
-  s.Base(kMinimal);
+  // Without the logos, during which the harness's close would quit at once.
+  s.Base(kMinimal).WithoutFirstScreen();
   if (c.rowCondition) {
     if (c.actionFrame >= 0) s.Lua(c.actionFrame, "Log('harness marker')");
     s.RunUntil(Scenario::RowWritten("Info", "Lua: harness marker"), 40);

@@ -80,8 +80,10 @@ TEST_P(SignalCloseTest, EndsTheProgramWithStatusZeroAfterAnOrderlyShutDown) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
   EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
-  EXPECT_NE(testsupport::ReadFile(SaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
-      << "the close request went through Shutdown";
+  // The program is still showing its first logo, where a close request
+  // ends the run without saving.
+  EXPECT_EQ(testsupport::ReadFile(SaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
+      << "the close request during the logos went through Shutdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGTERM, SIGINT),

@@ -234,6 +234,8 @@ TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAWarningMessage) {
   bool fullScreenAfter = false, profileFullScreenAfter = false;
   std::string top, question;
   Scenario s;
+  // The warning on its own: a logo skipped by the key would open above it.
+  s.WithoutFirstScreen();
   // A current profile that asks for windowed mode.
   s.Call(1, [] {
     CProfileManager* profiles = CProfileManager::GetInstance();
@@ -278,7 +280,8 @@ TEST(ProgramTest, ShutdownThenShutdownWithoutSavingInOneFrameCancelsTheQuit) {
 
 TEST(ProgramTest, ACloseRequestSavesTheWindowModeAndQuits) {
   Scenario s;
-  s.FrameLimit(50).CloseWindow(2);
+  // After the first screens, where a close request saves.
+  s.WithoutFirstScreen().FrameLimit(50).CloseWindow(2);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.framesRendered, 3) << "the close request quits at the end of the next frame";
@@ -297,7 +300,7 @@ TEST(ProgramTest, WithExitRequestsDisabledACloseEndsTheRunWithoutWritingAnything
 
 TEST(ProgramTest, AQuitRequestWhileSuspendedStillEndsTheRun) {
   Scenario s;
-  s.FrameMs(100).FrameLimit(400).FocusLost(1);
+  s.WithoutFirstScreen().FrameMs(100).FrameLimit(400).FocusLost(1);
   s.WhileSuspended([] {
     SDL_Event e{};
     e.type = SDL_QUIT;
