@@ -46,7 +46,7 @@ namespace {
 
 // ---- The shipped content the checks rely on ----
 
-constexpr int kLineLeft = 100;    // where the progress line and its ball start
+constexpr int kLineLeft = 100;        // where the progress line and its ball start
 constexpr float kLineWidth = 824.0f;  // the "ProgressLine" sprite's full width
 constexpr int kLineY = 700;
 constexpr int kButtonY = 484;
@@ -68,7 +68,8 @@ Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0
 
 bool Near(uint32_t argb, Rgb c, int tolerance) {
   const Rgb p = ToRgb(argb);
-  return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+  return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+         std::abs(p.b - c.b) <= tolerance;
 }
 
 std::string Hex(uint32_t argb) {
@@ -251,7 +252,8 @@ class Player {
     if (n == 1) m_play.iniBefore = testsupport::ReadFile(Save() + "app.ini");
 
     if (seen.lineWidth > 0.0f) ++m_loadingFrames;
-    if (seen.introData && m_play.loadingFramesAtIntroData < 0) m_play.loadingFramesAtIntroData = m_loadingFrames;
+    if (seen.introData && m_play.loadingFramesAtIntroData < 0)
+      m_play.loadingFramesAtIntroData = m_loadingFrames;
 
     // The prompt: read it, then press a key.
     if (seen.top == "LoadScreen" && seen.loadText == kPrompt && m_play.keyFrame < 0) {
@@ -357,7 +359,8 @@ bool NearMouse(const FrameReadBack& back, int x, int y) {
 // the checks made while it lives fail.
 class KeepOnFailure {
  public:
-  KeepOnFailure(std::string name, const FrameReadBack* back) : m_name(std::move(name)), m_back(back), m_parts(Parts()) {}
+  KeepOnFailure(std::string name, const FrameReadBack* back)
+      : m_name(std::move(name)), m_back(back), m_parts(Parts()) {}
   ~KeepOnFailure() {
     if (!m_back || Parts() == m_parts) return;
     const std::string path = testsupport::TempDir() + m_name + ".png";
@@ -365,7 +368,9 @@ class KeepOnFailure {
   }
 
  private:
-  static int Parts() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+  static int Parts() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+  }
   std::string m_name;
   const FrameReadBack* m_back;
   int m_parts;
@@ -396,8 +401,8 @@ void ExpectStretchedPicture(const FrameReadBack& back, const std::string& file) 
       bool flat = true;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          flat = flat && (picture.pixels[size_t(py + dy) * size_t(picture.width) + size_t(px + dx)] & 0xFFFFFFu) ==
-                             colour;
+          flat = flat && (picture.pixels[size_t(py + dy) * size_t(picture.width) + size_t(px + dx)] &
+                          0xFFFFFFu) == colour;
       const int x = 2 * px, y = 2 * py;
       if (!flat || NearMouse(back, x, y)) continue;
       ++checked;
@@ -577,7 +582,8 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
     const auto [first, last] = TextExtent(back->image, background);
     const auto [loadingFirst, loadingLast] = TextExtent(Named(play, "loading")->image, background);
     EXPECT_GT(first, 0);
-    EXPECT_GT(last - first, (loadingLast - loadingFirst) * 3 / 2) << "the prompt is wider than \"Loading...\"";
+    EXPECT_GT(last - first, (loadingLast - loadingFirst) * 3 / 2)
+        << "the prompt is wider than \"Loading...\"";
   }
 
   // The intro 4 s in: the movie frame its clock has reached. Frame k is
@@ -600,7 +606,8 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
       const int wrong = MovieMismatches(*back, frames[size_t(k - (due - 6))], &checked);
       if (wrong < bestWrong) best = k, bestWrong = wrong;
     }
-    EXPECT_EQ(bestWrong, 0) << "closest: frame " << best << " for the clock " << clock << " (frame " << due << ")";
+    EXPECT_EQ(bestWrong, 0) << "closest: frame " << best << " for the clock " << clock << " (frame " << due
+                            << ")";
     EXPECT_GT(checked, 4000);
     // The points tell frames apart: those a few periods away do not match.
     int farChecked = 0;
@@ -626,7 +633,8 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
   const FrameReadBack* message = Named(play, "message");
   ASSERT_NE(quit, nullptr);
   ASSERT_NE(message, nullptr);
-  for (const auto& [name, back] : {std::pair<std::string, const FrameReadBack*>{"quit", quit}, {"message", message}}) {
+  for (const auto& [name, back] :
+       {std::pair<std::string, const FrameReadBack*>{"quit", quit}, {"message", message}}) {
     SCOPED_TRACE(name);
     KeepOnFailure keep(name, back);
     const Image& image = back->image;
@@ -639,11 +647,13 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
     EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
     EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the text";
     const bool question = name == "quit";
-    EXPECT_EQ(Near(image.At(yesX, faceY), kButtonUp, 8), question) << "\"YES\": " << Hex(image.At(yesX, faceY));
+    EXPECT_EQ(Near(image.At(yesX, faceY), kButtonUp, 8), question)
+        << "\"YES\": " << Hex(image.At(yesX, faceY));
     EXPECT_EQ(Near(image.At(noX, faceY), kButtonUp, 8), question) << "\"NO\": " << Hex(image.At(noX, faceY));
     EXPECT_EQ(Near(image.At(okX, faceY), kButtonUp, 8), !question) << "\"OK\": " << Hex(image.At(okX, faceY));
   }
-  EXPECT_GT(Differing(quit->image, message->image, 262, 240, 762, 380), 300) << "the message has texts of its own";
+  EXPECT_GT(Differing(quit->image, message->image, 262, 240, 762, 380), 300)
+      << "the message has texts of its own";
 }
 
 TEST(StartSequenceScenarioTest, TheRowsTellTheSequenceInOrderAndYesSavesAndQuits) {
@@ -659,7 +669,8 @@ TEST(StartSequenceScenarioTest, TheRowsTellTheSequenceInOrderAndYesSavesAndQuits
   for (const luatest::LogRow& row : r.rows) {
     if (row.level == "Error") ADD_FAILURE() << "an Error row: " << row.text;
     const std::string& text = row.text;
-    const bool told = text == "TavikLogoScreenScreen entity destroy" || text == "IntroScreenScreen entity destroy" ||
+    const bool told = text == "TavikLogoScreenScreen entity destroy" ||
+                      text == "IntroScreenScreen entity destroy" ||
                       text.rfind("Engine->AudioManager->GetMusicVolume()", 0) == 0 ||
                       text.rfind("Lua: IntroScreen.lua: ", 0) == 0 ||
                       (text == "Lua: InfoScreen.lua: OnCreateContent" &&
@@ -714,7 +725,12 @@ TEST(StartSequenceScenarioTest, TheLoadingGoesOneStepPerFrameAfterItsWait) {
   EXPECT_NEAR(firstStep - firstOnTop, 75, 1) << "the wait is 1.5 s";
   EXPECT_EQ(steps, 174 + kPromptReadFrames + 1) << "174 steps, then the prompt until the key";
   EXPECT_EQ(play.seen[size_t(firstStep + 173)].loadText, kLoading);
-  EXPECT_EQ(play.seen[size_t(firstStep + 174)].loadText, kPrompt) << "the prompt in the frame after the last step";
+  EXPECT_EQ(play.seen[size_t(firstStep + 174)].loadText, kPrompt)
+      << "the prompt in the frame after the last step";
+  // The loading screen waits for the key, which opens the intro at once.
+  ASSERT_GT(play.keyFrame, 0);
+  EXPECT_EQ(play.seen[size_t(play.keyFrame) - 1].top, "LoadScreen");
+  EXPECT_EQ(play.seen[size_t(play.keyFrame)].top, CIntroScreen::kScreenName);
 }
 
 TEST(StartSequenceScenarioTest, TheSoundsFollowTheScreens) {
@@ -764,7 +780,7 @@ TEST(StartSequenceScenarioTest, TheSoundsFollowTheScreens) {
   for (size_t n = 1; n < seen.size(); ++n)
     for (int k = seen[n - 1].windowSounds; k < seen[n].windowSounds; ++k) windows.push_back(seen[n].top);
   EXPECT_EQ(windows, (std::vector<std::string>{"InfoScreen", "STARTUP_QUIT", "STARTUP_MESSAGE", "InfoScreen",
-                                                "STARTUP_QUIT"}));
+                                               "STARTUP_QUIT"}));
 
   // Pointing at a dialog's button sounds "MouseOver", pressing it
   // "OnButtonPress".
