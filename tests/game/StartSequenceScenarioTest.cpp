@@ -4,9 +4,10 @@
 // screen asks for one; nothing through the intro, which ends by itself;
 // then a click on the notice, "NO" on the quit question, "OK" on the
 // message, a click on the notice again and "YES" on the question, which
-// saves and quits. The whole run is played once and shared by the tests
-// below: what was drawn at named moments, the rows in order, what the quit
-// left behind, and what the audio layer played.
+// saves and quits. The run is played once per test process and shared by
+// the tests below: what was drawn at named moments, the rows and loading
+// steps in order, what the quit left behind, and what the audio layer
+// played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -658,7 +659,7 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
       << "the message has texts of its own";
 }
 
-TEST(StartSequenceScenarioTest, TheRowsTellTheSequenceInOrderAndYesSavesAndQuits) {
+TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesAndQuits) {
   const Play& play = ThePlay();
   const Result& r = play.result;
   ASSERT_FALSE(r.timedOut);
@@ -695,10 +696,6 @@ TEST(StartSequenceScenarioTest, TheRowsTellTheSequenceInOrderAndYesSavesAndQuits
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);
   EXPECT_EQ(r.liveCountAfter, 0);
 
-  // "LoadIntroData" ran in the 131st loading frame after the wait: the
-  // player first saw its data after the frame that drew progress 655.
-  EXPECT_EQ(play.loadingFramesAtIntroData, 131);
-
   // The quit wrote the window mode (the copy of app.ini started with the
   // shipped "Windowed=1"; the headless desktop forces full screen) and the
   // profiles, which nothing had written before the last answer.
@@ -706,10 +703,11 @@ TEST(StartSequenceScenarioTest, TheRowsTellTheSequenceInOrderAndYesSavesAndQuits
   EXPECT_EQ(IniValue(play.iniAfter, "Windowed"), "0");
   EXPECT_FALSE(play.profilesBefore);
   EXPECT_NE(play.profilesAfter.find("Demo"), std::string::npos) << play.profilesAfter;
-}
 
-TEST(StartSequenceScenarioTest, TheLoadingGoesOneStepPerFrameAfterItsWait) {
-  const Play& play = ThePlay();
+  // "LoadIntroData" ran in the 131st loading frame after the wait: the
+  // player first saw its data after the frame that drew progress 655.
+  EXPECT_EQ(play.loadingFramesAtIntroData, 131);
+
   // The loading screen's frames: the line is empty through the 1.5 s wait,
   // then grows by 5 / 870 of its width a frame.
   int firstOnTop = -1, firstStep = -1, steps = 0;
