@@ -378,13 +378,15 @@ TEST_P(StartSequenceCloseTest, ACloseRequestEndsTheRunAtOnceAndSavesOnlyAfterThe
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  EXPECT_EQ(r.framesRendered, closeAt + 1) << "the run ends with the close's frame";
+  // While exit requests are off the window closes before the next frame;
+  // after the chain the save and quit end the run with that frame.
+  EXPECT_EQ(r.framesRendered, closeAt + (c.saves ? 1 : 0));
   EXPECT_EQ(CountRows(r, "Info", "Lua: DialogScreen.lua: OnCreateContent"), 0) << "no question";
   const std::string ini = testsupport::ReadFile(r.saveFolder + "app.ini");
   // Headless runs are in full screen: a save writes "Windowed=0".
   EXPECT_EQ(IniValue(ini, "Windowed") == "0", c.saves) << ini;
   EXPECT_EQ(Saved(r), c.saves);
-  EXPECT_TRUE(r.HasRow("Info", "EntityManager is destroyed (0)"));
+  EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0) << "every entity was deleted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,6 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The info screen's window outside the pause panel, and the panel's title
 // and blank rows.
+// Focus lost before frame L: the frames from L make up the second the
+// loop runs on (a float sum decides whether 50 steps reach it, so one
+// either side), and the loop sleeps before the frame after the one in
+// which the second passed.
+constexpr int kFramesUntilSuspension = 51;
+
 constexpr int kInfoWindowX = 290, kInfoWindowY = 490;
 constexpr Rgb kPausePanel{20, 30, 50};
 
@@ -469,7 +477,7 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   ASSERT_GE(lostAt, 0);
   EXPECT_TRUE(r.suspendedSeen);
-  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, 50, 1) << "one second of frames after the loss";
+  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, kFramesUntilSuspension, 1) << "one second of frames after the loss";
   EXPECT_EQ(topWhileLost, "PauseScreen");
   EXPECT_TRUE(pausedWhileLost);
   EXPECT_FALSE(pausedAfterPress) << "the press ended the pause";
@@ -562,7 +570,7 @@ TEST_P(StartSequenceUnpausedTest, FocusLossDuringALogoOrTheIntroSuspendsWithoutP
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   ASSERT_GE(lostAt, 0);
   EXPECT_TRUE(r.suspendedSeen);
-  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, 50, 1);
+  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, kFramesUntilSuspension, 1);
   EXPECT_FALSE(everPaused);
   EXPECT_FALSE(pauseScreenSeen);
   EXPECT_EQ(topAtResume, topAtLoss) << "the screen of the loss is on top again after the sleep";
@@ -575,7 +583,7 @@ TEST_P(StartSequenceUnpausedTest, FocusLossDuringALogoOrTheIntroSuspendsWithoutP
     // The intro's clock went on through the frames before the sleep only.
     EXPECT_NEAR(introElapsedAtResume - introElapsedAtLoss, (resumedAt - lostAt) * kFrameSeconds, 0.03f);
     EXPECT_LT(introElapsedAtResume, 8.0f);
-    EXPECT_EQ(CountRows(r, "Info", kIntroDestroyed), 1);
+    EXPECT_EQ(CountRows(r, "Info", "Lua: InfoScreen.lua: OnCreateContent"), 1);
   }
 }
 
