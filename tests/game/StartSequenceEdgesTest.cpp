@@ -230,8 +230,9 @@ TEST_P(StartSequenceCloseTest, ACloseRequestEndsTheRunAtOnceAndSavesOnlyAfterThe
   EXPECT_EQ(r.framesRendered, closeAt + (c.saves ? 1 : 0));
   EXPECT_EQ(CountRows(r, "Info", "Lua: DialogScreen.lua: OnCreateContent"), 0) << "no question";
   const std::string ini = testsupport::ReadFile(r.saveFolder + "app.ini");
-  // Headless runs are in full screen: a save writes "Windowed=0".
-  EXPECT_EQ(IniValue(ini, "Windowed") == "0", c.saves) << ini;
+  // The save folder's copy of the shipped app.ini says "Windowed=1";
+  // headless runs are in full screen, so a save writes 0.
+  EXPECT_EQ(IniValue(ini, "Windowed"), c.saves ? "0" : "1") << ini;
   EXPECT_EQ(Saved(r), c.saves);
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0) << "every entity was deleted";
 }

@@ -169,7 +169,8 @@ struct Player {
       for (const SDL_Event& e : it->second) Scenario::PushEvent(e);
   }
 
-  // A condition true in the frames from n on, for SnapshotWhen and RunUntil.
+  // For SnapshotWhen and RunUntil: holds once frame `at` + offset has been
+  // played, where `at` is a frame the run notes later (read when asked).
   std::function<bool()> AtFrame(const int& at, int offset) const {
     return [this, &at, offset] { return at >= 0 && frame >= at + offset; };
   }
