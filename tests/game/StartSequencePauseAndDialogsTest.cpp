@@ -20,14 +20,14 @@ namespace {
 
 // ---- Focus ----
 
-// The info screen's window outside the pause panel, and the panel's title
-// and blank rows.
 // Focus lost before frame L: the frames from L make up the second the
 // loop runs on (a float sum decides whether 50 steps reach it, so one
 // either side), and the loop sleeps before the frame after the one in
 // which the second passed.
 constexpr int kFramesUntilSuspension = 51;
 
+// A pixel of the info screen's window outside the pause panel, and the
+// panel's own colour (its title, hint and blank rows are read over it).
 constexpr int kInfoWindowX = 290, kInfoWindowY = 490;
 constexpr Rgb kPausePanel{20, 30, 50};
 
