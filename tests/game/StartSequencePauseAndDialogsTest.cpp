@@ -1,0 +1,340 @@
+// The shipped start sequence (the shipped data/, the first screen on, 20 ms
+// frames) when the window loses the focus over the info screen, during a
+// logo and during the intro, and the application's own dialogs (the quit
+// question and the warning) over the info screen at the end of the chain.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/IntroScreen.h"
+#include "src/Screens/Common/ScriptedDialog.h"
+#include "support/ShippedSequencePlayer.h"
+#include "support/test_support.h"
+
+using namespace startsequence;
+
+namespace {
+
+// ---- Focus ----
+
+// Focus lost before frame L: the frames from L make up the second the
+// loop runs on (a float sum decides whether 50 steps reach it, so one
+// either side), and the loop sleeps before the frame after the one in
+// which the second passed.
+constexpr int kFramesUntilSuspension = 51;
+
+// A pixel of the info screen's window outside the pause panel, and the
+// panel's own colour (its title, hint and blank rows are read over it).
+constexpr int kInfoWindowX = 290, kInfoWindowY = 490;
+constexpr Rgb kPausePanel{20, 30, 50};
+
+struct ResumeCase {
+  const char* title;
+  SDL_Keycode key;  // 0: a click
+};
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.title; }
+
+class StartSequencePauseTest : public ::testing::TestWithParam<ResumeCase> {};
+
+// Frames of 20 ms: the loop runs 50 frames after the loss, then sleeps.
+TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEndsThePauseGoesNoFurther) {
+  const ResumeCase& c = GetParam();
+  Player p;
+  int lostAt = -1, resumedAt = -1;
+  bool woken = false, pausedWhileLost = false, pausedAfterPress = true;
+  std::string topWhileLost, topAfterPause;
+  int questionsAfterPause = -1;
+  Scenario s;
+  s.WallClockLimit(300);
+  p.reactions.push_back([&](int n) {
+    if (p.infoFrom >= 0 && lostAt < 0 && n == p.infoFrom + 30) {
+      lostAt = n;
+      Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    }
+    if (lostAt >= 0 && n == lostAt + 30) {
+      topWhileLost = TopKind();
+      pausedWhileLost = App()->IsPaused();
+    }
+    if (woken && resumedAt < 0) resumedAt = n;
+    if (resumedAt >= 0 && n == resumedAt + 3) pausedAfterPress = App()->IsPaused();
+    if (resumedAt >= 0 && n == resumedAt + 45) {
+      topAfterPause = TopKind();
+      questionsAfterPause = ScreensNamed("STARTUP_QUIT");
+      // The info screen still takes its own click.
+      p.ClickFrom(n, kAwayX, kAwayY);
+    }
+  });
+  s.WhileSuspended([&] {
+    woken = true;
+    Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (c.key) {
+      Scenario::PushEvent(Scenario::KeyEvent(c.key, true));
+      Scenario::PushEvent(Scenario::KeyEvent(c.key, false));
+    } else {
+      Scenario::PushClick(kAwayX, kAwayY);
+    }
+  });
+  p.Attach(s);
+  s.SnapshotWhen("info", p.AtFrame(p.infoFrom, 29));
+  s.SnapshotWhen("pause", p.AtFrame(lostAt, 40));
+  s.RunUntil(Scenario::ScreenOnTop("STARTUP_QUIT"), 600);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_GE(lostAt, 0);
+  EXPECT_TRUE(r.suspendedSeen);
+  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, kFramesUntilSuspension, 1)
+      << "one second of frames after the loss";
+  EXPECT_EQ(topWhileLost, "PauseScreen");
+  EXPECT_TRUE(pausedWhileLost);
+  EXPECT_FALSE(pausedAfterPress) << "the press ended the pause";
+  EXPECT_EQ(topAfterPause, "InfoScreen");
+  EXPECT_EQ(questionsAfterPause, 0) << "the press that ended the pause did not reach the info screen";
+  EXPECT_GE(r.conditionFrame, 0) << "the info screen's own click led on";
+  EXPECT_EQ(CountRows(r, "Info", "Lua: PauseScreen.lua: OnCreateContent"), 1);
+
+  ASSERT_EQ(r.named.count("info"), 1u);
+  ASSERT_EQ(r.named.count("pause"), 1u);
+  const Image& info = r.named.at("info").second.image;
+  const Image& pause = r.named.at("pause").second.image;
+  const uint32_t before = info.At(kInfoWindowX, kInfoWindowY), after = pause.At(kInfoWindowX, kInfoWindowY);
+  EXPECT_GT(Brightness(before), 60) << std::hex << before << " the info screen's window";
+  EXPECT_LT(Brightness(after) * 10, Brightness(before) * 7) << std::hex << after << " the shade darkens it";
+  // "Paused" on the panel, where the info screen had no letters of its own
+  // lying on the panel's colour; the panel's blank rows stay blank.
+  EXPECT_GT(Marked(pause, 412, 316, 612, 352, kPausePanel), 150) << "the title";
+  EXPECT_GT(Marked(pause, 332, 388, 692, 410, kPausePanel), 100) << "the hint";
+  EXPECT_LT(Marked(pause, 332, 425, 692, 455, kPausePanel), 10) << "the panel's blank rows";
+  if (HasFailure()) {
+    info.WritePng(testsupport::TempDir() + "info.png");
+    pause.WritePng(testsupport::TempDir() + "pause.png");
+    ADD_FAILURE() << "frames written to " << testsupport::TempDir();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, StartSequencePauseTest,
+                         ::testing::Values(ResumeCase{"a_key", SDLK_SPACE}, ResumeCase{"a_click", 0}),
+                         [](const ::testing::TestParamInfo<ResumeCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// Where no pause is allowed, the sequence sleeps with the window and goes
+// on where it was: the logo keeps its 3 s, the intro its clock.
+struct UnpausedCase {
+  const char* title;
+  std::function<void(Player&)> setUp;
+  std::function<bool(const Player&, int n)> lossAt;
+  const char* expectedTop;
+};
+void PrintTo(const UnpausedCase& c, std::ostream* os) { *os << c.title; }
+
+class StartSequenceUnpausedTest : public ::testing::TestWithParam<UnpausedCase> {};
+
+TEST_P(StartSequenceUnpausedTest, FocusLossDuringALogoOrTheIntroSuspendsWithoutPauseAndResumesWhereItWas) {
+  const UnpausedCase& c = GetParam();
+  Player p;
+  c.setUp(p);
+  int lostAt = -1, resumedAt = -1, makerFrom = -1;
+  bool woken = false, everPaused = false, pauseScreenSeen = false;
+  OrvexFramework::CScreenEntity* topAtLoss = nullptr;
+  OrvexFramework::CScreenEntity* topAtResume = nullptr;
+  std::string kindAtLoss;
+  float introElapsedAtLoss = -1.0f, introElapsedAtResume = -1.0f;
+  auto introElapsed = [] {
+    CIntroScreen* intro = FindScreen<CIntroScreen>();
+    return intro ? intro->GetElapsed() : -1.0f;
+  };
+  Scenario s;
+  s.WallClockLimit(300);
+  p.reactions.push_back([&](int n) {
+    everPaused = everPaused || App()->IsPaused();
+    pauseScreenSeen = pauseScreenSeen || ScreensNamed("PauseScreen") > 0;
+    if (makerFrom < 0 && TopKind() == "maker") makerFrom = n;
+    if (lostAt < 0 && c.lossAt(p, n)) {
+      lostAt = n;
+      topAtLoss = TopScreen();
+      kindAtLoss = TopKind();
+      introElapsedAtLoss = introElapsed();
+      Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    }
+    if (woken && resumedAt < 0) {
+      resumedAt = n;
+      topAtResume = TopScreen();
+      introElapsedAtResume = introElapsed();
+      // The intro goes on to its click.
+      if (kindAtLoss == "IntroScreen") p.ClickFrom(n + 10, kAwayX, kAwayY);
+    }
+  });
+  s.WhileSuspended([&] {
+    woken = true;
+    Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  });
+  p.Attach(s);
+  s.RunUntil([&] { return p.frame >= 0 && TopKind() == c.expectedTop; }, 600);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_GE(lostAt, 0);
+  EXPECT_TRUE(r.suspendedSeen);
+  EXPECT_NEAR(r.framesAtFirstSuspension - lostAt, kFramesUntilSuspension, 1);
+  EXPECT_FALSE(everPaused);
+  EXPECT_FALSE(pauseScreenSeen);
+  EXPECT_EQ(topAtResume, topAtLoss) << "the screen of the loss is on top again after the sleep";
+  EXPECT_GE(r.conditionFrame, 0) << "the sequence went on to " << c.expectedTop;
+  if (kindAtLoss == "distributor") {
+    // The logo counted only the frames it ran: 3 s of them in all.
+    EXPECT_NEAR(makerFrom, 151, 1);
+  } else {
+    EXPECT_EQ(kindAtLoss, "IntroScreen");
+    // The intro's clock went on through the frames before the sleep only.
+    EXPECT_NEAR(introElapsedAtResume - introElapsedAtLoss, (resumedAt - lostAt) * kFrameSeconds, 0.03f);
+    EXPECT_LT(introElapsedAtResume, 8.0f);
+    EXPECT_EQ(CountRows(r, "Info", "Lua: InfoScreen.lua: OnCreateContent"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StartSequenceUnpausedTest,
+    ::testing::Values(UnpausedCase{"during_the_first_logo", [](Player& p) { p.logoKeys.clear(); },
+                                   [](const Player&, int n) { return n == 20; }, "maker"},
+                      UnpausedCase{
+                          "during_the_intro", [](Player& p) { p.introClickAfter = -1; },
+                          [](const Player& p, int n) { return p.introFrom >= 0 && n == p.introFrom + 50; },
+                          "InfoScreen"}),
+    [](const ::testing::TestParamInfo<UnpausedCase>& info) { return std::string(info.param.title); });
+
+// ---- The application's dialogs over the info screen ----
+
+struct QuitCase {
+  const char* title;
+  int buttonX;
+  bool quitsAtTheAnswer;
+};
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.title; }
+
+class StartSequenceQuitQuestionTest : public ::testing::TestWithParam<QuitCase> {};
+
+constexpr Rgb kDialogWindow{28, 49, 75};
+
+TEST_P(StartSequenceQuitQuestionTest, WithAskBeforeExitACloseRequestAsksFirst) {
+  const QuitCase& c = GetParam();
+  Player p;
+  int firstClose = -1, answeredAt = -1, secondClose = -1;
+  std::string topAfterClose, caption, question, topAfterAnswer;
+  Scenario s;
+  s.WallClockLimit(300).FrameLimit(700);
+  p.reactions.push_back([&](int n) {
+    if (p.infoFrom >= 0 && firstClose < 0 && n == p.infoFrom + 30) {
+      firstClose = n;
+      App()->SetAskBeforeExit(true);
+      Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    }
+    if (firstClose >= 0 && n == firstClose + 2) {
+      topAfterClose = TopKind();
+      if (auto* dialog = dynamic_cast<ScriptedDialog*>(TopScreen())) {
+        caption = dialog->GetCaption();
+        question = dialog->GetQuestion();
+      }
+    }
+    if (firstClose >= 0 && n == firstClose + 32) {
+      answeredAt = n + 2;  // the button comes up two frames on
+      p.ClickFrom(n, c.buttonX, kButtonY);
+    }
+    // The answer comes 0.2 s after the press, the question fades out.
+    if (answeredAt >= 0 && n == answeredAt + 40) {
+      topAfterAnswer = TopKind();
+      secondClose = n;
+      Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    }
+  });
+  p.Attach(s);
+  s.SnapshotWhen("question", p.AtFrame(firstClose, 30));
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_GE(firstClose, 0);
+  EXPECT_EQ(topAfterClose, "Q_EXIT");
+  EXPECT_EQ(caption, "Exit");
+  EXPECT_EQ(question, "Do you really want to quit the game?");
+  if (c.quitsAtTheAnswer) {
+    EXPECT_NEAR(r.framesRendered - answeredAt, 11, 2) << "the answer 0.2 s after the press quit";
+    EXPECT_EQ(secondClose, -1);
+  } else {
+    EXPECT_EQ(topAfterAnswer, "InfoScreen") << "the game runs on";
+    EXPECT_EQ(r.framesRendered, secondClose + 1) << "the next close quits at once";
+  }
+  EXPECT_EQ(CountRows(r, "Info", "Lua: DialogScreen.lua: OnCreateContent"), 1) << "one question";
+  EXPECT_TRUE(Saved(r));
+  EXPECT_EQ(IniValue(testsupport::ReadFile(r.saveFolder + "app.ini"), "Windowed"), "0");
+
+  ASSERT_EQ(r.named.count("question"), 1u);
+  const Image& image = r.named.at("question").second.image;
+  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << std::hex << image.At(250, 470) << " the window";
+  EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 60) << "the caption";
+  EXPECT_GT(Marked(image, 262, 318, 762, 350, kDialogWindow), 100) << "the question";
+  if (HasFailure()) {
+    image.WritePng(testsupport::TempDir() + "question.png");
+    ADD_FAILURE() << "frame written to " << testsupport::TempDir();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartSequenceQuitQuestionTest,
+                         ::testing::Values(QuitCase{"yes_saves_and_quits", kYesX, true},
+                                           QuitCase{"no_keeps_the_game_running", kNoX, false}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenOverTheInfoScreenOpensTheWrappedWarning) {
+  Player p;
+  int pressedAt = -1;
+  std::string top, question;
+  bool profileFullScreenBefore = true, profileFullScreenAfter = false, fullScreenAfter = false;
+  Scenario s;
+  s.WallClockLimit(300);
+  p.reactions.push_back([&](int n) {
+    if (p.infoFrom >= 0 && pressedAt < 0 && n == p.infoFrom + 30) {
+      pressedAt = n;
+      CProfileManager* profiles = CProfileManager::GetInstance();
+      if (!profiles->GetCurrentProfile()) {
+        profiles->AddNewProfile("Tester");
+        profiles->SetCurrentProfile("Tester");
+      }
+      profiles->GetCurrentProfile()->SetFullScreenModeEnabled(false);
+      profileFullScreenBefore = profiles->GetCurrentProfile()->IsFullScreenModeEnabled();
+      Scenario::PushEvent(Scenario::KeyEvent(SDLK_LALT, true, KMOD_LALT));
+      Scenario::PushEvent(Scenario::KeyEvent(SDLK_RETURN, true, KMOD_LALT));
+    }
+    if (pressedAt >= 0 && n == pressedAt + 2) {
+      top = TopKind();
+      if (auto* dialog = dynamic_cast<ScriptedDialog*>(TopScreen())) question = dialog->GetQuestion();
+      profileFullScreenAfter = CProfileManager::GetInstance()->GetCurrentProfile()->IsFullScreenModeEnabled();
+      fullScreenAfter = App()->IsFullScreen();
+    }
+  });
+  p.Attach(s);
+  s.RunUntil(p.AtFrame(pressedAt, 3), 600);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_GE(pressedAt, 0);
+  EXPECT_EQ(top, "MSG_WARNING");
+  EXPECT_NE(question.find('\n'), std::string::npos) << "wrapped: " << question;
+  std::string unwrapped;
+  for (char ch : question)
+    if (ch != '\n') unwrapped.push_back(ch);
+  EXPECT_EQ(unwrapped,
+            "The game cannot be switched to windowed mode because your screen resolution is not supported.");
+  EXPECT_FALSE(profileFullScreenBefore);
+  EXPECT_TRUE(profileFullScreenAfter);
+  EXPECT_TRUE(fullScreenAfter);
+  EXPECT_EQ(CountRows(r, "Info", "Lua: OKScreen.lua: OnCreateContent"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The shipped start sequence as the scenario tests drive it: the screens
+// by what they are, rows and saved files of a run, pixel helpers, and a
+// player who goes through the sequence by its shortest path (the logos
+// skipped by keys, a key at the loading prompt, a click into the intro)
+// and notes the frame each stage came in.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "framework/TextEntity.h"
+#include "src/Base/GameApp.h"
+#include "src/Screens/Common/LoadScreen.h"
+#include "src/Screens/Common/LogoScreens.h"
+#include "support/LuaTestSupport.h"
+#include "support/ProgramHarness.h"
+
+namespace startsequence {
+
+using programtest::Image;
+using programtest::Result;
+using programtest::Scenario;
+
+constexpr float kFrameSeconds = 0.02f;
+// Where the player's clicks go: away from every pixel the tests read.
+constexpr int kAwayX = 1000, kAwayY = 60;
+// The buttons of the shipped question.
+constexpr int kButtonY = 484, kYesX = 402, kNoX = 622;
+
+const char kPrompt[] = "Press any key to continue";
+const char kIntroDestroyed[] = "IntroScreenScreen entity destroy";
+const char kLogoDestroyed[] = "TavikLogoScreenScreen entity destroy";
+
+inline OrvexFramework::GameApp* App() { return OrvexFramework::GetGameApp(); }
+
+inline EntityManager* Manager() {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  return engine ? engine->GetEntityManager() : nullptr;
+}
+
+inline OrvexFramework::CScreenEntity* TopScreen() {
+  EntityManager* manager = Manager();
+  return manager ? manager->GetTopScreen() : nullptr;
+}
+
+// The top screen by what it is: the two logos share one name.
+inline std::string TopKind() {
+  OrvexFramework::CScreenEntity* top = TopScreen();
+  if (!top) return "";
+  if (dynamic_cast<CGlimfinLogoScreen*>(top)) return "distributor";
+  if (dynamic_cast<CTavikLogoScreen*>(top)) return "maker";
+  return top->GetName();
+}
+
+template <class T>
+T* FindScreen() {
+  EntityManager* manager = Manager();
+  if (!manager) return nullptr;
+  for (OrvexFramework::CScreenEntity* screen : manager->GetScreens())
+    if (auto* found = dynamic_cast<T*>(screen)) return found;
+  return nullptr;
+}
+
+inline int ScreensNamed(const std::string& name) {
+  EntityManager* manager = Manager();
+  int count = 0;
+  if (manager)
+    for (OrvexFramework::CScreenEntity* screen : manager->GetScreens()) count += screen->GetName() == name;
+  return count;
+}
+
+inline int CountRows(const Result& r, const std::string& level, const std::string& text) {
+  int n = 0;
+  for (const std::string& row : r.Rows(level)) n += row == text;
+  return n;
+}
+
+inline std::string IniValue(const std::string& ini, const std::string& key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size() + 2;
+  const size_t end = ini.find_first_of("\r\n", start);
+  return ini.substr(start, end - start);
+}
+
+inline bool Saved(const Result& r) { return std::filesystem::exists(r.saveFolder + "profiles.lua"); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline bool Near(uint32_t argb, Rgb c, int tolerance) {
+  return std::abs(int((argb >> 16) & 0xFF) - c.r) <= tolerance &&
+         std::abs(int((argb >> 8) & 0xFF) - c.g) <= tolerance &&
+         std::abs(int(argb & 0xFF) - c.b) <= tolerance;
+}
+
+inline int Brightness(uint32_t argb) {
+  return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
+}
+
+// Pixels of the rectangle far from the colour: letters over a flat window.
+inline int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += !Near(image.At(x, y), c, 40);
+  return n;
+}
+
+// A player who goes through the shipped sequence by its shortest path
+// and notes when each stage came: the logos skipped by key presses in
+// frames 1 and 2, a key when the prompt shows, a click some frames into
+// the intro. Frames are "before frame n": the top seen then is what frame
+// n - 1 left.
+struct Player {
+  std::vector<int> logoKeys = {1, 2};
+  bool keyAtPrompt = true;
+  int introClickAfter = 50;  // frames after the intro came; -1: none
+
+  int frame = -1;
+  int loadingFrom = -1, promptFrom = -1, introFrom = -1, infoFrom = -1;
+  std::map<int, std::vector<SDL_Event>> scheduled;
+  std::vector<std::function<void(int)>> reactions;
+
+  void Attach(Scenario& s) {
+    s.EachFrame([this](int n) { Step(n); });
+  }
+
+  // The mouse moves there in frame n, the left button goes down in n + 1
+  // and up in n + 2.
+  void ClickFrom(int n, int x, int y) {
+    scheduled[n].push_back(Scenario::MouseMoveEvent(x, y));
+    scheduled[n + 1].push_back(Scenario::MouseButtonEvent(x, y, SDL_BUTTON_LEFT, true));
+    scheduled[n + 2].push_back(Scenario::MouseButtonEvent(x, y, SDL_BUTTON_LEFT, false));
+  }
+  void PressFrom(int n, SDL_Keycode key) {
+    scheduled[n].push_back(Scenario::KeyEvent(key, true));
+    scheduled[n].push_back(Scenario::KeyEvent(key, false));
+  }
+
+  void Step(int n) {
+    frame = n;
+    const std::string top = TopKind();
+    for (int k : logoKeys)
+      if (k == n) PressFrom(n, SDLK_SPACE);
+    if (top == "LoadScreen" && loadingFrom < 0) loadingFrom = n;
+    if (OrvexFramework::CLoadScreen* load = FindScreen<OrvexFramework::CLoadScreen>()) {
+      if (promptFrom < 0 && load->GetTextEntity() && load->GetTextEntity()->GetText() == kPrompt) {
+        promptFrom = n;
+        if (keyAtPrompt) PressFrom(n, SDLK_RETURN);
+      }
+    }
+    if (top == "IntroScreen" && introFrom < 0) {
+      introFrom = n;
+      if (introClickAfter >= 0) ClickFrom(n + introClickAfter - 1, kAwayX, kAwayY);
+    }
+    if (top == "InfoScreen" && infoFrom < 0) infoFrom = n;
+    for (const auto& react : reactions) react(n);
+    auto it = scheduled.find(n);
+    if (it != scheduled.end())
+      for (const SDL_Event& e : it->second) Scenario::PushEvent(e);
+  }
+
+  // For SnapshotWhen and RunUntil: holds once frame `at` + offset has been
+  // played, where `at` is a frame the run notes later (read when asked).
+  std::function<bool()> AtFrame(const int& at, int offset) const {
+    return [this, &at, offset] { return at >= 0 && frame >= at + offset; };
+  }
+};
+
+}  // namespace startsequence
