@@ -50,21 +50,11 @@ class RecordingMovie : public CMovieScreen {
   void OnMovieEnd() override { Journal().push_back("Movie:end"); }
 };
 
-class MovieScreenTest : public gametest::GameScriptTest {
+class MovieScreenTest : public gametest::ScreenTest {
  protected:
   void SetUp() override {
-    Journal().clear();
-    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    GameScriptTest::SetUp();
-    engine = std::make_unique<TestEngine>();
-    manager = engine->GetEntityManager();
-    Manager();
+    ScreenTest::SetUp();
     script = testsupport::WriteTempFile("Screens/Movie.lua", kMovieScript);
-  }
-  void TearDown() override {
-    engine.reset();
-    GameScriptTest::TearDown();
-    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
   }
   RecordingMovie* Make(float duration) {
     Run("movieDuration = " + std::to_string(duration));
@@ -81,10 +71,7 @@ class MovieScreenTest : public gametest::GameScriptTest {
     return n;
   }
 
-  std::unique_ptr<TestEngine> engine;
-  EntityManager* manager = nullptr;
   std::string script;
-  int liveAtStart = 0;
 };
 
 TEST_F(MovieScreenTest, ADurationSetInOnCreateContentHoldsAndEndsTheScreenOnce) {

@@ -57,23 +57,14 @@ class VariantDialog : public ScriptedDialog {
   bool m_ready;
 };
 
-class ScriptedDialogTest : public gametest::GameScriptTest {
+class ScriptedDialogTest : public gametest::ScreenTest {
  protected:
   void SetUp() override {
-    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    GameScriptTest::SetUp();
-    engine = std::make_unique<TestEngine>();
-    manager = engine->GetEntityManager();
-    Manager();
+    ScreenTest::SetUp();
     script = testsupport::WriteTempFile("Screens/Question.lua", kQuestionScript);
     below = new VuskScreen("below");
     dialog = new ScriptedDialog("Q_TEST", script, "Caption", "Question?", &listener);
     manager->Update(0.0f);  // the new screens join the update list
-  }
-  void TearDown() override {
-    engine.reset();
-    GameScriptTest::TearDown();
-    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
   }
   void Press(const std::string& name) {
     for (OrvexFramework::CEntity* child : dialog->GetChildren())
@@ -89,13 +80,10 @@ class ScriptedDialogTest : public gametest::GameScriptTest {
     return false;
   }
 
-  std::unique_ptr<TestEngine> engine;
-  EntityManager* manager = nullptr;
   std::string script;
   RecordingListener listener;
   VuskScreen* below = nullptr;
   ScriptedDialog* dialog = nullptr;
-  int liveAtStart = 0;
 };
 
 TEST_F(ScriptedDialogTest, TheScriptGetsTheCaptionThenTheQuestionAfterItsContent) {

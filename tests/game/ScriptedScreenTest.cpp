@@ -66,24 +66,14 @@ function OnUpdate(dt) updates = (updates or 0) + 1; lastDt = dt end
 function OnFreeContent() frees = (frees or 0) + 1 end
 )";
 
-class ScriptedScreenTest : public gametest::GameScriptTest {
+class ScriptedScreenTest : public gametest::ScreenTest {
  protected:
   std::vector<luatest::ScriptWave> LaterWaves() const override {
     return {&RegisterGameManagerScript, &RegisterFixtureScreen};
   }
   void SetUp() override {
-    Journal().clear();
-    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    GameScriptTest::SetUp();
-    engine = std::make_unique<TestEngine>();
-    manager = engine->GetEntityManager();
-    Manager();
+    ScreenTest::SetUp();
     script = testsupport::WriteTempFile("Screens/Fixture.lua", kCountingScript);
-  }
-  void TearDown() override {
-    engine.reset();
-    GameScriptTest::TearDown();
-    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
   }
   // Runs entity-manager updates until the time has passed.
   void RunFor(float seconds, float dt = 0.05f) {
@@ -91,10 +81,7 @@ class ScriptedScreenTest : public gametest::GameScriptTest {
   }
   std::string Global() { return EvalText("fixtureScreen and fixtureScreen:GetName() or 'nil'"); }
 
-  std::unique_ptr<TestEngine> engine;
-  EntityManager* manager = nullptr;
   std::string script;
-  int liveAtStart = 0;
 };
 
 TEST_F(ScriptedScreenTest, TheScriptRunsOnceTheConcreteScreenExistsThenDepthAndLayerFollow) {

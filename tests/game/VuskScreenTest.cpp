@@ -42,30 +42,14 @@ class JournalEntity : public VuskEntity {
   ~JournalEntity() override { Journal().push_back(GetName() + ":deleted"); }
 };
 
-class VuskScreenTest : public gametest::GameScriptTest {
+class VuskScreenTest : public gametest::ScreenTest {
  protected:
-  void SetUp() override {
-    Journal().clear();
-    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    GameScriptTest::SetUp();
-    engine = std::make_unique<TestEngine>();
-    manager = engine->GetEntityManager();
-    Manager();  // the game manager, as the program makes it before any screen
-  }
-  void TearDown() override {
-    engine.reset();
-    GameScriptTest::TearDown();
-    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
-  }
   bool Runs(const std::string& code) {
     const size_t before = Errors().size();
     Run(code);
     return Errors().size() == before;
   }
 
-  std::unique_ptr<TestEngine> engine;
-  EntityManager* manager = nullptr;
-  int liveAtStart = 0;
 };
 
 TEST_F(VuskScreenTest, TheNewestScreenIsCurrentAndOnTopUntilItGoes) {

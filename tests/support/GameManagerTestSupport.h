@@ -5,6 +5,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,30 @@ class GameScriptTest : public luatest::LuaTest {
   }
   GameManager* Manager() { return GameManager::GetInstance(); }
   CProfileManager* Profiles() { return CProfileManager::GetInstance(); }
+};
+
+// Screens on a headless engine front: the journal emptied, the game manager
+// made as the program makes it before any screen, and after the test the
+// engine gone and every entity with it (the live count back where it was).
+class ScreenTest : public GameScriptTest {
+ protected:
+  void SetUp() override {
+    entitytest::Journal().clear();
+    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
+    GameScriptTest::SetUp();
+    engine = std::make_unique<entitytest::TestEngine>();
+    manager = engine->GetEntityManager();
+    Manager();
+  }
+  void TearDown() override {
+    engine.reset();
+    GameScriptTest::TearDown();
+    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
+  }
+
+  std::unique_ptr<entitytest::TestEngine> engine;
+  EntityManager* manager = nullptr;
+  int liveAtStart = 0;
 };
 
 // An engine front with an entity manager and an audio manager on the
