@@ -1,7 +1,7 @@
 // Helpers of the screens that draw engine sprites themselves (the logos
 // and the loading screen): the resource script's sprite by name, its
 // colour for a screen's opacity, and whether the player pressed a key or
-// mouse button in this frame.
+// mouse button in this frame (which the pause screen asks too).
 #pragma once
 #include <cstdint>
 

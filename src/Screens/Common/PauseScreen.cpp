@@ -1,8 +1,7 @@
 #include "src/Screens/Common/PauseScreen.h"
 
-#include "engine/kes.h"
-#include "framework/Engine.h"
 #include "framework/QuestionListener.h"
+#include "src/Screens/Common/EngineSprites.h"
 
 CPauseScreen::CPauseScreen(OrvexFramework::CQuestionListener* listener)
     : CScriptedScreen<CPauseScreen>(kScreenName, kScriptVariable, kScriptPath, 0.0f, 1.0f),
@@ -14,9 +13,7 @@ CPauseScreen::CPauseScreen(OrvexFramework::CQuestionListener* listener)
 
 void CPauseScreen::Update(float dt) {
   CScriptedScreen<CPauseScreen>::Update(dt);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (!kes || kes->Input_GetKey() == 0 || IsClosing()) return;
+  if (!startscreens::KeyPressedThisFrame() || IsClosing()) return;
   if (m_listener) m_listener->OnAnswer(GetName(), true);
   ScreenDestroy();
   // Unpaused, so the fade-out runs even if the screen had been stopped.
