@@ -32,10 +32,15 @@ bool CApplication::Init() {
   // 1.
   plat::GetDesktopSize(&m_desktopWidth, &m_desktopHeight);
   // 2. The probe only tells the player; the audio manager opens its own
-  // device later.
-  if (!plat::OpenAudioDevice()) ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+  // device in Startup. The probe's device is closed after that, so the
+  // output it opened stays up for the manager instead of being shut down
+  // (which waits out a whole output period) and started again.
+  plat::AudioDevicePtr probe = plat::OpenAudioDevice();
+  if (!probe) ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
   // 3.
-  if (!Startup()) return false;
+  const bool started = Startup();
+  probe.reset();
+  if (!started) return false;
   KES* kes = kesCreate(KES_VERSION);
   // 4-7.
   if (!CRenderContext::GetDefault()) CRenderContext::CreateDefault();

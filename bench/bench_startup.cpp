@@ -17,6 +17,7 @@
 #include "engine/kes.h"
 #include "framework/Engine.h"
 #include "framework/script/ScriptRegistration.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/Program.h"
@@ -45,6 +46,7 @@ bool FirstRender() {
 
 int RunChild(int fd) {
   g_reportFd = fd;
+  plat::PrepareProcessMemory();
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
   RunScriptRegistrations();
   auto* app = new OrvexFramework::GameApp();

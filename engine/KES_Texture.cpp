@@ -21,9 +21,8 @@ bool Lockable(kesimg::FileFormat format) { return format != kesimg::FileFormat::
 
 HTEXTURE KES_Impl::_AddTexture(int width, int height, std::vector<uint32_t>&& pixels) {
   if (!m_device || !m_device->IsCreated()) return 0;
-  const uint32_t glTexture = m_device->CreateTexture(width, height);
+  const uint32_t glTexture = m_device->CreateTexture(width, height, pixels.data());
   if (!glTexture) return 0;
-  m_device->UploadTexture(glTexture, 0, 0, width, height, pixels.data());
   const HTEXTURE handle = m_gfx.nextTexture++;
   kesTextureRecord& rec = m_gfx.textures[handle];
   rec.glTexture = glTexture;
@@ -58,9 +57,13 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   HTEXTURE tex = 0;
   std::string cause;
   if (data && kesimg::DecodeImage(data, length, &image, &cause)) {
-    int w = 0, h = 0;
+    int w = kesimg::RoundUpToPowerOfTwo(image.width), h = kesimg::RoundUpToPowerOfTwo(image.height);
+    // A picture whose sides are powers of two already is the texture's copy
+    // as it stands; only the others are copied into a padded one.
     std::vector<uint32_t> texels =
-        kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
+        w == image.width && h == image.height
+            ? std::move(image.pixels)
+            : kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
     tex = _AddTexture(w, h, std::move(texels));
     if (tex) {
       kesTextureRecord& rec = m_gfx.textures[tex];

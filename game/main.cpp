@@ -1,15 +1,18 @@
-// The game program: the program folder becomes the working folder, every
-// script class is registered, then the application runs and the
-// process-lifetime singletons end in their fixed order.
+// The game program: the heap is prepared for loading, the program folder
+// becomes the working folder, every script class is registered, then the
+// application runs and the process-lifetime singletons end in their fixed
+// order.
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "framework/script/ScriptRegistration.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "src/Base/Program.h"
 
 int main() {
+  plat::PrepareProcessMemory();
   // Content names are relative to the program's folder.
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
   RunScriptRegistrations();

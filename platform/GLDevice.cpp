@@ -1240,14 +1240,20 @@ bool GLDevice::SetRenderTarget(uint32_t target) {
 
 // ---- Textures ----
 
-uint32_t GLDevice::CreateTexture(int width, int height) {
+uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb) {
   if (!m_created || width <= 0 || height <= 0) return 0;
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
-  std::vector<uint32_t> zero(size_t(width) * size_t(height), 0);
+  // GL leaves a texture made without data undefined; the zero texels are
+  // only made when the caller brings none.
+  std::vector<uint32_t> zero;
+  if (!argb) {
+    zero.assign(size_t(width) * size_t(height), 0u);
+    argb = zero.data();
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
   if (glGetError() != GL_NO_ERROR) {

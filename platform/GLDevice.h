@@ -181,7 +181,10 @@ class GLDevice {
   uint32_t RenderTarget() const { return m_currentTarget; }
 
   // ---- Textures (8 bits a channel, CPU copy kept by the caller) ----
-  uint32_t CreateTexture(int width, int height);  // 0 on failure; transparent black
+  // 0 on failure. The texels (ARGB, width * height of them, row 0 at the
+  // top) become the texture's content in the same upload; without them the
+  // texture starts transparent black.
+  uint32_t CreateTexture(int width, int height, const uint32_t* argb = nullptr);
   // Uploads ARGB texels (row 0 at the top) to a rectangle of the texture.
   void UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb);
   void FreeTexture(uint32_t texture);
