@@ -22,3 +22,8 @@ const char* FindEngineString(const std::string& key) {
   const kesStringTable* table = strings ? strings->GetTable() : nullptr;
   return table ? table->GetString(key.c_str()) : nullptr;
 }
+
+std::string EngineStringOr(const std::string& key, const std::string& fallback) {
+  const char* text = FindEngineString(key);
+  return text ? std::string(text) : fallback;
+}

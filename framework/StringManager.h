@@ -31,3 +31,5 @@ class StringManager {
 // The global engine's string-table text for the key, or null when there is
 // no engine, no table or no such key.
 const char* FindEngineString(const std::string& key);
+// The same text, or the fallback where FindEngineString has none.
+std::string EngineStringOr(const std::string& key, const std::string& fallback);

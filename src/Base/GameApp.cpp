@@ -1,9 +1,5 @@
 #include "src/Base/GameApp.h"
 
-#include "engine/kesAnimation.h"
-#include "engine/kesResourceManager.h"
-#include "framework/SpriteExEntity.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,12 +9,16 @@
 #include "app/Console.h"
 #include "app/PerformanceCounter.h"
 #include "engine/kes.h"
+#include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
-#include "framework/AudioManager.h"
+#include "engine/kesResourceManager.h"
 #include "framework/AnimationEffector.h"
+#include "framework/AudioManager.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
+#include "framework/SaveFolder.h"
+#include "framework/SpriteExEntity.h"
 #include "framework/StringManager.h"
 #include "framework/StringTableManager.h"
 #include "framework/TextUtils.h"
@@ -29,7 +29,6 @@
 #include "platform/CrashReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "framework/SaveFolder.h"
 #include "src/Base/ClickPunishment.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
@@ -62,12 +61,6 @@ const char kMessageScript[] = "data/Scripts/Screens/OKScreen.lua";
 const char kMessageFont[] = "GUITextFont";
 constexpr float kMessageWidth = 450.0f;
 constexpr float kWarningLayer = 25000.0f;
-
-// The engine string table's text for the key; a missing key is empty.
-std::string EngineText(const char* key) {
-  const char* text = FindEngineString(key);
-  return text ? text : std::string();
-}
 
 struct FontRow {
   const char* name;
@@ -114,7 +107,8 @@ void CheckForEntityDuplication() {
   if (engine && engine->GetEntityManager())
     engine->GetEntityManager()->CheckForEntityDuplication();
   else
-    CHtmlLog::GetInstance()->Warning("CheckForEntityDuplication : Unsuccessful attempt to hack some data from EntityManager!");
+    CHtmlLog::GetInstance()->Warning(
+        "CheckForEntityDuplication : Unsuccessful attempt to hack some data from EntityManager!");
 }
 
 GameApp::GameApp() {
@@ -375,8 +369,8 @@ bool GameApp::ExitRequested() {
     return false;
   }
   // The answer "yes" arrives in OnAnswer. The window stays either way.
-  auto* question =
-      new ScriptedDialog(kQuitQuestionId, kQuestionScript, EngineText("EXIT"), EngineText("Q_QUIT"), this);
+  auto* question = new ScriptedDialog(kQuitQuestionId, kQuestionScript, EngineStringOr("EXIT", ""),
+                                      EngineStringOr("Q_QUIT", ""), this);
   question->SetLayer(kQuitQuestionLayer);
   question->SetZ(kQuitQuestionDepth);
   m_askBeforeExit = false;

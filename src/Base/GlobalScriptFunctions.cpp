@@ -5,9 +5,9 @@
 #include <locale>
 #include <sstream>
 
+#include "engine/KES_Impl.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesStringTable.h"
-#include "engine/KES_Impl.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/StringManager.h"
@@ -67,10 +67,7 @@ void LogFloat(float value) {
   CHtmlLog::GetInstance()->Info("Lua: " + stream.str());
 }
 
-std::string GetTextString(const std::string& key) {
-  const char* text = FindEngineString(key);
-  return text ? std::string(text) : std::string("* NO APPROPRIATE TEXT *");
-}
+std::string GetTextString(const std::string& key) { return EngineStringOr(key, "* NO APPROPRIATE TEXT *"); }
 
 std::string ColorARGB(int alpha, int red, int green, int blue) {
   const auto byte = [](int value) { return static_cast<uint32_t>(std::min(std::max(value, 0), 255)); };
@@ -94,8 +91,8 @@ void AddGlobalTimerDoString(const std::string& code, float delay) {
 
 void DoString(const std::string& code) { CScriptManager::GetInstance()->DoString(code); }
 
-kesAnimation* CreateAnimation(const std::string& path, float x, float y, float width, float height, int frames,
-                              float fps) {
+kesAnimation* CreateAnimation(const std::string& path, float x, float y, float width, float height,
+                              int frames, float fps) {
   return CreateAnimationWithMask(path, std::string(), x, y, width, height, frames, fps);
 }
 

@@ -16,10 +16,7 @@ constexpr const char* kQuitId = "STARTUP_QUIT";
 constexpr const char* kMessageId = "STARTUP_MESSAGE";
 
 // The engine string table's text for the key; a missing key shows the key.
-std::string Text(const std::string& key) {
-  const char* text = FindEngineString(key);
-  return text ? text : key;
-}
+std::string Text(const std::string& key) { return EngineStringOr(key, key); }
 
 void Place(OrvexFramework::CEntity* screen) {
   screen->SetLayer(kStartupLayer);
@@ -40,8 +37,8 @@ class StartupListener : public OrvexFramework::CQuestionListener {
       if (yes) {
         if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->Shutdown(true);
       } else {
-        Place(new ScriptedDialog(kMessageId, "data/Scripts/Screens/OKScreen.lua", Text("STARTUP_MESSAGE_CAPTION"),
-                                 Text("STARTUP_MESSAGE"), this));
+        Place(new ScriptedDialog(kMessageId, "data/Scripts/Screens/OKScreen.lua",
+                                 Text("STARTUP_MESSAGE_CAPTION"), Text("STARTUP_MESSAGE"), this));
       }
     } else if (id == kMessageId) {
       OpenInfo();
