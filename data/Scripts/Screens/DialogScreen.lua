@@ -11,43 +11,24 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
--- screen centre (512, 384). Written for Lua 5.2.
+-- screen centre (512, 384); its pieces are those of DialogParts.lua.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
 
-local function Text(font, x, y, z)
-  local text = CreateTextEntity(font, "")
-  text:AttachTo(dialogScreen)
-  text:SetXY(x, y)
-  text:SetZ(z)
-  return text
-end
-
-local function Button(name, key, x)
-  local button = dialogScreen:AddButton(x, CENTRE_Y + 100, 3, "DialogButtonUp", "DialogButtonOver",
-                                        "DialogButtonDown", name)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
-end
-
 function OnCreateContent()
   Log("DialogScreen.lua: OnCreateContent")
-  -- The window: a texture of main.res shown whole, centred.
-  local window = CreateSprite()
-  window:SetSprite("DialogWindow")
-  window:AttachTo(dialogScreen)
-  window:SetXY(CENTRE_X, CENTRE_Y)
-  window:SetZ(1)
+  local screen = dialogScreen
   DialogScreen = {
-    window = window,
-    caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
-    yes = Button("YES", "YES", CENTRE_X - 110),
-    no = Button("NO", "NO", CENTRE_X + 110),
+    window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    yes = Parts.Button(screen, "YES", "YES", CENTRE_X - 110, CENTRE_Y + 100),
+    no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),
   }
 end
 

@@ -10,33 +10,22 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- The window is laid out around the screen centre (512, 384); the screen
--- itself is moved so that the centre lands where its creator asked.
--- Written for Lua 5.2.
+-- itself is moved so that the centre lands where its creator asked. Its
+-- pieces are those of DialogParts.lua. Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 420
 local TEXT_FONT = "GUITextFont"
 
-local function Text(font, x, y, z)
-  local text = CreateTextEntity(font, "")
-  text:AttachTo(dialogScreen)
-  text:SetXY(x, y)
-  text:SetZ(z)
-  return text
-end
-
 function OnCreateContent()
   Log("InfoScreen.lua: OnCreateContent")
-  -- The window: a texture of main.res shown whole, centred.
-  local window = CreateSprite()
-  window:SetSprite("InfoWindow")
-  window:AttachTo(dialogScreen)
-  window:SetXY(CENTRE_X, CENTRE_Y)
-  window:SetZ(1)
+  local screen = dialogScreen
   InfoScreen = {
-    window = window,
-    caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 110, 2),
-    text = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 80, 2),
+    window = Parts.Sprite(screen, "InfoWindow", CENTRE_X, CENTRE_Y, 1),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 110, 2),
+    text = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 80, 2),
   }
 end
 

@@ -13,49 +13,26 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
--- screen centre (512, 384). Written for Lua 5.2.
+-- screen centre (512, 384); its pieces are those of DialogParts.lua.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
 
--- A texture of main.res shown whole, centred on (x, y).
-local function Sprite(name, x, y, z)
-  local sprite = CreateSprite()
-  sprite:SetSprite(name)
-  sprite:AttachTo(dialogScreen)
-  sprite:SetXY(x, y)
-  sprite:SetZ(z)
-  return sprite
-end
-
-local function Text(font, x, y, z)
-  local text = CreateTextEntity(font, "")
-  text:AttachTo(dialogScreen)
-  text:SetXY(x, y)
-  text:SetZ(z)
-  return text
-end
-
-local function Button(name, key, x)
-  local button = dialogScreen:AddButton(x, CENTRE_Y + 100, 3, "DialogButtonUp", "DialogButtonOver",
-                                        "DialogButtonDown", name)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
-end
-
 function OnCreateContent()
   Log("InputDialog.lua: OnCreateContent")
+  local screen = dialogScreen
   InputDialog = {
-    window = Sprite("DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    field = Sprite("DialogInputField", CENTRE_X, CENTRE_Y + 24, 2),
-    caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    question = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
-    value = Text("GUIFont", CENTRE_X, CENTRE_Y + 12, 3),
-    yes = Button("YES", "OK", CENTRE_X - 110),
-    no = Button("NO", "NO", CENTRE_X + 110),
+    window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
+    field = Parts.Sprite(screen, "DialogInputField", CENTRE_X, CENTRE_Y + 24, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    value = Parts.Text(screen, "GUIFont", CENTRE_X, CENTRE_Y + 12, 3),
+    yes = Parts.Button(screen, "YES", "OK", CENTRE_X - 110, CENTRE_Y + 100),
+    no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),
   }
 end
 

@@ -12,38 +12,23 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- The button's name "YES" is what closes the dialog. The window is laid out
--- around the screen centre (512, 384). Written for Lua 5.2.
+-- around the screen centre (512, 384); its pieces are those of
+-- DialogParts.lua. Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
 
-local function Text(font, x, y, z)
-  local text = CreateTextEntity(font, "")
-  text:AttachTo(dialogScreen)
-  text:SetXY(x, y)
-  text:SetZ(z)
-  return text
-end
-
 function OnCreateContent()
   Log("OKScreen.lua: OnCreateContent")
-  -- The window: a texture of main.res shown whole, centred.
-  local window = CreateSprite()
-  window:SetSprite("DialogWindow")
-  window:AttachTo(dialogScreen)
-  window:SetXY(CENTRE_X, CENTRE_Y)
-  window:SetZ(1)
-  local ok = dialogScreen:AddButton(CENTRE_X, CENTRE_Y + 100, 3, "DialogButtonUp", "DialogButtonOver",
-                                    "DialogButtonDown", "YES")
-  local caption = ok:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString("OK"))
+  local screen = dialogScreen
   OKScreen = {
-    window = window,
-    caption = Text("GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    message = Text(TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
-    ok = ok,
+    window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
+    ok = Parts.Button(screen, "YES", "OK", CENTRE_X, CENTRE_Y + 100),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    message = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
   }
 end
 
