@@ -10,19 +10,24 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
-#include "framework/QuestionListener.h"
 #include "framework/TextUtils.h"
 #include "platform/Files.h"
 #include "src/Base/GameApp.h"
-#include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/InfoScreen.h"
 #include "src/Screens/Common/PauseScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
+#include "support/QuestionListenerTestSupport.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
+using gametest::RecordingListener;
 using programtest::Result;
 using programtest::Scenario;
+using startsequence::App;
+using startsequence::CurrentProfile;
+using startsequence::ScreensNamed;
+using startsequence::TopScreen;
 
 namespace {
 
@@ -35,19 +40,6 @@ function OnUpdate(dt) end
 function OnFreeContent() end
 )";
 
-OrvexFramework::GameApp* App() { return OrvexFramework::GetGameApp(); }
-
-EntityManager* Manager() { return App()->GetEntityManager(); }
-
-OrvexFramework::CScreenEntity* Top() { return Manager()->GetTopScreen(); }
-
-int ScreensNamed(const std::string& name) {
-  int count = 0;
-  for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
-    if (screen->GetName() == name) ++count;
-  return count;
-}
-
 // A game screen over which focus loss may pause the game, or not.
 class FixtureScreen : public VuskScreen {
  public:
@@ -56,12 +48,6 @@ class FixtureScreen : public VuskScreen {
 
  private:
   bool m_pausable;
-};
-
-class RecordingListener : public OrvexFramework::CQuestionListener {
- public:
-  void OnAnswer(const std::string& id, bool yes) override { answers.push_back(id + (yes ? " yes" : " no")); }
-  std::vector<std::string> answers;
 };
 
 Scenario FixtureScenario() {
@@ -100,8 +86,8 @@ TEST_P(GameAppPauseTest, OpensThePauseScreenOnlyOverAScreenThatAllowsItAndOnlyOn
     answer = App()->ShowPauseScreen();
     pausedAfter = App()->IsPaused();
     pauseScreens = ScreensNamed("PauseScreen");
-    top = Top() ? Top()->GetName() : "";
-    layer = Top() ? Top()->GetLayer() : 0.0f;
+    top = TopScreen() ? TopScreen()->GetName() : "";
+    layer = TopScreen() ? TopScreen()->GetLayer() : 0.0f;
   });
   s.KeyPress(5, SDLK_SPACE);
   s.Call(7, [&] { pausedAfterKey = App()->IsPaused(); });
@@ -138,18 +124,18 @@ TEST(GameAppTest, FocusLossOverAnInfoScreenPausesAndTheClickThatEndsThePauseDoes
   s.Call(1, [&] { new CInfoScreen(512.0f, 384.0f, "Info", &infoListener); });
   s.FocusLost(3);
   s.Call(5, [&] {
-    topWhileLost = Top()->GetName();
+    topWhileLost = TopScreen()->GetName();
     pausedWhileLost = App()->IsPaused();
   });
   s.WhileSuspended([] { Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
   s.MouseButton(20, 900, 700, SDL_BUTTON_LEFT, true);
   s.MouseButton(21, 900, 700, SDL_BUTTON_LEFT, false);
   s.Call(22, [&] {
-    topAfterClick = Top()->GetName();
+    topAfterClick = TopScreen()->GetName();
     pausedAfterClick = App()->IsPaused();
   });
   s.Call(32, [&] {
-    topLater = Top()->GetName();
+    topLater = TopScreen()->GetName();
     infoAnswersBeforeItsClick = infoListener.answers.size();
   });
   // Once the pause screen is gone, a click reaches the info screen.
@@ -176,7 +162,7 @@ TEST(GameAppTest, TheAltPressOfAnAltTabDoesNotCloseThePauseItsFocusLossOpens) {
   s.Key(3, SDLK_LALT, KMOD_LALT, true);
   s.FocusLost(3);
   s.Call(6, [&] {
-    top = Top()->GetName();
+    top = TopScreen()->GetName();
     paused = App()->IsPaused();
   });
   s.Run();
@@ -202,14 +188,12 @@ TEST_P(GameAppQuitQuestionTest, ACloseRequestWithAskBeforeExitOpensTheQuestionOn
   Scenario s = FixtureScenario();
   s.FrameLimit(200);
   s.Call(1, [&] {
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    profiles->AddNewProfile("Tester");
-    profiles->SetCurrentProfile("Tester");
+    CurrentProfile();  // the profile the quit saves
     App()->SetAskBeforeExit(true);
   });
   s.CloseWindow(2);
   s.Call(4, [&] {
-    auto* dialog = dynamic_cast<ScriptedDialog*>(Top());
+    auto* dialog = dynamic_cast<ScriptedDialog*>(TopScreen());
     if (!dialog) return;
     top = dialog->GetName();
     caption = dialog->GetCaption();
@@ -267,22 +251,19 @@ TEST(GameAppTest, AWarningIsAScriptedMessageWrappedTo450PixelsThatSwitchesThePro
                 testsupport::ReadFile(testsupport::SourceDir() + "data/Font/" + file));
   s.FrameLimit(6);
   s.Call(1, [&] {
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    profiles->AddNewProfile("Tester");
-    profiles->SetCurrentProfile("Tester");
-    profiles->GetCurrentProfile()->SetFullScreenModeEnabled(false);
-    fullScreenBefore = profiles->GetCurrentProfile()->IsFullScreenModeEnabled();
+    CurrentProfile()->SetFullScreenModeEnabled(false);
+    fullScreenBefore = CurrentProfile()->IsFullScreenModeEnabled();
     App()->ShowMessage("Warning!", text);
   });
   s.Call(3, [&] {
-    auto* dialog = dynamic_cast<ScriptedDialog*>(Top());
+    auto* dialog = dynamic_cast<ScriptedDialog*>(TopScreen());
     if (!dialog) return;
     top = dialog->GetName();
     caption = dialog->GetCaption();
     question = dialog->GetQuestion();
     layer = dialog->GetLayer();
     hasListener = dialog->GetListener() != nullptr;
-    fullScreenAfter = CProfileManager::GetInstance()->GetCurrentProfile()->IsFullScreenModeEnabled();
+    fullScreenAfter = CurrentProfile()->IsFullScreenModeEnabled();
     const float tracking = FindFont("GUITextFont") ? FindFont("GUITextFont")->GetTracking() : 0.0f;
     for (const std::string& line : ExplodeString("\n", question))
       lineWidths.push_back(GetTextWidth("GUITextFont", tracking, line));
@@ -295,11 +276,8 @@ TEST(GameAppTest, AWarningIsAScriptedMessageWrappedTo450PixelsThatSwitchesThePro
   EXPECT_FALSE(fullScreenBefore);
   EXPECT_TRUE(fullScreenAfter);
   // The text's own breaks became spaces; the wrap only put line feeds in.
-  std::string unwrapped;
-  for (char ch : question)
-    if (ch != '\n') unwrapped.push_back(ch);
   EXPECT_EQ(
-      unwrapped,
+      startsequence::WithoutLineFeeds(question),
       "The game cannot be switched to windowed mode because your screen resolution is not supported by this "
       "computer.");
   EXPECT_EQ(question.find('\r'), std::string::npos);

@@ -6,20 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "framework/QuestionListener.h"
 #include "src/Screens/Common/InfoScreen.h"
 #include "support/ProgramHarness.h"
+#include "support/QuestionListenerTestSupport.h"
 
+using gametest::RecordingListener;
 using programtest::Result;
 using programtest::Scenario;
 
 namespace {
-
-class RecordingListener : public OrvexFramework::CQuestionListener {
- public:
-  void OnAnswer(const std::string& id, bool yes) override { answers.push_back(id + (yes ? " yes" : " no")); }
-  std::vector<std::string> answers;
-};
 
 const char kInfoScript[] = R"(
 function OnCreateContent() Log("OnCreateContent") end

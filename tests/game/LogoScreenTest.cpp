@@ -15,9 +15,11 @@
 #include "src/Screens/Common/LoadScreen.h"
 #include "src/Screens/Common/LogoScreens.h"
 #include "support/ProgramHarness.h"
+#include "support/ShippedSequencePlayer.h"
 
 using programtest::Result;
 using programtest::Scenario;
+using startsequence::FirstTop;
 
 namespace {
 
@@ -39,13 +41,6 @@ std::string TopScreen() {
 void RecordTops(Scenario& s, int frames, std::vector<std::string>& tops) {
   tops.assign(size_t(frames), "");
   for (int n = 0; n < frames; ++n) s.Call(n, [&tops, n] { tops[size_t(n)] = TopScreen(); });
-}
-
-// The first frame before which `screen` was on top, or -1.
-int FirstTop(const std::vector<std::string>& tops, const std::string& screen) {
-  for (size_t n = 0; n < tops.size(); ++n)
-    if (tops[n] == screen) return int(n);
-  return -1;
 }
 
 uint32_t Rgb(const Result& r, int frame, int x, int y) {

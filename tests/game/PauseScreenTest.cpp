@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "framework/Engine.h"
-#include "framework/EntityManager.h"
-#include "framework/QuestionListener.h"
 #include "src/Screens/Common/PauseScreen.h"
 #include "support/ProgramHarness.h"
+#include "support/QuestionListenerTestSupport.h"
+#include "support/ShippedSequencePlayer.h"
 
+using gametest::RecordingListener;
 using programtest::Result;
 using programtest::Scenario;
+using startsequence::ScreensNamed;
 
 namespace {
 
@@ -25,22 +26,6 @@ function OnCreateContent() Log("OnCreateContent " .. pauseScreen:GetName()) end
 function OnUpdate(dt) end
 function OnFreeContent() Log("OnFreeContent") end
 )";
-
-class RecordingListener : public OrvexFramework::CQuestionListener {
- public:
-  void OnAnswer(const std::string& id, bool yes) override { answers.push_back(id + (yes ? " yes" : " no")); }
-  std::vector<std::string> answers;
-};
-
-// Whether a screen of that name is still in the entity manager.
-bool ScreenAlive(const std::string& name) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-  if (!manager) return false;
-  for (OrvexFramework::CScreenEntity* screen : manager->GetScreens())
-    if (screen->GetName() == name) return true;
-  return false;
-}
 
 struct InputCase {
   const char* title;
@@ -76,7 +61,7 @@ TEST_P(PauseScreenInputTest, ClosesOnAKeyOrButtonPressAndAnswersOnce) {
   s.KeyPress(7, SDLK_x);
   s.KeyPress(8, SDLK_y);
   // Frames of 20 ms: the half-second fade is over well before frame 40.
-  s.Call(40, [&] { aliveLater = ScreenAlive("PauseScreen"); });
+  s.Call(40, [&] { aliveLater = ScreensNamed("PauseScreen") > 0; });
   const Result r = s.Run();
   EXPECT_FLOAT_EQ(opacityAtStart, 0.0f);
   EXPECT_TRUE(fadingIn);
@@ -113,7 +98,7 @@ TEST(PauseScreenTest, WithoutAListenerAKeyClosesItTellingNoOne) {
   s.Call(1, [&] { pause = new CPauseScreen(nullptr); });
   s.KeyPress(4, SDLK_RETURN);
   s.Call(5, [&] { closing = pause->IsClosing(); });
-  s.Call(38, [&] { aliveLater = ScreenAlive("PauseScreen"); });
+  s.Call(38, [&] { aliveLater = ScreensNamed("PauseScreen") > 0; });
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(closing);
@@ -128,7 +113,7 @@ TEST(PauseScreenTest, AMissingScriptIsAnErrorRowAndAKeyStillClosesIt) {
   s.Base("tests/game/fixtures/minimal").WithoutFirstScreen().FrameLimit(40);
   s.Call(1, [&] { new CPauseScreen(&listener); });
   s.KeyPress(4, SDLK_a);
-  s.Call(38, [&] { aliveLater = ScreenAlive("PauseScreen"); });
+  s.Call(38, [&] { aliveLater = ScreensNamed("PauseScreen") > 0; });
   const Result r = s.Run();
   const std::vector<std::string> errors = r.Rows("Error");
   ASSERT_FALSE(errors.empty());

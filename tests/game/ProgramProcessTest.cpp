@@ -83,7 +83,7 @@ TEST_P(SignalCloseTest, EndsTheProgramWithStatusZeroAfterAnOrderlyShutDown) {
   // The program is still showing its first logo, where a close request
   // ends the run without saving.
   EXPECT_EQ(testsupport::ReadFile(SaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
-      << "the close request during the logos went through Shutdown";
+      << "the close request during the logos ended the run without Shutdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGTERM, SIGINT),

@@ -18,9 +18,9 @@
 #include "platform/Paths.h"
 #include "app/PerformanceCounter.h"
 #include "src/Base/GameApp.h"
-#include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/ShowcaseScenario.h"
 #include "support/test_support.h"
 
@@ -237,19 +237,12 @@ TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAWarningMessage) {
   // The warning on its own: a logo skipped by the key would open above it.
   s.WithoutFirstScreen();
   // A current profile that asks for windowed mode.
-  s.Call(1, [] {
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    if (!profiles->GetCurrentProfile()) {
-      profiles->AddNewProfile("Tester");
-      profiles->SetCurrentProfile("Tester");
-    }
-    profiles->GetCurrentProfile()->SetFullScreenModeEnabled(false);
-  });
+  s.Call(1, [] { startsequence::CurrentProfile()->SetFullScreenModeEnabled(false); });
   s.Key(1, SDLK_LALT, KMOD_LALT).Key(1, SDLK_RETURN, KMOD_LALT);
   s.Call(3, [&] {
     OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
     fullScreenAfter = app->IsFullScreen();
-    profileFullScreenAfter = CProfileManager::GetInstance()->GetCurrentProfile()->IsFullScreenModeEnabled();
+    profileFullScreenAfter = startsequence::CurrentProfile()->IsFullScreenModeEnabled();
     if (auto* dialog = dynamic_cast<ScriptedDialog*>(app->GetEntityManager()->GetTopScreen())) {
       top = dialog->GetName();
       question = dialog->GetQuestion();
@@ -260,10 +253,7 @@ TEST(ProgramTest, AltEnterInForcedFullScreenIsRefusedWithAWarningMessage) {
   // Only the start-up's box: the refusal is a scripted message.
   ASSERT_EQ(r.boxes.size(), 1u);
   EXPECT_EQ(top, "MSG_WARNING");
-  std::string unwrapped;
-  for (char ch : question)
-    if (ch != '\n') unwrapped.push_back(ch);
-  EXPECT_EQ(unwrapped,
+  EXPECT_EQ(startsequence::WithoutLineFeeds(question),
             "The game cannot be switched to windowed mode because your screen resolution is not supported.");
   EXPECT_TRUE(fullScreenAfter);
   EXPECT_TRUE(profileFullScreenAfter);

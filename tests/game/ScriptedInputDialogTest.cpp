@@ -162,35 +162,26 @@ TEST(ScriptedInputDialogTest, KeepsTakingCharactersWhileAnotherScreenCoversIt) {
 
 // Pressing the dialog's buttons, without a program around it: the script
 // path is relative to the working folder, which is the test's own.
-class ScriptedInputDialogAnswerTest : public gametest::GameScriptTest {
+class ScriptedInputDialogAnswerTest : public gametest::ScreenTest {
  protected:
   void SetUp() override {
-    liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    GameScriptTest::SetUp();
-    engine = std::make_unique<entitytest::TestEngine>();
-    manager = engine->GetEntityManager();
-    Manager();  // made in the program's folder, where its start-up script is
+    ScreenTest::SetUp();
     folder = std::make_unique<gametest::WorkingFolderScope>(testsupport::TempDir());
     ASSERT_TRUE(folder->Changed());
     testsupport::WriteTempFile(kInputScriptPath, kInputScript);
     below = new VuskScreen("below");
   }
   void TearDown() override {
-    engine.reset();
+    ScreenTest::TearDown();
     folder.reset();
-    GameScriptTest::TearDown();
-    EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), liveAtStart) << "entities leaked or deleted twice";
   }
   void RunFor(float seconds, float dt = 0.05f) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += dt) manager->Update(dt);
   }
 
   std::unique_ptr<gametest::WorkingFolderScope> folder;
-  std::unique_ptr<entitytest::TestEngine> engine;
-  EntityManager* manager = nullptr;
   RecordingListener listener;
   VuskScreen* below = nullptr;
-  int liveAtStart = 0;
 };
 
 struct AnswerCase {

@@ -5,55 +5,20 @@
 // intro played through with clicks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "framework/QuestionListener.h"
 #include "src/Screens/Common/ScreenAfterIntro.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
+#include "support/QuestionListenerTestSupport.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
-using programtest::Image;
-using programtest::Result;
-using programtest::Scenario;
+using namespace startsequence;
+using gametest::RecordingListener;
 
 namespace {
-
-class RecordingListener : public OrvexFramework::CQuestionListener {
- public:
-  void OnAnswer(const std::string& id, bool yes) override { answers.push_back(id + (yes ? " yes" : " no")); }
-  std::vector<std::string> answers;
-};
-
-struct Rgb {
-  int r, g, b;
-};
-
-bool Near(uint32_t argb, Rgb c, int tolerance = 8) {
-  return std::abs(int((argb >> 16) & 0xFF) - c.r) <= tolerance &&
-         std::abs(int((argb >> 8) & 0xFF) - c.g) <= tolerance && std::abs(int(argb & 0xFF) - c.b) <= tolerance;
-}
-
-// Pixels of the rectangle that are far from the colour: the letters drawn
-// over a flat window.
-int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (!Near(image.At(x, y), c, 40)) ++n;
-  return n;
-}
-
-// The shipped window colours over a black frame (the pictures' alpha is 240).
-constexpr Rgb kDialogWindow{28, 49, 75};
-constexpr Rgb kInfoWindow{41, 38, 66};
-constexpr Rgb kButtonUp{40, 110, 120};
-
-// The buttons the shipped dialog scripts lay out.
-constexpr int kButtonY = 484;
-constexpr int kYesX = 402, kNoX = 622, kOkX = 512;
 
 // The Info rows that the screen scripts wrote ("Lua: <file>: <callback> ...").
 std::vector<std::string> ScriptRows(const Result& r) {
@@ -112,14 +77,15 @@ TEST_P(ShippedDialogTest, TheScriptDrawsTheDialogAndItsButtonsAnswer) {
 
   ASSERT_EQ(r.frames.count(30), 1u);
   const Image& image = r.frames.at(30).image;
-  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow)) << std::hex << image.At(250, 470) << " the window";
-  EXPECT_TRUE(Near(image.At(200, 384), {0, 0, 0})) << std::hex << image.At(200, 384) << " nothing beside it";
+  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 8)) << std::hex << image.At(250, 470) << " the window";
+  EXPECT_TRUE(Near(image.At(200, 384), {0, 0, 0}, 8))
+      << std::hex << image.At(200, 384) << " nothing beside it";
   EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
   // The question is wrapped: its second line lies below the first.
   EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the question's first line";
   EXPECT_GT(Marked(image, 262, 352, 762, 376, kDialogWindow), 50) << "the question's second line";
   const int firstButton = file == "OKScreen.lua" ? kOkX : kYesX;
-  EXPECT_TRUE(Near(image.At(firstButton - 64, kButtonY + 16), kButtonUp))
+  EXPECT_TRUE(Near(image.At(firstButton - 64, kButtonY + 16), kButtonUp, 8))
       << std::hex << image.At(firstButton - 64, kButtonY + 16) << " the button's face";
   EXPECT_GT(Marked(image, firstButton - 40, kButtonY - 14, firstButton + 40, kButtonY + 14, kButtonUp), 20)
       << "the button's caption";
@@ -179,11 +145,13 @@ TEST(ShippedDialogsAfterIntroTest, ANoticeAQuestionAndAMessageLeadToAQuitWithYes
 
   ASSERT_EQ(r.frames.count(28), 1u);
   const Image& notice = r.frames.at(28).image;
-  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow)) << std::hex << notice.At(300, 490) << " the notice's window";
+  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow, 8))
+      << std::hex << notice.At(300, 490) << " the notice's window";
   EXPECT_GT(Marked(notice, 282, 300, 742, 420, kInfoWindow), 200) << "the notice's text";
   ASSERT_EQ(r.frames.count(68), 1u);
   const Image& question = r.frames.at(68).image;
-  EXPECT_TRUE(Near(question.At(250, 470), kDialogWindow)) << std::hex << question.At(250, 470) << " the question";
+  EXPECT_TRUE(Near(question.At(250, 470), kDialogWindow, 8))
+      << std::hex << question.At(250, 470) << " the question";
   if (HasFailure()) {
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 28, "notice") << " and "
                   << programtest::SavePng(r, 68, "question");

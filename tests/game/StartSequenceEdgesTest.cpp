@@ -35,12 +35,6 @@ void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.title; }
 
 class StartSequenceSkipTest : public ::testing::TestWithParam<SkipCase> {};
 
-int FirstTop(const std::vector<std::string>& tops, const std::string& kind) {
-  for (size_t n = 0; n < tops.size(); ++n)
-    if (tops[n] == kind) return int(n);
-  return -1;
-}
-
 TEST_P(StartSequenceSkipTest, InputSkipsOnlyWhatItMay) {
   Player p;
   Seen seen;

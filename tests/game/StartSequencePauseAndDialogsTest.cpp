@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/IntroScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "support/ShippedSequencePlayer.h"
@@ -219,8 +218,6 @@ void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.title; }
 
 class StartSequenceQuitQuestionTest : public ::testing::TestWithParam<QuitCase> {};
 
-constexpr Rgb kDialogWindow{28, 49, 75};
-
 TEST_P(StartSequenceQuitQuestionTest, WithAskBeforeExitACloseRequestAsksFirst) {
   const QuitCase& c = GetParam();
   Player p;
@@ -301,20 +298,15 @@ TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenOverTheInfoScreenOpen
   p.reactions.push_back([&](int n) {
     if (p.infoFrom >= 0 && pressedAt < 0 && n == p.infoFrom + 30) {
       pressedAt = n;
-      CProfileManager* profiles = CProfileManager::GetInstance();
-      if (!profiles->GetCurrentProfile()) {
-        profiles->AddNewProfile("Tester");
-        profiles->SetCurrentProfile("Tester");
-      }
-      profiles->GetCurrentProfile()->SetFullScreenModeEnabled(false);
-      profileFullScreenBefore = profiles->GetCurrentProfile()->IsFullScreenModeEnabled();
+      CurrentProfile()->SetFullScreenModeEnabled(false);
+      profileFullScreenBefore = CurrentProfile()->IsFullScreenModeEnabled();
       Scenario::PushEvent(Scenario::KeyEvent(SDLK_LALT, true, KMOD_LALT));
       Scenario::PushEvent(Scenario::KeyEvent(SDLK_RETURN, true, KMOD_LALT));
     }
     if (pressedAt >= 0 && n == pressedAt + 2) {
       top = TopKind();
       if (auto* dialog = dynamic_cast<ScriptedDialog*>(TopScreen())) question = dialog->GetQuestion();
-      profileFullScreenAfter = CProfileManager::GetInstance()->GetCurrentProfile()->IsFullScreenModeEnabled();
+      profileFullScreenAfter = CurrentProfile()->IsFullScreenModeEnabled();
       fullScreenAfter = App()->IsFullScreen();
     }
   });
@@ -326,10 +318,7 @@ TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenOverTheInfoScreenOpen
   ASSERT_GE(pressedAt, 0);
   EXPECT_EQ(top, "MSG_WARNING");
   EXPECT_NE(question.find('\n'), std::string::npos) << "wrapped: " << question;
-  std::string unwrapped;
-  for (char ch : question)
-    if (ch != '\n') unwrapped.push_back(ch);
-  EXPECT_EQ(unwrapped,
+  EXPECT_EQ(WithoutLineFeeds(question),
             "The game cannot be switched to windowed mode because your screen resolution is not supported.");
   EXPECT_FALSE(profileFullScreenBefore);
   EXPECT_TRUE(profileFullScreenAfter);

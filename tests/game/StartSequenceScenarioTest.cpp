@@ -38,12 +38,28 @@
 #include "src/Screens/Common/LogoScreens.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
 using programtest::FrameReadBack;
-using programtest::Image;
-using programtest::Result;
-using programtest::Scenario;
+using startsequence::Image;
+using startsequence::IniValue;
+using startsequence::kButtonUp;
+using startsequence::kButtonY;
+using startsequence::kDialogWindow;
+using startsequence::kInfoWindow;
+using startsequence::kNoX;
+using startsequence::kOkX;
+using startsequence::kPrompt;
+using startsequence::kYesX;
+using startsequence::Manager;
+using startsequence::Marked;
+using startsequence::Near;
+using startsequence::Result;
+using startsequence::Rgb;
+using startsequence::Scenario;
+using startsequence::TopKind;
+using startsequence::TopScreen;
 
 namespace {
 
@@ -52,28 +68,12 @@ namespace {
 constexpr int kLineLeft = 100;        // where the progress line and its ball start
 constexpr float kLineWidth = 824.0f;  // the "ProgressLine" sprite's full width
 constexpr int kLineY = 700;
-constexpr int kButtonY = 484;
-constexpr int kYesX = 402, kNoX = 622, kOkX = 512;
-constexpr const char* kPrompt = "Press any key to continue";
 constexpr const char* kLoading = "Loading...";
 
-struct Rgb {
-  int r, g, b;
-};
 constexpr Rgb kLineColour{90, 200, 220};
 constexpr Rgb kBallColour{250, 236, 200};
-// The window pictures (alpha 240) over the black frame.
-constexpr Rgb kDialogWindow{28, 49, 75};
-constexpr Rgb kInfoWindow{41, 38, 66};
-constexpr Rgb kButtonUp{40, 110, 120};
 
 Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-
-bool Near(uint32_t argb, Rgb c, int tolerance) {
-  const Rgb p = ToRgb(argb);
-  return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
-         std::abs(p.b - c.b) <= tolerance;
-}
 
 std::string Hex(uint32_t argb) {
   char text[16];
@@ -92,32 +92,12 @@ kesimg::Image Picture(const std::string& file) {
 
 // ---- What the player sees ----
 
-EntityManager* Entities() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
-OrvexFramework::CScreenEntity* Top() {
-  EntityManager* manager = Entities();
-  return manager ? manager->GetTopScreen() : nullptr;
-}
-
-// The top screen: "distributor" and "maker" for the two logos (both are
-// named "TavikLogoScreen"), otherwise its name; "" without one.
-std::string TopName() {
-  OrvexFramework::CScreenEntity* top = Top();
-  if (!top) return "";
-  if (dynamic_cast<CGlimfinLogoScreen*>(top)) return "distributor";
-  if (dynamic_cast<CTavikLogoScreen*>(top)) return "maker";
-  return top->GetName();
-}
-
 // The top screen is fully faded in and no other screen is drawn (the one
 // before it has finished fading out).
 bool TopAloneAndOpaque() {
-  OrvexFramework::CScreenEntity* top = Top();
+  OrvexFramework::CScreenEntity* top = TopScreen();
   if (!top || top->GetScrOpacity() < 1.0f) return false;
-  for (OrvexFramework::CEntity* e : Entities()->GetRenderList())
+  for (OrvexFramework::CEntity* e : Manager()->GetRenderList())
     if (e && e != top && dynamic_cast<OrvexFramework::CScreenEntity*>(e)) return false;
   return true;
 }
@@ -126,7 +106,7 @@ bool TopAloneAndOpaque() {
 // narrows the sprite's texture rectangle to p): -1 while no loading
 // screen is on top.
 float DrawnLineWidth() {
-  if (!dynamic_cast<OrvexFramework::CLoadScreen*>(Top())) return -1.0f;
+  if (!dynamic_cast<OrvexFramework::CLoadScreen*>(TopScreen())) return -1.0f;
   kesSprite* line = startscreens::FindEngineSprite("ProgressLine");
   if (!line) return -1.0f;
   float x = 0, y = 0, w = 0, h = 0;
@@ -135,12 +115,12 @@ float DrawnLineWidth() {
 }
 
 std::string LoadScreenText() {
-  auto* load = dynamic_cast<OrvexFramework::CLoadScreen*>(Top());
+  auto* load = dynamic_cast<OrvexFramework::CLoadScreen*>(TopScreen());
   return load && load->GetTextEntity() ? load->GetTextEntity()->GetText() : "";
 }
 
 const OrvexFramework::CMovieEntity* IntroMovie() {
-  auto* intro = dynamic_cast<CIntroScreen*>(Top());
+  auto* intro = dynamic_cast<CIntroScreen*>(TopScreen());
   if (!intro) return nullptr;
   for (OrvexFramework::CEntity* child : intro->GetChildren())
     if (auto* movie = dynamic_cast<OrvexFramework::CMovieEntity*>(child)) return movie;
@@ -148,7 +128,7 @@ const OrvexFramework::CMovieEntity* IntroMovie() {
 }
 
 bool IntroScreenExists() {
-  EntityManager* manager = Entities();
+  EntityManager* manager = Manager();
   if (!manager) return false;
   for (OrvexFramework::CEntity* e : manager->GetEntities())
     if (dynamic_cast<CIntroScreen*>(e)) return true;
@@ -192,7 +172,7 @@ struct Seen {
 
 Seen Look() {
   Seen seen;
-  seen.top = TopName();
+  seen.top = TopKind();
   seen.topAlone = TopAloneAndOpaque();
   seen.lineWidth = DrawnLineWidth();
   seen.loadText = LoadScreenText();
@@ -317,8 +297,8 @@ Play PlayTheSequence() {
   Scenario s;
   s.FrameMs(20).FrameLimit(kFrameLimit).WallClockLimit(600);
   s.EachFrame([&player](int n) { player.BeforeFrame(n); });
-  s.SnapshotWhen("distributor", [] { return TopName() == "distributor" && TopAloneAndOpaque(); });
-  s.SnapshotWhen("maker", [] { return TopName() == "maker" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("distributor", [] { return TopKind() == "distributor" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("maker", [] { return TopKind() == "maker" && TopAloneAndOpaque(); });
   // Asked once per render until it holds: counts the loading frames.
   s.SnapshotWhen("loading", [&loadingFrames] {
     if (DrawnLineWidth() > 0.0f) ++loadingFrames;
@@ -329,9 +309,9 @@ Play PlayTheSequence() {
     const OrvexFramework::CMovieEntity* movie = IntroMovie();
     return movie && TopAloneAndOpaque() && movie->GetClock() >= kIntroMoment;
   });
-  s.SnapshotWhen("info", [] { return TopName() == "InfoScreen" && TopAloneAndOpaque(); });
-  s.SnapshotWhen("quit", [] { return TopName() == "STARTUP_QUIT" && TopAloneAndOpaque(); });
-  s.SnapshotWhen("message", [] { return TopName() == "STARTUP_MESSAGE" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("info", [] { return TopKind() == "InfoScreen" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("quit", [] { return TopKind() == "STARTUP_QUIT" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("message", [] { return TopKind() == "STARTUP_MESSAGE" && TopAloneAndOpaque(); });
   play.result = s.Run();
   play.iniAfter = testsupport::ReadFile(play.result.saveFolder + "app.ini");
   play.profilesAfter = testsupport::ReadFile(play.result.saveFolder + "profiles.lua");
@@ -378,14 +358,6 @@ class KeepOnFailure {
   const FrameReadBack* m_back;
   int m_parts;
 };
-
-std::string IniValue(const std::string& ini, const std::string& key) {
-  size_t at = ini.find("\n" + key + "=");
-  if (at == std::string::npos) return "";
-  at += key.size() + 2;
-  const size_t end = ini.find_first_of("\r\n", at);
-  return ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
 
 // ---- The checks of the pictures ----
 
@@ -519,15 +491,6 @@ int MovieMismatches(const FrameReadBack& back, const std::vector<uint32_t>& fram
       if (!Near(back.image.At(x, y), MovieColour(frame[size_t(y) * 1024 + size_t(x)]), 3)) ++wrong;
     }
   return wrong;
-}
-
-// Pixels of the rectangle far from the colour: letters over a flat window.
-int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (!Near(image.At(x, y), c, 40)) ++n;
-  return n;
 }
 
 int Differing(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {

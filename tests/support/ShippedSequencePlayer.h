@@ -1,8 +1,9 @@
 // The shipped start sequence as the scenario tests drive it: the screens
-// by what they are, rows and saved files of a run, pixel helpers, and a
-// player who goes through the sequence by its shortest path (the logos
-// skipped by keys, a key at the loading prompt, a click into the intro)
-// and notes the frame each stage came in.
+// by what they are, rows and saved files of a run, the shipped dialogs'
+// colours and buttons, pixel helpers, and a player who goes through the
+// sequence by its shortest path (the logos skipped by keys, a key at the
+// loading prompt, a click into the intro) and notes the frame each stage
+// came in.
 #pragma once
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/LoadScreen.h"
 #include "src/Screens/Common/LogoScreens.h"
 #include "support/LuaTestSupport.h"
@@ -32,8 +34,9 @@ using programtest::Scenario;
 constexpr float kFrameSeconds = 0.02f;
 // Where the player's clicks go: away from every pixel the tests read.
 constexpr int kAwayX = 1000, kAwayY = 60;
-// The buttons of the shipped question.
-constexpr int kButtonY = 484, kYesX = 402, kNoX = 622;
+// The buttons the shipped dialog scripts lay out: "YES" and "NO" of the
+// question, "OK" of the message.
+constexpr int kButtonY = 484, kYesX = 402, kNoX = 622, kOkX = 512;
 
 const char kPrompt[] = "Press any key to continue";
 const char kIntroDestroyed[] = "IntroScreenScreen entity destroy";
@@ -69,6 +72,14 @@ T* FindScreen() {
   return nullptr;
 }
 
+// The first frame before which `kind` was on top, in tops recorded frame
+// by frame, or -1.
+inline int FirstTop(const std::vector<std::string>& tops, const std::string& kind) {
+  for (size_t n = 0; n < tops.size(); ++n)
+    if (tops[n] == kind) return int(n);
+  return -1;
+}
+
 inline int ScreensNamed(const std::string& name) {
   EntityManager* manager = Manager();
   int count = 0;
@@ -93,9 +104,33 @@ inline std::string IniValue(const std::string& ini, const std::string& key) {
 
 inline bool Saved(const Result& r) { return std::filesystem::exists(r.saveFolder + "profiles.lua"); }
 
+// A dialog's text without the line feeds its wrap put in.
+inline std::string WithoutLineFeeds(const std::string& text) {
+  std::string unwrapped;
+  for (char ch : text)
+    if (ch != '\n') unwrapped.push_back(ch);
+  return unwrapped;
+}
+
+// The current profile; "Tester" is made and chosen when there is none.
+inline CountedPtr<CProfile> CurrentProfile() {
+  CProfileManager* profiles = CProfileManager::GetInstance();
+  if (!profiles->GetCurrentProfile()) {
+    profiles->AddNewProfile("Tester");
+    profiles->SetCurrentProfile("Tester");
+  }
+  return profiles->GetCurrentProfile();
+}
+
 struct Rgb {
   int r, g, b;
 };
+
+// The shipped window pictures (alpha 240) over a black frame, and a
+// button's face.
+constexpr Rgb kDialogWindow{28, 49, 75};
+constexpr Rgb kInfoWindow{41, 38, 66};
+constexpr Rgb kButtonUp{40, 110, 120};
 
 inline bool Near(uint32_t argb, Rgb c, int tolerance) {
   return std::abs(int((argb >> 16) & 0xFF) - c.r) <= tolerance &&
