@@ -69,8 +69,9 @@ int Lit(const Image& image, int x0, int y0, int x1, int y1, int above = 100) {
 TEST(ShippedIntroScriptTest, PlaysTheMovieCentredForItsLengthWithASkipButtonOverTheScreenAndAHint) {
   StandInScreen* intro = nullptr;
   float duration = 0.0f;
-  bool moviePlaying = false, movieCentred = false, skipCoversTheScreen = false;
-  std::string hint;
+  bool moviePlaying = false, movieCentred = false;
+  int buttons = 0, screenCoveringButtons = 0;
+  std::vector<std::string> texts;
   std::vector<std::string> presses;
   Scenario s;
   s.WithoutFirstScreen().FrameMs(20).FrameLimit(90);
@@ -87,10 +88,12 @@ TEST(ShippedIntroScriptTest, PlaysTheMovieCentredForItsLengthWithASkipButtonOver
     }
     for (ButtonExEntity* button : ChildrenOf<ButtonExEntity>(intro)) {
       const kesRect& rect = button->GetLocalRect();
-      skipCoversTheScreen = rect.x1 == 0.0f && rect.y1 == 0.0f && rect.x2 == 1024.0f && rect.y2 == 768.0f &&
-                            button->GetX() == 0.0f && button->GetY() == 0.0f;
+      ++buttons;
+      if (rect.x1 == 0.0f && rect.y1 == 0.0f && rect.x2 == 1024.0f && rect.y2 == 768.0f &&
+          button->GetX() == 0.0f && button->GetY() == 0.0f)
+        ++screenCoveringButtons;
     }
-    for (TextEntity* text : ChildrenOf<TextEntity>(intro)) hint = text->GetText();
+    for (TextEntity* text : ChildrenOf<TextEntity>(intro)) texts.push_back(text->GetText());
   });
   // Past the movie's one-second fade-in.
   s.SnapshotAfter(70);
@@ -103,8 +106,9 @@ TEST(ShippedIntroScriptTest, PlaysTheMovieCentredForItsLengthWithASkipButtonOver
   EXPECT_EQ(duration, 8.0f);
   EXPECT_TRUE(moviePlaying);
   EXPECT_TRUE(movieCentred);
-  EXPECT_TRUE(skipCoversTheScreen);
-  EXPECT_EQ(hint, "Click to skip the intro");
+  EXPECT_EQ(buttons, 1) << "the skip button alone";
+  EXPECT_EQ(screenCoveringButtons, 1) << "the skip button covers the screen";
+  EXPECT_EQ(texts, std::vector<std::string>{"Click to skip the intro"});
   EXPECT_EQ(presses, std::vector<std::string>{"IntroSkip"}) << "a click anywhere presses the skip button";
   EXPECT_TRUE(r.HasRow("Info", "Lua: IntroScreen.lua: OnCreateContent"));
 

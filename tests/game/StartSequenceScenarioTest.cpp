@@ -685,13 +685,16 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
     ASSERT_NEAR(seen.lineWidth, float(progress) * kLineWidth / 870.0f, 1e-3f) << "frame " << n;
   }
   ASSERT_GE(firstOnTop, 0);
+  ASSERT_GE(firstStep, 0) << "the line never grew";
   EXPECT_NEAR(firstStep - firstOnTop, 75, 1) << "the wait is 1.5 s";
   EXPECT_EQ(steps, 174 + kPromptReadFrames + 1) << "174 steps, then the prompt until the key";
+  ASSERT_GT(play.seen.size(), size_t(firstStep + 174)) << "the run ended during the loading";
   EXPECT_EQ(play.seen[size_t(firstStep + 173)].loadText, kLoading);
   EXPECT_EQ(play.seen[size_t(firstStep + 174)].loadText, kPrompt)
       << "the prompt in the frame after the last step";
   // The loading screen waits for the key, which opens the intro at once.
   ASSERT_GT(play.keyFrame, 0);
+  ASSERT_LT(size_t(play.keyFrame), play.seen.size());
   EXPECT_EQ(play.seen[size_t(play.keyFrame) - 1].top, "LoadScreen");
   EXPECT_EQ(play.seen[size_t(play.keyFrame)].top, CIntroScreen::kScreenName);
 }
