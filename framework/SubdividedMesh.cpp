@@ -4,7 +4,7 @@
 
 SubdividedMesh::SubdividedMesh(unsigned columns, unsigned rows, float w, float h, float u0, float v0, float u1,
                                float v1)
-    : m_columns(columns ? columns : 1), m_rows(rows ? rows : 1), m_width(w), m_height(h) {
+    : m_columns(columns ? columns : 1), m_rows(rows ? rows : 1) {
   const unsigned C = m_columns, R = m_rows;
   m_vertices.reserve(size_t(C + 1) * (R + 1));
   m_offsets.reserve(size_t(C + 1) * (R + 1));

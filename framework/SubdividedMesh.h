@@ -36,8 +36,6 @@ class SubdividedMesh {
   std::vector<unsigned> m_quads;
   unsigned m_columns;
   unsigned m_rows;
-  float m_width;
-  float m_height;
 };
 
 class CMeshShader {
