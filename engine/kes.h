@@ -61,8 +61,10 @@ enum {
 // Primitive kinds of Gfx_StartBatch (vertices per primitive).
 enum { KESPRIM_LINES = 2, KESPRIM_TRIPLES = 3, KESPRIM_QUADS = 4 };
 
-// The engine states, one enumeration per kind.
-enum kesBoolState {
+// The engine states, one enumeration per kind. Each is int-based, so that
+// any number a caller passes is a value of its type and an unknown state is
+// refused rather than undefined.
+enum kesBoolState : int {
   KES_WINDOWED = 1,
   KES_ZBUFFER = 2,
   KES_TEXTUREFILTER = 3,
@@ -73,7 +75,7 @@ enum kesBoolState {
   KES_ADAPTIVEFPS = 52,
 };
 
-enum kesFuncState {
+enum kesFuncState : int {
   KES_FRAMEFUNC = 8,
   KES_RENDERFUNC = 9,
   KES_FOCUSLOSTFUNC = 10,
@@ -84,12 +86,12 @@ enum kesFuncState {
   KES_MODECHANGINGFUNC = 53,
 };
 
-enum kesHwndState {
+enum kesHwndState : int {
   KES_HWND = 15,
   KES_HWNDPARENT = 16,
 };
 
-enum kesIntState {
+enum kesIntState : int {
   KES_SCREENWIDTH = 17,
   KES_SCREENHEIGHT = 18,
   KES_SCREENBPP = 19,
@@ -101,7 +103,7 @@ enum kesIntState {
   KES_POWERSTATUS = 25,
 };
 
-enum kesStringState {
+enum kesStringState : int {
   KES_ICON = 26,
   KES_TITLE = 27,
   KES_INIFILE = 28,

@@ -47,7 +47,11 @@ CSliderEntity::CSliderEntity(const std::string& name, SliderListener* listener) 
 CSliderEntity::~CSliderEntity() = default;
 
 void CSliderEntity::Build() {
-  if (!AddChildren(new CSlEntity(this), new CSlBarEntity(this))) return;
+  // Made one after the other: the order of a call's arguments is not fixed,
+  // and at equal depth the GUI entity made later is the one above.
+  auto* bar = new CSlBarEntity(this);
+  auto* thumb = new CSlEntity(this);
+  if (!AddChildren(thumb, bar)) return;
   m_thumb->SetZ(1.0f);
 }
 

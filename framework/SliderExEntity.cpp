@@ -16,7 +16,13 @@ SliderExEntity::SliderExEntity(const std::string& name, SliderListener* listener
 
 SliderExEntity::~SliderExEntity() = default;
 
-void SliderExEntity::Build() { AddChildren(new SlExEntity(this), new CSlBarEntity(this)); }
+void SliderExEntity::Build() {
+  // The bar is made first: the thumb keeps the bar's depth, and at equal
+  // depth the GUI entity made later is the one above.
+  auto* bar = new CSlBarEntity(this);
+  auto* thumb = new SlExEntity(this);
+  AddChildren(thumb, bar);
+}
 
 void SliderExEntity::Render() {
   const CSlEntity* thumb = GetThumb();

@@ -106,6 +106,7 @@ void CScriptManager::Open() {
   // of an unprotected error to the standard error stream.
   m_state = luaL_newstate();
   if (!m_state) return;
+  ++m_stateNumber;
   // The standard libraries as globals. The coroutine library belongs to the
   // base library in the Lua the content was written for, so it is opened
   // too; bit32 is not.
@@ -183,6 +184,29 @@ void CScriptManager::ClearGlobal(const char* name) {
   CLuaStackGuard guard(m_state);
   lua_pushnil(m_state);
   SetGlobalFromTop(name);
+}
+
+CScriptManager::GlobalHold CScriptManager::HoldGlobal(const char* name) {
+  GlobalHold hold;
+  if (!m_state || !name) return hold;
+  CLuaStackGuard guard(m_state);
+  if (!PushGlobal(name)) return hold;
+  hold.ref = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  if (hold.ref != LUA_NOREF && hold.ref != LUA_REFNIL) hold.state = m_stateNumber;
+  return hold;
+}
+
+bool CScriptManager::GlobalHolds(const char* name, const GlobalHold& hold) {
+  if (!m_state || !name || hold.state != m_stateNumber) return false;
+  CLuaStackGuard guard(m_state);
+  if (!PushGlobal(name)) return false;
+  lua_rawgeti(m_state, LUA_REGISTRYINDEX, hold.ref);
+  return lua_rawequal(m_state, -1, -2) != 0;
+}
+
+void CScriptManager::ReleaseHold(GlobalHold& hold) {
+  if (m_state && hold.state == m_stateNumber) luaL_unref(m_state, LUA_REGISTRYINDEX, hold.ref);
+  hold = GlobalHold();
 }
 
 void CScriptManager::SetGlobalFromTop(const char* name) {

@@ -15,6 +15,7 @@
 #include <luabind/luabind.hpp>
 
 #include "framework/base/Profiler.h"
+#include "framework/script/ScriptGlobalHold.h"
 
 // Restores the stack top it found when it goes out of scope.
 class CLuaStackGuard {
@@ -81,6 +82,17 @@ class CScriptManager {
   // Sets the global `name` to nil.
   void ClearGlobal(const char* name);
 
+  // A hold on the value the global `name` has now (kept alive in the
+  // registry), to ask later whether the global still holds that very value.
+  // The values are compared raw: nothing of an object is read, so a holder
+  // in the middle of its destruction may ask. A hold outlives a reset of the
+  // state harmlessly: it then holds nothing.
+  using GlobalHold = ScriptGlobalHold;
+  GlobalHold HoldGlobal(const char* name);
+  bool GlobalHolds(const char* name, const GlobalHold& hold);
+  // Lets the value go; the hold then holds nothing.
+  void ReleaseHold(GlobalHold& hold);
+
   // Writes the Error row "Lua error: " + the value at the top of the stack.
   void LogLuaError();
 
@@ -117,6 +129,7 @@ class CScriptManager {
   void SetGlobalFromTop(const char* name);
 
   lua_State* m_state = nullptr;
+  unsigned m_stateNumber = 0;  // counts the states opened, for GlobalHold
 };
 
 // The console step of the error report: the developer console installs a

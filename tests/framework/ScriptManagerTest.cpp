@@ -312,6 +312,37 @@ TEST_F(ScriptHostTest, AGlobalIsAskedAboutItsObjectByAddressAndCanBeCleared) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(ScriptHostTest, AHoldAnswersWhetherTheGlobalStillHoldsThatVeryValue) {
+  Timer held;
+  Host()->SetGlobal("timer", &held);
+  CScriptManager::GlobalHold hold = Host()->HoldGlobal("timer");
+  const int top = lua_gettop(State());
+  EXPECT_TRUE(Host()->GlobalHolds("timer", hold));
+  Run("copy = timer");
+  EXPECT_TRUE(Host()->GlobalHolds("copy", hold)) << "the same value under another name";
+  Host()->SetGlobal("timer", &held);
+  EXPECT_FALSE(Host()->GlobalHolds("timer", hold)) << "set anew: another value, though of the same object";
+  Run("timer = copy");
+  EXPECT_TRUE(Host()->GlobalHolds("timer", hold));
+  Host()->ClearGlobal("timer");
+  EXPECT_FALSE(Host()->GlobalHolds("timer", hold));
+  EXPECT_FALSE(Host()->GlobalHolds("absent", hold));
+  EXPECT_EQ(lua_gettop(State()), top);
+  Host()->ReleaseHold(hold);
+  EXPECT_FALSE(Host()->GlobalHolds("copy", hold)) << "a released hold holds nothing";
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ScriptHostTest, AHoldOfAnEarlierStateHoldsNothing) {
+  Run("value = {}");
+  CScriptManager::GlobalHold hold = Host()->HoldGlobal("value");
+  ASSERT_NE(luatest::FreshScriptState(), nullptr);
+  Run("value = {}");
+  EXPECT_FALSE(Host()->GlobalHolds("value", hold));
+  Host()->ReleaseHold(hold);  // harmless: the reference belonged to the old state
+  EXPECT_FALSE(Host()->GlobalHolds("value", Host()->HoldGlobal("absent")));
+}
+
 TEST_F(ScriptHostTest, ABoundCallNamesAFunctionAndNeverRunsItsTextAsCode) {
   Run("function Ping() pings = (pings or 0) + 1 end");
   const std::function<void()> ping = BindScriptFunctionCall("Ping");

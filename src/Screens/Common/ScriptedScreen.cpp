@@ -27,8 +27,16 @@ CScriptedScreenBase::CScriptedScreenBase(const std::string& name, const std::str
 CScriptedScreenBase::~CScriptedScreenBase() {
   CScriptManager* host = CScriptManager::GetInstance();
   host->CallFunction("OnFreeContent");
-  // Compared as the "Screen" it was bound as; nothing of the screen is read.
-  if (host->GlobalIs<VuskScreen>(m_scriptVariable.c_str(), this)) host->ClearGlobal(m_scriptVariable.c_str());
+  // Cleared only while it still holds the value this screen bound; the
+  // values are compared raw, since the screen is half destroyed by now.
+  if (host->GlobalHolds(m_scriptVariable.c_str(), m_boundGlobal)) host->ClearGlobal(m_scriptVariable.c_str());
+  host->ReleaseHold(m_boundGlobal);
+}
+
+void CScriptedScreenBase::HoldBoundGlobal() {
+  CScriptManager* host = CScriptManager::GetInstance();
+  host->ReleaseHold(m_boundGlobal);
+  m_boundGlobal = host->HoldGlobal(m_scriptVariable.c_str());
 }
 
 void CScriptedScreenBase::AttachScriptAndPlace() {
@@ -42,6 +50,7 @@ void CScriptedScreenBase::AttachScriptAndPlace() {
 void CScriptedScreenBase::AttachScript(const std::string& variable, const std::string& path) {
   KES_PROFILE_ZONE("CScriptedScreen::AttachScript");
   BindGlobal(variable);
+  if (variable == m_scriptVariable) HoldBoundGlobal();
   CScriptManager* host = CScriptManager::GetInstance();
   host->DoFile(path);
   host->CallFunction("OnCreateContent");
@@ -54,6 +63,7 @@ void CScriptedScreenBase::BindGlobal(const std::string& variable) {
 void CScriptedScreenBase::RebindScript() {
   KES_PROFILE_ZONE("CScriptedScreen::RebindScript");
   BindGlobal(m_scriptVariable);
+  HoldBoundGlobal();
   CScriptManager::GetInstance()->DoFile(m_scriptPath);
 }
 

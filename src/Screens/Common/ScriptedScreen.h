@@ -16,6 +16,7 @@
 #include <string>
 
 #include "framework/ButtonListener.h"
+#include "framework/script/ScriptGlobalHold.h"
 #include "src/Vusk/VuskScreen.h"
 
 class ButtonExEntity;
@@ -79,12 +80,17 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
   virtual void BindGlobal(const std::string& variable);
 
  private:
+  // Takes a hold on the value just bound to the screen's own global, for
+  // the destructor to clear that global only while it still holds it.
+  void HoldBoundGlobal();
+
   std::string m_scriptVariable;
   std::string m_scriptPath;
   bool m_keepArrowCursor = true;
   float m_initialDepth;
   float m_initialLayer;
   bool m_attached = false;
+  ScriptGlobalHold m_boundGlobal;
 };
 
 // The template over the concrete class: what is T's own is its script class
