@@ -15,6 +15,10 @@ function(kes_add_layer name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(KES_FUZZ)
+    # Coverage for the fuzzer; the tests' own sources go without it.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # A test program per layer: every tests/<dir>/*.cpp, linked with the
@@ -26,7 +30,5 @@ function(kes_add_test_suite name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE test_support ${ARGN})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+  kes_add_suite_tests(${name})
 endfunction()
