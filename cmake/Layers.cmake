@@ -15,6 +15,12 @@ function(kes_add_layer name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(KES_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug" AND name MATCHES "^(platform|base|engine)$")
+    # The layers that decode pictures, fonts and sound and batch every quad
+    # run their pixel and sample loops in every test: optimised a little,
+    # they cost the sanitizers' checks without the unoptimised overhead.
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   if(KES_FUZZ)
     # Coverage for the fuzzer; the tests' own sources go without it.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
