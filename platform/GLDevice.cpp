@@ -15,9 +15,14 @@
 namespace plat {
 
 namespace {
-// Segments of the streaming vertex ring (kMaxVertices vertices each): 16 MB,
-// more than a frame of even very busy scenes, so that fences set at
-// presentation time are all the ring ever waits for.
+// Segments of the streaming vertex ring (kMaxVertices vertices each, 128 KB).
+// The ring starts with kFirstStreamSegments (1 MB: a frame of an ordinary
+// scene) and doubles, up to kStreamSegments (16 MB: more than a frame of
+// even very busy scenes), whenever a batch would otherwise have to wait for
+// a segment of the frame being drawn, so that fences set at presentation
+// time are all the ring ever waits for. Starting small spares every device
+// the cost of filling 16 MB of storage it mostly never uses.
+constexpr int kFirstStreamSegments = 8;
 constexpr int kStreamSegments = 128;
 
 // A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
@@ -297,6 +302,8 @@ struct GLDevice::Impl {
   DeviceVertex* streamBase = nullptr;    // persistent mapping of the ring
   uint64_t segmentsUsed = 0;             // segments drawn from, ever
   int streamOffset = 0;                  // first vertex of the current segment
+  int ringSegments = 0;                  // segments of the ring's storage now
+  uint64_t ringStart = 0;                // segmentsUsed when that storage was made
   struct Fence {
     GLsync sync;
     uint64_t position;  // segmentsUsed when it was set
@@ -402,6 +409,51 @@ struct GLDevice::Impl {
       p.tex1Version = tex1Version;
     }
     return true;
+  }
+
+  // Makes the ring's storage with `segments` segments (a previous storage
+  // goes; draws still in flight keep it until they are done) and points
+  // the vertex attributes at it. Persistently mapped where the driver
+  // offers immutable storage; else mapped per lock.
+  void MakeStreamBuffer(int segments) {
+    if (vbo) {
+      if (streamBase) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+      }
+      glDeleteBuffers(1, &vbo);
+    }
+    streamBase = nullptr;
+    ringSegments = segments;
+    ringStart = segmentsUsed;
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizeiptr bytes = GLsizeiptr(segments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex));
+    if (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage")) {
+      const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+      glBufferStorage(GL_ARRAY_BUFFER, bytes, nullptr, flags);
+      streamBase = static_cast<DeviceVertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, flags));
+    }
+    if (!streamBase) {
+      // Mutable storage for the mapping-per-lock way (a failed immutable
+      // allocation left the buffer without storage, so start afresh).
+      glDeleteBuffers(1, &vbo);
+      glGenBuffers(1, &vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    }
+    const GLsizei stride = sizeof(DeviceVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, x)));
+    glEnableVertexAttribArray(1);
+    // The ARGB word is the bytes B, G, R, A in memory: GL_BGRA takes them as
+    // red, green, blue and alpha.
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(DeviceVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, tx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, tx2)));
   }
 
   void ClearFences() {
@@ -710,41 +762,11 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   // Vertex array: one buffer for client vertices, the fixed quad indices.
   glGenVertexArrays(1, &d.vao);
   glBindVertexArray(d.vao);
-  glGenBuffers(1, &d.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-  const GLsizeiptr ringBytes = GLsizeiptr(kStreamSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex));
   d.streamLocked = nullptr;
   d.streamFilled = false;
-  d.streamBase = nullptr;
   d.segmentsUsed = 0;
   d.streamOffset = 0;
-  if (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage")) {
-    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-    glBufferStorage(GL_ARRAY_BUFFER, ringBytes, nullptr, flags);
-    d.streamBase = static_cast<DeviceVertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, ringBytes, flags));
-  }
-  if (!d.streamBase) {
-    // Mutable storage for the mapping-per-lock way (a failed immutable
-    // allocation left the buffer without storage, so start afresh).
-    glDeleteBuffers(1, &d.vbo);
-    glGenBuffers(1, &d.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    glBufferData(GL_ARRAY_BUFFER, ringBytes, nullptr, GL_STREAM_DRAW);
-  }
-  const GLsizei stride = sizeof(DeviceVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DeviceVertex, x)));
-  glEnableVertexAttribArray(1);
-  // The ARGB word is the bytes B, G, R, A in memory: GL_BGRA takes them as
-  // red, green, blue and alpha.
-  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(DeviceVertex, color)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DeviceVertex, tx)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DeviceVertex, tx2)));
+  d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
     uint16_t* q = &indices[size_t(n) * 6];
@@ -1387,14 +1409,22 @@ DeviceVertex* GLDevice::LockVertices() {
   if (!m_created) return nullptr;
   Impl& d = *m_impl;
   if (d.streamLocked) return d.streamLocked;
-  const uint64_t segment = d.segmentsUsed % kStreamSegments;
+  if (d.streamBase && d.ringSegments < kStreamSegments &&
+      d.segmentsUsed - d.ringStart >= uint64_t(d.ringSegments) &&
+      d.passedPosition < d.segmentsUsed - uint64_t(d.ringSegments) + 1) {
+    // The segment to reuse may not be drawn yet: a ring twice the size
+    // instead of a wait.
+    d.MakeStreamBuffer(std::min(d.ringSegments * 2, kStreamSegments));
+  }
+  const uint64_t ringUsed = d.segmentsUsed - d.ringStart;
+  const uint64_t segment = ringUsed % uint64_t(d.ringSegments);
   d.streamOffset = int(segment) * kMaxVertices;
   if (d.streamBase) {
-    if (d.segmentsUsed >= uint64_t(kStreamSegments)) {
+    if (ringUsed >= uint64_t(d.ringSegments)) {
       // The segment's previous batch must have been drawn: the first fence
       // set after it must have passed (fences older than that cover
       // nothing still needed). Without such a fence, one is set now.
-      const uint64_t needed = d.segmentsUsed - kStreamSegments + 1;
+      const uint64_t needed = d.segmentsUsed - uint64_t(d.ringSegments) + 1;
       if (d.passedPosition < needed) {
         while (!d.fences.empty() && d.fences.front().position < needed) {
           glDeleteSync(d.fences.front().sync);
@@ -1418,7 +1448,7 @@ DeviceVertex* GLDevice::LockVertices() {
   if (segment == 0) {
     // A new round of the ring: new storage; draws in flight keep the old one.
     glBufferData(GL_ARRAY_BUFFER,
-                 GLsizeiptr(kStreamSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex)), nullptr,
+                 GLsizeiptr(d.ringSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex)), nullptr,
                  GL_STREAM_DRAW);
   }
   void* p = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(d.streamOffset) * GLintptr(sizeof(DeviceVertex)),

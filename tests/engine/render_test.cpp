@@ -169,6 +169,32 @@ TEST_F(DepthRenderTest, DepthWriteBitDecidesWhetherLaterQuadsAreHidden) {
   }
 }
 
+TEST_F(RenderTest, ManyBatchesInOneFrameAllLandAsTheRingOfVerticesGrows) {
+  // Two textures taken in turn end a batch at every quad, so one frame
+  // takes far more batches than the vertex ring first holds (and more than
+  // it ever holds); each quad must still draw its own colour, frame after
+  // frame, while earlier batches of the frame are still queued.
+  HTEXTURE red = MakeTexture(1, 1, {0xFFFF0000u});
+  HTEXTURE green = MakeTexture(1, 1, {0xFF00FF00u});
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const int quads = frame == 0 ? 40 : 300;  // 300: past the ring's largest size
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    for (int n = 0; n < quads; ++n) {
+      const int cell = n % (kScreenW * kScreenH);
+      const float x = float(cell % kScreenW), y = float(cell / kScreenW);
+      kesQuad q = Quad(x, y, x + 1, y + 1, 0xFFFFFFFFu, (n + frame) % 2 ? green : red);
+      kes->Gfx_RenderQuad(&q);
+    }
+    kes->Gfx_EndScene();
+    for (int n : {0, 1, 7, 8, 9, 39, quads - 2, quads - 1}) {
+      const int cell = n % (kScreenW * kScreenH);
+      EXPECT_EQ(Rgb(cell % kScreenW, cell / kScreenW), (n + frame) % 2 ? 0x00FF00u : 0xFF0000u) << "quad " << n;
+    }
+  }
+}
+
 TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
   // First texture 8x8 white, second 2x2: red green / blue white. The quad
   // maps both textures wholly onto 8x8 pixels; the stage 1 transform
