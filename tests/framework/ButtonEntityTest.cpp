@@ -33,7 +33,7 @@
 #include "platform/Paths.h"
 #include "src/Base/Entity/ButtonAnimEntity.h"
 #include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Base/XMLDocument.h"
+#include "framework/XMLDocument.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"

@@ -10,7 +10,7 @@
 
 #include "engine/kesRect.h"
 #include "framework/GUIEntity.h"
-#include "src/Base/XMLDocument.h"
+#include "framework/XMLDocument.h"
 
 class kesSprite;
 class TextEntity;
