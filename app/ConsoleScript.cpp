@@ -1,5 +1,7 @@
 // The script class "Console": the console's script methods. The Lua global
 // of that name is the console object itself (set when the console is made).
+#include "app/ConsoleScript.h"
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
@@ -32,7 +34,7 @@ bool RegisterConsoleClass(lua_State* state) {
 
 }  // namespace
 
-bool RegisterConsoleScriptApi(lua_State* state) {
+bool RegisterConsole(lua_State* state) {
   // luabind ends the program on a second registration of a class.
   return RegisterOncePerState(state, "Console", &RegisterConsoleClass);
 }

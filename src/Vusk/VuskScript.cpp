@@ -1,6 +1,8 @@
 // Script classes of the game-layer bases: "VuskEntity" and "Screen". The
 // screen's virtual operations are bound through forwarding functions, so a
 // script call reaches the screen class's own override.
+#include "src/Vusk/VuskScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "src/Vusk/VuskEntity.h"

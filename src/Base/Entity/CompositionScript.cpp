@@ -1,6 +1,8 @@
 // Script classes "CompositionElement" and "CompositionSequence". Scripts
 // make them through "CreateCompositionElement" and
 // "CreateCompositionSequence"; the entity manager owns what they make.
+#include "src/Base/Entity/CompositionScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
