@@ -6,6 +6,7 @@
 #include <luabind/luabind.hpp>
 
 #include "app/Console.h"
+#include "framework/script/ScriptCalls.h"
 #include "framework/script/ScriptRegistration.h"
 
 namespace {
@@ -38,3 +39,5 @@ bool RegisterConsole(lua_State* state) {
   // luabind ends the program on a second registration of a class.
   return RegisterOncePerState(state, "Console", &RegisterConsoleClass);
 }
+
+void SetConsoleGlobal(CConsole* console) { SetScriptGlobal<CConsole>("Console", console); }

@@ -9,14 +9,14 @@
 #include "framework/AnimationFromTexture.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/Entity/CompositionSequence.h"
 
 template <>
 void CScriptInvocationArg<CCompositionSequence*>::Invoke(CCompositionSequence* const& sequence) {
   // The host reports and drops script errors; anything else is dropped too.
   try {
-    CScriptManager::GetInstance()->CallFunction<void>(GetFunctionName().c_str(), sequence);
+    CallScriptFunction<void>(GetFunctionName().c_str(), sequence);
   } catch (...) {
   }
 }

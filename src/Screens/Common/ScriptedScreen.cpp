@@ -6,6 +6,7 @@
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Base/GameApp.h"
+#include "src/Vusk/VuskScript.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ CScriptedScreenBase::~CScriptedScreenBase() {
   CScriptManager* host = CScriptManager::GetInstance();
   host->CallFunction("OnFreeContent");
   // Compared as the "Screen" it was bound as; nothing of the screen is read.
-  if (host->GlobalIs<VuskScreen>(m_scriptVariable.c_str(), this)) host->ClearGlobal(m_scriptVariable.c_str());
+  if (ScreenGlobalIs(m_scriptVariable.c_str(), this)) host->ClearGlobal(m_scriptVariable.c_str());
 }
 
 void CScriptedScreenBase::AttachScriptAndPlace() {
@@ -47,9 +48,7 @@ void CScriptedScreenBase::AttachScript(const std::string& variable, const std::s
   host->CallFunction("OnCreateContent");
 }
 
-void CScriptedScreenBase::BindGlobal(const std::string& variable) {
-  CScriptManager::GetInstance()->SetGlobal<VuskScreen>(variable.c_str(), this);
-}
+void CScriptedScreenBase::BindGlobal(const std::string& variable) { SetScreenGlobal(variable.c_str(), this); }
 
 void CScriptedScreenBase::RebindScript() {
   KES_PROFILE_ZONE("CScriptedScreen::RebindScript");
@@ -59,7 +58,7 @@ void CScriptedScreenBase::RebindScript() {
 
 void CScriptedScreenBase::Update(float dt) {
   VuskScreen::Update(dt);
-  CScriptManager::GetInstance()->CallFunction<void>("OnUpdate", dt);
+  CScriptManager::GetInstance()->CallFunction("OnUpdate", dt);
   if (IsClosing() || IsPaused() || !m_keepArrowCursor) return;
   OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
   if (app && app->GetCustomCursor() != kArrowCursor) app->SetCustomCursor(kArrowCursor);
