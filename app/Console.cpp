@@ -1,5 +1,6 @@
 #include "app/Console.h"
 
+#include "app/ConsoleScript.h"
 #include "app/OverlayDrawing.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
@@ -69,9 +70,8 @@ CConsole* CConsole::GetInstance() {
   CConsole* console = new CConsole();
   console->AddRef();
   g_console = console;
-  CScriptManager* host = CScriptManager::GetInstance();
-  host->SetGlobal("Console", console);
-  host->CallFunction("RegisterConsoleCommands");
+  SetConsoleGlobal(console);
+  CScriptManager::GetInstance()->CallFunction("RegisterConsoleCommands");
   return console;
 }
 
@@ -82,7 +82,7 @@ void CConsole::Destroy() {
   CConsole* console = g_console;
   if (!console) return;
   // Scripts must not reach the console once it is gone.
-  CScriptManager::GetInstance()->SetGlobal<CConsole>("Console", nullptr);
+  SetConsoleGlobal(nullptr);
   g_console = nullptr;
   CPointer<CConsole> last(console);
   console->ReleaseRef();
@@ -217,7 +217,8 @@ bool CConsole::ExecuteLine(const std::string& line) {
   if (m_history.empty() || m_history.back() != line) m_history.push_back(line);
   m_historyIndex = int32_t(m_history.size());
   CPointer<CConsole> hold(this);
-  const std::string result = CScriptManager::GetInstance()->CallFunction<std::string>("ProcessConsoleCommand", line);
+  const std::string result =
+      CScriptManager::GetInstance()->CallFunctionForText("ProcessConsoleCommand", line);
   if (!result.empty()) Log(result);
   return true;
 }

@@ -17,7 +17,6 @@
 #include "app/Element.h"
 
 struct kesInputEvent;
-struct lua_State;
 
 class CConsole : public CElement {
  public:
@@ -93,7 +92,3 @@ class CConsole : public CElement {
 void ConsoleLog(const std::string& text);
 // Makes the console visible and activates it (made when missing).
 void ShowConsole();
-
-// The script class "Console" ("Log", "RegisterCommand", "BlockExecution"),
-// registered once per Lua state.
-bool RegisterConsoleScriptApi(lua_State* state);

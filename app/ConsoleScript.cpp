@@ -1,9 +1,12 @@
 // The script class "Console": the console's script methods. The Lua global
 // of that name is the console object itself (set when the console is made).
+#include "app/ConsoleScript.h"
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 #include "app/Console.h"
+#include "framework/script/ScriptCalls.h"
 #include "framework/script/ScriptRegistration.h"
 
 namespace {
@@ -32,7 +35,9 @@ bool RegisterConsoleClass(lua_State* state) {
 
 }  // namespace
 
-bool RegisterConsoleScriptApi(lua_State* state) {
+bool RegisterConsole(lua_State* state) {
   // luabind ends the program on a second registration of a class.
   return RegisterOncePerState(state, "Console", &RegisterConsoleClass);
 }
+
+void SetConsoleGlobal(CConsole* console) { SetScriptGlobal<CConsole>("Console", console); }

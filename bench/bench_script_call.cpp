@@ -1,13 +1,14 @@
 // Cost of one call from the program into Lua through the script host:
-// CScriptManager::CallFunction with two number arguments and a float
-// result, looked up by name each time and timed by the profiler zone, as
-// screens call their update functions every frame. The bare Lua C API
-// call of the same function is measured beside it for comparison.
+// CallScriptFunction (the glue template of ScriptCalls.h) with two number
+// arguments and a float result, looked up by name each time and timed by
+// the profiler zone, as screens call their update functions every frame.
+// The bare Lua C API call of the same function is measured beside it for
+// comparison.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include "framework/base/Profiler.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ const char kScript[] = "function Mix(a, b) return a * 0.25 + b end";
 void BM_CallFunctionTwoNumbersFloatResult(benchmark::State& state) {
   CScriptManager* host = CScriptManager::GetInstance();
   host->DoString(kScript);
-  if (host->CallFunction<float>("Mix", 4.0f, 1.0f) != 2.0f) {
+  if (CallScriptFunction<float>("Mix", 4.0f, 1.0f) != 2.0f) {
     state.SkipWithError("the script call does not answer");
     return;
   }
   float a = 1.0f, sum = 0.0f;
   int frames = 0;
   for (auto _ : state) {
-    sum += host->CallFunction<float>("Mix", a, 2.5f);
+    sum += CallScriptFunction<float>("Mix", a, 2.5f);
     a += 1.0f;
     // The profiler closes a frame now and then, as the program does.
     if (++frames == 1000) {

@@ -10,8 +10,3 @@ class CAnimation;
 // loaded while any of them lives. A texture that loads as nothing gives an
 // animation without texture; the loader's exception goes on to the caller.
 CAnimation* CreateAnimationByTextureName(const std::string& name);
-
-struct lua_State;
-// Registers "CreateAnimationByTextureName" for scripts (after the script
-// class "CAnimation").
-bool RegisterAnimationFromTexture(lua_State* L);

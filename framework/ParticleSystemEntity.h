@@ -38,7 +38,3 @@ class CParticleSystemEntity : public OrvexFramework::CEntity {
   bool m_scaledPosition;
   bool m_affectedByParent = false;
 };
-
-struct lua_State;
-// "CParticleSystemEntity" with "CreateParticleSystemEntity".
-bool RegisterParticleSystemEntity(lua_State* L);

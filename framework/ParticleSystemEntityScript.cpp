@@ -1,4 +1,6 @@
 // Script class "CParticleSystemEntity" and "CreateParticleSystemEntity".
+#include "framework/ParticleSystemEntityScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "engine/kesResourceManager.h"

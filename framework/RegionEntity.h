@@ -28,7 +28,3 @@ class RegionEntity : public OrvexFramework::CEntity {
  private:
   std::vector<std::pair<float, float>> m_points;
 };
-
-struct lua_State;
-// "RegionEntity" with "CreateRegionEntity".
-bool RegisterRegionEntity(lua_State* L);

@@ -1,4 +1,6 @@
 // Script class "RegionEntity" and "CreateRegionEntity".
+#include "framework/RegionEntityScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "framework/Engine.h"

@@ -15,7 +15,7 @@ void AssignClippingRect(CRenderClipper& clipper, const CRenderClipper& other) { 
 
 }  // namespace
 
-bool RegisterRenderClipperScriptApi(lua_State* L) {
+bool RegisterRenderClipper(lua_State* L) {
   luabind::module(L)[luabind::class_<CRenderClipper>("CRenderClipper")
                          .def("SetClippingRect", &SetClippingRect)
                          .def("ResetClippingRect", &ResetClippingRect)

@@ -3,4 +3,4 @@
 
 struct lua_State;
 
-bool RegisterRenderClipperScriptApi(lua_State* L);
+bool RegisterRenderClipper(lua_State* L);

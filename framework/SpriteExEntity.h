@@ -49,9 +49,3 @@ class AnimExEntity : public OrvexFramework::CAnimEntity {
   // entity without an animation (it draws nothing) and logs a warning.
   void SetAnimationByName(const std::string& name, bool copy);
 };
-
-struct lua_State;
-// "AnimEntity" with "CreateAnimationEntity".
-bool RegisterAnimExEntity(lua_State* L);
-// "Sprite" with "CreateSprite".
-bool RegisterSpriteExEntity(lua_State* L);

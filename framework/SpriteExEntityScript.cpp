@@ -1,6 +1,8 @@
 // Script classes "Sprite" and "AnimEntity" and their creation functions.
 // A script-made entity is kept by the entity manager (not updated) until
 // the script attaches or adds it; the creation functions add theirs at once.
+#include "framework/SpriteExEntityScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"

@@ -85,7 +85,3 @@ class TextEntity : public OrvexFramework::CGUIEntity {
   float m_fontScale = 1.0f;
   int m_blend = 2;
 };
-
-struct lua_State;
-// "TextEntity" with "CreateTextEntity".
-bool RegisterTextEntity(lua_State* L);

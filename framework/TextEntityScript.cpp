@@ -1,4 +1,6 @@
 // Script class "TextEntity" and "CreateTextEntity".
+#include "framework/TextEntityScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"

@@ -30,7 +30,3 @@ std::string AddNewLineMarkersByWidth(const std::string& fontName, float tracking
 // The same without the line count (the script form).
 std::string AddNewLineMarkersByWidth(const std::string& fontName, float tracking, const std::string& text,
                                      float width);
-
-struct lua_State;
-// Registers "GetTextWidth" and "AddNewLineMarkersByWidth" for scripts.
-bool RegisterTextUtils(lua_State* L);

@@ -1,5 +1,7 @@
 // Script functions of the text utilities: "GetTextWidth" and
 // "AddNewLineMarkersByWidth" (the form without the line count).
+#include "framework/TextUtilsScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include <string>

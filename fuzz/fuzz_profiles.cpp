@@ -15,6 +15,7 @@
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Files.h"
 #include "src/Base/GameManager.h"
+#include "src/Base/GameManagerScript.h"
 #include "src/Base/ProfileManager.h"
 
 namespace {
@@ -46,7 +47,7 @@ lua_State* FreshState() {
   CScriptManager::ResetState();
   if (!RunScriptRegistrations()) abort();
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
-  RegisterGameManagerScript(state);
+  RegisterGameManager(state);
   GameManager::GetInstance();
   lua_sethook(state, &CountHook, LUA_MASKCOUNT, 1000);
   g_steps = 0;

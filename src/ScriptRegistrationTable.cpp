@@ -1,31 +1,31 @@
 // The program's ordered table of script registrations. A step whose
-// classes are not built yet is absent; rows are added in step order.
-#include "app/Console.h"
+// classes are not built yet is absent; rows are added in step order. Each
+// routine is declared in its module's script header (`<Module>Script.h`,
+// beside the `<Module>Script.cpp` that defines it).
+#include "app/ConsoleScript.h"
 #include "framework/AnimationEffectorScript.h"
-#include "framework/AnimationFromTexture.h"
+#include "framework/AnimationFromTextureScript.h"
 #include "framework/EntityScript.h"
 #include "framework/MovieEntityScript.h"
-#include "framework/ParticleSystemEntity.h"
-#include "framework/RegionEntity.h"
+#include "framework/ParticleSystemEntityScript.h"
+#include "framework/RegionEntityScript.h"
 #include "framework/RenderClipperScript.h"
 #include "framework/ScreenEntityScript.h"
-#include "framework/SpriteExEntity.h"
-#include "framework/TextEntity.h"
-#include "framework/TextUtils.h"
+#include "framework/SpriteExEntityScript.h"
+#include "framework/TextEntityScript.h"
+#include "framework/TextUtilsScript.h"
 #include "framework/script/AnimationScript.h"
 #include "framework/script/ScriptRegistration.h"
-#include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Base/Entity/CompositionSequence.h"
-#include "src/Base/Profile.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Common/IntroScreen.h"
-#include "src/Screens/Common/MovieScreen.h"
-#include "src/Screens/Common/PauseScreen.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Vusk/Timer/Timer.h"
-#include "src/Vusk/VuskEntity.h"
-#include "src/Vusk/VuskScreen.h"
+#include "src/Base/Entity/ButtonScript.h"
+#include "src/Base/Entity/CompositionScript.h"
+#include "src/Base/ProfileScript.h"
+#include "src/Screens/Common/IntroScreenScript.h"
+#include "src/Screens/Common/MovieScreenScript.h"
+#include "src/Screens/Common/PauseScreenScript.h"
+#include "src/Screens/Common/ScriptedDialogScript.h"
+#include "src/Vusk/Timer/TimerScript.h"
 #include "src/Vusk/VuskAnimationEffectorScript.h"
+#include "src/Vusk/VuskScript.h"
 
 const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
   static const std::vector<ScriptRegistration> table = {
@@ -41,7 +41,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {8, "RegionEntity", &RegisterRegionEntity},
       {9, "Sprite", &RegisterSpriteExEntity},
       {10, "TextEntity", &RegisterTextEntity},
-      {11, "CRenderClipper", &RegisterRenderClipperScriptApi},
+      {11, "CRenderClipper", &RegisterRenderClipper},
       {12, "AnimationEffectorBase", &OrvexFramework::RegisterAnimationEffectorBase},
       {12, "AnimationEffector", &RegisterVuskAnimationEffector},
       {13, "AnimationEffectorAE", &OrvexFramework::RegisterAnimationEffectorAE},
@@ -59,7 +59,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {40, "GetTextWidth", &RegisterTextUtils},
       {41, "CPauseScreen", &RegisterPauseScreen},
       {42, "ScreenEntity", &OrvexFramework::RegisterScreenEntity},
-      {43, "Console", &RegisterConsoleScriptApi},
+      {43, "Console", &RegisterConsole},
       {44, "MovieEntity", &OrvexFramework::RegisterMovieEntity},
   };
   return table;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptCalls.h"
 #include "platform/Files.h"
 
 namespace {
@@ -77,6 +78,12 @@ int SetGlobalOf(lua_State* state) {
 void DestroyAtExit() { CScriptManager::Shutdown(); }
 
 }  // namespace
+
+CLuaStackGuard::CLuaStackGuard(lua_State* state) : m_state(state), m_top(state ? lua_gettop(state) : 0) {}
+
+CLuaStackGuard::~CLuaStackGuard() {
+  if (m_state) lua_settop(m_state, m_top);
+}
 
 CScriptManager* CScriptManager::GetInstance() {
   if (!g_instance) {
@@ -156,7 +163,19 @@ void CScriptManager::LoadFile(const std::string& path) {
   if (!LoadFileChunk(m_state, path)) ReportError();
 }
 
-void CScriptManager::CallFunction(const char* name) { CallFunction<void>(name); }
+// The instance is the only one, so the glue templates (which work on the
+// instance) work on this host.
+void CScriptManager::CallFunction(const char* name) { CallScriptFunction<void>(name); }
+
+void CScriptManager::CallFunction(const char* name, float number) { CallScriptFunction<void>(name, number); }
+
+void CScriptManager::CallFunction(const char* name, const std::string& text) {
+  CallScriptFunction<void>(name, text);
+}
+
+std::string CScriptManager::CallFunctionForText(const char* name, const std::string& text) {
+  return CallScriptFunction<std::string>(name, text);
+}
 
 bool CScriptManager::PushGlobal(const char* name) {
   if (!name) return false;

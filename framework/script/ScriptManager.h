@@ -6,24 +6,26 @@
 //
 // Every entry into Lua records the stack top and restores it on every path,
 // so neither error messages nor results pile up on the stack.
+//
+// This header includes neither Lua nor luabind, so the program's logic
+// compiles without them: it calls script functions by name through the
+// typed calls below. The luabind templates (calls with any arguments and
+// results, globals set to objects of registered classes) are in
+// ScriptCalls.h, which only script glue includes.
 #pragma once
 #include <exception>
 #include <functional>
 #include <string>
-#include <type_traits>
 
-#include <luabind/luabind.hpp>
-
-#include "framework/base/Profiler.h"
 #include "framework/script/ScriptGlobalHold.h"
+
+struct lua_State;
 
 // Restores the stack top it found when it goes out of scope.
 class CLuaStackGuard {
  public:
-  explicit CLuaStackGuard(lua_State* state) : m_state(state), m_top(state ? lua_gettop(state) : 0) {}
-  ~CLuaStackGuard() {
-    if (m_state) lua_settop(m_state, m_top);
-  }
+  explicit CLuaStackGuard(lua_State* state);
+  ~CLuaStackGuard();
   CLuaStackGuard(const CLuaStackGuard&) = delete;
   CLuaStackGuard& operator=(const CLuaStackGuard&) = delete;
 
@@ -60,24 +62,16 @@ class CScriptManager {
   // Calls the global function `name` without arguments. A run-time error
   // or a global that is not a function is reported.
   void CallFunction(const char* name);
-
-  // Calls the global function `name` with the arguments (texts, numbers,
-  // booleans, pointers to registered classes) and converts its first result
-  // to R (void, bool, float, std::string...). On any failure R's default
-  // value; a result of the wrong type is not reported.
-  template <class R, class... Args>
-  R CallFunction(const char* name, const Args&... args);
-
-  // Sets the global `name` to the object as an object of its registered
-  // class. The script does not own it.
-  template <class T>
-  void SetGlobal(const char* name, T* object);
-
-  // Whether the global `name` holds that object, compared by address as an
-  // object of T's registered class. The object itself is never touched, so
-  // an object in the middle of its destruction may be asked about.
-  template <class T>
-  bool GlobalIs(const char* name, const T* object);
+  // The same with one number argument (a frame's time step, say).
+  void CallFunction(const char* name, float number);
+  // The same with one text argument.
+  void CallFunction(const char* name, const std::string& text);
+  // The same with one text argument, answering the function's first result
+  // as a text: the empty text on any failure, and (not reported) when the
+  // result is not a text.
+  std::string CallFunctionForText(const char* name, const std::string& text);
+  // Calls with other arguments or results, and globals set to objects of
+  // registered classes, are luabind templates: ScriptCalls.h, for glue.
 
   // Sets the global `name` to nil.
   void ClearGlobal(const char* name);
@@ -109,6 +103,14 @@ class CScriptManager {
   CScriptManager& operator=(const CScriptManager&) = delete;
 
  private:
+  // The glue templates of ScriptCalls.h use the helpers below.
+  template <class R, class... Args>
+  friend R CallScriptFunction(const char* name, const Args&... args);
+  template <class T>
+  friend void SetScriptGlobal(const char* name, T* object);
+  template <class T>
+  friend bool ScriptGlobalIs(const char* name, const T* object);
+
   CScriptManager();
   // Never run: the instance lives to process exit, its state closed by
   // Shutdown (also the exit handler).
@@ -146,55 +148,3 @@ std::function<void()> BindScriptFunctionCall(const std::string& functionName);
 // The message handler of every call made through luabind: reports the
 // message and returns it unchanged. Lets no C++ exception out.
 extern "C" int LuaErrorCallback(lua_State* state);
-
-template <class R, class... Args>
-R CScriptManager::CallFunction(const char* name, const Args&... args) {
-  KES_PROFILE_ZONE("CScriptManager::CallFunction");
-  if (!m_state) return R();
-  CLuaStackGuard guard(m_state);
-  try {
-    if (!PushGlobal(name)) return R();
-    const luabind::object function(luabind::from_stack(m_state, -1));
-    if constexpr (std::is_void_v<R>) {
-      // The call runs as the proxy goes away, which may throw.
-      luabind::call_function<void>(function, args...);
-      return;
-    } else {
-      return luabind::call_function<R>(function, args...);
-    }
-  } catch (const luabind::error&) {
-    // Already reported by the message handler.
-  } catch (const luabind::cast_failed&) {
-    // A result of the wrong type: the default value, no report.
-  } catch (const std::exception& e) {
-    ReportException(e);
-  }
-  return R();
-}
-
-template <class T>
-void CScriptManager::SetGlobal(const char* name, T* object) {
-  if (!m_state || !name) return;
-  CLuaStackGuard guard(m_state);
-  try {
-    luabind::object(m_state, object).push(m_state);
-    SetGlobalFromTop(name);
-  } catch (const std::exception& e) {
-    ReportException(e);
-  }
-}
-
-template <class T>
-bool CScriptManager::GlobalIs(const char* name, const T* object) {
-  if (!m_state || !name || !object) return false;
-  CLuaStackGuard guard(m_state);
-  try {
-    if (!PushGlobal(name)) return false;
-    const luabind::object value(luabind::from_stack(m_state, -1));
-    const auto held = luabind::object_cast_nothrow<T*>(value);
-    return held && *held == object;
-  } catch (const std::exception& e) {
-    ReportException(e);
-  }
-  return false;
-}

@@ -1,7 +1,8 @@
 // The ordered registration of every script class and global function.
 //
-// Each class group exposes `bool Register<Module>(lua_State*)` in a
-// `<Module>Script.cpp` beside its class. The program's table (built at the
+// Each class group exposes `bool Register<Group>(lua_State*)`, declared in
+// the `<Module>Script.h` and defined in the `<Module>Script.cpp` beside its
+// class. The program's table (built at the
 // top of the library stack, where every routine is visible) lists them
 // with the step numbers of the designed order; the runner asks the script
 // host for its state first and runs the routines in step order.

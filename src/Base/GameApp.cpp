@@ -30,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "src/Base/ClickPunishment.h"
+#include "src/Base/GameAppScript.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/LoadScreen.h"

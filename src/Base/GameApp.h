@@ -11,8 +11,6 @@
 #include "app/PerformanceCounter.h"
 #include "framework/QuestionListener.h"
 
-struct lua_State;
-
 namespace OrvexFramework {
 
 class CEntity;
@@ -121,8 +119,5 @@ GameApp* GetGameApp();
 
 // Runs the entity manager's duplication check, or logs that it cannot.
 void CheckForEntityDuplication();
-
-// The third registration wave: "GameApp" and "GetGameApp".
-bool RegisterGameApp(lua_State* state);
 
 }  // namespace OrvexFramework

@@ -1,5 +1,7 @@
 // Script class "GameApp" and the global function "GetGameApp" (the third
 // registration wave, run by GameApp::Init).
+#include "src/Base/GameAppScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "framework/Entity.h"

@@ -10,6 +10,7 @@
 #include "framework/SaveFolder.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/GameManagerScript.h"
 #include "src/Base/ProfileManager.h"
 
 namespace {
@@ -52,7 +53,7 @@ GameManager::GameManager() {
 
 void GameManager::Start() {
   CScriptManager* host = CScriptManager::GetInstance();
-  if (lua_State* state = host->GetLuaState()) RegisterGameManagerScript(state);
+  if (lua_State* state = host->GetLuaState()) RegisterGameManager(state);
   host->DoFile("data/Scripts/GameInit.lua");
 }
 

@@ -93,9 +93,3 @@ bool IsCheatMode();
 // The name of the music track playing now; without an audio manager or a
 // current track a Warning row and the empty text.
 std::string GetCurrentlyPlayingMusicName();
-
-struct lua_State;
-// The game manager's script wave: its classes ("GameManager", "Rect",
-// "Vector", "Engine", "vector_string") and global functions. Runs once per
-// state; the construction runs it, and tests run it on a fresh state.
-bool RegisterGameManagerScript(lua_State* state);

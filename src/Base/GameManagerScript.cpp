@@ -2,6 +2,8 @@
 // "Vector", "Engine" and "vector_string" and the global functions, in one
 // module on the global namespace. The level screen and the main menu add
 // their parts here when they exist ("IsLevelScreen", "IsMainMenuScreen").
+#include "src/Base/GameManagerScript.h"
+
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/raw_policy.hpp>
@@ -134,6 +136,6 @@ bool RegisterWave(lua_State* L) {
 
 }  // namespace
 
-bool RegisterGameManagerScript(lua_State* state) {
+bool RegisterGameManager(lua_State* state) {
   return RegisterOncePerState(state, "GameManagerScript", &RegisterWave);
 }

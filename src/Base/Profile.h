@@ -7,8 +7,6 @@
 
 #include "src/Vusk/Timer/RefCounted.h"
 
-struct lua_State;
-
 class CProfile : public RefCounted {
  public:
   // The defaults below, then CaptureSettings: a new profile starts with the
@@ -63,6 +61,3 @@ class CProfile : public RefCounted {
   bool m_fullScreen = true;
   bool m_customCursor = true;
 };
-
-// Script class "CProfile" (no constructor; objects are held by count).
-bool RegisterProfile(lua_State* state);

@@ -8,7 +8,6 @@
 #include "src/Base/Profile.h"
 #include "src/Vusk/Timer/RefCounted.h"
 
-struct lua_State;
 class CLevelScreen;
 
 class CProfileManager {
@@ -86,9 +85,6 @@ class CProfileManager {
   CLevelScreen* m_currentLevelScreen = nullptr;
   bool m_customCursor = true;
 };
-
-// Script class "CProfileManager" (no constructor).
-bool RegisterProfileManager(lua_State* state);
 
 // Compiles the save file's text (text chunks only) without running it.
 // False with the compiler's message when it does not compile.

@@ -1,5 +1,7 @@
 // Script classes "CProfile" and "CProfileManager", and the sandboxed run of
 // the profile save file.
+#include "src/Base/ProfileScript.h"
+
 #include "src/Vusk/Timer/RefCounted.h"
 
 // luabind reaches a counted profile through this.

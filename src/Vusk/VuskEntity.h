@@ -9,7 +9,3 @@ class VuskEntity : public OrvexFramework::CEntity {
   VuskEntity();
   ~VuskEntity() override;
 };
-
-struct lua_State;
-// "VuskEntity" (base "Entity"): no constructor and no methods of its own.
-bool RegisterVuskEntity(lua_State* L);

@@ -23,7 +23,3 @@ class VuskScreen : public OrvexFramework::CScreenEntity {
  private:
   Timer m_timer;
 };
-
-struct lua_State;
-// "Screen" (base "Entity"): the screen's timer and its virtual operations.
-bool RegisterVuskScreen(lua_State* L);

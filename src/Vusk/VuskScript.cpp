@@ -1,8 +1,12 @@
 // Script classes of the game-layer bases: "VuskEntity" and "Screen". The
 // screen's virtual operations are bound through forwarding functions, so a
-// script call reaches the screen class's own override.
+// script call reaches the screen class's own override. Also the globals
+// that hold a screen as a "Screen", for the scripted screens.
+#include "src/Vusk/VuskScript.h"
+
 #include <luabind/luabind.hpp>
 
+#include "framework/script/ScriptCalls.h"
 #include "src/Vusk/VuskEntity.h"
 #include "src/Vusk/VuskScreen.h"
 
@@ -36,3 +40,5 @@ bool RegisterVuskScreen(lua_State* L) {
                          .def("GetName", &GetName)];
   return true;
 }
+
+void SetScreenGlobal(const char* name, VuskScreen* screen) { SetScriptGlobal<VuskScreen>(name, screen); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/AnimationEffectorEx.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
@@ -95,7 +96,7 @@ TEST_F(AnimationEffectorScriptTest, AttachByFullNameOrWarn) {
 TEST_F(AnimationEffectorScriptTest, ScriptMadeEffectorsSurviveTheCollectorAndRunThroughTheManager) {
   Probe* sprite = Add("sprite");
   manager->Update(0.0f);
-  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  SetScriptGlobal("sprite", static_cast<CEntity*>(sprite));
   ASSERT_TRUE(Runs(R"(
     local function make(e)
       e:AttachTo(sprite)
@@ -131,7 +132,7 @@ TEST_F(AnimationEffectorScriptTest, ScriptMadeEffectorsSurviveTheCollectorAndRun
 TEST_F(AnimationEffectorScriptTest, ADestroyedEffectorIsDeletedOnce) {
   Probe* sprite = Add("sprite");
   manager->Update(0.0f);
-  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  SetScriptGlobal("sprite", static_cast<CEntity*>(sprite));
   ASSERT_TRUE(Runs(R"(
     local e = AnimationEffectorAE()
     e:AttachTo(sprite)
@@ -161,7 +162,7 @@ class EffectorMadeByScriptTest : public AnimationEffectorScriptTest,
 TEST_P(EffectorMadeByScriptTest, ItMovesItsEntityOnceAttachedAndPlayed) {
   Probe* sprite = Add("sprite");
   manager->Update(0.0f);
-  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  SetScriptGlobal("sprite", static_cast<CEntity*>(sprite));
   ASSERT_TRUE(Runs(std::string("local e = ") + GetParam().make + R"(
     e:AttachTo(sprite)
     e:SetKey(1, 0, 0)
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnimationEffectorScriptTest, TheCompositionKindDelaysAndShowsThroughItsLifeWindowFromLua) {
   Probe* sprite = Add("sprite");
   manager->Update(0.0f);
-  Host()->SetGlobal("sprite", static_cast<CEntity*>(sprite));
+  SetScriptGlobal("sprite", static_cast<CEntity*>(sprite));
   ASSERT_TRUE(Runs(R"(
     local e = AnimationEffector()
     e:AttachTo(sprite)
@@ -222,7 +223,7 @@ TEST_F(AnimationEffectorScriptTest, TheCompositionKindDelaysAndShowsThroughItsLi
 
   Probe* lamp = Add("lamp");
   manager->Update(0.0f);
-  Host()->SetGlobal("lamp", static_cast<CEntity*>(lamp));
+  SetScriptGlobal("lamp", static_cast<CEntity*>(lamp));
   ASSERT_TRUE(Runs(R"(
     local e = AnimationEffector()
     e:AttachTo(lamp)

@@ -10,6 +10,7 @@
 
 #include "framework/RenderClipper.h"
 #include "framework/ScriptEntityHolder.h"
+#include "framework/script/ScriptCalls.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 
@@ -90,8 +91,8 @@ class EntityScriptTest : public luatest::LuaTest {
     return Errors().size() == before;
   }
   // Scripts see an object as its registered class.
-  void SetGlobal(const char* name, CEntity* entity) { Host()->SetGlobal(name, entity); }
-  void SetGlobal(const char* name, CRenderClipper* clipper) { Host()->SetGlobal(name, clipper); }
+  void SetGlobal(const char* name, CEntity* entity) { SetScriptGlobal(name, entity); }
+  void SetGlobal(const char* name, CRenderClipper* clipper) { SetScriptGlobal(name, clipper); }
 
   std::unique_ptr<TestEngine> engine;
   EntityManager* manager = nullptr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/base/Profiler.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
@@ -122,7 +122,7 @@ const HostCase kHostCases[] = {
      "nil"},
     {"AnUndefinedGlobalCalledForText",
      {},
-     [](CScriptManager& h) { return "[" + h.CallFunction<std::string>("Nowhere") + "]"; },
+     [](CScriptManager&) { return "[" + CallScriptFunction<std::string>("Nowhere") + "]"; },
      "[]",
      {"Lua error: attempt to call a nil value"},
      "x",
@@ -131,7 +131,7 @@ const HostCase kHostCases[] = {
      {},
      [](CScriptManager& h) {
        h.DoString("NotAFunction = 3");
-       return std::to_string(h.CallFunction<bool>("NotAFunction"));
+       return std::to_string(CallScriptFunction<bool>("NotAFunction"));
      },
      "0",
      {"Lua error: attempt to call a number value"},
@@ -141,7 +141,7 @@ const HostCase kHostCases[] = {
      {},
      [](CScriptManager& h) {
        h.DoString("function Fail(n) x = n\n error('bad ' .. n) end");
-       return std::to_string(h.CallFunction<float>("Fail", 4));
+       return std::to_string(CallScriptFunction<float>("Fail", 4));
      },
      "0.000000",
      {"Lua error: [string \"function Fail(n) x = n...\"]:2: bad 4"},
@@ -151,7 +151,7 @@ const HostCase kHostCases[] = {
      {},
      [](CScriptManager& h) {
        h.DoString("function GiveTable() return {} end");
-       return "[" + h.CallFunction<std::string>("GiveTable") + "]";
+       return "[" + CallScriptFunction<std::string>("GiveTable") + "]";
      },
      "[]",
      {},
@@ -161,7 +161,7 @@ const HostCase kHostCases[] = {
      {},
      [](CScriptManager& h) {
        h.DoString("function GiveNumber() return 1 end");
-       return std::to_string(h.CallFunction<bool>("GiveNumber"));
+       return std::to_string(CallScriptFunction<bool>("GiveNumber"));
      },
      "0",
      {},
@@ -172,7 +172,7 @@ const HostCase kHostCases[] = {
      [](CScriptManager& h) {
        h.DoString("error({code = 1})");
        h.DoString("function ThrowTable() error(setmetatable({}, {__tostring = error})) end");
-       return h.CallFunction<std::string>("ThrowTable");
+       return CallScriptFunction<std::string>("ThrowTable");
      },
      "",
      {"Lua error: (error object is not a string)", "Lua error: (error object is not a string)"},
@@ -217,16 +217,16 @@ TEST_F(ScriptHostTest, ArgumentsOfEachKindReachTheFunctionAndResultsComeBack) {
   Run("function Describe(s, i, f, b, t) return s .. i .. f .. tostring(b) .. type(t) .. type(t.Clear) end\n"
       "function Half(a, b) return (a + b) / 2 end\n"
       "function IsLong(s) return #s > 3 end");
-  EXPECT_EQ(Host()->CallFunction<std::string>("Describe", "text", 3, 2.5f, true, &timer),
+  EXPECT_EQ(CallScriptFunction<std::string>("Describe", "text", 3, 2.5f, true, &timer),
             "text32.5trueuserdatafunction");
-  EXPECT_EQ(Host()->CallFunction<float>("Half", 1.5f, 2.25f), 1.875f);
-  EXPECT_TRUE(Host()->CallFunction<bool>("IsLong", std::string("long text")));
-  EXPECT_FALSE(Host()->CallFunction<bool>("IsLong", "ab"));
+  EXPECT_EQ(CallScriptFunction<float>("Half", 1.5f, 2.25f), 1.875f);
+  EXPECT_TRUE(CallScriptFunction<bool>("IsLong", std::string("long text")));
+  EXPECT_FALSE(CallScriptFunction<bool>("IsLong", "ab"));
   EXPECT_TRUE(Errors().empty());
 }
 
 // A C++ function that scripts call and that calls back into Lua.
-float CallBack(const char* name, float value) { return CScriptManager::GetInstance()->CallFunction<float>(name, value) + 1; }
+float CallBack(const char* name, float value) { return CallScriptFunction<float>(name, value) + 1; }
 
 TEST_F(ScriptHostTest, ACallFromLuaIntoCppMayCallLuaAgain) {
   luabind::module(State())[luabind::def("CallBack", &CallBack)];
@@ -234,12 +234,12 @@ TEST_F(ScriptHostTest, ACallFromLuaIntoCppMayCallLuaAgain) {
       "function Broken(v) error('inner failure') end\n"
       "function Outer(name) return CallBack(name, 2) + CallBack(name, 3) end");
   const int top = lua_gettop(State());
-  EXPECT_EQ(Host()->CallFunction<float>("Outer", "Inner"), 52.0f);
+  EXPECT_EQ(CallScriptFunction<float>("Outer", "Inner"), 52.0f);
   EXPECT_TRUE(Errors().empty());
 
   // A failure deep inside is reported once and answered by its default,
   // while the outer call goes on.
-  EXPECT_EQ(Host()->CallFunction<float>("Outer", "Broken"), 2.0f);
+  EXPECT_EQ(CallScriptFunction<float>("Outer", "Broken"), 2.0f);
   EXPECT_EQ(Errors(), std::vector<std::string>(
                           2, "Lua error: [string \"function Inner(v) return v * 10 end...\"]:2: inner failure"));
   EXPECT_EQ(lua_gettop(State()), top);
@@ -267,9 +267,9 @@ TEST_F(ScriptHostTest, TheStackStaysLevelThroughThousandsOfCallsOfEveryKind) {
     host.CallFunction("Nowhere");
     host.CallFunction("Fail");
     host.CallFunction("Many");
-    host.CallFunction<std::string>("GiveTable");
-    host.CallFunction<float>("Many", 1, 2);
-    host.CallFunction<bool>("Fail", "a");
+    CallScriptFunction<std::string>("GiveTable");
+    CallScriptFunction<float>("Many", 1, 2);
+    CallScriptFunction<bool>("Fail", "a");
   }
   EXPECT_EQ(lua_gettop(State()), top);
   EXPECT_EQ(EvalText("1 + 1"), "2");
@@ -278,7 +278,7 @@ TEST_F(ScriptHostTest, TheStackStaysLevelThroughThousandsOfCallsOfEveryKind) {
 TEST_F(ScriptHostTest, AnObjectSetAsGlobalIsNotOwnedByTheScript) {
   Timer timer;
   timer.Add([] {}, 0.0f, "endless", false, 0.0f, IAction::kEndlessLife, false);
-  Host()->SetGlobal("timer", &timer);
+  SetScriptGlobal("timer", &timer);
   Run("collectgarbage() collectgarbage()\n"
       "timer:Clear()\n"
       "timer = nil\n"
@@ -292,7 +292,7 @@ TEST_F(ScriptHostTest, AnObjectSetAsGlobalIsNotOwnedByTheScript) {
 
 TEST_F(ScriptHostTest, AGlobalIsAskedAboutItsObjectByAddressAndCanBeCleared) {
   Timer held, other;
-  Host()->SetGlobal("timer", &held);
+  SetScriptGlobal("timer", &held);
   Run("copy = timer  text = 'timer'  number = 3");
   const int top = lua_gettop(State());
   struct Case {
@@ -303,24 +303,24 @@ TEST_F(ScriptHostTest, AGlobalIsAskedAboutItsObjectByAddressAndCanBeCleared) {
   for (const Case& c : {Case{"timer", &held, true}, Case{"copy", &held, true}, Case{"timer", &other, false},
                         Case{"text", &held, false}, Case{"number", &held, false}, Case{"absent", &held, false},
                         Case{"timer", nullptr, false}})
-    EXPECT_EQ(Host()->GlobalIs(c.global, c.object), c.expected) << c.global;
+    EXPECT_EQ(ScriptGlobalIs(c.global, c.object), c.expected) << c.global;
   Host()->ClearGlobal("timer");
   EXPECT_EQ(EvalText("timer"), "nil");
-  EXPECT_FALSE(Host()->GlobalIs("timer", &held));
-  EXPECT_TRUE(Host()->GlobalIs("copy", &held)) << "only the named global is cleared";
+  EXPECT_FALSE(ScriptGlobalIs("timer", &held));
+  EXPECT_TRUE(ScriptGlobalIs("copy", &held)) << "only the named global is cleared";
   EXPECT_EQ(lua_gettop(State()), top);
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ScriptHostTest, AHoldAnswersWhetherTheGlobalStillHoldsThatVeryValue) {
   Timer held;
-  Host()->SetGlobal("timer", &held);
+  SetScriptGlobal("timer", &held);
   CScriptManager::GlobalHold hold = Host()->HoldGlobal("timer");
   const int top = lua_gettop(State());
   EXPECT_TRUE(Host()->GlobalHolds("timer", hold));
   Run("copy = timer");
   EXPECT_TRUE(Host()->GlobalHolds("copy", hold)) << "the same value under another name";
-  Host()->SetGlobal("timer", &held);
+  SetScriptGlobal("timer", &held);
   EXPECT_FALSE(Host()->GlobalHolds("timer", hold)) << "set anew: another value, though of the same object";
   Run("timer = copy");
   EXPECT_TRUE(Host()->GlobalHolds("timer", hold));
@@ -365,10 +365,10 @@ TEST_F(ScriptHostTest, AGlobalTableThatRefusesUnknownNamesIsReportedNotFatal) {
       "  __newindex = function(t, k, v) error('undeclared global ' .. k, 0) end})");
   const int top = lua_gettop(State());
   Timer timer;
-  EXPECT_EQ(Host()->CallFunction<std::string>("Unknown", 1), "");
+  EXPECT_EQ(CallScriptFunction<std::string>("Unknown", 1), "");
   Host()->CallFunction("Unknown");
-  Host()->SetGlobal("timer", &timer);
-  EXPECT_EQ(Host()->CallFunction<std::string>("Known"), "known");
+  SetScriptGlobal("timer", &timer);
+  EXPECT_EQ(CallScriptFunction<std::string>("Known"), "known");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: undefined global Unknown",
                                                 "Lua error: undefined global Unknown",
                                                 "Lua error: undeclared global timer"}));
@@ -400,7 +400,7 @@ TEST_F(ScriptHostTest, TheConsoleStepComesBeforeTheErrorRow) {
 TEST_F(ScriptHostTest, AFailingConsoleStepNeitherEscapesNorLosesTheRow) {
   SetScriptConsoleHook(&ThrowingConsole);
   Run("function Fail() error('x') end");
-  EXPECT_EQ(Host()->CallFunction<std::string>("Fail"), "");
+  EXPECT_EQ(CallScriptFunction<std::string>("Fail"), "");
   Run("error('y')");
   SetScriptConsoleHook(nullptr);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: [string \"function Fail() error('x') end\"]:1: x",
@@ -424,7 +424,7 @@ TEST_F(ScriptHostTest, TheStateHasTheStandardLibrariesButNotWhatLuaFivePointTwoD
 TEST_F(ScriptHostTest, EveryCallIsTimedUnderOneZoneName) {
   Run("function Nothing() end");
   Host()->CallFunction("Nothing");
-  Host()->CallFunction<float>("Nothing", 1, 2);
+  CallScriptFunction<float>("Nothing", 1, 2);
   bool found = false;
   CProfilerZone* zone = GetProfiler().FirstZone();
   for (uint32_t seen = 1; zone && seen < GetProfiler().ZoneCount(); ++seen, zone = zone->next)
@@ -443,9 +443,9 @@ TEST_F(ScriptHostTest, AResetStateForgetsEverythingAndAnEndedHostDoesNothing) {
   Host()->DoString("error('never runs')");
   Host()->DoFile("data/Scripts/Demo.lua");
   Host()->CallFunction("Anything");
-  EXPECT_EQ(Host()->CallFunction<std::string>("Anything", 1), "");
+  EXPECT_EQ(CallScriptFunction<std::string>("Anything", 1), "");
   Timer timer;
-  Host()->SetGlobal("timer", &timer);
+  SetScriptGlobal("timer", &timer);
   BindScriptFunctionCall("Anything")();
   EXPECT_TRUE(Errors().empty());
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/kesAnimation.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "framework/script/ScriptRegistration.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "support/LuaTestSupport.h"
@@ -31,7 +31,7 @@ TEST_F(ScriptRegistrationTest, TimerIsAClassWithoutConstructorWhoseObjectsOfferC
   Timer timer;
   int fired = 0;
   timer.Add([&] { ++fired; }, 0.0f, "endless", false, 0.0f, IAction::kEndlessLife, false);
-  Host()->SetGlobal("screenTimer", &timer);
+  SetScriptGlobal("screenTimer", &timer);
   Run("screenTimer:Clear()");
   EXPECT_EQ(timer.GetActionCount(), 0u);
   timer.Update(0.25f);
@@ -79,7 +79,7 @@ TEST_F(ScriptRegistrationTest, AGuardedRoutineRunsOncePerState) {
   Registered object;
   EXPECT_TRUE(GuardedRegistration(State()));
   EXPECT_TRUE(GuardedRegistration(State()));  // registering the class again would abort
-  Host()->SetGlobal("object", &object);
+  SetScriptGlobal("object", &object);
   EXPECT_EQ(EvalText("object:Value()"), "7");
 
   // A fresh state registers it again.
@@ -161,7 +161,7 @@ TEST_P(AnimationMethodTest, ActsOnTheAnimationGivenToTheScript) {
   // Four 64 x 32 frames at 10 per second; no texture is needed for what
   // the methods change.
   CAnimation animation(0, nullptr, 4, 10.0f, 0.0f, 0.0f, 64.0f, 32.0f);
-  Host()->SetGlobal("anim", static_cast<kesAnimation*>(&animation));
+  SetScriptGlobal("anim", static_cast<kesAnimation*>(&animation));
   Run(c.statement);
   EXPECT_EQ(EvalText(c.expression), c.expected);
   if (c.cpp) {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, AnimationMethodTest, testing::ValuesIn(kAnimatio
 
 TEST_F(ScriptRegistrationTest, ACAnimationHasTheMethodsOfItsBases) {
   CAnimation animation(0, nullptr, 4, 10.0f, 0.0f, 0.0f, 64.0f, 32.0f);
-  Host()->SetGlobal("canim", &animation);
+  SetScriptGlobal("canim", &animation);
   Run("canim:SetFrame(1) canim:SetFlip(false, true, false) canim:SetColor('0xFF00FF00')");
   EXPECT_EQ(EvalText("canim:GetFrame() .. canim:GetColorStr()"), "10xFF00FF00");
   bool x = false, y = false;

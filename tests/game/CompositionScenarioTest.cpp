@@ -8,7 +8,7 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/GameApp.h"
 #include "support/ProgramHarness.h"
 
@@ -82,11 +82,11 @@ TEST(CompositionScenarioTest, PartsDrawInReverseInsideTheClipAndTheEndActionLogs
     auto* stage = new CEntity;
     stage->SetName("stage");
     GetGameApp()->GetEntityManager()->AddEntity(stage);
-    CScriptManager::GetInstance()->SetGlobal("stage", stage);
+    SetScriptGlobal("stage", stage);
     auto* dim = new CEntity;
     dim->SetOpacity(0.5f);
     GetGameApp()->GetEntityManager()->AddEntity(dim);
-    CScriptManager::GetInstance()->SetGlobal("dim", dim);
+    SetScriptGlobal("dim", dim);
   });
   s.Lua(2, kComposition);
   std::string endedBefore7, endedBefore8;

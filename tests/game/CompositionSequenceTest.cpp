@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/Entity/CompositionSequence.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
@@ -233,10 +234,10 @@ TEST_F(CompositionTest, AnElementHasOneOwnerAndNoSequenceHoldsItself) {
 }
 
 TEST_F(CompositionTest, ScriptsBuildACompositionThatTheManagerOwns) {
-  Host()->SetGlobal("root", static_cast<CEntity*>(root));
+  SetScriptGlobal("root", static_cast<CEntity*>(root));
   // The element as "CreateCompositionElement" makes it, without a picture.
   CCompositionElement* made = Element("part");
-  Host()->SetGlobal("part", made);
+  SetScriptGlobal("part", made);
   Run(R"(
     local s = CreateCompositionSequence()
     s:AddElement(part)

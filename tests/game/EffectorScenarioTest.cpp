@@ -7,7 +7,7 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/GameApp.h"
 #include "support/ProgramHarness.h"
 
@@ -23,7 +23,7 @@ TEST(EffectorScenarioTest, AScriptEffectorMovesItsEntityEveryFrame) {
     auto* stage = new CEntity;
     stage->SetName("stage");
     GetGameApp()->GetEntityManager()->AddEntity(stage);
-    CScriptManager::GetInstance()->SetGlobal("stage", stage);
+    SetScriptGlobal("stage", stage);
   });
   s.Lua(2, R"(
     local e = CreateAnimationEffectorAE()

@@ -9,6 +9,7 @@
 
 #include "framework/AudioManager.h"
 #include "framework/StringManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/audio_fixtures.h"
@@ -148,7 +149,7 @@ TEST_F(GameScriptTest, ANilTimerWithoutACurrentScreenWarnsAndUsesTheGlobalTimer)
 
 TEST_F(GameScriptTest, AGivenTimerObjectTakesTheCallAndStillOffersClear) {
   Timer timer;
-  Host()->SetGlobal("T", &timer);
+  SetScriptGlobal("T", &timer);
   Run("function Called() Log('called') end\n"
       "Timer('Called', 0.5, T)\n"
       "TimerDoString(\"Log('never')\", 5, T)");

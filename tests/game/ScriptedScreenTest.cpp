@@ -15,7 +15,7 @@
 #include "framework/SoundTrack.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/Common/ScriptedScreen.h"
-#include "src/Screens/Common/ScriptedScreenScript.h"
+#include "src/Screens/Common/ScriptedScreenClass.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/audio_fixtures.h"
 
@@ -69,7 +69,7 @@ function OnFreeContent() frees = (frees or 0) + 1 end
 class ScriptedScreenTest : public gametest::ScreenTest {
  protected:
   std::vector<luatest::ScriptWave> LaterWaves() const override {
-    return {&RegisterGameManagerScript, &RegisterFixtureScreen};
+    return {&RegisterGameManager, &RegisterFixtureScreen};
   }
   void SetUp() override {
     ScreenTest::SetUp();

@@ -15,7 +15,7 @@
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/Common/ScriptedScreen.h"
-#include "src/Screens/Common/ScriptedScreenScript.h"
+#include "src/Screens/Common/ScriptedScreenClass.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Image;

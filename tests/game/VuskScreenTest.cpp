@@ -11,6 +11,7 @@
 
 #include "engine/kesAnimation.h"
 #include "framework/SpriteExEntity.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Vusk/VuskEntity.h"
 #include "src/Vusk/VuskScreen.h"
 #include "support/GameManagerTestSupport.h"
@@ -150,7 +151,7 @@ TEST_F(VuskScreenTest, FocusMovesOnTheEntityManagersStackOnly) {
 TEST_F(VuskScreenTest, AnAttachedScriptEntityIsUpdatedAndSurvivesTheCollector) {
   auto* parent = new JournalEntity("parent");
   manager->Update(0.0f);
-  Host()->SetGlobal("parent", static_cast<OrvexFramework::CEntity*>(parent));
+  SetScriptGlobal("parent", static_cast<OrvexFramework::CEntity*>(parent));
   ASSERT_TRUE(Runs(R"(
     local a = AnimEntity()
     a:SetName("runner")

@@ -11,6 +11,7 @@
 
 #include "framework/AudioManager.h"
 #include "src/Base/GameManager.h"
+#include "src/Base/GameManagerScript.h"
 #include "src/Base/ProfileManager.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
@@ -20,7 +21,7 @@ namespace gametest {
 
 class GameScriptTest : public luatest::LuaTest {
  protected:
-  std::vector<luatest::ScriptWave> LaterWaves() const override { return {&RegisterGameManagerScript}; }
+  std::vector<luatest::ScriptWave> LaterWaves() const override { return {&RegisterGameManager}; }
   void TearDown() override {
     GameManager::Destroy();
     CProfileManager::Destroy();

@@ -118,9 +118,3 @@ OrvexFramework::CSpriteEntity* MakeButtonHandCursor(OrvexFramework::CEntity& but
 
 // Updates a button's hand cursor: it follows the mouse.
 void FollowMouse(OrvexFramework::CEntity& button, OrvexFramework::CSpriteEntity* cursor);
-
-struct lua_State;
-// "ButtonAnimEntity" with "CreateAnimButton".
-bool RegisterButtonAnimEntity(lua_State* L);
-// "ButtonExEntity" with "CreateButton".
-bool RegisterButtonExEntity(lua_State* L);

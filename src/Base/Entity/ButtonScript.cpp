@@ -2,6 +2,8 @@
 // functions. The constructors add the button to the entity manager
 // themselves, so handing a script-made button to the manager only ends
 // Lua's ownership.
+#include "src/Base/Entity/ButtonScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "framework/ButtonListener.h"

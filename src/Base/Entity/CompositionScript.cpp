@@ -1,20 +1,22 @@
 // Script classes "CompositionElement" and "CompositionSequence". Scripts
 // make them through "CreateCompositionElement" and
 // "CreateCompositionSequence"; the entity manager owns what they make.
+#include "src/Base/Entity/CompositionScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
 #include "framework/AnimationFromTexture.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/Entity/CompositionSequence.h"
 
 template <>
 void CScriptInvocationArg<CCompositionSequence*>::Invoke(CCompositionSequence* const& sequence) {
   // The host reports and drops script errors; anything else is dropped too.
   try {
-    CScriptManager::GetInstance()->CallFunction<void>(GetFunctionName().c_str(), sequence);
+    CallScriptFunction<void>(GetFunctionName().c_str(), sequence);
   } catch (...) {
   }
 }

@@ -111,9 +111,3 @@ class CCompositionSequence : public CCompositionElement, public CRenderClipper {
   float m_delay = 0.0f;
   CPointer<CInvocationArg<CCompositionSequence*>> m_endAction;
 };
-
-// "CompositionElement" with "CreateCompositionElement", and
-// "CompositionSequence" with "CreateCompositionSequence".
-struct lua_State;
-bool RegisterCompositionElement(lua_State* L);
-bool RegisterCompositionSequence(lua_State* L);

@@ -15,7 +15,3 @@ class CIntroScreen : public CMovieScreen {
   CIntroScreen();
   void OnMovieClosed() override;
 };
-
-struct lua_State;
-// "CIntroScreen" (base "CMovieScreen").
-bool RegisterIntroScreen(lua_State* L);

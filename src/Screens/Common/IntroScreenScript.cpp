@@ -1,5 +1,7 @@
 // Script class "CIntroScreen": the intro's script reaches the movie
 // screen's methods through it.
+#include "src/Screens/Common/IntroScreenScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "src/Screens/Common/IntroScreen.h"

@@ -59,7 +59,3 @@ class CMovieScreen : public CScriptedScreen<CMovieScreen> {
   std::string m_loadFunction;
   std::string m_freeFunction;
 };
-
-struct lua_State;
-// "CMovieScreen" (bases "Screen" and "ButtonListener") with "SetDuration".
-bool RegisterMovieScreen(lua_State* L);

@@ -28,7 +28,3 @@ class CPauseScreen : public CScriptedScreen<CPauseScreen> {
  private:
   OrvexFramework::CQuestionListener* m_listener;
 };
-
-struct lua_State;
-// "CPauseScreen" (bases "Screen" and "ButtonListener"), no methods.
-bool RegisterPauseScreen(lua_State* L);

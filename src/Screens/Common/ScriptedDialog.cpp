@@ -30,12 +30,12 @@ void ScriptedDialog::StartDialog() {
 
 void ScriptedDialog::SetCaptionText(const std::string& text) {
   m_caption = text;
-  CScriptManager::GetInstance()->CallFunction<void>("OnSetCaptionText", text);
+  CScriptManager::GetInstance()->CallFunction("OnSetCaptionText", text);
 }
 
 void ScriptedDialog::SetQuestionText(const std::string& text) {
   m_question = text;
-  CScriptManager::GetInstance()->CallFunction<void>("OnSetQuestionText", text);
+  CScriptManager::GetInstance()->CallFunction("OnSetQuestionText", text);
 }
 
 void ScriptedDialog::ButtonPress(const std::string& name) {

@@ -60,7 +60,3 @@ class ScriptedDialog : public CScriptedScreen<ScriptedDialog> {
   std::string m_initialCaption;
   std::string m_initialQuestion;
 };
-
-struct lua_State;
-// "ScriptedDialog" (bases "Screen" and "ButtonListener") with "AddButton".
-bool RegisterScriptedDialog(lua_State* L);

@@ -67,5 +67,5 @@ void ScriptedInputDialog::OnAnswer(const std::string& name) {
 
 void ScriptedInputDialog::SetValue(const std::string& text) {
   m_value = text;
-  CScriptManager::GetInstance()->CallFunction<void>("OnSetValue", text + "|");
+  CScriptManager::GetInstance()->CallFunction("OnSetValue", text + "|");
 }

@@ -6,6 +6,7 @@
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Base/GameApp.h"
+#include "src/Vusk/VuskScript.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ void CScriptedScreenBase::AttachScript(const std::string& variable, const std::s
   host->CallFunction("OnCreateContent");
 }
 
-void CScriptedScreenBase::BindGlobal(const std::string& variable) {
-  CScriptManager::GetInstance()->SetGlobal<VuskScreen>(variable.c_str(), this);
-}
+void CScriptedScreenBase::BindGlobal(const std::string& variable) { SetScreenGlobal(variable.c_str(), this); }
 
 void CScriptedScreenBase::RebindScript() {
   KES_PROFILE_ZONE("CScriptedScreen::RebindScript");
@@ -69,7 +68,7 @@ void CScriptedScreenBase::RebindScript() {
 
 void CScriptedScreenBase::Update(float dt) {
   VuskScreen::Update(dt);
-  CScriptManager::GetInstance()->CallFunction<void>("OnUpdate", dt);
+  CScriptManager::GetInstance()->CallFunction("OnUpdate", dt);
   if (IsClosing() || IsPaused() || !m_keepArrowCursor) return;
   OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
   if (app && app->GetCustomCursor() != kArrowCursor) app->SetCustomCursor(kArrowCursor);

@@ -94,7 +94,7 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
 };
 
 // The template over the concrete class: what is T's own is its script class
-// (see ScriptedScreenScript.h). Once that class is registered, the global
+// (see ScriptedScreenClass.h). Once that class is registered, the global
 // holds the screen as a T, so a variant derived from T without a script
 // class of its own still offers T's methods to its script.
 template <class T>

@@ -13,8 +13,6 @@
 
 #include "src/Vusk/Timer/Action.h"
 
-struct lua_State;
-
 class Timer {
  public:
   Timer();
@@ -50,6 +48,3 @@ class Timer {
 
   std::vector<CountedPtr<IAction>> m_actions;
 };
-
-// Script class "Timer": method "Clear", no constructor.
-bool RegisterTimer(lua_State* state);

@@ -1,3 +1,5 @@
+#include "src/Vusk/Timer/TimerScript.h"
+
 #include <luabind/luabind.hpp>
 
 #include "src/Vusk/Timer/Timer.h"

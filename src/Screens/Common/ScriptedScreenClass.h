@@ -5,7 +5,7 @@
 #include <luabind/luabind.hpp>
 
 #include "framework/ButtonListener.h"
-#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptCalls.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/Common/ScriptedScreen.h"
 
@@ -17,7 +17,7 @@ using ScriptedScreenClass = luabind::class_<T, luabind::bases<VuskScreen, OrvexF
 template <class T>
 void BindScriptedScreenGlobalsAs() {
   CScriptedScreen<T>::SetGlobalBinder(
-      [](const char* variable, T* screen) { CScriptManager::GetInstance()->SetGlobal<T>(variable, screen); });
+      [](const char* variable, T* screen) { SetScriptGlobal<T>(variable, screen); });
 }
 
 // "AddButton"(x, y, depth, up, over, down, name): the new button, owned by
