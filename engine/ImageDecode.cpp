@@ -303,7 +303,8 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
     Fail(error, "bad image size");
     return false;
   }
@@ -316,7 +317,8 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
     stbi_image_free(rgba);
     Fail(error, "bad image size");
     return false;

@@ -273,7 +273,8 @@ TEST(ImageDecode, FilesThatHoldAllTheirTexelsAtTheBoundDecode) {
 TEST(ImageDecode, PicturesAboveTheTexelLimitAreRefusedEvenWithAllTheirData) {
   // 4096 x 4096 is the limit: one more row is refused, whatever the kind.
   auto pgm = [](int w, int h) {
-    return "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + std::string(size_t(w) * size_t(h), '\x40');
+    return "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" +
+           std::string(size_t(w) * size_t(h), '\x40');
   };
   const std::string dxt1 = fixtures::DdsHeader(4096, 4097, 0x4, 0x31545844, 0, 0, 0, 0, 0) +  // "DXT1"
                            std::string(size_t(1024) * 1025 * 8, '\0');
