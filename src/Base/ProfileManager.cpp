@@ -117,6 +117,9 @@ void CProfileManager::KeepFileAside() {
 
 bool CProfileManager::LoadProfiles() {
   try {
+    // A save cut short by a kill leaves its temporary file behind; the
+    // files of processes that no longer run are removed at start-up.
+    if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
     std::string bytes;
     if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
     if (bytes.empty()) return true;                                                  // an empty set

@@ -54,8 +54,10 @@ class CProfileManager {
   // screen is going, so neither field may name it any more.
   void OnLevelScreenDestroyed(CLevelScreen* screen);
 
-  // Reads the save file once at start-up. A missing or empty file is an
-  // empty set. A file with a wrong checksum, or whose script fails to
+  // Reads the save file once at start-up. First removes the temporary save
+  // files that processes no longer running left beside it (a save cut short
+  // by a kill); a running process's file is left. A missing or empty file
+  // is an empty set. A file with a wrong checksum, or whose script fails to
   // compile or to run, is renamed "profiles.lua.bad" (profiles added
   // before a failure stay). The script runs as text only, in an
   // environment holding only assert and GetGameManager. Answers true.

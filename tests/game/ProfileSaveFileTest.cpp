@@ -5,6 +5,8 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -416,6 +418,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SandboxCase{"LoadingMoreCode", "load(\"forged = 1\")()"},
                       SandboxCase{"Bytecode", Bytecode("forged = 1 GetGameManager():GetProfileManager():AddNewProfile('X')")}),
     [](const ::testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, TheStartRemovesTemporaryFilesOfEndedProcessesOnly) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string stale = path + ".tmp" + std::to_string(child) + "-0";
+  const std::string live = path + ".tmp" + std::to_string(getpid()) + "-0";
+  ASSERT_TRUE(plat::ReplaceFile(stale, std::string(100000, 'x')));
+  ASSERT_TRUE(plat::ReplaceFile(live, "being written"));
+  WriteFile(Fixture("one.lua"));
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Alice"});
+  EXPECT_FALSE(plat::FileExists(stale));
+  EXPECT_EQ(testsupport::ReadFile(live), "being written");
+  EXPECT_TRUE(Warnings().empty());
+}
 
 // ---------------------------------------------------------------------------
 // Saves that cannot be made leave the old file.
