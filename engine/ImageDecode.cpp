@@ -3,6 +3,7 @@
 #include <squish.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -141,13 +142,25 @@ bool DecodeBlocks(const uint8_t* data, size_t available, int squishFlags, Image*
     Fail(error, "DDS file too short");
     return false;
   }
-  std::vector<uint8_t> rgba(size_t(out->width) * size_t(out->height) * 4);
-  squish::DecompressImage(rgba.data(), out->width, out->height, out->width * 4, data, squishFlags);
+  // Block by block: libsquish's whole-image call hands the blocks to an
+  // OpenMP team, whose start and wait cost far more than a texture's
+  // blocks take to decode, and more still on a busy machine.
   out->pixels.resize(size_t(out->width) * size_t(out->height));
-  const uint8_t* s = rgba.data();
-  for (uint32_t& texel : out->pixels) {
-    texel = (uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | uint32_t(s[2]);
-    s += 4;
+  const int blocksWide = (out->width + 3) / 4;
+  const int blocksHigh = (out->height + 3) / 4;
+  uint8_t rgba[16 * 4];
+  const uint8_t* block = data;
+  for (int by = 0; by < blocksHigh; ++by) {
+    for (int bx = 0; bx < blocksWide; ++bx, block += blockBytes) {
+      squish::Decompress(rgba, block, squishFlags);
+      for (int y = 0; y < 4 && by * 4 + y < out->height; ++y) {
+        for (int x = 0; x < 4 && bx * 4 + x < out->width; ++x) {
+          const uint8_t* s = rgba + 4 * (4 * y + x);
+          out->pixels[size_t(by * 4 + y) * size_t(out->width) + size_t(bx * 4 + x)] =
+              (uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | uint32_t(s[2]);
+        }
+      }
+    }
   }
   return true;
 }
@@ -156,6 +169,44 @@ bool DecodeBlocks(const uint8_t* data, size_t available, int squishFlags, Image*
 bool IsUnwantedFormat(const uint8_t* p, size_t size) {
   return StartsWith(p, size, "GIF8", 4) || StartsWith(p, size, "8BPS", 4) || StartsWith(p, size, "#?", 2) ||
          StartsWith(p, size, "\x53\x80\xF6\x34", 4);
+}
+
+// The most texels that a file of one of stb_image's kinds can hold, from
+// its size and header. stb_image allocates the whole picture from the
+// declared size before reading the texels and fills what the data lacks
+// with zeros, so a short file with a large header would otherwise cost a
+// large picture. The bounds are generous: a real file never comes near.
+uint64_t MostTexelsInData(const uint8_t* p, size_t size, int comp) {
+  const uint64_t bytes = size;
+  if (StartsWith(p, size, "\x89PNG\r\n\x1A\n", 8)) {
+    // Deflate expands at most 1032 to 1; a 1-bit picture packs 8 texels
+    // into a byte.
+    return bytes * 1032 * 8;
+  }
+  if (StartsWith(p, size, "\xFF\xD8", 2)) {
+    // Every 8 x 8 block of every component costs at least one bit.
+    return bytes * 8 * 64;
+  }
+  if (StartsWith(p, size, "BM", 2)) {
+    // stb_image reads uncompressed bitmaps only: one bit a texel at least.
+    return bytes * 8;
+  }
+  if (StartsWith(p, size, "P5", 2) || StartsWith(p, size, "P6", 2)) {
+    // One byte per channel at least.
+    return bytes / uint64_t(comp > 0 ? comp : 1);
+  }
+  // TGA, the only kind left (it has no signature). Its 18-byte header and
+  // the identification field come before the texels.
+  constexpr size_t kTgaHeader = 18;
+  if (size < kTgaHeader || size - kTgaHeader < p[0]) return 0;
+  const uint64_t data = size - kTgaHeader - p[0];
+  const uint64_t texelBytes = std::max(1, (p[16] + 7) / 8);
+  if (p[2] >= 8) {
+    // Run-length: each packet is a count byte and at least one texel, and
+    // yields at most 128 texels.
+    return data / (1 + texelBytes) * 128;
+  }
+  return data / texelBytes;
 }
 
 }  // namespace
@@ -181,7 +232,8 @@ bool DecodeDds(const void* data, size_t size, Image* out, std::string* error) {
   }
   const uint32_t height = ReadLE32(p + 12);
   const uint32_t width = ReadLE32(p + 16);
-  if (width == 0 || height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) {
+  if (width == 0 || height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide) ||
+      uint64_t(width) * height > kMaxImageTexels) {
     Fail(error, "bad DDS image size");
     return false;
   }
@@ -245,10 +297,19 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, "unsupported image format");
     return false;
   }
+  // The declared size is checked before stb_image allocates by it.
   int w = 0, h = 0, comp = 0;
-  if (stbi_info_from_memory(p, int(size), &w, &h, &comp) &&
-      (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)) {
+  if (!stbi_info_from_memory(p, int(size), &w, &h, &comp)) {
+    Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
     Fail(error, "bad image size");
+    return false;
+  }
+  if (uint64_t(w) * uint64_t(h) > MostTexelsInData(p, size, comp)) {
+    Fail(error, "image data too short for its size");
     return false;
   }
   stbi_uc* rgba = stbi_load_from_memory(p, int(size), &w, &h, &comp, 4);
@@ -256,7 +317,8 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
     stbi_image_free(rgba);
     Fail(error, "bad image size");
     return false;

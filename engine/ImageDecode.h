@@ -15,6 +15,13 @@ namespace kesimg {
 // Largest width or height accepted from a file.
 constexpr int kMaxImageSide = 8192;
 
+// Most texels accepted from a file: 16 megatexels (4096 x 4096, 64 MB of
+// ARGB texels). The game's pictures are screen-sized (1024 x 768 at most)
+// and a texture is padded to powers of two, so nothing it draws comes near;
+// a larger claim is a damaged or hostile header, and refusing it keeps one
+// file from costing hundreds of megabytes and seconds of decoding.
+constexpr size_t kMaxImageTexels = size_t(16) << 20;
+
 // The texel format that a texture made from the file keeps. Only DDS files
 // have a format of their own; every other file becomes A8R8G8B8.
 enum class FileFormat { kA8R8G8B8, kX8R8G8B8, kOther };
@@ -30,8 +37,10 @@ struct Image {
 bool IsDds(const void* data, size_t size);
 
 // Decodes any supported file. False (with a short reason) when the data is
-// not an image of a supported kind, is damaged, or is larger than
-// kMaxImageSide on a side; out is left empty then.
+// not an image of a supported kind, is damaged, is larger than
+// kMaxImageSide on a side or kMaxImageTexels in all, or declares more
+// texels than its data could hold; out is left empty then. The size is
+// checked from the header before anything is allocated for the texels.
 bool DecodeImage(const void* data, size_t size, Image* out, std::string* error = nullptr);
 
 // Decodes a DDS file only (the first surface: level 0, the first face).

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the texture image decoder (every file kind) and
 // then pads the result to powers of two as texture loading does: a decoded
-// image must have a sane size and exactly width * height texels.
+// image must have a sane size (within the side and texel limits) and exactly
+// width * height texels.
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (img.width <= 0 || img.height <= 0 || img.width > kesimg::kMaxImageSide ||
-      img.height > kesimg::kMaxImageSide || img.pixels.size() != size_t(img.width) * size_t(img.height))
+      img.height > kesimg::kMaxImageSide || img.pixels.size() > kesimg::kMaxImageTexels ||
+      img.pixels.size() != size_t(img.width) * size_t(img.height))
     std::abort();
   int w = 0, h = 0;
   auto padded = kesimg::PadToPowerOfTwo(img.pixels.data(), img.width, img.height, &w, &h);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,33 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
   }
   SyncFolder(FolderOf(target));
   return true;
+}
+
+int RemoveStaleReplaceFiles(const std::string& path) {
+  const std::string target = ToSlashes(path);
+  if (target.empty() || target.back() == '/') return 0;
+  const std::string folder = FolderOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+  int removed = 0;
+  for (const std::string& name : ListFolder(folder)) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The process id and the counter, decimal, joined by '-'.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const pid_t pid = pid_t(std::stol(rest.substr(0, dash)));
+    // EPERM: the process runs under another user; it is alive all the same.
+    if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string file = ResolvePath(folder) + "/" + name;
+    struct stat st;
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(file.c_str()) == 0) ++removed;
+  }
+  if (removed) ClearPathCache();
+  return removed;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

@@ -35,6 +35,13 @@ bool CanWriteFile(const std::string& folder, const std::string& probeName);
 // file survives any failure.
 bool ReplaceFile(const std::string& path, const std::string& data);
 
+// Removes the temporary files that ReplaceFile left beside `path` when the
+// process writing them died before the rename ("<name>.tmp<pid>-<n>",
+// regular files only), but only those whose process is no longer running:
+// a running process may be writing its file just now. Answers how many
+// were removed.
+int RemoveStaleReplaceFiles(const std::string& path);
+
 // Names of the entries of a folder (resolved), without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 

@@ -1,5 +1,8 @@
 #include "src/Base/ProfileManager.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -107,16 +110,33 @@ void CProfileManager::OnLevelScreenDestroyed(CLevelScreen* screen) {
 }
 
 void CProfileManager::KeepFileAside() {
+  static const std::string kPrefix = "CProfileManager::LoadProfiles : The profile file could not be loaded and ";
   const std::string path = plat::ResolvePath(m_filePath);
-  // rename() replaces an older kept file.
-  std::rename(path.c_str(), (path + ".bad").c_str());
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  // The usual name replaces an older kept file (rename() does). When it
+  // cannot be used (a folder of that name, say), the file goes under the
+  // first numbered name where nothing is yet, so no kept file is lost.
+  std::string kept;
+  if (std::rename(path.c_str(), (path + ".bad").c_str()) == 0) kept = name + ".bad";
+  for (int n = 1; kept.empty() && n <= kMaxKeptFileNumber; ++n) {
+    const std::string suffix = ".bad" + std::to_string(n);
+    struct stat st;
+    if (lstat((path + suffix).c_str(), &st) == 0 || errno != ENOENT) continue;
+    if (std::rename(path.c_str(), (path + suffix).c_str()) == 0) kept = name + suffix;
+  }
   plat::ClearPathCache();
-  CHtmlLog::GetInstance()->Warning(
-      "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as profiles.lua.bad");
+  if (kept.empty())
+    CHtmlLog::GetInstance()->Warning(kPrefix + "could not be kept aside; the next save replaces it");
+  else
+    CHtmlLog::GetInstance()->Warning(kPrefix + "was kept as " + kept);
 }
 
 bool CProfileManager::LoadProfiles() {
   try {
+    // A save cut short by a kill leaves its temporary file behind; the
+    // files of processes that no longer run are removed at start-up.
+    if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
     std::string bytes;
     if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
     if (bytes.empty()) return true;                                                  // an empty set

@@ -53,11 +53,17 @@ class CProfileManager {
   // screen is going, so neither field may name it any more.
   void OnLevelScreenDestroyed(CLevelScreen* screen);
 
-  // Reads the save file once at start-up. A missing or empty file is an
-  // empty set. A file with a wrong checksum, or whose script fails to
+  // Reads the save file once at start-up. First removes the temporary save
+  // files that processes no longer running left beside it (a save cut short
+  // by a kill); a running process's file is left. A missing or empty file
+  // is an empty set. A file with a wrong checksum, or whose script fails to
   // compile or to run, is renamed "profiles.lua.bad" (profiles added
-  // before a failure stay). The script runs as text only, in an
-  // environment holding only assert and GetGameManager. Answers true.
+  // before a failure stay); when that name cannot be used, the first of
+  // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
+  // Warning row names the file kept, or says that it could not be kept
+  // (it then stays, and the next save replaces it). The script runs as
+  // text only, in an environment holding only assert and GetGameManager.
+  // Answers true.
   bool LoadProfiles();
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
@@ -74,6 +80,8 @@ class CProfileManager {
   CProfileManager() = default;
   ~CProfileManager() = default;
   void KeepFileAside();
+  // The highest number tried after ".bad" for a damaged file.
+  static constexpr int kMaxKeptFileNumber = 99;
 
   std::vector<CountedPtr<CProfile>> m_profiles;
   std::string m_filePath;

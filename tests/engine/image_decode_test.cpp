@@ -164,6 +164,129 @@ TEST(ImageDecode, ImagesLargerThanTheLimitAreRefused) {
   EXPECT_TRUE(img.pixels.empty());
 }
 
+// An 18-byte TGA header (no colour map) followed by the given bytes.
+// type 2 is uncompressed true colour, 10 the same run-length coded.
+std::string Tga(int type, int w, int h, int bits, const std::string& body, int idLength = 0) {
+  std::string s(18, '\0');
+  s[0] = char(idLength);
+  s[2] = char(type);
+  s[12] = char(w & 0xFF);
+  s[13] = char(w >> 8);
+  s[14] = char(h & 0xFF);
+  s[15] = char(h >> 8);
+  s[16] = char(bits);
+  s[17] = char(0x20);  // top row first
+  return s + body;
+}
+
+void PutBigEndian16(std::string& s, size_t at, int v) {
+  s[at] = char((v >> 8) & 0xFF);
+  s[at + 1] = char(v & 0xFF);
+}
+
+TEST(ImageDecode, ARunLengthTgaHeaderClaimingAHugePictureIsRefused) {
+  // 20 bytes that claim 7684 x 8192 texels: two bytes of packets hold at
+  // most 128 of them.
+  const std::string file = Tga(10, 7684, 8192, 32, std::string(2, '\0'));
+  ASSERT_EQ(file.size(), 20u);
+  kesimg::Image img;
+  std::string error;
+  EXPECT_FALSE(kesimg::DecodeImage(file.data(), file.size(), &img, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(img.width, 0);
+  EXPECT_TRUE(img.pixels.empty());
+}
+
+TEST(ImageDecode, HeadersClaimingMoreTexelsThanTheDataHoldsAreRefused) {
+  const std::string bmp = fixtures::Bmp(kOpaque, kSide, kSide);
+  std::string bmpHuge = bmp;
+  fixtures::Put32(bmpHuge, 18, 4000);
+  fixtures::Put32(bmpHuge, 22, 4000);
+
+  const std::string jpeg = fixtures::Jpeg(kOpaque, kSide, kSide);
+  std::string jpegHuge = jpeg;
+  const size_t sof = jpegHuge.find("\xFF\xC0", 0, 2);
+  EXPECT_NE(sof, std::string::npos);
+  if (sof != std::string::npos) {
+    PutBigEndian16(jpegHuge, sof + 5, 4000);  // height
+    PutBigEndian16(jpegHuge, sof + 7, 4000);  // width
+  }
+
+  std::string pngHuge = fixtures::Png(kTranslucent, kSide, kSide);
+  for (size_t at : {size_t(16), size_t(20)}) {  // IHDR width and height, big-endian
+    PutBigEndian16(pngHuge, at, 0);
+    PutBigEndian16(pngHuge, at + 2, 4000);
+  }
+
+  struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"run-length TGA, 16 megatexels from 20 bytes", Tga(10, 8192, 2048, 32, std::string(2, '\0'))},
+      {"run-length TGA, one run short", Tga(10, 256, 1, 32, std::string(5, '\x7F'))},
+      {"uncompressed TGA one byte short", Tga(2, 64, 64, 32, std::string(64 * 64 * 4 - 1, '\x7F'))},
+      {"TGA identification field past the end", Tga(2, 1, 1, 32, std::string(4, '\x7F'), 200)},
+      {"TGA header only", Tga(2, 4000, 4000, 24, "")},
+      {"BMP claiming 4000 x 4000", bmpHuge},
+      {"JPEG claiming 4000 x 4000", jpegHuge},
+      {"PNG claiming 4000 x 4000", pngHuge},
+      {"PGM claiming 4000 x 4000", "P5\n4000 4000\n255\n" + std::string(1000, '\x7F')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kesimg::Image img;
+    std::string error;
+    EXPECT_FALSE(kesimg::DecodeImage(c.file.data(), c.file.size(), &img, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(img.width, 0);
+    EXPECT_TRUE(img.pixels.empty());
+  }
+}
+
+TEST(ImageDecode, FilesThatHoldAllTheirTexelsAtTheBoundDecode) {
+  // 256 x 256 of one colour, run-length coded as tightly as the format
+  // allows: 512 packets of 5 bytes, 128 texels each.
+  std::string runs;
+  for (int i = 0; i < 512; ++i) runs += std::string("\xFF\x30\x20\x10\x80", 5);  // B, G, R, A
+  const std::string rle = Tga(10, 256, 256, 32, runs);
+  // Uncompressed, exactly width * height * 4 bytes.
+  const std::string raw = Tga(2, 64, 64, 32, std::string(64 * 64 * 4, '\x7F'));
+  const struct {
+    const char* name;
+    const std::string& file;
+    int side;
+    uint32_t texel;
+  } cases[] = {{"run-length", rle, 256, 0x80102030u}, {"uncompressed", raw, 64, 0x7F7F7F7Fu}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kesimg::Image img;
+    std::string error;
+    ASSERT_TRUE(kesimg::DecodeImage(c.file.data(), c.file.size(), &img, &error)) << error;
+    EXPECT_EQ(img.width, c.side);
+    EXPECT_EQ(img.height, c.side);
+    ASSERT_EQ(img.pixels.size(), size_t(c.side) * size_t(c.side));
+    EXPECT_EQ(img.pixels.front(), c.texel);
+    EXPECT_EQ(img.pixels.back(), c.texel);
+  }
+}
+
+TEST(ImageDecode, PicturesAboveTheTexelLimitAreRefusedEvenWithAllTheirData) {
+  // 4096 x 4096 is the limit: one more row is refused, whatever the kind.
+  auto pgm = [](int w, int h) {
+    return "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" +
+           std::string(size_t(w) * size_t(h), '\x40');
+  };
+  const std::string dxt1 = fixtures::DdsHeader(4096, 4097, 0x4, 0x31545844, 0, 0, 0, 0, 0) +  // "DXT1"
+                           std::string(size_t(1024) * 1025 * 8, '\0');
+  const std::string pgmOver = pgm(4096, 4097);
+  kesimg::Image img;
+  std::string error;
+  for (const std::string* file : {&dxt1, &pgmOver}) {
+    EXPECT_FALSE(kesimg::DecodeImage(file->data(), file->size(), &img, &error));
+    EXPECT_TRUE(img.pixels.empty());
+  }
+}
+
 TEST(ImageDecode, RoundUpToPowerOfTwo) {
   const std::pair<int, int> cases[] = {{-3, 1},    {0, 1},     {1, 1},     {2, 2},      {3, 4},
                                        {200, 256}, {300, 512}, {512, 512}, {513, 1024}, {8192, 8192}};

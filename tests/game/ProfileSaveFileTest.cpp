@@ -5,6 +5,8 @@
 #include <lua.hpp>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -351,6 +353,59 @@ TEST_F(SaveFile, AScriptThatDoesNotCompileIsKeptAside) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+TEST_F(SaveFile, ADamagedFileWhoseUsualNameIsTakenIsKeptUnderTheNextFreeName) {
+  std::string bytes = Fixture("one.lua");
+  ASSERT_FALSE(bytes.empty());
+  bytes.back() = static_cast<char>(bytes.back() + 1);
+  const std::string prefix =
+      "CProfileManager::LoadProfiles : The profile file could not be loaded and ";
+  const struct {
+    const char* name;
+    std::vector<std::string> folders;  // in the way
+    std::vector<std::string> files;    // kept earlier, not to be lost
+    std::string keptAs;
+  } cases[] = {
+      {"a folder on the usual name", {".bad"}, {}, ".bad1"},
+      {"a folder and an older kept file", {".bad"}, {".bad1"}, ".bad2"},
+      {"a folder on a numbered name", {".bad", ".bad2"}, {".bad1"}, ".bad3"},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case in a save folder of its own.
+    const std::string saveFolder = testsupport::TempDir() + "save" + std::to_string(++folder);
+    ASSERT_TRUE(plat::CreateFolders(saveFolder));
+    path = saveFolder + "/profiles.lua";
+    Restart();
+    const size_t earlierWarnings = Warnings().size();
+    for (const std::string& folder : c.folders) ASSERT_TRUE(plat::CreateFolders(path + folder + "/inside"));
+    for (const std::string& file : c.files) ASSERT_TRUE(plat::ReplaceFile(path + file, "older " + file));
+    WriteFile(bytes);
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    ASSERT_EQ(Warnings().size(), earlierWarnings + 1);
+    EXPECT_EQ(Warnings().back(), prefix + "was kept as profiles.lua" + c.keptAs);
+    EXPECT_EQ(testsupport::ReadFile(path + c.keptAs), bytes);
+    for (const std::string& file : c.files) EXPECT_EQ(testsupport::ReadFile(path + file), "older " + file);
+    for (const std::string& folder : c.folders) EXPECT_TRUE(plat::FolderExists(path + folder + "/inside"));
+    // The next save writes a new file and leaves the kept one.
+    ASSERT_TRUE(Profiles()->AddNewProfile("New"));
+    ASSERT_TRUE(Profiles()->SaveProfiles());
+    EXPECT_EQ(testsupport::ReadFile(path + c.keptAs), bytes);
+  }
+}
+
+TEST_F(SaveFile, ADamagedFileThatCannotBeKeptAsideIsReportedSo) {
+  std::string bytes = Fixture("one.lua");
+  bytes.back() = static_cast<char>(bytes.back() + 1);
+  ASSERT_TRUE(plat::CreateFolders(path + ".bad/inside"));
+  for (int n = 1; n <= 99; ++n) ASSERT_TRUE(plat::CreateFolders(path + ".bad" + std::to_string(n) + "/inside"));
+  WriteFile(bytes);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"CProfileManager::LoadProfiles : The profile file could not be "
+                                                 "loaded and could not be kept aside; the next save replaces it"});
+  EXPECT_EQ(Saved(), bytes);
+}
+
 TEST_F(SaveFile, AnAssertionOnADuplicateNameStopsTheLoad) {
   ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
   WriteFile(Fixture("two.lua"));
@@ -416,6 +471,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SandboxCase{"LoadingMoreCode", "load(\"forged = 1\")()"},
                       SandboxCase{"Bytecode", Bytecode("forged = 1 GetGameManager():GetProfileManager():AddNewProfile('X')")}),
     [](const ::testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, TheStartRemovesTemporaryFilesOfEndedProcessesOnly) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string stale = path + ".tmp" + std::to_string(child) + "-0";
+  const std::string live = path + ".tmp" + std::to_string(getpid()) + "-0";
+  ASSERT_TRUE(plat::ReplaceFile(stale, std::string(100000, 'x')));
+  ASSERT_TRUE(plat::ReplaceFile(live, "being written"));
+  WriteFile(Fixture("one.lua"));
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Alice"});
+  EXPECT_FALSE(plat::FileExists(stale));
+  EXPECT_EQ(testsupport::ReadFile(live), "being written");
+  EXPECT_TRUE(Warnings().empty());
+}
 
 // ---------------------------------------------------------------------------
 // Saves that cannot be made leave the old file.

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,47 @@ TEST(Files, ReplaceFileFailsCleanlyOnUnusableTargets) {
   EXPECT_EQ(plat::ListFolder(TempDir() + "save"), std::vector<std::string>{"folder"});
   EXPECT_FALSE(plat::ReplaceFile(TempDir() + "nofolder/file", "data"));
   EXPECT_FALSE(plat::ReplaceFile("", "data"));
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(Files, StaleReplaceFilesOfEndedProcessesAreRemoved) {
+  const std::string dead = std::to_string(DeadProcessId());
+  const std::string self = std::to_string(getpid());
+  const std::string parent = std::to_string(getppid());
+  ASSERT_TRUE(plat::CreateFolders(TempDir() + "save/profile.dat.tmp" + dead + "-2"));  // a folder
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"profile.dat.tmp" + dead + "-0", true},
+      {"profile.dat.tmp" + dead + "-117", true},
+      {"profile.dat.tmp" + self + "-0", false},  // running processes
+      {"profile.dat.tmp" + parent + "-5", false},
+      {"profile.dat.tmp" + dead, false},  // not a name ReplaceFile makes
+      {"profile.dat.tmp" + dead + "-", false},
+      {"profile.dat.tmp-" + dead + "-1", false},
+      {"profile.dat.tmpx-1", false},
+      {"profile.dat.tmp" + dead + "-1.bak", false},
+      {"other.dat.tmp" + dead + "-0", false},  // another file's
+      {"profile.dat", false},
+  };
+  for (const auto& c : cases) WriteTempFile("save/" + c.name, "partial");
+  EXPECT_EQ(plat::RemoveStaleReplaceFiles(TempDir() + "save/profile.dat"), 2);
+  std::vector<std::string> expected{"profile.dat.tmp" + dead + "-2"};
+  for (const auto& c : cases)
+    if (!c.removed) expected.push_back(c.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(plat::ListFolder(TempDir() + "save"), expected);
+  EXPECT_EQ(plat::RemoveStaleReplaceFiles(TempDir() + "nofolder/profile.dat"), 0);
+  EXPECT_EQ(plat::RemoveStaleReplaceFiles(""), 0);
 }
 
 TEST(Files, WriteProbe) {
