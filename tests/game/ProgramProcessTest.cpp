@@ -32,15 +32,15 @@ pid_t StartGame() {
   return pid;
 }
 
-// Waits until the program logged the end of its start-up.
+// Waits until the program's run loop is running: the start-up script logs
+// a row once its global timer has run for a second of game time, which
+// only frames of the run loop advance.
 bool WaitForStart(pid_t pid) {
   const auto deadline = Clock::now() + std::chrono::seconds(90);
   while (Clock::now() < deadline) {
-    if (testsupport::ReadFile(SaveFolder() + "app.log").find("----HINT: StringManager is created.") != std::string::npos) {
-      // A few frames more, so the run loop is running.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (testsupport::ReadFile(SaveFolder() + "Log.html").find("GameInit.lua: the global timer runs") !=
+        std::string::npos)
       return true;
-    }
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/Audio.h"
 #include "support/audio_fixtures.h"
@@ -402,7 +403,39 @@ TEST(AudioDevices, NoDeviceUnderADriverThatDoesNotExist) {
   EXPECT_EQ(plat::OpenManualAudioDevice(0), nullptr);
 }
 
-// The real audio thread of SDL's dummy driver.
+// The real audio thread of SDL's dummy driver. Its mixing cannot be pulled
+// from here, so the test waits for what the thread has done rather than
+// for a time: each wait polls until the thread has mixed again, with a
+// generous limit for a loaded machine.
+
+// Polls until `done` answers true; false when the limit passed first.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// How far the named sound of the first device has played: its completed
+// passes and its position.
+std::pair<int, int64_t> Progress(const std::string& name) {
+  const auto trace = plat::GetAudioTrace();
+  for (const auto& s : trace.at(0).sounds)
+    if (s.file == name) return {s.loops, s.position};
+  ADD_FAILURE() << "no sound " << name;
+  return {-1, -1};
+}
+
+// Waits until the thread has mixed again: the named sound, which keeps
+// playing, has moved on. A mix runs under the layer's lock, so the mix that
+// moved it began after every call made before this one.
+bool WaitForAMix(const std::string& playing) {
+  const auto before = Progress(playing);
+  return WaitUntil([&] { return Progress(playing) != before; });
+}
+
 TEST(AudioDevices, TheSdlThreadMixesAndPositionsAdvance) {
   EnvScope driver("SDL_AUDIODRIVER", "dummy");
   // The start-up probe opens and releases a device while another is open.
@@ -418,23 +451,28 @@ TEST(AudioDevices, TheSdlThreadMixesAndPositionsAdvance) {
   probe.reset();
 
   const std::string wav = Wav16(2, 22050, Sine16(2, 22050, 300, 2000));
-  auto music = SoundOf(*device, OggVorbis(1, 44100, Sine(1, 44100, 200, 8000)), true);
+  auto music = SoundOf(*device, OggVorbis(1, 44100, Sine(1, 44100, 200, 8000)), true, "music");
   music->SetRepeat(true);
   music->Play();
-  // Sounds come and go while the thread mixes.
+  // Sounds come and go while the thread mixes: each one is mixed at least
+  // once before it goes.
   for (int i = 0; i < 40; ++i) {
-    auto effect = SoundOf(*device, wav, i % 2 == 0);
+    auto effect = SoundOf(*device, wav, i % 2 == 0, "effect");
     effect->Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitForAMix("music")) << "the thread stopped mixing at effect " << i;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (plat::GetAudioTrace()[0].sounds[0].loops < 1 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([] { return plat::GetAudioTrace().at(0).sounds.at(0).loops >= 1; });
   EXPECT_GE(plat::GetAudioTrace()[0].sounds[0].loops, 1);
   EXPECT_TRUE(music->IsPlaying());
+  // A stopped sound stays where it stopped while the thread mixes on; a
+  // second sound that keeps playing shows that the thread did mix, twice.
+  auto witness = SoundOf(*device, wav, false, "witness");
+  witness->SetRepeat(true);
+  witness->Play();
   music->Stop();
   const int64_t stopped = music->GetPosition();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(WaitForAMix("witness"));
+  ASSERT_TRUE(WaitForAMix("witness"));
   EXPECT_EQ(music->GetPosition(), stopped);
 }
 

@@ -1,17 +1,45 @@
 // Test main: gives every test a fresh temporary folder and points the XDG
 // folders into it, so no test sees another's files or the user's own.
+//
+// Many tests run one after another in one process, in any order. Before
+// each test the process is put back as a fresh process would find it:
+// the environment and the working folder of the start, the C locale, SDL
+// not initialised, no platform overrides, the window focus held, and then
+// whatever the libraries linked into the program registered with
+// AddProcessReset (the framework's and the game's singletons).
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
+#include <locale>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "support/test_support.h"
+
+extern char** environ;
 
 namespace testsupport {
 extern std::string g_tempDir;
+
+namespace {
+std::vector<ProcessReset>& Resets() {
+  static std::vector<ProcessReset> resets;
+  return resets;
 }
+}  // namespace
+
+void AddProcessReset(ProcessReset reset) { Resets().push_back(reset); }
+
+}  // namespace testsupport
 
 namespace {
 
@@ -21,8 +49,62 @@ void RemoveTree(const std::string& dir) {
   std::filesystem::remove_all(dir, ec);
 }
 
+std::map<std::string, std::string> Environment() {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return variables;
+}
+
+// What the process looked like when main started the tests.
+struct StartState {
+  std::map<std::string, std::string> environment;
+  std::string workingFolder;
+};
+
+StartState& Start() {
+  static StartState state;
+  return state;
+}
+
+void RecordStartState() {
+  Start().environment = Environment();
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer)) Start().workingFolder = buffer;
+}
+
+void RestoreEnvironment() {
+  const std::map<std::string, std::string>& wanted = Start().environment;
+  for (const auto& variable : Environment())
+    if (!wanted.count(variable.first)) unsetenv(variable.first.c_str());
+  for (const auto& variable : wanted) {
+    const char* now = getenv(variable.first.c_str());
+    if (!now || variable.second != now) setenv(variable.first.c_str(), variable.second.c_str(), 1);
+  }
+}
+
+// The platform layer's process-wide state, as at the start.
+void ResetPlatformState() {
+  RestoreEnvironment();
+  if (!Start().workingFolder.empty() && chdir(Start().workingFolder.c_str()) != 0)
+    ADD_FAILURE() << "cannot return to " << Start().workingFolder;
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0) SDL_Quit();
+  plat::SetAudioWindowFocus(true);
+  plat::SetClockOverride(nullptr);
+  plat::SetMessageBoxOverride({});
+  plat::SetProgramFolderOverride("");
+  plat::ClearPathCache();
+}
+
 class FreshFolders : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
+    ResetPlatformState();
+    for (testsupport::ProcessReset reset : testsupport::Resets()) reset();
     char templ[] = "/tmp/kes-test-XXXXXX";
     const char* dir = mkdtemp(templ);
     ASSERT_NE(dir, nullptr);
@@ -55,6 +137,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  RecordStartState();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
   return RUN_ALL_TESTS();
 }

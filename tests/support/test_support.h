@@ -19,6 +19,13 @@ std::string WriteTempFile(const std::string& relative, const std::string& data);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// A reset of process-wide state that the test main runs before every test,
+// after its own (environment, working folder, locale, SDL, the platform's
+// overrides). A library of the test program registers its resets during
+// static initialisation, so no test depends on what an earlier one left.
+using ProcessReset = void (*)();
+void AddProcessReset(ProcessReset reset);
+
 // Sets (or, with a null value, unsets) an environment variable for the
 // lifetime of the object, restoring the old state afterwards.
 class EnvScope {

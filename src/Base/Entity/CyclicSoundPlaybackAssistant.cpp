@@ -44,6 +44,12 @@ void CCyclicSoundPlaybackAssistant::RemoveSound(const std::string& name) { Names
 
 bool CCyclicSoundPlaybackAssistant::Contains(const std::string& name) { return Names().count(name) != 0; }
 
+void CCyclicSoundPlaybackAssistant::ResetForTests() {
+  Names().clear();
+  g_instance = nullptr;
+  g_mayMake = true;
+}
+
 void CCyclicSoundPlaybackAssistant::Update(float) {
   OrvexFramework::CEngine* engine = GetEngine();
   AudioManager* audio = engine ? engine->GetAudioManager() : nullptr;

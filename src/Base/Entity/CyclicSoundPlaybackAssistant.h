@@ -27,6 +27,12 @@ class CCyclicSoundPlaybackAssistant : public VuskEntity {
   static void RemoveSound(const std::string& name);
   static bool Contains(const std::string& name);
 
+  // Back to the state of a fresh process: the list is emptied and the
+  // assistant forgotten, so the next GetInstance makes one again. An entity
+  // manager that still owns the old one ends it as before. For test
+  // programs, which run many cases in one process.
+  static void ResetForTests();
+
   ~CCyclicSoundPlaybackAssistant() override;
   // For each listed name that has a sound track (the first of that name):
   // the track's own volume again, and Play (not looping) when it has stopped.
