@@ -17,19 +17,23 @@ begin_stage() {
   echo "== $stage_name"
 }
 end_stage() {
-  [ -n "$stage_name" ] && stages+=("$(printf '%-10s %5d s' "$stage_name" $((SECONDS - stage_start)))")
+  if [ -n "$stage_name" ]; then
+    stages+=("$(printf '%-10s %5d s' "$stage_name" $((SECONDS - stage_start)))")
+  fi
   stage_name=""
 }
 report() {
   local status=$?
+  # The summary never changes the outcome: no early exit inside it.
+  set +e +o pipefail
   end_stage
   echo "== Stage times"
   printf '  %s\n' "${stages[@]}"
   if [ -f build-test/ctest.log ]; then
     echo "== Slowest test entries"
     grep -Eo 'Test +#[0-9]+: [^ ]+ [. ]+(Passed|\*\*\*Failed|Failed|\*\*\*Timeout)[^0-9]*[0-9.]+ sec' build-test/ctest.log |
-      awk '{print $NF=="sec" ? $(NF-1) : $NF, $3}' | sort -rn | head -10 |
-      awk '{printf "  %8.2f s  %s\n", $1, $2}'
+      awk '{print $NF=="sec" ? $(NF-1) : $NF, $3}' | sort -rn |
+      awk 'NR <= 10 {printf "  %8.2f s  %s\n", $1, $2}'
   fi
   [ $status -eq 0 ] && echo "All tests passed."
   exit $status
