@@ -171,6 +171,13 @@ bool IsUnwantedFormat(const uint8_t* p, size_t size) {
          StartsWith(p, size, "\x53\x80\xF6\x34", 4);
 }
 
+// Whether a picture of that many texels across and down may be made: both
+// sides in 1..kMaxImageSide and no more than kMaxImageTexels in all.
+bool IsAllowedSize(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         uint64_t(width) * uint64_t(height) <= kMaxImageTexels;
+}
+
 // The most texels that a file of one of stb_image's kinds can hold, from
 // its size and header. stb_image allocates the whole picture from the
 // declared size before reading the texels and fills what the data lacks
@@ -232,8 +239,7 @@ bool DecodeDds(const void* data, size_t size, Image* out, std::string* error) {
   }
   const uint32_t height = ReadLE32(p + 12);
   const uint32_t width = ReadLE32(p + 16);
-  if (width == 0 || height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide) ||
-      uint64_t(width) * height > kMaxImageTexels) {
+  if (!IsAllowedSize(width, height)) {
     Fail(error, "bad DDS image size");
     return false;
   }
@@ -303,8 +309,7 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
+  if (!IsAllowedSize(w, h)) {
     Fail(error, "bad image size");
     return false;
   }
@@ -317,8 +322,7 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
     Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image");
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-      uint64_t(w) * uint64_t(h) > kMaxImageTexels) {
+  if (!IsAllowedSize(w, h)) {
     stbi_image_free(rgba);
     Fail(error, "bad image size");
     return false;

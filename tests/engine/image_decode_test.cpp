@@ -56,6 +56,16 @@ std::vector<FormatCase> FormatCases() {
   };
 }
 
+// The file fails to decode with a reason, and leaves the image empty.
+void ExpectRefused(const std::string& file) {
+  kesimg::Image img;
+  std::string error;
+  EXPECT_FALSE(kesimg::DecodeImage(file.data(), file.size(), &img, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(img.width, 0);
+  EXPECT_TRUE(img.pixels.empty());
+}
+
 TEST(ImageDecode, EveryFormatGivesArgbTexelsTopRowFirst) {
   for (const FormatCase& c : FormatCases()) {
     SCOPED_TRACE(c.name);
@@ -127,12 +137,7 @@ TEST(ImageDecode, DamagedDdsFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kesimg::Image img;
-    std::string error;
-    EXPECT_FALSE(kesimg::DecodeImage(c.file.data(), c.file.size(), &img, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(img.width, 0);
-    EXPECT_TRUE(img.pixels.empty());
+    ExpectRefused(c.file);
   }
 }
 
@@ -189,12 +194,7 @@ TEST(ImageDecode, ARunLengthTgaHeaderClaimingAHugePictureIsRefused) {
   // most 128 of them.
   const std::string file = Tga(10, 7684, 8192, 32, std::string(2, '\0'));
   ASSERT_EQ(file.size(), 20u);
-  kesimg::Image img;
-  std::string error;
-  EXPECT_FALSE(kesimg::DecodeImage(file.data(), file.size(), &img, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(img.width, 0);
-  EXPECT_TRUE(img.pixels.empty());
+  ExpectRefused(file);
 }
 
 TEST(ImageDecode, HeadersClaimingMoreTexelsThanTheDataHoldsAreRefused) {
@@ -234,12 +234,7 @@ TEST(ImageDecode, HeadersClaimingMoreTexelsThanTheDataHoldsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kesimg::Image img;
-    std::string error;
-    EXPECT_FALSE(kesimg::DecodeImage(c.file.data(), c.file.size(), &img, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(img.width, 0);
-    EXPECT_TRUE(img.pixels.empty());
+    ExpectRefused(c.file);
   }
 }
 
