@@ -181,6 +181,13 @@ void CEntity::Detach() {
   m_parent = nullptr;
 }
 
+void CEntity::SetParentWithoutAttaching(CEntity* parent) {
+  Detach();
+  m_parent = parent;
+  // The layer and depth it draws at follow the new parent.
+  if (EntityManager* manager = GetManager()) manager->MarkUnsorted();
+}
+
 void CEntity::Destroy() {
   m_dead = true;
   for (CEntity* child : m_children) child->Destroy();

@@ -138,6 +138,12 @@ class CEntity : public CCountBase {
   // The entity manager of the engine this entity was made under, or null
   // when that engine is gone or has none.
   EntityManager* GetManager() const;
+  // Points the entity at a parent without joining the parent's children:
+  // the entity is placed, turned, scaled, faded, paused and layered with
+  // that parent, but the parent neither updates nor destroys it, and its
+  // death leaves the pointer alone. Whoever sets it clears it (null) before
+  // the parent goes. An entity attached the usual way is detached first.
+  void SetParentWithoutAttaching(CEntity* parent);
 
   float m_x = 0.0f;
   float m_y = 0.0f;

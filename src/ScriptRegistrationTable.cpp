@@ -23,6 +23,8 @@
 #include "src/Screens/Common/MovieScreenScript.h"
 #include "src/Screens/Common/PauseScreenScript.h"
 #include "src/Screens/Common/ScriptedDialogScript.h"
+#include "src/Screens/GameGUI/ComicScreenScript.h"
+#include "src/Screens/GameGUI/ComicsManagerScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
 #include "src/Vusk/VuskAnimationEffectorScript.h"
 #include "src/Vusk/VuskScript.h"
@@ -53,6 +55,8 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {19, "ScriptedDialog", &RegisterScriptedDialog},
       {20, "CMovieScreen", &RegisterMovieScreen},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {29, "CComicScreen", &RegisterComicScreen},
+      {30, "CComicsManager", &RegisterComicsManager},
       {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},

@@ -1,9 +1,17 @@
 -- The game's start-up script. It runs once, when the game manager is made,
 -- after the global script functions are registered and before the first
 -- screen exists. It only prepares: it names the sound effects the program
--- plays, makes a player profile to play with and registers the developer
--- console's commands. It draws and plays nothing; the start sequence's
--- screens do. The showcase of data/Scripts/Showcase/ runs on the console's
+-- plays, makes a player profile to play with, registers the developer
+-- console's commands and defines the comics. It draws and plays nothing;
+-- the start sequence's screens do. The program calls here:
+--   OnGameStarted()          in the first frame (queued below);
+--   LoadGlobalComicsData()   once, when the comics manager is first asked
+--                            for (the first comic screen): registers the
+--                            comics' characters and records the comics;
+--   GetScreenLeftIndent()    whenever a comic shows a character at the
+--                            left: the width of the level's game panel;
+--   RegisterConsoleCommands() and ProcessConsoleCommand(line) for the
+--                            developer console. The showcase of data/Scripts/Showcase/ runs on the console's
 -- "demo" command in tester mode.
 -- Written for Lua 5.2: no setfenv/getfenv, no table.getn, no implicit arg.
 
@@ -112,4 +120,100 @@ function ProcessConsoleCommand(line)
     return ""
   end
   return tostring(result)
+end
+
+-- The comics. A level opens one by name (its scene calls the level's
+-- ShowComicScreen) and hears "COMIC_SWITCH_TO_NEXT_ACTION" after each
+-- step and "COMIC_CLOSED" after the last, through its OnDialogButtonPress
+-- with the id "ComicScreen".
+--   "Opening"  Level1 shows it on its first start, before its first hint;
+--   "Victory"  the last level shows it when it is won;
+--   "Closing"  the last level opens it when "Victory" closes.
+
+-- The game panel takes the screen's left 120 pixels; a character at the
+-- left stands 100 pixels right of it.
+local SCREEN_LEFT_INDENT = 120
+
+function GetScreenLeftIndent()
+  return SCREEN_LEFT_INDENT
+end
+
+-- Where a character enters: 0 at the left as painted, 1 at the right,
+-- mirrored.
+local LEFT, RIGHT = 0, 1
+
+-- The painted characters: one frame each, their hot spot the middle of
+-- their feet; the colour is that of their lines.
+local COMIC_CHARACTERS = {
+  { name = "Nela",  file = "data/Textures/Comics/nela.png",  width = 240, height = 520, colour = "0xFFFFD890" },
+  { name = "Orrin", file = "data/Textures/Comics/orrin.png", width = 260, height = 520, colour = "0xFFA8D8FF" },
+}
+
+-- Each comic is a list of actions: show (character, side), say
+-- (character, text key), dim (character), hide (character). A step of the
+-- comic runs up to and including the next line.
+local COMIC_SCENES = {
+  { name = "Opening", actions = {
+      { "show", "Nela", LEFT },
+      { "say", "Nela", "COMIC_OPENING_1" },
+      { "dim", "Nela" },
+      { "show", "Orrin", RIGHT },
+      { "say", "Orrin", "COMIC_OPENING_2" },
+      { "dim", "Orrin" },
+      { "say", "Nela", "COMIC_OPENING_3" },
+      { "dim", "Nela" },
+      { "say", "Orrin", "COMIC_OPENING_4" },
+      { "hide", "Nela" },
+      { "hide", "Orrin" },
+  } },
+  { name = "Victory", actions = {
+      { "show", "Orrin", RIGHT },
+      { "say", "Orrin", "COMIC_VICTORY_1" },
+      { "dim", "Orrin" },
+      { "show", "Nela", LEFT },
+      { "say", "Nela", "COMIC_VICTORY_2" },
+      { "hide", "Nela" },
+      { "hide", "Orrin" },
+  } },
+  { name = "Closing", actions = {
+      { "show", "Nela", LEFT },
+      { "show", "Orrin", RIGHT },
+      { "dim", "Nela" },
+      { "say", "Orrin", "COMIC_CLOSING_1" },
+      { "dim", "Orrin" },
+      { "say", "Nela", "COMIC_CLOSING_2" },
+      { "hide", "Nela" },
+      { "hide", "Orrin" },
+  } },
+}
+
+local function RecordComic(comics, scene)
+  comics:BeginComic(scene.name)
+  for i = 1, #scene.actions do
+    local kind, who, what = scene.actions[i][1], scene.actions[i][2], scene.actions[i][3]
+    if kind == "show" then
+      comics:ShowCharacter(who, what)
+    elseif kind == "say" then
+      comics:AddCharacterCue(who, GetTextString(what))
+    elseif kind == "dim" then
+      comics:FadeCharacter(who)
+    elseif kind == "hide" then
+      comics:HideCharacter(who)
+    end
+  end
+  comics:EndComic()
+end
+
+function LoadGlobalComicsData()
+  Log("GameInit.lua: LoadGlobalComicsData")
+  local comics = GetComicsManager()
+  for i = 1, #COMIC_CHARACTERS do
+    local c = COMIC_CHARACTERS[i]
+    local animation = CreateAnimation(c.file, 0, 0, c.width, c.height, 1, 1)
+    animation:SetHotSpot(c.width / 2, c.height)
+    comics:RegisterCharacter(c.name, animation, c.colour)
+  end
+  for i = 1, #COMIC_SCENES do
+    RecordComic(comics, COMIC_SCENES[i])
+  end
 end

@@ -8,6 +8,7 @@
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/ComicsManager.h"
 
 namespace OrvexFramework {
 
@@ -21,7 +22,9 @@ int RunProgram() {
 
 void EndProgramSingletons() {
   CConsole::Destroy();
-  // The game manager first: its global timer holds script callbacks.
+  // The comics' characters give their textures back to the game manager.
+  CComicsManager::Destroy();
+  // Then the game manager: its global timer holds script callbacks.
   GameManager::Destroy();
   CProfileManager::Destroy();
   StringTableManager::GetInstance()->Unload();

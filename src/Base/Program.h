@@ -9,9 +9,11 @@ namespace OrvexFramework {
 // exit status: 1 when the start failed, otherwise 0.
 int RunProgram();
 
-// Ends the singletons in this order: console, game manager (its timer holds
-// script callbacks), profile manager, application string table, framework
-// resource manager, the script host (closing the Lua state), the HTML log.
+// Ends the singletons in this order: console, comics manager (its
+// characters give their textures back to the game manager), game manager
+// (its timer holds script callbacks), profile manager, application string
+// table, framework resource manager, the script host (closing the Lua
+// state), the HTML log.
 void EndProgramSingletons();
 
 }  // namespace OrvexFramework

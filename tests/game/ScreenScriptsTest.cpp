@@ -24,10 +24,9 @@ struct ScriptCase {
   const char* name;
   const char* file;
   std::vector<std::string> callbacks;  // beside OnCreateContent, OnUpdate and OnFreeContent
+  const char* folder = "data/Scripts/Screens/";
 };
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
-
-const std::string kFolder = "data/Scripts/Screens/";
 
 class ScreenScriptTest : public gametest::GameScriptTest, public ::testing::WithParamInterface<ScriptCase> {
  protected:
@@ -50,7 +49,7 @@ class ScreenScriptTest : public gametest::GameScriptTest, public ::testing::With
 
 TEST_P(ScreenScriptTest, RunsAsAWholeAndDefinesOnlyItsCallbacks) {
   const ScriptCase& c = GetParam();
-  const std::string path = kFolder + c.file;
+  const std::string path = std::string(c.folder) + c.file;
   std::string text;
   ASSERT_TRUE(plat::ReadWholeFile(path, text)) << path;
   EXPECT_EQ(text.rfind("-- " + std::string(c.file) + ": ", 0), 0u) << "the file opens with what calls it";
@@ -85,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"OnSetCaptionText", "OnSetQuestionText", "OnSetValue"}},
                       ScriptCase{"the_info_screen", "InfoScreen.lua", {"OnSetCaptionText", "OnSetQuestionText"}},
                       ScriptCase{"the_pause_screen", "PauseScreen.lua", {}},
-                      ScriptCase{"the_intro", "IntroScreen.lua", {"LoadIntroData", "FreeIntroData"}}),
+                      ScriptCase{"the_intro", "IntroScreen.lua", {"LoadIntroData", "FreeIntroData"}},
+                      ScriptCase{"the_comic_screen", "comicScreen.lua", {"SetComicText"}, "data/Scripts/Comics/"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 // The seconds the movie generator makes the intro last.
@@ -102,7 +102,7 @@ TEST_F(IntroDataTest, LoadIntroDataNamesTheShippedMovieWithTheGeneratorsLengthAn
   const int seconds = GeneratorSeconds();
   ASSERT_GT(seconds, 0) << "tools/make_intro_movie.sh states the movie's seconds";
 
-  Host()->DoFile(kFolder + "IntroScreen.lua");
+  Host()->DoFile("data/Scripts/Screens/IntroScreen.lua");
   EXPECT_EQ(EvalText("introData"), "nil") << "nothing is loaded by running the file";
   Run("LoadIntroData()");
   EXPECT_EQ(EvalText("introData.seconds"), std::to_string(seconds));

@@ -2,8 +2,9 @@
 // test as a fresh process has it. Compiled into every test program that
 // links the script test support (the test main runs it after its own
 // platform reset), so a test never sees what an earlier one left: the
-// console, the game manager, the profiles, the cyclic sound list, the
-// string table, the script state, the HTML log and the hooks.
+// console, the comics manager, the game manager, the profiles, the cyclic
+// sound list, the string table, the script state, the HTML log and the
+// hooks.
 #include "app/Console.h"
 #include "engine/KES_Impl.h"
 #include "framework/Engine.h"
@@ -15,6 +16,7 @@
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/ComicsManager.h"
 #include "src/Screens/Common/LoadScreen.h"
 #include "support/test_support.h"
 
@@ -24,6 +26,7 @@ void ResetProgramState() {
   // In the program's exit order: what holds script values goes before the
   // script state is replaced.
   CConsole::Destroy();
+  CComicsManager::Destroy();
   GameManager::Destroy();
   CProfileManager::Destroy();
   CCyclicSoundPlaybackAssistant::ResetForTests();

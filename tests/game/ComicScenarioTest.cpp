@@ -1,0 +1,285 @@
+// The comics in the running program on the shipped data: the opening comic
+// as the first level shows it (a stand-in level opens it the way the level
+// does), stepped by clicks and by itself after 20 seconds, the characters
+// as the player sees them, and the closing comic opened from the victory
+// comic's "COMIC_CLOSED" while the victory comic still fades out.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/kesAnimation.h"
+#include "src/Screens/GameGUI/ComicScreen.h"
+#include "src/Screens/GameGUI/ComicsManager.h"
+#include "support/ComicLevelStandIn.h"
+#include "support/ProgramHarness.h"
+#include "support/ShippedSequencePlayer.h"
+#include "support/test_support.h"
+
+using comictest::ComicLevelStandIn;
+using programtest::Result;
+using programtest::Scenario;
+using startsequence::ScreensNamed;
+
+namespace {
+
+// The fixture scenes go where a level's scene files would lie.
+const char kLevel1Path[] = "data/Scripts/Levels/Level1.lua";
+const char kLastLevelPath[] = "data/Scripts/Levels/LastLevel.lua";
+
+// The shipped lines and the characters' colours.
+const char kOpening1[] = "Hello? Is anyone up here? The lamp at the top of the tower has gone dark.";
+const char kOpening2[] =
+    "Easy, lass. I am Orrin, keeper of this light these forty years. Last night's storm scattered my things "
+    "all "
+    "over the room.";
+const char kNelaColour[] = "0xFFFFD890";
+const char kOrrinColour[] = "0xFFA8D8FF";
+
+// The game panel's width, as GameInit.lua answers "GetScreenLeftIndent".
+constexpr float kLeftIndent = 120.0f;
+
+std::string Fixture(const std::string& name) {
+  return testsupport::ReadFile(testsupport::SourceDir() + "tests/fixtures/comics/" + name);
+}
+
+// A stand-in level named `name` on the shipped data, made at frame 1 from
+// the fixture scene `name`.lua; the level's first update is frame 2.
+Scenario LevelScenario(const std::string& name, const std::string& path, int frameLimit) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(frameLimit);
+  s.WriteFile(path, Fixture(name + ".lua"));
+  s.Call(0, [] { comictest::RegisterComicLevelStandIn(CScriptManager::GetInstance()->GetLuaState()); });
+  s.Call(1, [name, path] { new ComicLevelStandIn(name, path); });
+  return s;
+}
+
+void Click(Scenario& s, int frame, int x = 600, int y = 640) {
+  s.MouseButton(frame, x, y, SDL_BUTTON_LEFT, true);
+  s.MouseButton(frame, x, y, SDL_BUTTON_LEFT, false);
+}
+
+std::string TextRow(const std::string& text, const char* colour) {
+  return "Lua: comicScreen.lua: SetComicText [" + text + "] " + colour;
+}
+
+// The Info rows that tell the story: the scenes' rows and the comic lines.
+std::vector<std::string> StoryRows(const Result& r, const std::string& scene) {
+  std::vector<std::string> rows;
+  for (const std::string& row : r.Rows("Info")) {
+    if (row.rfind("Lua: " + scene + ":", 0) == 0 || row.rfind("Lua: comicScreen.lua: SetComicText", 0) == 0)
+      rows.push_back(row);
+  }
+  return rows;
+}
+
+CComicsManager::CCharacter* Character(const char* name) {
+  CComicsManager* comics = CComicsManager::GetExisting();
+  return comics ? comics->FindCharacter(name) : nullptr;
+}
+
+TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
+  std::vector<std::string> rowsAtOnce;
+  bool closingAfterLastClick = false;
+  int comicsAfterFade = -1;
+  Scenario s = LevelScenario("Level1", kLevel1Path, 66);
+  s.FrameMs(50);
+  s.Call(1, [&] { rowsAtOnce = luatest::LogTexts("Info"); });
+  // Frames of 50 ms; the comic's first update is frame 2. Within half a
+  // second of a step a click does nothing; after it, each click steps.
+  Click(s, 6);
+  Click(s, 14);
+  Click(s, 26);
+  Click(s, 38);
+  Click(s, 50);
+  s.Call(51, [&] { closingAfterLastClick = ScreensNamed("ComicScreen") == 1; });
+  // The fade takes half a second: gone within 0.6 s.
+  s.Call(62, [&] { comicsAfterFade = ScreensNamed("ComicScreen"); });
+  Click(s, 63);
+  const Result r = s.Run();
+
+  ASSERT_FALSE(rowsAtOnce.empty());
+  EXPECT_EQ(rowsAtOnce.back(), TextRow(kOpening1, kNelaColour)) << "the first line is set as the comic opens";
+  const std::vector<std::string> expected = {
+      "Lua: Level1: first start",
+      TextRow(kOpening1, kNelaColour),
+      TextRow(kOpening2, kOrrinColour),
+      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      TextRow("Then let me help you find them. Where do we start?", kNelaColour),
+      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      TextRow("Look carefully. Everything I lost is listed on the panel at the left. Click a thing when you "
+              "spot it.",
+              kOrrinColour),
+      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+      "Lua: Level1: first hint",
+      "Lua: Level1: play field click",
+  };
+  EXPECT_EQ(StoryRows(r, "Level1"), expected) << "the click at frame 6 came too early; the play field heard "
+                                                 "only the click after the comic";
+  EXPECT_TRUE(closingAfterLastClick);
+  EXPECT_EQ(comicsAfterFade, 0);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  for (const std::string& row : r.Rows("Warning")) ADD_FAILURE() << row;
+}
+
+// One pixel of a snapshot as its bytes.
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const Result& r, int frame, int x, int y) {
+  const uint32_t c = r.frames.at(frame).image.At(x, y);
+  return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
+}
+
+TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) {
+  struct Pose {
+    float x = 0, y = 0, scaleX = 0;
+    uint32_t colour = 0;
+    bool visible = false;
+  };
+  Pose nela, orrin;
+  Scenario s = LevelScenario("Level1", kLevel1Path, 30);
+  s.FrameMs(50);
+  // Nela speaks and has faded in by frame 14; Orrin answers from frame 15
+  // and has faded in by frame 27.
+  s.SnapshotAfter(14);
+  Click(s, 15);
+  s.SnapshotAfter(27);
+  s.Call(28, [&] {
+    for (auto& [pose, name] : {std::pair<Pose*, const char*>{&nela, "Nela"}, {&orrin, "Orrin"}}) {
+      CComicsManager::CCharacter* c = Character(name);
+      if (!c) continue;
+      *pose =
+          Pose{c->GetScrX(), c->GetScrY(), c->GetScrScaleX(), c->GetAnimation()->GetColor(), c->IsVisible()};
+    }
+  });
+  const Result r = s.Run();
+  ASSERT_EQ(r.frames.count(14), 1u);
+  ASSERT_EQ(r.frames.count(27), 1u);
+
+  EXPECT_TRUE(nela.visible && orrin.visible);
+  EXPECT_FLOAT_EQ(nela.x, kLeftIndent + 100.0f);
+  EXPECT_FLOAT_EQ(nela.y, 768.0f);
+  EXPECT_FLOAT_EQ(nela.scaleX, 1.0f);
+  EXPECT_FLOAT_EQ(orrin.x, 924.0f);
+  EXPECT_FLOAT_EQ(orrin.y, 768.0f);
+  EXPECT_FLOAT_EQ(orrin.scaleX, -1.0f);
+  EXPECT_EQ(nela.colour, 0xFF808080u) << "Nela is silent while Orrin speaks";
+  EXPECT_EQ(orrin.colour, 0xFFFFFFFFu);
+
+  // Nela's jacket, 25 pixels right of her hot spot and 320 above it: lit
+  // while she speaks, at half brightness while Orrin does.
+  const Rgb lit = At(r, 14, 245, 448);
+  const Rgb dim = At(r, 27, 245, 448);
+  EXPECT_GT(lit.g, lit.r + 30) << "teal jacket";
+  for (auto [l, d] : {std::pair{lit.r, dim.r}, {lit.g, dim.g}, {lit.b, dim.b}})
+    EXPECT_NEAR(d, l * 128 / 255, 3) << "lit " << l << " dimmed " << d;
+  // Her boots reach the screen's bottom row.
+  const Rgb boot = At(r, 14, 195, 767);
+  EXPECT_GT(boot.r, boot.b + 30) << "a brown boot on the bottom row: " << boot.r << "," << boot.g << ","
+                                 << boot.b;
+  // Orrin is mirrored: the lantern he holds in front of him, painted right
+  // of his feet, shines left of them.
+  const Rgb lantern = At(r, 27, 826, 552);
+  const Rgb unmirrored = At(r, 27, 1022, 552);
+  EXPECT_GT(lantern.r, 200);
+  EXPECT_GT(lantern.g, 170);
+  EXPECT_LT(unmirrored.r, 80) << "nothing is painted where the unmirrored lantern would be";
+  if (HasFailure()) {
+    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 14, "comic14") << " and "
+                  << programtest::SavePng(r, 27, "comic27");
+  }
+}
+
+TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) {
+  std::vector<std::pair<int, float>> steps;
+  float lastSeen = 0.0f;
+  Scenario s = LevelScenario("Level1", kLevel1Path, 115);
+  s.FrameMs(200);
+  // A click at 0.8 s steps; then nothing until the comic steps by itself.
+  Click(s, 5);
+  s.EachFrame([&](int frame) {
+    if (frame < 3) return;
+    const float last = CComicScreen::GetLastStepTime();
+    if (last != lastSeen) steps.emplace_back(frame, last);
+    lastSeen = last;
+  });
+  const Result r = s.Run();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_NEAR(steps[0].second, 0.8f, 0.01f) << "the click's step";
+  const float idle = steps[1].second - steps[0].second;
+  EXPECT_GT(idle, 20.0f);
+  EXPECT_LE(idle, 20.2f + 0.01f) << "the first frame past 20 seconds steps";
+  const std::vector<std::string> infos = r.Rows("Info");
+  EXPECT_EQ(std::count(infos.begin(), infos.end(),
+                       "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION"),
+            2);
+}
+
+TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsCharacters) {
+  bool victoryGone = false;
+  bool nelaShown = false, orrinShown = false;
+  float nelaOpacity = 0.0f;
+  bool servesTheClosingComic = false;
+  bool hiddenAfterAll = false;
+  Scenario s = LevelScenario("LastLevel", kLastLevelPath, 72);
+  s.FrameMs(50);
+  s.Lua(2, "OnWin()");
+  Click(s, 16);
+  // The victory comic's last step: it closes and the closing comic opens.
+  Click(s, 28);
+  s.SnapshotAfter(42);
+  s.Call(42, [&] {
+    victoryGone = ScreensNamed("ComicScreen") == 1;
+    CComicsManager::CCharacter* nela = Character("Nela");
+    CComicsManager::CCharacter* orrin = Character("Orrin");
+    nelaShown = nela && nela->IsVisible() && nela->IsInRenderList();
+    orrinShown = orrin && orrin->IsVisible() && orrin->IsInRenderList();
+    nelaOpacity = nela ? nela->GetScrOpacity() : 0.0f;
+    CComicScreen* current = CComicsManager::GetExisting()->GetCurrentComicScreen();
+    servesTheClosingComic = current && !current->IsClosing();
+  });
+  Click(s, 44);
+  Click(s, 56);
+  s.Call(70, [&] {
+    CComicsManager::CCharacter* nela = Character("Nela");
+    hiddenAfterAll =
+        nela && !nela->IsVisible() && !nela->IsInRenderList() && ScreensNamed("ComicScreen") == 0;
+  });
+  const Result r = s.Run();
+
+  const std::vector<std::string> expected = {
+      "Lua: LastLevel: start",
+      "Lua: LastLevel: won",
+      TextRow("You found every last piece, lass. The old lamp is whole again.", kOrrinColour),
+      TextRow("Then let us light it before the fishing boats come home!", kNelaColour),
+      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION (Victory)",
+      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_CLOSED (Victory)",
+      TextRow("Look at her shine. Every ship on the coast will find the harbour tonight.", kOrrinColour),
+      TextRow("I came here for a map and found a friend. Goodbye, Orrin. I will be back!", kNelaColour),
+      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION (Closing)",
+      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_CLOSED (Closing)",
+  };
+  EXPECT_EQ(StoryRows(r, "LastLevel"), expected);
+  EXPECT_TRUE(victoryGone) << "only the closing comic is left";
+  EXPECT_TRUE(nelaShown);
+  EXPECT_TRUE(orrinShown);
+  EXPECT_FLOAT_EQ(nelaOpacity, 1.0f);
+  EXPECT_TRUE(servesTheClosingComic);
+  EXPECT_TRUE(hiddenAfterAll) << "the closing comic's end hides the characters";
+  ASSERT_EQ(r.frames.count(42), 1u);
+  // Nela, silent while Orrin speaks, dimmed but there.
+  const Rgb jacket = At(r, 42, 245, 448);
+  EXPECT_GT(jacket.g, jacket.r + 15) << "Nela stands on the closing comic";
+  EXPECT_EQ(r.exitCode, 0);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  for (const std::string& row : r.Rows("Warning")) ADD_FAILURE() << row;
+  if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 42, "closing42");
+}
+
+}  // namespace
