@@ -9,7 +9,7 @@ Writes into data/Textures/Comics/ (relative to the repository root):
                              facing right: a navy coat, a peaked cap, a
                              white beard and a lit lantern in his front hand
                              (the comics show him mirrored, at the right)
-  speech_panel.png  640x180  the panel the comic's lines are written on:
+  speech_panel.png  640x150  the panel the comic's lines are written on:
                              night blue, half transparent, a gold border
 Each figure stands on its picture's bottom edge, its feet centred
 horizontally, so its hot spot is the bottom centre; outside the figure the
@@ -192,7 +192,7 @@ def paint_orrin():
 
 
 def paint_panel():
-    w, h = 640, 180
+    w, h = 640, 150
     img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], 22 * SS, fill=(222, 176, 80, 255))

@@ -14,10 +14,13 @@
 -- hides them in front of the veil and behind the panel.
 -- Written for Lua 5.2.
 
-local PANEL_X, PANEL_Y = 572, 130
-local TEXT_Y = 72
+-- The panel's middle; a line is written centred on it, its lines a little
+-- further apart than the font's own spacing.
+local PANEL_X, PANEL_Y = 572, 120
 local TEXT_WIDTH = 580
 local TEXT_FONT = "ComicsTextFont"
+local TEXT_SPACING = 1.05
+local LINE_HEIGHT = 24
 
 -- A texture of main.res shown whole, centred on (x, y).
 local function Sprite(name, x, y, z)
@@ -33,8 +36,9 @@ function OnCreateContent()
   Log("comicScreen.lua: OnCreateContent")
   local text = CreateTextEntity(TEXT_FONT, "")
   text:AttachTo(comicScreen)
-  text:SetXY(PANEL_X, TEXT_Y)
+  text:SetXY(PANEL_X, PANEL_Y)
   text:SetZ(6)
+  text:SetSpacing(TEXT_SPACING)
   ComicScreen = {
     -- Behind the characters, which stand at depth 1.
     veil = Sprite("PauseShade", 512, 384, -1),
@@ -46,7 +50,10 @@ end
 function SetComicText(text, colour)
   Log("comicScreen.lua: SetComicText [" .. text .. "] " .. colour)
   local line = ComicScreen.text
-  line:SetText(AddNewLineMarkersByWidth(TEXT_FONT, line:GetTracking(), text, TEXT_WIDTH))
+  local wrapped = AddNewLineMarkersByWidth(TEXT_FONT, line:GetTracking(), text, TEXT_WIDTH)
+  local _, breaks = string.gsub(wrapped, "\n", "")
+  line:SetText(wrapped)
+  line:SetY(PANEL_Y - (breaks + 1) * LINE_HEIGHT / 2)
   line:SetColor(colour)
 end
 
