@@ -93,6 +93,8 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   // second of a step a click does nothing; after it, each click steps.
   Click(s, 6);
   Click(s, 14);
+  // 0.3 s after that step: too early again.
+  Click(s, 20);
   Click(s, 26);
   Click(s, 38);
   Click(s, 50);
@@ -119,8 +121,8 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
       "Lua: Level1: first hint",
       "Lua: Level1: play field click",
   };
-  EXPECT_EQ(StoryRows(r, "Level1"), expected) << "the click at frame 6 came too early; the play field heard "
-                                                 "only the click after the comic";
+  EXPECT_EQ(StoryRows(r, "Level1"), expected) << "the clicks at frames 6 and 20 came too early; the play "
+                                                 "field heard only the click after the comic";
   EXPECT_TRUE(closingAfterLastClick);
   EXPECT_EQ(comicsAfterFade, 0);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
