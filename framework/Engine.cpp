@@ -13,6 +13,7 @@
 #include "framework/StringManager.h"
 #include "framework/Track.h"
 #include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -205,6 +206,9 @@ bool CEngine::Startup() {
 }
 
 bool CEngine::Frame() {
+  // Script errors that came in every frame so far are counted, not written
+  // again; a frame that passes without one ends its run.
+  CScriptManager::NextFrame();
   const float dt = m_kes->Timer_GetDelta() * m_timeScale;
   m_kes->Input_GetMousePos(&m_mouseX, &m_mouseY);
   if (m_entityManager) m_entityManager->Update(dt);
