@@ -1,5 +1,6 @@
 #include "framework/Engine.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/kes.h"
@@ -183,7 +184,8 @@ bool CEngine::Startup() {
 
   // 12.
   if (!m_resourceScript.empty()) {
-    m_resourceManager = new kesResourceManager(m_resourceScript.c_str());
+    m_resourceManager = new kesResourceManager(m_resourceScript.c_str(),
+                                               [this](const std::string& line) { ReportResourceProblem(line); });
     LogStep("----HINT: ResourceManager is created. Resource file: " + m_resourceScript, "Info",
             "ResourceManager is created. Resource file: " + m_resourceScript);
     if (m_resourceManager->Precache(1))
@@ -203,6 +205,16 @@ bool CEngine::Startup() {
   m_stringManager->Load(StringManager::GetLanguageFile(m_kes));
   LogStep("----HINT: StringManager is created.", "Info", "StringManager is created.");
   return true;
+}
+
+void CEngine::ReportResourceProblem(const std::string& line) {
+  CHtmlLog::GetInstance()->Error("Resource error: " + line);
+  if (m_resourceProblemShown) return;
+  m_resourceProblemShown = true;
+  const std::string& log = CHtmlLog::GetInstance()->GetFileName();
+  std::fprintf(stderr, "Resource error: %s (every resource error is listed in %s)\n", line.c_str(),
+               log.empty() ? "Log.html" : log.c_str());
+  std::fflush(stderr);
 }
 
 bool CEngine::Frame() {
