@@ -112,10 +112,14 @@ void* BudgetAllocate(void* data, void* block, size_t oldSize, size_t newSize) {
     }
   }
   void* result = budget->allocator(budget->allocatorData, block, oldSize, newSize);
-  if (newSize == 0)
+  if (newSize == 0) {
     budget->growth -= static_cast<long long>(old);
-  else if (result)
+  } else if (result) {
     budget->growth += static_cast<long long>(newSize) - static_cast<long long>(old);
+    // Lua collects and asks again after a refusal; a block given then
+    // means the run goes on.
+    if (newSize > old) budget->memoryRefused = false;
+  }
   return result;
 }
 
@@ -148,7 +152,7 @@ int RunSandboxed(lua_State* state) {
 // Takes the strings' methods (the string library, reached as ("x"):rep)
 // out of reach while it lives: the file needs none, and some of them do
 // unbounded work in one instruction (a pattern search that backtracks).
-// The saved table is kept on the stack under the guard's slot.
+// The methods' table waits in the registry until it is put back.
 class StringMethodsHidden {
  public:
   explicit StringMethodsHidden(lua_State* state) : m_state(state) {
