@@ -375,6 +375,7 @@ class Reader {
   void ReadResource(Tokenizer& t, int kind) {
     t.Next();
     const std::string name = t.token();
+    const int line = t.line();
     if (index_.count({kind, name})) {
       Message(t, "Resource ", name, " of the same type already has been defined.");
       SkipToResource(t);
@@ -393,6 +394,8 @@ class Reader {
     }
     desc.kind = kind;
     desc.name = name;
+    desc.script = t.name();
+    desc.line = line;
     if (next != TOK_OPEN) {
       Message(t, "Illegal resource syntax, ", t.token(), " found; '{' expected.");
       // The offending token may itself begin the next resource.

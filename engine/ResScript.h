@@ -47,6 +47,11 @@ struct ResDescription {
   std::string name;
   int group = 0;  // "resgroup"; 0 = none
 
+  // Where the resource is defined (its head): the script's name and the
+  // line, for messages. Empty and 0 for resources loaded on demand.
+  std::string script;
+  int line = 0;
+
   std::string filename;  // file-based kinds
   bool mipmap = false;   // textures and fonts
   int amplify = 50;      // music

@@ -54,8 +54,15 @@ class ResDesc {
       return true;
     }
     if (failed_) return false;
+    refused_ = false;
     created_ = Create();
     failed_ = !created_;
+    // A failure that Refuse did not describe: the resource's file (or the
+    // engine object) could not be made. Sounds load as nothing while the
+    // engine's own sound is off; that is no failure of the content.
+    if (failed_ && !refused_ && !(IsSoundKind(d_.kind) && !kes_->System_GetStateBool(KES_USESOUND)))
+      Report(d_.filename.empty() ? std::string("could not be created.")
+                                 : "the file '" + d_.filename + "' could not be loaded.");
     return created_;
   }
 
@@ -94,8 +101,18 @@ class ResDesc {
   bool Refuse(const char* format, double a, double b) {
     char problem[160];
     std::snprintf(problem, sizeof problem, format, a, b);
-    kes_->System_Log("%s '%s': %s", ResKindName(d_.kind), d_.name.c_str(), problem);
+    Report(problem);
+    refused_ = true;
     return false;
+  }
+
+  // One problem of this resource: where it is defined, its kind and name,
+  // then the text.
+  void Report(const std::string& problem) {
+    std::string line;
+    if (!d_.script.empty()) line = d_.script + ", line " + std::to_string(d_.line) + ": ";
+    line += std::string(ResKindName(d_.kind)) + " '" + d_.name + "': " + problem;
+    owner_->Problem(line);
   }
 
   bool CheckRect(bool needArea) {
@@ -134,6 +151,7 @@ class ResDesc {
  private:
   bool created_ = false;
   bool failed_ = false;  // Create failed; not tried again until freed
+  bool refused_ = false;  // Create described its own failure
   bool releasePending_ = false;
   int users_ = 0;            // created resources built from this one
   ResDesc* uses_ = nullptr;  // what this resource was built from
@@ -335,13 +353,16 @@ class RParticle : public ResDesc {
     if (!complete)
       return Refuse("the description holds %g bytes, not %g.", size,
                     double(kesParticleSystemInfo::kFileSize));
-    // A sprite name that is not defined gives a system without a sprite.
+    // A sprite name that is not defined gives a system without a sprite
+    // (reported: the content surely meant one).
     info.sprite = nullptr;
     if (ResDesc* sprite = Lookup(RES_SPRITE, d_.sprite)) {
       if (sprite->Get()) {
         info.sprite = static_cast<RSprite*>(sprite)->sprite();
         Use(sprite);
       }
+    } else if (!d_.sprite.empty()) {
+      Report("the sprite '" + d_.sprite + "' is not defined; the system has none.");
     }
     system_ = std::make_unique<kesParticleSystem>(&info);
     return true;
@@ -436,7 +457,10 @@ std::unique_ptr<ResDesc> MakeDesc(kesResourceManager* owner, const ResDescriptio
 using kes::ResDesc;
 using kes::ResDescription;
 
-kesResourceManager::kesResourceManager(const char* script) : kes_(kesCreate(KES_VERSION)) { Parse(script); }
+kesResourceManager::kesResourceManager(const char* script, ProblemListener listener)
+    : kes_(kesCreate(KES_VERSION)), listener_(std::move(listener)) {
+  Parse(script);
+}
 
 kesResourceManager::~kesResourceManager() {
   RemoveAll();
@@ -448,12 +472,44 @@ void kesResourceManager::ChangeScript(const char* script) {
   Parse(script);
 }
 
+namespace {
+
+// Scripts come through the engine; their messages are the manager's
+// problems.
+class ManagerScriptHost : public kes::EngineScriptHost {
+ public:
+  ManagerScriptHost(KES* kes, std::function<void(const std::string&)> problem)
+      : EngineScriptHost(kes), problem_(std::move(problem)) {}
+  void Log(const std::string& line) override { problem_(line); }
+
+ private:
+  std::function<void(const std::string&)> problem_;
+};
+
+}  // namespace
+
 void kesResourceManager::Parse(const char* script) {
   if (!script) return;
+  script_ = script;
   std::vector<ResDescription> descriptions;
-  kes::EngineScriptHost host(kes_);
+  ManagerScriptHost host(kes_, [this](const std::string& line) { Problem(line); });
   kes::ReadResourceScript(script, host, &descriptions);
   for (const ResDescription& d : descriptions) Add(d);
+}
+
+void kesResourceManager::Problem(const std::string& line) {
+  kes_->System_Log("%s", line.c_str());
+  if (listener_) listener_(line);
+}
+
+void kesResourceManager::NotDefined(int kind, const char* name) {
+  if (!name || !*name || !missing_.insert({kind, name}).second) return;
+  std::string line = std::string(kes::ResKindName(kind)) + " '" + name + "' is not defined";
+  if (!script_.empty()) line += " in " + script_;
+  const bool onDemand = kind == kes::RES_RESOURCE || kind == kes::RES_TEXTURE || kind == kes::RES_EFFECT ||
+                        kind == kes::RES_MUSIC || kind == kes::RES_STREAM || kind == kes::RES_STRINGTABLE;
+  line += onDemand ? ", and no file of that name could be loaded." : ".";
+  Problem(line);
 }
 
 void kesResourceManager::RemoveAll() {
@@ -465,6 +521,7 @@ void kesResourceManager::RemoveAll() {
     index_[kind].clear();
     lists_[kind].clear();
   }
+  missing_.clear();
 }
 
 bool kesResourceManager::Precache(int group) {
@@ -540,7 +597,11 @@ ResDesc* kesResourceManager::FileDesc(int kind, const char* name, int group) {
     default:
       return nullptr;
   }
-  if (!handle && !data) return nullptr;
+  if (!handle && !data) {
+    // Sounds load as nothing while the engine's own sound is off.
+    if (!(kes::IsSoundKind(kind) && !kes_->System_GetStateBool(KES_USESOUND))) NotDefined(kind, name);
+    return nullptr;
+  }
   ResDescription d;
   d.kind = kind;
   d.name = d.filename = name;
@@ -562,6 +623,12 @@ namespace {
 ResDesc* Got(ResDesc* desc) { return desc && desc->Get() ? desc : nullptr; }
 
 }  // namespace
+
+ResDesc* kesResourceManager::Defined(int kind, const char* name) {
+  ResDesc* desc = Find(kind, name);
+  if (!desc) NotDefined(kind, name);
+  return desc;
+}
 
 void* kesResourceManager::GetResource(const char* name, int group) {
   ResDesc* desc = Got(FileDesc(kes::RES_RESOURCE, name, group));
@@ -593,7 +660,10 @@ kesStringTable* kesResourceManager::GetStringTable(const char* name, int group) 
   if (ResDesc* desc = Find(kes::RES_STRINGTABLE, name))
     return desc->Get() ? static_cast<kes::RStringTable*>(desc)->table() : nullptr;
   auto table = std::make_unique<kesStringTable>(name);
-  if (!table->IsLoaded()) return nullptr;
+  if (!table->IsLoaded()) {
+    NotDefined(kes::RES_STRINGTABLE, name);
+    return nullptr;
+  }
   ResDescription d;
   d.kind = kes::RES_STRINGTABLE;
   d.name = d.filename = name;
@@ -604,31 +674,31 @@ kesStringTable* kesResourceManager::GetStringTable(const char* name, int group) 
 }
 
 HTARGET kesResourceManager::GetTarget(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_TARGET, name));
+  ResDesc* desc = Got(Defined(kes::RES_TARGET, name));
   return desc ? desc->handle_ : 0;
 }
 
 kesSprite* kesResourceManager::GetSprite(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_SPRITE, name));
+  ResDesc* desc = Got(Defined(kes::RES_SPRITE, name));
   return desc ? static_cast<kes::RSprite*>(desc)->sprite() : nullptr;
 }
 
 kesAnimation* kesResourceManager::GetAnimation(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_ANIMATION, name));
+  ResDesc* desc = Got(Defined(kes::RES_ANIMATION, name));
   return desc ? static_cast<kes::RAnimation*>(desc)->animation() : nullptr;
 }
 
 kesFont* kesResourceManager::GetFont(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_FONT, name));
+  ResDesc* desc = Got(Defined(kes::RES_FONT, name));
   return desc ? static_cast<kes::RFont*>(desc)->font() : nullptr;
 }
 
 kesParticleSystem* kesResourceManager::GetParticleSystem(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_PARTICLE, name));
+  ResDesc* desc = Got(Defined(kes::RES_PARTICLE, name));
   return desc ? static_cast<kes::RParticle*>(desc)->system() : nullptr;
 }
 
 kesDistortionMesh* kesResourceManager::GetDistortionMesh(const char* name) {
-  ResDesc* desc = Got(Find(kes::RES_DISTORT, name));
+  ResDesc* desc = Got(Defined(kes::RES_DISTORT, name));
   return desc ? static_cast<kes::RDistort*>(desc)->mesh() : nullptr;
 }

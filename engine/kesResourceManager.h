@@ -5,6 +5,12 @@
 // once. Names that the script does not define are loaded on the fly as files
 // for raw resources, textures, sounds and string tables.
 //
+// Every problem (a script's syntax, a resource that cannot be built or
+// loaded, a name asked for that the script does not define) is one line in
+// the engine log, "<script>, line <n>: <what failed>" where the script gives
+// the place, and goes to the problem listener too; a name that is not
+// defined is reported once.
+//
 // Resources handed out stay owned by the manager: callers never delete them,
 // and a resource becomes invalid when its own group is purged, at RemoveAll
 // and when the manager goes.
@@ -15,8 +21,11 @@
 // sprite still exists keeps the texture until the last of its users is freed,
 // so nothing the manager owns ever points at a freed texture or sprite.
 #pragma once
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -36,8 +45,12 @@ struct ResDescription;
 
 class kesResourceManager {
  public:
-  // Reads the script when a name is given (messages go to the engine log).
-  explicit kesResourceManager(const char* script = nullptr);
+  // Receives each problem line as it is written to the engine log.
+  using ProblemListener = std::function<void(const std::string& line)>;
+
+  // Reads the script when a name is given (messages go to the engine log
+  // and to the listener).
+  explicit kesResourceManager(const char* script = nullptr, ProblemListener listener = nullptr);
   ~kesResourceManager();
   kesResourceManager(const kesResourceManager&) = delete;
   kesResourceManager& operator=(const kesResourceManager&) = delete;
@@ -84,7 +97,15 @@ class kesResourceManager {
   friend class kes::ResDesc;
 
   void Parse(const char* script);
+  // Writes the problem line to the engine log and hands it to the listener.
+  void Problem(const std::string& line);
+  // Reports, once until the next script, that no resource of that kind and
+  // name is defined (and, for kinds loaded on demand, that no file of that
+  // name loads). Empty names are not reported.
+  void NotDefined(int kind, const char* name);
   kes::ResDesc* Find(int kind, const char* name) const;
+  // Find, reporting a name that is not defined.
+  kes::ResDesc* Defined(int kind, const char* name);
   kes::ResDesc* Add(const kes::ResDescription& description);
   // The texture descriptor of a name, made on demand for a file that loads;
   // null when the name is neither defined nor a loadable texture file.
@@ -93,6 +114,9 @@ class kesResourceManager {
 
   static constexpr int kKinds = 13;
   KES* kes_;
+  ProblemListener listener_;
+  std::string script_;                             // the script read last
+  std::set<std::pair<int, std::string>> missing_;  // names reported as not defined
   std::vector<std::unique_ptr<kes::ResDesc>> lists_[kKinds];  // in the order added
   std::unordered_map<std::string, kes::ResDesc*> index_[kKinds];
 };

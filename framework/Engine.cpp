@@ -1,5 +1,6 @@
 #include "framework/Engine.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/kes.h"
@@ -13,6 +14,7 @@
 #include "framework/StringManager.h"
 #include "framework/Track.h"
 #include "framework/base/HtmlLog.h"
+#include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -182,7 +184,8 @@ bool CEngine::Startup() {
 
   // 12.
   if (!m_resourceScript.empty()) {
-    m_resourceManager = new kesResourceManager(m_resourceScript.c_str());
+    m_resourceManager = new kesResourceManager(m_resourceScript.c_str(),
+                                               [this](const std::string& line) { ReportResourceProblem(line); });
     LogStep("----HINT: ResourceManager is created. Resource file: " + m_resourceScript, "Info",
             "ResourceManager is created. Resource file: " + m_resourceScript);
     if (m_resourceManager->Precache(1))
@@ -204,7 +207,20 @@ bool CEngine::Startup() {
   return true;
 }
 
+void CEngine::ReportResourceProblem(const std::string& line) {
+  CHtmlLog::GetInstance()->Error("Resource error: " + line);
+  if (m_resourceProblemShown) return;
+  m_resourceProblemShown = true;
+  const std::string& log = CHtmlLog::GetInstance()->GetFileName();
+  std::fprintf(stderr, "Resource error: %s (every resource error is listed in %s)\n", line.c_str(),
+               log.empty() ? "Log.html" : log.c_str());
+  std::fflush(stderr);
+}
+
 bool CEngine::Frame() {
+  // Script errors that came in every frame so far are counted, not written
+  // again; a frame that passes without one ends its run.
+  CScriptManager::NextFrame();
   const float dt = m_kes->Timer_GetDelta() * m_timeScale;
   m_kes->Input_GetMousePos(&m_mouseX, &m_mouseY);
   if (m_entityManager) m_entityManager->Update(dt);

@@ -120,6 +120,11 @@ class CEngine {
   // Writes the line to the engine log and the text to the HTML log at the
   // level ("Info", "Warning" or "Error").
   void LogStep(const std::string& engineLine, const char* level, const std::string& text);
+  // A problem of the resource script or of a resource (the resource
+  // manager has written it to the engine log): an Error row "Resource
+  // error: <line>" in the HTML log, and for the first one of the run one
+  // line on the standard error stream that says where the rest are.
+  void ReportResourceProblem(const std::string& line);
 
   int32_t m_iconResourceId = 0;
   std::string m_iniFileName = "app.ini";
@@ -149,6 +154,7 @@ class CEngine {
 
  private:
   bool m_started = false;  // Startup ran: the destructor logs its steps
+  bool m_resourceProblemShown = false;  // the standard error line is written
   // The engine keeps the icon's file name by pointer: it lives here.
   std::string m_iconFile;
 };

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the profile manager as the save file: the
-// checksum test, then the sandboxed run in a fresh script state, with a
-// count hook that ends runaway loops. A file that loads is saved again,
+// checksum test, then the sandboxed run in a fresh script state, under a
+// budget far smaller than the game's so that runaway loops end quickly. A file that loads is saved again,
 // and the saved file must load to the same profiles.
 #include <lua.hpp>
 #include <stdlib.h>
@@ -19,14 +19,6 @@
 #include "src/Base/ProfileManager.h"
 
 namespace {
-
-const int kInstructionBudget = 200000;
-int g_steps = 0;
-
-void CountHook(lua_State* state, lua_Debug*) {
-  g_steps += 1000;
-  if (g_steps > kInstructionBudget) luaL_error(state, "instruction budget spent");
-}
 
 const std::string& Folder() {
   static std::string folder;
@@ -49,8 +41,6 @@ lua_State* FreshState() {
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
   RegisterGameManager(state);
   GameManager::GetInstance();
-  lua_sethook(state, &CountHook, LUA_MASKCOUNT, 1000);
-  g_steps = 0;
   return state;
 }
 
@@ -58,6 +48,10 @@ std::vector<std::string> LoadFrom(const std::string& path) {
   CProfileManager::Destroy();
   CProfileManager* profiles = CProfileManager::GetInstance();
   profiles->SetFilePath(path);
+  ProfileLoadBudget budget;
+  budget.instructions = 200000;
+  budget.bytes = size_t(16) << 20;
+  profiles->SetLoadBudget(budget);
   profiles->LoadProfiles();
   return profiles->GetProfileNames();
 }

@@ -26,6 +26,8 @@ R CallScriptFunction(const char* name, const Args&... args) {
   CScriptManager* host = CScriptManager::GetInstance();
   lua_State* state = host->GetLuaState();
   if (!state) return R();
+  // Errors of the call name the function.
+  CScriptManager::CallScope scope(name);
   CLuaStackGuard guard(state);
   try {
     if (!host->PushGlobal(name)) return R();

@@ -24,10 +24,13 @@ void ReportErrorOn(lua_State* state) noexcept {
   } catch (...) {
     return;  // no memory even for the message: nothing can be reported
   }
+  if (g_instance) {
+    g_instance->ReportMessage(message);
+    return;
+  }
   try {
     if (g_consoleHook) g_consoleHook(message);
   } catch (...) {
-    // A console that fails must not keep the error from the log.
   }
   try {
     CHtmlLog::GetInstance()->Error("Lua error: " + message);
@@ -99,13 +102,30 @@ CScriptManager::~CScriptManager() { Close(); }
 
 void CScriptManager::Shutdown() {
   // The instance stays (with no state), so a late caller finds it inert.
-  if (g_instance) g_instance->Close();
+  if (!g_instance) return;
+  g_instance->EndRepeatRuns(true);
+  g_instance->Close();
 }
 
 void CScriptManager::ResetState() {
   CScriptManager* host = GetInstance();
   host->Close();
+  host->m_recentErrors.clear();
   host->Open();
+}
+
+void CScriptManager::NextFrame() {
+  if (!g_instance) return;
+  ++g_instance->m_frame;
+  g_instance->EndRepeatRuns(false);
+}
+
+CScriptManager::CallScope::CallScope(const char* name) {
+  if (g_instance) g_instance->m_calls.emplace_back(name ? name : "");
+}
+
+CScriptManager::CallScope::~CallScope() {
+  if (g_instance && !g_instance->m_calls.empty()) g_instance->m_calls.pop_back();
 }
 
 void CScriptManager::Open() {
@@ -141,6 +161,7 @@ void CScriptManager::RunLoadedChunk() {
 
 void CScriptManager::DoFile(const std::string& path) {
   if (!m_state) return;
+  CallScope scope(nullptr);
   CLuaStackGuard guard(m_state);
   if (LoadFileChunk(m_state, path))
     RunLoadedChunk();
@@ -150,6 +171,7 @@ void CScriptManager::DoFile(const std::string& path) {
 
 void CScriptManager::DoString(const std::string& source) {
   if (!m_state) return;
+  CallScope scope(nullptr);
   CLuaStackGuard guard(m_state);
   if (luaL_loadbufferx(m_state, source.data(), source.size(), source.c_str(), "t") == LUA_OK)
     RunLoadedChunk();
@@ -159,6 +181,7 @@ void CScriptManager::DoString(const std::string& source) {
 
 void CScriptManager::LoadFile(const std::string& path) {
   if (!m_state) return;
+  CallScope scope(nullptr);
   CLuaStackGuard guard(m_state);
   if (!LoadFileChunk(m_state, path)) ReportError();
 }
@@ -246,6 +269,59 @@ void CScriptManager::LogLuaError() {
 
 void CScriptManager::ReportError() {
   if (m_state) ReportErrorOn(m_state);
+}
+
+void CScriptManager::ReportMessage(const std::string& message) noexcept {
+  std::string report;
+  try {
+    const std::string call = m_calls.empty() ? std::string() : m_calls.back();
+    report = call.empty() ? message : "calling " + call + ": " + message;
+    if (CountRepeat(report)) return;
+  } catch (...) {
+    return;  // no memory for the report
+  }
+  try {
+    if (g_consoleHook) g_consoleHook(report);
+  } catch (...) {
+    // A console that fails must not keep the error from the log.
+  }
+  try {
+    CHtmlLog::GetInstance()->Error("Lua error: " + report);
+  } catch (...) {
+  }
+}
+
+bool CScriptManager::CountRepeat(const std::string& report) {
+  const auto found = m_recentErrors.find(report);
+  if (found == m_recentErrors.end()) {
+    m_recentErrors[report].lastFrame = m_frame;
+    return false;
+  }
+  RecentError& recent = found->second;
+  // Made again in the frame it was first made in: a report of its own (a
+  // frame's repeats are not counted until the run spans two frames).
+  if (recent.lastFrame == m_frame && recent.repeats == 0) return false;
+  recent.lastFrame = m_frame;
+  ++recent.repeats;
+  return true;
+}
+
+void CScriptManager::EndRepeatRuns(bool all) {
+  for (auto it = m_recentErrors.begin(); it != m_recentErrors.end();) {
+    // A run goes on while it was made in the frame before (or this one).
+    if (!all && it->second.lastFrame + 1 >= m_frame) {
+      ++it;
+      continue;
+    }
+    if (it->second.repeats > 0) {
+      try {
+        CHtmlLog::GetInstance()->Error("Lua error repeated " + std::to_string(it->second.repeats) +
+                                       " more times in consecutive frames: " + it->first);
+      } catch (...) {
+      }
+    }
+    it = m_recentErrors.erase(it);
+  }
 }
 
 void CScriptManager::ReportException(const std::exception& e) {

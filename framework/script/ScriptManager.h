@@ -2,7 +2,10 @@
 // the program into Lua. Files and texts are run, globals set and global
 // functions called through it; a failing script is reported (developer
 // console, then an Error row "Lua error: ..." in the HTML log) and the
-// program goes on.
+// program goes on. A call by name is named in its report ("Lua error:
+// calling OnUpdate: ..."). The same report in consecutive frames is made
+// once: the run is counted, and when a frame passes without it (or at
+// Shutdown) one more Error row gives the count.
 //
 // Every entry into Lua records the stack top and restores it on every path,
 // so neither error messages nor results pile up on the stack.
@@ -15,7 +18,9 @@
 #pragma once
 #include <exception>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "framework/script/ScriptGlobalHold.h"
 
@@ -45,8 +50,16 @@ class CScriptManager {
   static void Shutdown();
 
   // For tests: closes the state and opens a new one the same way, so the
-  // next registrations start from nothing.
+  // next registrations start from nothing. Runs of repeated errors are
+  // forgotten without a row.
   static void ResetState();
+
+  // The program calls it at the start of every frame. A run of repeated
+  // errors that did not come again in the frame before ends: when it
+  // repeated, the Error row "Lua error repeated <n> more times in
+  // consecutive frames: <the report>" is written. Does nothing before the
+  // host exists.
+  static void NextFrame();
 
   // The owned state; null after Shutdown.
   lua_State* GetLuaState() const { return m_state; }
@@ -93,6 +106,21 @@ class CScriptManager {
   // The error report for the message at the top of the stack: the console
   // step, then the Error row. Never throws.
   void ReportError();
+  // The error report for a message: within a call by name the report is
+  // "calling <name>: <message>". A report made in the frame before (or, once
+  // it repeats, in this frame) is only counted. Never throws.
+  void ReportMessage(const std::string& message) noexcept;
+
+  // While it lives, the errors reported are those of the call it names; an
+  // empty name stands for a file or a text run (whose messages name their
+  // chunk themselves). Scopes nest.
+  class CallScope {
+   public:
+    explicit CallScope(const char* name);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+  };
 
   // The value at `index` as the text of an error message: strings and
   // numbers as Lua shows them, anything else "(error object is not a
@@ -130,8 +158,22 @@ class CScriptManager {
   // protected mode like PushGlobal.
   void SetGlobalFromTop(const char* name);
 
+  // A report made lately: the last frame it was made in and how often it
+  // was only counted since it was written.
+  struct RecentError {
+    unsigned long long lastFrame = 0;
+    unsigned long long repeats = 0;
+  };
+  // Answers whether the report is a repeat (and counts it).
+  bool CountRepeat(const std::string& report);
+  // Writes the count rows of the runs that ended (all of them when `all`).
+  void EndRepeatRuns(bool all);
+
   lua_State* m_state = nullptr;
   unsigned m_stateNumber = 0;  // counts the states opened, for GlobalHold
+  std::vector<std::string> m_calls;  // the names of the calls in progress, innermost last
+  unsigned long long m_frame = 0;
+  std::map<std::string, RecentError> m_recentErrors;  // by report text
 };
 
 // The console step of the error report: the developer console installs a

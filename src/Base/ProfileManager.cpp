@@ -147,7 +147,7 @@ bool CProfileManager::LoadProfiles() {
       KeepFileAside();
       return true;
     }
-    if (!RunProfileScript(bytes, "@" + m_filePath)) KeepFileAside();
+    if (!RunProfileScript(bytes, "@" + m_filePath, m_loadBudget)) KeepFileAside();
   } catch (const std::exception&) {
     CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
   }

@@ -2,6 +2,7 @@
 // active, the level screens that decide when the save file is written, and
 // the save file "profiles.lua" itself.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,18 @@
 #include "src/Vusk/Timer/RefCounted.h"
 
 class CLevelScreen;
+
+// What the sandboxed run of the save file may spend: instructions of the
+// Lua machine, and memory the script state gains over what it held when the
+// run began (compiling included). A file that goes past either is damaged.
+// The defaults lie far above what a real file needs: six players with
+// level states of 150 KB each (a file of about 1 MB) take under 10,000
+// instructions and under 2 MB; a runaway file is stopped within about a
+// third of a second.
+struct ProfileLoadBudget {
+  long long instructions = 50000000;
+  size_t bytes = size_t(128) << 20;
+};
 
 class CProfileManager {
  public:
@@ -58,13 +71,16 @@ class CProfileManager {
   // by a kill); a running process's file is left. A missing or empty file
   // is an empty set. A file with a wrong checksum, or whose script fails to
   // compile or to run, is renamed "profiles.lua.bad" (profiles added
-  // before a failure stay); when that name cannot be used, the first of
+  // before a failure stay) and so is a file whose run goes past its budget
+  // (SetLoadBudget); when that name cannot be used, the first of
   // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
   // Warning row names the file kept, or says that it could not be kept
   // (it then stays, and the next save replaces it). The script runs as
   // text only, in an environment holding only assert and GetGameManager.
   // Answers true.
   bool LoadProfiles();
+  // The budget of the sandboxed run of the file (the defaults unless set).
+  void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
   // is written and the answer is false.
@@ -92,12 +108,15 @@ class CProfileManager {
   CLevelScreen* m_previousLevelScreen = nullptr;
   CLevelScreen* m_currentLevelScreen = nullptr;
   bool m_customCursor = true;
+  ProfileLoadBudget m_loadBudget;
 };
 
 // Compiles the save file's text (text chunks only) without running it.
 // False with the compiler's message when it does not compile.
 bool CompileProfileScript(const std::string& text, std::string& message);
 // Runs the save file's text as text only, in an environment holding only
-// assert and GetGameManager; a failure is reported as every script error.
-// False when it failed to compile or to run.
-bool RunProfileScript(const std::string& text, const std::string& chunkName);
+// assert and GetGameManager, with the strings' methods out of reach, within
+// the budget; a failure (going past the budget too) is reported as every
+// script error. False when it failed to compile or to run.
+bool RunProfileScript(const std::string& text, const std::string& chunkName,
+                      const ProfileLoadBudget& budget = ProfileLoadBudget());

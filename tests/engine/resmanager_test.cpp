@@ -37,6 +37,7 @@ std::string PsiBytes(int32_t emission, float lifetime) {
 class ResManagerTest : public testing::Test {
  protected:
   void SetUp() override {
+    File("p.psi", PsiBytes(10, 1.0f));
     kes_ = kesCreate(KES_VERSION);
     ASSERT_NE(kes_, nullptr);
     logPath_ = dir_ + "engine.log";
@@ -396,6 +397,87 @@ TEST_F(ResManagerTest, ScriptMessagesGoToTheEngineLog) {
   EXPECT_TRUE(Logged(path + ", line 1: Unsupported resource parameter 'frames'."));
   EXPECT_TRUE(rm.IsDefined(kes::RES_TEXTURE, "t"));
 }
+
+// Every problem reaches the listener as the line the engine log holds:
+// where the script defines the resource, and what failed.
+struct ProblemCase {
+  const char* title;
+  const char* script;  // "{dir}" stands for the test's folder
+  std::function<void(kesResourceManager&)> use;
+  std::vector<std::string> lines;  // "{script}" stands for the script's path
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.title; }
+
+class ProblemTest : public ResManagerTest, public testing::WithParamInterface<ProblemCase> {
+ protected:
+  std::string Expand(std::string text, const std::string& script) const {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{dir}", dir_}, {"{script}", script}})
+      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  }
+};
+
+TEST_P(ProblemTest, ReachesTheListenerAndTheEngineLogOnce) {
+  const ProblemCase& c = GetParam();
+  const std::string path = Script(Expand(c.script, ""));
+  std::vector<std::string> heard;
+  kesResourceManager rm(path.c_str(), [&](const std::string& line) { heard.push_back(line); });
+  // Asked twice: a failure is reported once.
+  c.use(rm);
+  c.use(rm);
+  std::vector<std::string> expected;
+  for (const std::string& line : c.lines) expected.push_back(Expand(line, path));
+  EXPECT_EQ(heard, expected);
+  for (const std::string& line : expected) EXPECT_TRUE(Logged(line)) << Log();
+}
+
+const ProblemCase kProblems[] = {
+    {"ADefinitionCutShortByTheEndOfTheScript", "Sprite a { texture = \"t\"\n  rect = 0, 0,",
+     [](kesResourceManager&) {}, {"{script}, line 2: '}' missed, '<EOF>' encountered."}},
+    {"AResourceWhoseFileIsMissing", "\nResource r { filename = \"{dir}gone.bin\" }",
+     [](kesResourceManager& rm) { rm.GetResource("r"); },
+     {"{script}, line 2: Resource 'r': the file '{dir}gone.bin' could not be loaded."}},
+    {"ANumberRefused", "Sprite ok { }\nSprite x { rect = 0, 0, -5, 8 }",
+     [](kesResourceManager& rm) { rm.GetSprite("x"); },
+     {"{script}, line 2: Sprite 'x': rectangle of size -5 x 8 is out of range."}},
+    {"ASpriteThatIsNotDefined", "Sprite ok { }",
+     [](kesResourceManager& rm) { rm.GetSprite("Nope"); }, {"Sprite 'Nope' is not defined in {script}."}},
+    {"EachKindWithoutFilesThatIsNotDefined", "",
+     [](kesResourceManager& rm) {
+       rm.GetAnimation("A");
+       rm.GetFont("F");
+       rm.GetParticleSystem("P");
+       rm.GetDistortionMesh("D");
+       rm.GetTarget("T");
+     },
+     {"Animation 'A' is not defined in {script}.", "Font 'F' is not defined in {script}.",
+      "Particle 'P' is not defined in {script}.", "Distortion 'D' is not defined in {script}.",
+      "Target 'T' is not defined in {script}."}},
+    {"ANameThatIsNeitherDefinedNorAFile", "",
+     [](kesResourceManager& rm) {
+       rm.GetResource("none.bin");
+       rm.GetStringTable("none.txt");
+     },
+     {"Resource 'none.bin' is not defined in {script}, and no file of that name could be loaded.",
+      "StringTable 'none.txt' is not defined in {script}, and no file of that name could be loaded."}},
+    {"ASpriteWhoseTextureIsNeitherDefinedNorAFile", "Sprite s { texture = \"NoTexture\" }",
+     [](kesResourceManager& rm) { rm.GetSprite("s"); },
+     {"Texture 'NoTexture' is not defined in {script}, and no file of that name could be loaded."}},
+    {"AParticleSystemWhoseSpriteIsNotDefined", "Particle p { filename = \"{dir}p.psi\" sprite = \"Spark\" }",
+     [](kesResourceManager& rm) { rm.GetParticleSystem("p"); },
+     {"{script}, line 1: Particle 'p': the sprite 'Spark' is not defined; the system has none."}},
+    {"SoundsWhileTheEngineSoundIsOffAndEmptyNamesAreNoProblem", "Sound s { filename = \"{dir}gone.wav\" }",
+     [](kesResourceManager& rm) {
+       rm.GetEffect("s");
+       rm.GetMusic("gone.ogg");
+       rm.GetSprite("");
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProblemTest, testing::ValuesIn(kProblems),
+                         [](const testing::TestParamInfo<ProblemCase>& info) { return info.param.title; });
 
 TEST_F(ResManagerTest, ChangeScriptForgetsTheOldResources) {
   const std::string raw = File("raw.bin", "r");

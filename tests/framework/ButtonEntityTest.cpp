@@ -606,7 +606,8 @@ TEST_F(ButtonScriptTest, AMouseDownFunctionThatDoesNotExistIsLoggedAndNothingEls
   b->OnLeftButton(true);
   a->OnLeftButton(true);
   EXPECT_EQ(luatest::LogTexts("Error"),
-            (Names_t{"Lua error: attempt to call a nil value", "Lua error: attempt to call a nil value"}));
+            (Names_t{"Lua error: calling NoSuchFunction: attempt to call a nil value",
+                     "Lua error: calling ran = true: attempt to call a nil value"}));
   EXPECT_EQ(luatest::Eval("ran"), "nil") << "the text names a function; it is never run";
   EXPECT_TRUE(b->IsPressed());
 }

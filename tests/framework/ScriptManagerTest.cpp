@@ -124,7 +124,7 @@ const HostCase kHostCases[] = {
      {},
      [](CScriptManager&) { return "[" + CallScriptFunction<std::string>("Nowhere") + "]"; },
      "[]",
-     {"Lua error: attempt to call a nil value"},
+     {"Lua error: calling Nowhere: attempt to call a nil value"},
      "x",
      "nil"},
     {"AGlobalThatIsNotAFunction",
@@ -134,7 +134,7 @@ const HostCase kHostCases[] = {
        return std::to_string(CallScriptFunction<bool>("NotAFunction"));
      },
      "0",
-     {"Lua error: attempt to call a number value"},
+     {"Lua error: calling NotAFunction: attempt to call a number value"},
      "NotAFunction",
      "3"},
     {"ARunTimeErrorInACalledFunction",
@@ -144,7 +144,7 @@ const HostCase kHostCases[] = {
        return std::to_string(CallScriptFunction<float>("Fail", 4));
      },
      "0.000000",
-     {"Lua error: [string \"function Fail(n) x = n...\"]:2: bad 4"},
+     {"Lua error: calling Fail: [string \"function Fail(n) x = n...\"]:2: bad 4"},
      "x",
      "4"},
     {"ATableWhereTextIsExpectedIsNotReported",
@@ -175,7 +175,7 @@ const HostCase kHostCases[] = {
        return CallScriptFunction<std::string>("ThrowTable");
      },
      "",
-     {"Lua error: (error object is not a string)", "Lua error: (error object is not a string)"},
+     {"Lua error: (error object is not a string)", "Lua error: calling ThrowTable: (error object is not a string)"},
      "x",
      "nil"},
     {"ANumberAsErrorObjectReadsAsTheNumber",
@@ -186,7 +186,7 @@ const HostCase kHostCases[] = {
        return std::string();
      },
      "",
-     {"Lua error: 42"},
+     {"Lua error: calling ThrowNumber: 42"},
      "x",
      "nil"},
 };
@@ -241,7 +241,7 @@ TEST_F(ScriptHostTest, ACallFromLuaIntoCppMayCallLuaAgain) {
   // while the outer call goes on.
   EXPECT_EQ(CallScriptFunction<float>("Outer", "Broken"), 2.0f);
   EXPECT_EQ(Errors(), std::vector<std::string>(
-                          2, "Lua error: [string \"function Inner(v) return v * 10 end...\"]:2: inner failure"));
+                          2, "Lua error: calling Broken: [string \"function Inner(v) return v * 10 end...\"]:2: inner failure"));
   EXPECT_EQ(lua_gettop(State()), top);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ScriptHostTest, ABoundCallNamesAFunctionAndNeverRunsItsTextAsCode) {
   const std::function<void()> code = BindScriptFunctionCall("ran = true");
   code();
   EXPECT_EQ(EvalText("ran"), "nil");
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Lua error: attempt to call a nil value"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Lua error: calling ran = true: attempt to call a nil value"});
 }
 
 TEST_F(ScriptHostTest, AGlobalTableThatRefusesUnknownNamesIsReportedNotFatal) {
@@ -369,8 +369,8 @@ TEST_F(ScriptHostTest, AGlobalTableThatRefusesUnknownNamesIsReportedNotFatal) {
   Host()->CallFunction("Unknown");
   SetScriptGlobal("timer", &timer);
   EXPECT_EQ(CallScriptFunction<std::string>("Known"), "known");
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: undefined global Unknown",
-                                                "Lua error: undefined global Unknown",
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: calling Unknown: undefined global Unknown",
+                                                "Lua error: calling Unknown: undefined global Unknown",
                                                 "Lua error: undeclared global timer"}));
   EXPECT_EQ(lua_gettop(State()), top);
 }
@@ -392,7 +392,8 @@ TEST_F(ScriptHostTest, TheConsoleStepComesBeforeTheErrorRow) {
   Run("error('from a text')");
   SetScriptConsoleHook(nullptr);
   EXPECT_EQ(g_consoleMessages,
-            (std::vector<std::string>{"attempt to call a nil value", "[string \"error('from a text')\"]:1: from a text"}));
+            (std::vector<std::string>{"calling Nowhere: attempt to call a nil value",
+                                      "[string \"error('from a text')\"]:1: from a text"}));
   EXPECT_EQ(g_rowsWhenConsoleCalled, 1u);
   EXPECT_EQ(Errors().size(), 2u);
 }
@@ -403,8 +404,92 @@ TEST_F(ScriptHostTest, AFailingConsoleStepNeitherEscapesNorLosesTheRow) {
   EXPECT_EQ(CallScriptFunction<std::string>("Fail"), "");
   Run("error('y')");
   SetScriptConsoleHook(nullptr);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: [string \"function Fail() error('x') end\"]:1: x",
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: calling Fail: [string \"function Fail() error('x') end\"]:1: x",
                                                 "Lua error: [string \"error('y')\"]:1: y"}));
+}
+
+// ---------------------------------------------------------------------------
+// Errors repeated frame after frame: the frames in which each call fails
+// decide the rows.
+
+struct RepeatCase {
+  const char* name;
+  std::vector<std::vector<const char*>> frames;  // the functions called in each frame, in order
+  bool shutDownAfter;                            // the program ends after the last frame
+  std::vector<std::string> expectedErrors;
+};
+void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
+
+const char kMissing[] = "calling Missing: attempt to call a nil value";
+
+const RepeatCase kRepeatCases[] = {
+    {"AFailureInEveryFrameIsWrittenOnceAndCountedWhenAFramePassesWithoutIt",
+     {{"Missing"}, {"Missing"}, {"Missing"}, {"Missing"}, {}, {}},
+     false,
+     {std::string("Lua error: ") + kMissing,
+      std::string("Lua error repeated 3 more times in consecutive frames: ") + kMissing}},
+    {"ARunStillGoingWhenTheProgramEndsIsCountedThen",
+     {{"Missing"}, {"Missing"}, {"Missing"}},
+     true,
+     {std::string("Lua error: ") + kMissing,
+      std::string("Lua error repeated 2 more times in consecutive frames: ") + kMissing}},
+    {"AFrameWithoutItIsNotCountedYet",
+     {{"Missing"}, {"Missing"}, {}},
+     false,
+     {std::string("Lua error: ") + kMissing}},
+    {"FailuresInFramesApartAreEachWritten",
+     {{"Missing"}, {}, {"Missing"}, {}, {"Missing"}, {}, {}},
+     false,
+     {3, std::string("Lua error: ") + kMissing}},
+    {"TwiceInItsFirstFrameIsWrittenTwiceThenCounted",
+     {{"Missing", "Missing"}, {"Missing", "Missing"}, {}, {}},
+     false,
+     {std::string("Lua error: ") + kMissing, std::string("Lua error: ") + kMissing,
+      std::string("Lua error repeated 2 more times in consecutive frames: ") + kMissing}},
+    {"TwoCallsFailingInEveryFrameAreCountedApart",
+     {{"Missing", "Fails"}, {"Missing", "Fails"}, {"Missing", "Fails"}, {}, {}},
+     false,
+     {std::string("Lua error: ") + kMissing, "Lua error: calling Fails: again",
+      "Lua error repeated 2 more times in consecutive frames: calling Fails: again",
+      std::string("Lua error repeated 2 more times in consecutive frames: ") + kMissing}},
+    {"AMessageThatChangesIsWrittenEveryFrame",
+     {{"Counts"}, {"Counts"}, {"Counts"}, {}, {}},
+     false,
+     {"Lua error: calling Counts: call 1", "Lua error: calling Counts: call 2", "Lua error: calling Counts: call 3"}},
+};
+
+class RepeatedErrorTest : public LuaTest, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatedErrorTest, WritesTheFirstReportAndThenTheCount) {
+  const RepeatCase& c = GetParam();
+  Run("function Fails() error('again', 0) end\n"
+      "function Counts() calls = (calls or 0) + 1 error('call ' .. calls, 0) end");
+  g_consoleMessages.clear();
+  SetScriptConsoleHook(&RecordingConsole);
+  for (const std::vector<const char*>& calls : c.frames) {
+    CScriptManager::NextFrame();
+    for (const char* name : calls) Host()->CallFunction(name);
+  }
+  if (c.shutDownAfter) CScriptManager::Shutdown();
+  SetScriptConsoleHook(nullptr);
+  EXPECT_EQ(Errors(), c.expectedErrors);
+  // The console shows each report that is written, not the repeats.
+  size_t written = 0;
+  for (const std::string& row : c.expectedErrors) written += row.rfind("Lua error: ", 0) == 0;
+  EXPECT_EQ(g_consoleMessages.size(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RepeatedErrorTest, testing::ValuesIn(kRepeatCases),
+                         [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
+
+// Runs a text through the host, as program code called by a script may.
+void HostDoString(const std::string& text) { CScriptManager::GetInstance()->DoString(text); }
+
+TEST_F(ScriptHostTest, AFileOrTextRunWithinACallIsNotReportedAsTheCall) {
+  luabind::module(State())[luabind::def("HostDoString", &HostDoString)];
+  Run("function RunsText() HostDoString('error(\"in the text\", 0)') error('after the text', 0) end");
+  Host()->CallFunction("RunsText");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Lua error: in the text", "Lua error: calling RunsText: after the text"}));
 }
 
 TEST_F(ScriptHostTest, TheStateHasTheStandardLibrariesButNotWhatLuaFivePointTwoDropped) {

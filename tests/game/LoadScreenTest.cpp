@@ -238,10 +238,18 @@ struct ContentCase {
   std::string promptText;
   std::vector<std::string> warnings;   // the loading screen's Warning rows, in order
   std::vector<std::string> cacheList;  // the names the description lists to cache
+  std::vector<std::string> errors;     // the Error rows, in order
 };
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.title; }
 
 class LoadScreenContentTest : public ::testing::TestWithParam<ContentCase> {};
+
+// The lines of a text that ends in a line end.
+int LineCount(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
 
 std::string FixtureFile(const std::string& relative) {
   return testsupport::ReadFile(testsupport::SourceDir() + kFixture + "/" + relative);
@@ -279,7 +287,7 @@ TEST_P(LoadScreenContentTest, LoadingGoesOnAndShowsATextInEveryCase) {
   EXPECT_EQ(warnings, c.warnings);
   EXPECT_EQ(cacheList, c.cacheList);
   ExpectProgressDrawn(r, 210, 174);
-  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(r.Rows("Error"), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,17 +298,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Loading",
                     "Press a key",
                     {},
-                    {"Group254Art", "Group257Art"}},
+                    {"Group254Art", "Group257Art"},
+                    {}},
         ContentCase{"no_screen_description",
                     [](Scenario& s) { s.RemoveFile("data/Screens/LoadScreen.xml"); },
                     "Loading",
                     "Press a key",
+                    {},
                     {},
                     {}},
         ContentCase{"a_broken_screen_description",
                     [](Scenario& s) { s.WriteFile("data/Screens/LoadScreen.xml", "<LoadScreen><Resource"); },
                     "Loading",
                     "Press a key",
+                    {},
                     {},
                     {}},
         ContentCase{"a_group_that_fails",
@@ -313,7 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Loading",
                     "Press a key",
                     {"CLoadScreen::Update : Resource group 255 could not be precached"},
-                    {"Group254Art", "Group257Art"}},
+                    {"Group254Art", "Group257Art"},
+                    // What failed, where the script defines it.
+                    {"Resource error: data\\Resource\\main.res, line " +
+                     std::to_string(LineCount(FixtureFile("data/Resource/main.res")) + 1) +
+                     ": Resource 'Missing': the file 'data\\Absent.bin' could not be loaded."}},
         ContentCase{
             "no_texts_for_the_keys",
             [](Scenario& s) { s.WriteFile("data/Text/English.txt", "[KESSTRINGTABLE]\nEXIT = \"Exit\"\n"); },
@@ -321,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
             "PRESS_ANY_KEY",
             {"CLoadScreen : no text for the key \"LOADING\"",
              "CLoadScreen : no text for the key \"PRESS_ANY_KEY\""},
-            {"Group254Art", "Group257Art"}}),
+            {"Group254Art", "Group257Art"},
+            {}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.title); });
 
 // The full line width and the prompt belong to one run: a second loading

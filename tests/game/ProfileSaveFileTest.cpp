@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -471,6 +472,106 @@ INSTANTIATE_TEST_SUITE_P(
                       SandboxCase{"LoadingMoreCode", "load(\"forged = 1\")()"},
                       SandboxCase{"Bytecode", Bytecode("forged = 1 GetGameManager():GetProfileManager():AddNewProfile('X')")}),
     [](const ::testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The budget: a correctly summed file can neither hang nor exhaust the game.
+
+struct RunawayCase {
+  const char* name;
+  std::string script;
+  const char* reported;  // a piece of the Error row
+};
+void PrintTo(const RunawayCase& c, std::ostream* out) { *out << c.name; }
+
+class Runaway : public SaveFile, public ::testing::WithParamInterface<RunawayCase> {};
+
+TEST_P(Runaway, IsKeptAsideAndTheGameStartsWithoutIt) {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
+  const std::string bytes = WithChecksum(GetParam().script);
+  WriteFile(bytes);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_EQ(Bad(), bytes);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(GetParam().reported), std::string::npos) << Errors()[0];
+  // Nothing of the run stays in memory, and the script state is as before:
+  // its own allocator, no hook, the strings' methods back.
+  EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), kilobytesBefore + 4096);
+  EXPECT_EQ(lua_gethook(state), nullptr);
+  EXPECT_EQ(EvalText("('ab'):rep(2)"), "abab");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFile, Runaway,
+    ::testing::Values(
+        RunawayCase{"AnEndlessLoop", "while true do end", "instruction budget"},
+        RunawayCase{"AStringRepeatedEightHundredMillionTimes", "(\"x\"):rep(800000000)", "method 'rep'"},
+        RunawayCase{"AStringDoubledWithoutEnd", "local s = 'x' while true do s = s .. s end",
+                    "profiles.lua: the file needed more than its memory budget of 128 MB"},
+        RunawayCase{"ATableGrownWithoutEnd", "local t = {} local i = 0 while true do i = i + 1 t[i] = i end",
+                    "budget"},
+        // A search that backtracks for hours in one instruction.
+        RunawayCase{"APatternSearchThatBacktracks",
+                    "local s = '" + std::string(60, 'a') + "' s:find('.-.-.-.-.-.-.-.-.-.-b')", "method 'find'"}),
+    [](const ::testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, SixPlayersWithLongLevelStatesLoadWithinTheBudget) {
+  // Level states of 150 KB each, in 1,500 entries (about as many breaks as
+  // the file's format takes in one part).
+  std::string part;
+  for (int i = 0; i < 1500; ++i) part += "object" + std::to_string(1000 + i) + "=" + std::string(89, 'x') + ";";
+  const std::vector<std::string> names = {"Ann", "Ben", "Cid", "Dee", "Eve", "Fay"};
+  for (const std::string& name : names) {
+    ASSERT_TRUE(Profiles()->AddNewProfile(name));
+    Profiles()->GetProfile(name)->SetLastLevelName("L" + name);
+    Profiles()->GetProfile(name)->SetLastLevelStateDump(part, part.substr(0, 1000), part.substr(0, 100));
+  }
+  ASSERT_TRUE(Profiles()->SetCurrentProfile("Fay"));
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  ASSERT_GT(Saved().size(), 900000u);
+  Restart();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames(), names);
+  ASSERT_TRUE(Profiles()->GetCurrentProfile());
+  EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Fay");
+  std::string dump;  // as the profile shows it: a line end after every ';'
+  for (char c : part + part.substr(0, 1000) + part.substr(0, 100)) dump += c == ';' ? std::string(";\n") : std::string(1, c);
+  for (const std::string& name : names) EXPECT_EQ(Profiles()->GetProfile(name)->GetLastLevelStateDump(false), dump);
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SaveFile, ABudgetTooSmallForTheFileKeepsItAsideAndLeavesADebugHookInPlace) {
+  WriteFile(Fixture("two.lua"));
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  const lua_Hook hook = [](lua_State*, lua_Debug*) {};
+  lua_sethook(state, hook, LUA_MASKCOUNT, 1000000);
+  const struct {
+    const char* name;
+    ProfileLoadBudget budget;
+    const char* reported;
+  } cases[] = {
+      {"instructions", {10, size_t(128) << 20}, "instruction budget"},
+      {"memory", {50000000, 1024}, "memory budget of 1024 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    WriteFile(Fixture("two.lua"));
+    std::remove((path + ".bad").c_str());
+    const size_t errorsBefore = Errors().size();
+    Profiles()->SetLoadBudget(c.budget);
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_EQ(Bad(), Fixture("two.lua"));
+    ASSERT_EQ(Errors().size(), errorsBefore + 1);
+    EXPECT_NE(Errors().back().find(c.reported), std::string::npos) << Errors().back();
+    EXPECT_EQ(lua_gethook(state), hook);
+    EXPECT_EQ(lua_gethookcount(state), 1000000);
+  }
+  lua_sethook(state, nullptr, 0, 0);
+}
 
 TEST_F(SaveFile, TheStartRemovesTemporaryFilesOfEndedProcessesOnly) {
   const pid_t child = fork();
