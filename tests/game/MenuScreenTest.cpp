@@ -11,7 +11,9 @@
 
 #include "framework/EntityManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Menu/InGameMenuScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
+#include "src/Screens/Menu/OptionsScreen2.h"
 #include "src/Screens/Menu/PlayersScreen.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/LuaTestSupport.h"
@@ -194,6 +196,32 @@ TEST_F(MenuScreenTest, IsMainMenuScreenTellsTheMenuFromOtherScreens) {
   new VuskScreen("Other");
   EXPECT_EQ(luatest::Eval("tostring(IsMainMenuScreen(GetGameManager():GetCurrentScreen()))"), "false");
   EXPECT_EQ(luatest::Eval("tostring(IsMainMenuScreen(nil))"), "false");
+}
+
+// "OptionsScreen2" names two script classes, the in-game menu's last; each
+// screen object still has the methods of its own class.
+TEST_F(MenuScreenTest, OptionsAndInGameMenuShareAScriptNameButKeepTheirOwnMethods) {
+  testsupport::WriteTempFile("data/Scripts/Screens/OptionsScreen.lua", R"(
+function OnCreateContent()
+  optionsButton = optionsScreen:AddButton(10, 10, 1, "", "", "", "Probe")
+end
+function OptionScreen_SetOptionsSettings(sound, music, fullScreen, cursor) end
+function OnUpdate(dt) end
+function OnFreeContent() end
+)");
+  testsupport::WriteTempFile("data/Scripts/Screens/InGameMenuScreen.lua", R"(
+function OnCreateContent()
+  local ok, method = pcall(function() return ingameMenuSceen.AddButton end)
+  inGameMenuHasAddButton = ok and method ~= nil
+end
+function OnUpdate(dt) end
+function OnFreeContent() end
+)");
+  new OptionsScreen2(OptionsScreen2::kScriptPath, nullptr);
+  new InGameMenuSceen("IngameMenu", nullptr);
+  EXPECT_EQ(luatest::Eval("tostring(optionsButton ~= nil)"), "true");
+  EXPECT_EQ(luatest::Eval("tostring(inGameMenuHasAddButton)"), "false");
+  EXPECT_EQ(luatest::Eval("type(OptionsScreen2)"), "userdata");
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 --                                     dragged: the settings the controls
 --                                     show, which the game then takes;
 --   OnUpdate(dt), OnFreeContent()     do nothing.
--- There is no "EXIT" button: the menus that open the options do nothing
--- with its answer. Written for Lua 5.2.
+-- The per-frame calls (the settings, the mouse moves and the getters)
+-- write no row; the presses do. There is no "EXIT" button: the menus that
+-- open the options do nothing with its answer. Written for Lua 5.2.
 
 local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
 
@@ -26,7 +27,7 @@ local CENTRE_X = 512
 local KNOB_LEFT, KNOB_RIGHT = CENTRE_X - 150, CENTRE_X + 150
 local SOUND_Y, MUSIC_Y = 266, 356
 local FULL_SCREEN_Y, CURSOR_Y = 438, 498
-local LABEL_X, BOX_X = 470, 640
+local LABEL_X, BOX_X = 356, 640
 
 local function Clamp(value, low, high)
   if value < low then return low end
@@ -49,7 +50,8 @@ local function Slider(screen, name, key, y)
 end
 
 local function CheckBox(screen, name, key, y)
-  Parts.Text(screen, "GUIFont", key, LABEL_X, y - 12, 3)
+  local label = Parts.Text(screen, "GUIFont", key, LABEL_X, y - 12, 3)
+  label:SetTextAlignment(0)  -- left: the labels line up with the tracks' left end
   screen:AddButton(BOX_X, y, 4, "CheckBoxUp", "CheckBoxOver", "CheckBoxDown", name)
   return Parts.Sprite(screen, "CheckBoxTick", BOX_X, y, 6)
 end
