@@ -25,6 +25,12 @@
 #include "src/Screens/Common/ScriptedDialogScript.h"
 #include "src/Screens/GameGUI/ComicScreenScript.h"
 #include "src/Screens/GameGUI/ComicsManagerScript.h"
+#include "src/Screens/Menu/CreditsScreenScript.h"
+#include "src/Screens/Menu/HelpScreenScript.h"
+#include "src/Screens/Menu/InGameMenuScreenScript.h"
+#include "src/Screens/Menu/MenuScreenScript.h"
+#include "src/Screens/Menu/OptionsScreen2Script.h"
+#include "src/Screens/Menu/PlayersScreenScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
 #include "src/Vusk/VuskAnimationEffectorScript.h"
 #include "src/Vusk/VuskScript.h"
@@ -54,9 +60,15 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {19, "ScriptedDialog", &RegisterScriptedDialog},
       {20, "CMovieScreen", &RegisterMovieScreen},
+      {21, "OptionsScreen2", &RegisterOptionsScreen2},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {29, "CComicScreen", &RegisterComicScreen},
       {30, "CComicsManager", &RegisterComicsManager},
+      {31, "OptionsScreen2", &RegisterInGameMenuScreen},
+      {32, "CHelpScreen", &RegisterHelpScreen},
+      {33, "PlayersScreen", &RegisterPlayersScreen},
+      {34, "CreditsScreen", &RegisterCreditsScreen},
+      {35, "CMenuScreen", &RegisterMenuScreen},
       {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},

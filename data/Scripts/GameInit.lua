@@ -1,9 +1,10 @@
 -- The game's start-up script. It runs once, when the game manager is made,
 -- after the global script functions are registered and before the first
 -- screen exists. It only prepares: it names the sound effects the program
--- plays, makes a player profile to play with, registers the developer
--- console's commands and defines the comics. It draws and plays nothing;
--- the start sequence's screens do. The program calls here:
+-- plays, registers the developer console's commands and defines the comics.
+-- The players are the main menu's business: on a first start it asks for a
+-- name. It draws and plays nothing; the start sequence's screens do. The
+-- program calls here:
 --   OnGameStarted()          in the first frame (queued below);
 --   LoadGlobalComicsData()   once, when the comics manager is first asked
 --                            for (the first comic screen): registers the
@@ -30,20 +31,6 @@ local sounds = {
 for i = 1, #sounds do
   AddSound(sounds[i].name, sounds[i].file)
 end
-
--- Runs in the first frame, when the profiles are loaded.
-function OnGameStarted()
-  -- A player profile to play with: "Demo" becomes current when there is none.
-  local profiles = GetGameManager():GetProfileManager()
-  if profiles:GetCurrentProfile() == nil then
-    if not profiles:HasProfile("Demo") then
-      profiles:AddNewProfile("Demo")
-    end
-    profiles:SetCurrentProfile("Demo")
-  end
-end
-
-GTimerDoString("OnGameStarted()", 0.0)
 
 -- A row once the global timer has run for a second.
 GTimerDoString("Log('GameInit.lua: the global timer runs')", 1.0)

@@ -9,9 +9,9 @@
 // function of its module's script file.
 #pragma once
 #include <exception>
-#include <type_traits>
-
 #include <luabind/luabind.hpp>
+#include <optional>
+#include <type_traits>
 
 #include "framework/base/Profiler.h"
 #include "framework/script/ScriptManager.h"
@@ -47,6 +47,32 @@ R CallScriptFunction(const char* name, const Args&... args) {
     host->ReportException(e);
   }
   return R();
+}
+
+// The same call for a caller that must tell a failed call from an answer:
+// nothing when the call failed (reported as every script error) or when
+// its first result is not an R (then *wrongType is set, and nothing is
+// reported: the caller says what it expected).
+template <class R, class... Args>
+std::optional<R> TryCallScriptFunction(const char* name, bool* wrongType, const Args&... args) {
+  KES_PROFILE_ZONE("CScriptManager::CallFunction");
+  if (wrongType) *wrongType = false;
+  CScriptManager* host = CScriptManager::GetInstance();
+  lua_State* state = host->GetLuaState();
+  if (!state) return std::nullopt;
+  CLuaStackGuard guard(state);
+  try {
+    if (!host->PushGlobal(name)) return std::nullopt;
+    const luabind::object function(luabind::from_stack(state, -1));
+    return luabind::call_function<R>(function, args...);
+  } catch (const luabind::error&) {
+    // Already reported by the message handler.
+  } catch (const luabind::cast_failed&) {
+    if (wrongType) *wrongType = true;
+  } catch (const std::exception& e) {
+    host->ReportException(e);
+  }
+  return std::nullopt;
 }
 
 // Sets the global `name` to the object as an object of its registered

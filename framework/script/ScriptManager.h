@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ class CScriptManager {
   // The glue templates of ScriptCalls.h use the helpers below.
   template <class R, class... Args>
   friend R CallScriptFunction(const char* name, const Args&... args);
+  template <class R, class... Args>
+  friend std::optional<R> TryCallScriptFunction(const char* name, bool* wrongType, const Args&... args);
   template <class T>
   friend void SetScriptGlobal(const char* name, T* object);
   template <class T>

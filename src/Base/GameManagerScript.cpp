@@ -1,7 +1,7 @@
 // The game manager's script wave: the classes "GameManager", "Rect",
 // "Vector", "Engine" and "vector_string" and the global functions, in one
-// module on the global namespace. The level screen and the main menu add
-// their parts here when they exist ("IsLevelScreen", "IsMainMenuScreen").
+// module on the global namespace. The level screen adds its part here when
+// it exists ("IsLevelScreen").
 #include "src/Base/GameManagerScript.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -20,6 +20,7 @@
 #include "src/Base/GameManager.h"
 #include "src/Base/GlobalScriptFunctions.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "src/Vusk/VuskScreen.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
@@ -61,6 +62,9 @@ void SetFocusTo(VuskScreen* screen) {
 void ReleaseFocus(VuskScreen* screen) {
   if (EntityManager* manager = Entities()) manager->RemoveScreen(screen);
 }
+
+// Whether the screen is the main menu (false for nil).
+bool IsMainMenuScreen(VuskScreen* screen) { return dynamic_cast<CMenuScreen*>(screen) != nullptr; }
 
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
@@ -116,6 +120,7 @@ bool RegisterWave(lua_State* L) {
       def("GetGameManager", &GetGameManager),
       def("SetFocusTo", &SetFocusTo),
       def("ReleaseFocus", &ReleaseFocus),
+      def("IsMainMenuScreen", &IsMainMenuScreen),
       def("SetAudioManagerSoundVolume", &SetAudioManagerSoundVolume),
       def("GetAudioManagerSoundVolume", &GetAudioManagerSoundVolume),
       def("SetAudioManagerMusicVolume", &SetAudioManagerMusicVolume),

@@ -38,6 +38,9 @@ class CProfile : public RefCounted {
   // after the other with a line break after every ';', or the empty text
   // when part 1 is empty.
   std::string GetLastLevelStateDump(bool forSaving) const;
+  // Empties part 1 only, which is enough for the dump to count as empty:
+  // the menu's new start forgets the saved level this way.
+  void ClearLastLevelStateDumpStart() { m_dumpPart1.clear(); }
 
   // The game's settings into the profile: the audio manager's volumes,
   // the engine's full-screen state and the profile manager's custom-cursor

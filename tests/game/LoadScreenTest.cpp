@@ -378,7 +378,9 @@ TEST(LoadScreenTest, ThePromptShowsOncePerRunAndAgainInTheNextRun) {
 
 // The whole chain with 100 ms frames: both logos skipped, the loading, a
 // prompt that pulses for as long as it waits, a key, the one-second intro,
-// and the screen after it, from which closing the window saves and quits.
+// and the main menu after it, from which closing the window saves and
+// quits; on this first start the menu opens the players screen, whose name
+// dialog is then on top.
 TEST(LoadScreenTest, TheKeyAfterLoadingLeadsThroughTheIntroToTheScreenAfterIt) {
   std::string topAfterIntro;
   std::vector<float> promptOpacity;  // from 0.5 s after the prompt came, every 100 ms
@@ -405,16 +407,16 @@ TEST(LoadScreenTest, TheKeyAfterLoadingLeadsThroughTheIntroToTheScreenAfterIt) {
   EXPECT_NEAR(*high, 1.0f, 0.02f);
   const auto lateLow = std::min_element(promptOpacity.begin() + 20, promptOpacity.end());
   EXPECT_NEAR(*lateLow, 0.6f, 0.02f) << "the pulse starts again after 2 s";
-  EXPECT_EQ(topAfterIntro, "InfoScreen");
+  EXPECT_EQ(topAfterIntro, "MGS_NEW_PLAYER_NAME");
   std::vector<std::string> sequence;
   for (const std::string& row : r.Rows("Info"))
-    if (row.find("Intro") != std::string::npos || row.find("InfoScreen") != std::string::npos ||
+    if (row.find("Intro") != std::string::npos || row.find("MainMenu") != std::string::npos ||
         row.find("entity destroy") != std::string::npos)
       sequence.push_back(row);
   EXPECT_EQ(sequence,
             (std::vector<std::string>{"TavikLogoScreenScreen entity destroy",
                                       "TavikLogoScreenScreen entity destroy", "Lua: LoadIntroData",
-                                      "Lua: IntroScreen OnCreateContent", "Lua: InfoScreen OnCreateContent",
+                                      "Lua: IntroScreen OnCreateContent", "Lua: MainMenu OnCreateContent",
                                       "IntroScreenScreen entity destroy", "Lua: FreeIntroData"}));
   EXPECT_TRUE(std::filesystem::exists(r.saveFolder + "profiles.lua")) << "after the intro, closing saves";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;

@@ -161,8 +161,8 @@ TEST_F(MovieScreenTest, TheScriptReachesTheMovieScreenThroughItsScriptClass) {
   EXPECT_TRUE(Errors().empty());
 }
 
-// The intro, in a program folder of its own: its script and the info
-// screen's script that follows it.
+// The intro, in a program folder of its own: its script and the main
+// menu's script that follows it.
 class IntroScreenTest : public MovieScreenTest {
  protected:
   void SetUp() override {
@@ -176,10 +176,9 @@ function OnUpdate(dt) end
 function FreeIntroData() Log("FreeIntroData") end
 function OnFreeContent() end
 )");
-    testsupport::WriteTempFile("program/data/Scripts/Screens/InfoScreen.lua", R"(
-function OnCreateContent() Log("InfoScreen OnCreateContent") end
-function OnSetCaptionText(text) end
-function OnSetQuestionText(text) end
+    testsupport::WriteTempFile("program/data/Scripts/Screens/MainMenu.lua", R"(
+function OnCreateContent() Log("MainMenu OnCreateContent") end
+function OnMenuDestroy() end
 function OnUpdate(dt) end
 function OnFreeContent() end
 )");
@@ -211,24 +210,28 @@ TEST_F(IntroScreenTest, TheIntroStartsItsMusicWithAFade) {
   EXPECT_EQ(EvalText("introScreen:GetName()"), "IntroScreen");
 }
 
-TEST_F(IntroScreenTest, ClosingTheIntroOpensTheScreenAfterItAndFreesItsData) {
+TEST_F(IntroScreenTest, ClosingTheIntroOpensTheMainMenuAndFreesItsData) {
   OrvexFramework::DisableExitRequests();
+  // A current player: the menu then opens no players screen.
+  Profiles()->AddNewProfile("A");
+  Profiles()->SetCurrentProfile("A");
   auto* intro = new CIntroScreen;
   manager->Update(0.0f);
   intro->ButtonPress("SKIP");
   ASSERT_NE(manager->GetTopScreen(), nullptr);
-  EXPECT_EQ(manager->GetTopScreen()->GetName(), "InfoScreen");
-  EXPECT_TRUE(OrvexFramework::exitRequestsEnabled)
-      << "from the screen after the intro, closing saves and quits";
+  EXPECT_EQ(manager->GetTopScreen()->GetName(), "MenuScreen");
+  EXPECT_EQ(manager->GetTopScreen()->GetZ(), -1.0f) << "below the intro while both fade";
+  EXPECT_TRUE(OrvexFramework::exitRequestsEnabled) << "from the main menu on, closing saves and quits";
   RunFor(1.0f);
   // The intro's data go after the next screen made its content.
   const std::vector<std::string> rows = luatest::LogTexts("Info");
   std::vector<std::string> lua;
   for (const std::string& row : rows)
     if (row == "Lua: FreeIntroData" ||
-        (row.rfind("Lua: ", 0) == 0 && row.find("Screen ") != std::string::npos))
+        (row.rfind("Lua: ", 0) == 0 &&
+         (row.find("Screen ") != std::string::npos || row.find("MainMenu ") != std::string::npos)))
       lua.push_back(row.substr(5));
-  EXPECT_EQ(lua, (std::vector<std::string>{"IntroScreen OnCreateContent", "InfoScreen OnCreateContent",
+  EXPECT_EQ(lua, (std::vector<std::string>{"IntroScreen OnCreateContent", "MainMenu OnCreateContent",
                                            "FreeIntroData"}));
   EXPECT_EQ(EvalText("introScreen"), "nil");
 }

@@ -225,12 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
             "mandatory_takes_yes_with_a_value", true, "ab", "YES", true, {"input MGS_NEW_PLAYER_NAME [ab]"}},
         AnswerCase{"no_closes_without_reporting", false, "ab", "NO", true, {}},
         AnswerCase{"yes_reports_the_value", false, "ab", "YES", true, {"input MGS_NEW_PLAYER_NAME [ab]"}},
-        AnswerCase{"yes_reports_an_empty_value_when_not_mandatory",
-                   false,
-                   "",
-                   "YES",
-                   true,
-                   {"input MGS_NEW_PLAYER_NAME []"}},
+        AnswerCase{
+            "yes_with_an_empty_value_keeps_the_dialog_open_when_not_mandatory", false, "", "YES", false, {}},
+        AnswerCase{"no_closes_with_an_empty_value_when_not_mandatory", false, "", "NO", true, {}},
         AnswerCase{
             "any_other_button_closes_without_reporting_when_not_mandatory", false, "ab", "MAYBE", true, {}},
         AnswerCase{"mandatory_ignores_any_other_button", true, "ab", "MAYBE", false, {}}),

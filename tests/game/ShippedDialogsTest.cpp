@@ -1,15 +1,15 @@
 // The shipped dialog scripts under the real dialogs, in the whole program
 // on the shipped data: the window, texts and buttons they lay out around
 // the screen centre, the answers their "YES" and "NO" buttons give, the
-// rows their callbacks write, and the start-up dialogs that follow the
-// intro played through with clicks.
+// rows their callbacks write, and the quit question over the main menu
+// played through with clicks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/ScreenAfterIntro.h"
 #include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/QuestionListenerTestSupport.h"
 #include "support/ShippedSequencePlayer.h"
@@ -53,7 +53,8 @@ TEST_P(ShippedDialogTest, TheScriptDrawsTheDialogAndItsButtonsAnswer) {
   s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
   s.Call(1, [&] {
     new ScriptedDialog("Q_TEST", "data/Scripts/Screens/" + file, "Caption",
-                       "A question long enough to be wrapped onto a second line inside the window", &listener);
+                       "A question long enough to be wrapped onto a second line inside the window",
+                       &listener);
   });
   // Faded in after half a second; the answer comes a fifth of a second
   // after the press, the deletion after the half-second fade-out.
@@ -71,7 +72,8 @@ TEST_P(ShippedDialogTest, TheScriptDrawsTheDialogAndItsButtonsAnswer) {
 
   std::vector<std::string> rows = {
       file + ": OnCreateContent", file + ": OnSetCaptionText [Caption]",
-      file + ": OnSetQuestionText [A question long enough to be wrapped onto a second line inside the window]"};
+      file +
+          ": OnSetQuestionText [A question long enough to be wrapped onto a second line inside the window]"};
   rows.push_back(file + ": OnFreeContent");  // after the fade-out, or when the program ends
   EXPECT_EQ(ScriptRows(r), rows);
 
@@ -98,64 +100,52 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"the_question_answers_yes", "DialogScreen.lua", kYesX, kButtonY, {"Q_TEST yes"}},
         DialogCase{"the_question_answers_no", "DialogScreen.lua", kNoX, kButtonY, {"Q_TEST no"}},
         DialogCase{"a_click_on_the_window_answers_nothing", "DialogScreen.lua", 512, 320, {}},
-        DialogCase{"the_message_answers_yes_with_its_ok_button", "OKScreen.lua", kOkX, kButtonY, {"Q_TEST yes"}},
+        DialogCase{
+            "the_message_answers_yes_with_its_ok_button", "OKScreen.lua", kOkX, kButtonY, {"Q_TEST yes"}},
         DialogCase{"the_input_dialogs_script_answers_no", "InputDialog.lua", kNoX, kButtonY, {"Q_TEST no"}}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
-// After the intro: the notice, then (a click) the quit question; "NO"
-// leads to the message, "OK" back to the notice, and "YES" on the question
-// saves and quits.
-TEST(ShippedDialogsAfterIntroTest, ANoticeAQuestionAndAMessageLeadToAQuitWithYes) {
+// Over the main menu: "Exit" asks the quit question; "NO" keeps the menu,
+// and "Exit" then "YES" saves and quits.
+TEST(ShippedDialogsOverTheMenuTest, ExitAsksAndNoKeepsTheMenuAndYesSavesAndQuits) {
+  constexpr int kExitX = 512, kExitY = 640;
   Scenario s;
-  s.WithoutFirstScreen().FrameMs(20).FrameLimit(260);
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(200);
   s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
-  s.Call(1, [] { OpenScreenAfterIntro(); });
-  s.SnapshotAfter(28);
-  Click(s, 30, 900, 100);  // anywhere: the notice goes
-  s.SnapshotAfter(68);
-  Click(s, 70, kNoX, kButtonY);
-  Click(s, 110, kOkX, kButtonY);
-  Click(s, 150, 900, 100);
-  Click(s, 190, kYesX, kButtonY);
+  s.Call(1, [] {
+    CurrentProfile();
+    new CMenuScreen("MenuScreen");
+  });
+  Click(s, 30, kExitX, kExitY);
+  s.SnapshotAfter(60);
+  Click(s, 62, kNoX, kButtonY);
+  Click(s, 100, kExitX, kExitY);
+  Click(s, 132, kYesX, kButtonY);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_LT(r.framesRendered, 230) << "\"YES\" ended the run";
+  EXPECT_LT(r.framesRendered, 160) << "\"YES\" ended the run";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   EXPECT_TRUE(testsupport::ReadFile(r.saveFolder + "profiles.lua").size() > 0) << "the quit saved";
 
-  // The content each dialog was made with, in order.
+  // The content each screen was made with, in order.
   std::vector<std::string> made;
   for (const std::string& row : ScriptRows(r))
     if (row.find("OnCreateContent") != std::string::npos || row.find("OnSetCaptionText") != std::string::npos)
       made.push_back(row);
   EXPECT_EQ(made, (std::vector<std::string>{
-                      "InfoScreen.lua: OnCreateContent", "InfoScreen.lua: OnSetCaptionText []",
-                      "DialogScreen.lua: OnCreateContent", "DialogScreen.lua: OnSetCaptionText [Exit]",
-                      "OKScreen.lua: OnCreateContent", "OKScreen.lua: OnSetCaptionText [Carry on]",
-                      "InfoScreen.lua: OnCreateContent", "InfoScreen.lua: OnSetCaptionText []",
-                      "DialogScreen.lua: OnCreateContent", "DialogScreen.lua: OnSetCaptionText [Exit]"}));
+                      "MainMenu.lua: OnCreateContent", "DialogScreen.lua: OnCreateContent",
+                      "DialogScreen.lua: OnSetCaptionText [Exit]", "DialogScreen.lua: OnCreateContent",
+                      "DialogScreen.lua: OnSetCaptionText [Exit]"}));
   int questions = 0;
-  for (const std::string& row : ScriptRows(r)) {
-    if (row == "DialogScreen.lua: OnSetQuestionText [Do you really want to quit the game?]") ++questions;
-    if (row.rfind("InfoScreen.lua: OnSetQuestionText [", 0) == 0) {
-      EXPECT_NE(row.find("The main menu comes"), std::string::npos) << row;
-    }
-  }
+  for (const std::string& row : ScriptRows(r))
+    questions += row == "DialogScreen.lua: OnSetQuestionText [Do you really want to quit the game?]";
   EXPECT_EQ(questions, 2);
 
-  ASSERT_EQ(r.frames.count(28), 1u);
-  const Image& notice = r.frames.at(28).image;
-  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow, 8))
-      << std::hex << notice.At(300, 490) << " the notice's window";
-  EXPECT_GT(Marked(notice, 282, 300, 742, 420, kInfoWindow), 200) << "the notice's text";
-  ASSERT_EQ(r.frames.count(68), 1u);
-  const Image& question = r.frames.at(68).image;
+  ASSERT_EQ(r.frames.count(60), 1u);
+  const Image& question = r.frames.at(60).image;
   EXPECT_TRUE(Near(question.At(250, 470), kDialogWindow, 8))
       << std::hex << question.At(250, 470) << " the question";
-  if (HasFailure()) {
-    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 28, "notice") << " and "
-                  << programtest::SavePng(r, 68, "question");
-  }
+  if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 60, "question");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StartSequenceSkipTest, ::testing::ValuesIn(Skip
                          });
 
 // A click closes the intro once, whether 1 s into it or in the very frame
-// its duration passes (where the end closes it too).
+// its duration passes (where the end closes it too): one main menu comes.
 struct IntroClickCase {
   const char* title;
   bool inTheFrameItsDurationPasses;
@@ -130,6 +130,7 @@ TEST_P(StartSequenceIntroClickTest, AClickClosesTheIntroOnce) {
   bool endedBeforeClick = true, endedAfterClick = false;
   Scenario s;
   s.WallClockLimit(400);
+  p.playToNotice = false;
   p.Attach(s);
   if (c.inTheFrameItsDurationPasses) {
     p.introClickAfter = -1;
@@ -155,10 +156,10 @@ TEST_P(StartSequenceIntroClickTest, AClickClosesTheIntroOnce) {
       }
     });
   }
-  int infoScreens = 0;
+  int menus = 0;
   // Long after the intro faded out and went.
-  s.RunUntil(p.AtFrame(p.infoFrom, 60), 800);
-  p.reactions.push_back([&](int) { infoScreens = std::max(infoScreens, ScreensNamed("InfoScreen")); });
+  s.RunUntil(p.AtFrame(p.menuFrom, 60), 800);
+  p.reactions.push_back([&](int) { menus = std::max(menus, ScreensNamed("MenuScreen")); });
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
@@ -170,11 +171,11 @@ TEST_P(StartSequenceIntroClickTest, AClickClosesTheIntroOnce) {
     EXPECT_NEAR((clickFrame - p.introFrom) * kFrameSeconds, 8.0f, 2 * kFrameSeconds);
     EXPECT_TRUE(endedAfterClick) << "the duration passed in the click's frame";
   }
-  EXPECT_GE(p.infoFrom, clickFrame);
+  EXPECT_GE(p.menuFrom, clickFrame);
   EXPECT_EQ(CountRows(r, "Info", kIntroDestroyed), 1);
-  EXPECT_EQ(CountRows(r, "Info", "Lua: InfoScreen.lua: OnCreateContent"), 1);
+  EXPECT_EQ(CountRows(r, "Info", "Lua: MainMenu.lua: OnCreateContent"), 1);
   EXPECT_EQ(CountRows(r, "Info", "Lua: IntroScreen.lua: FreeIntroData"), 1);
-  EXPECT_EQ(infoScreens, 1);
+  EXPECT_EQ(menus, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StartSequenceIntroClickTest,
@@ -248,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Player& p, int n) { return p.promptFrom >= 0 && n == p.promptFrom + 5; }, false},
         CloseCase{"during_the_intro", [](Player& p) { p.introClickAfter = -1; },
                   [](const Player& p, int n) { return p.introFrom >= 0 && n == p.introFrom + 30; }, false},
+        CloseCase{"on_the_main_menu", [](Player& p) { p.playToNotice = false; },
+                  [](const Player& p, int n) { return p.menuFrom >= 0 && n == p.menuFrom + 30; }, true},
         CloseCase{"on_the_info_screen_after_the_chain", [](Player&) {},
                   [](const Player& p, int n) { return p.infoFrom >= 0 && n == p.infoFrom + 30; }, true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.title); });

@@ -1,7 +1,8 @@
 // The shipped start sequence (the shipped data/, the first screen on, 20 ms
-// frames) when the window loses the focus over the info screen, during a
+// frames) when the window loses the focus over the info screen (the
+// notice that "Play" leads to while the levels do not exist), during a
 // logo and during the intro, and the application's own dialogs (the quit
-// question and the warning) over the info screen at the end of the chain.
+// question and the warning) over that info screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
   int lostAt = -1, resumedAt = -1;
   bool woken = false, pausedWhileLost = false, pausedAfterPress = true;
   std::string topWhileLost, topAfterPause;
-  int questionsAfterPause = -1;
+  int menusAfterPause = -1;
   Scenario s;
   s.WallClockLimit(300);
   p.reactions.push_back([&](int n) {
@@ -61,8 +62,9 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
     if (resumedAt >= 0 && n == resumedAt + 3) pausedAfterPress = App()->IsPaused();
     if (resumedAt >= 0 && n == resumedAt + 45) {
       topAfterPause = TopKind();
-      questionsAfterPause = ScreensNamed("STARTUP_QUIT");
-      // The info screen still takes its own click.
+      menusAfterPause = ScreensNamed("MenuScreen");
+      // The info screen still takes its own click, which leads back to a
+      // new main menu.
       p.ClickFrom(n, kAwayX, kAwayY);
     }
   });
@@ -79,7 +81,7 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
   p.Attach(s);
   s.SnapshotWhen("info", p.AtFrame(p.infoFrom, 29));
   s.SnapshotWhen("pause", p.AtFrame(lostAt, 40));
-  s.RunUntil(Scenario::ScreenOnTop("STARTUP_QUIT"), 600);
+  s.RunUntil([&] { return resumedAt >= 0 && TopKind() == "MenuScreen"; }, 700);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
@@ -92,7 +94,7 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
   EXPECT_TRUE(pausedWhileLost);
   EXPECT_FALSE(pausedAfterPress) << "the press ended the pause";
   EXPECT_EQ(topAfterPause, "InfoScreen");
-  EXPECT_EQ(questionsAfterPause, 0) << "the press that ended the pause did not reach the info screen";
+  EXPECT_EQ(menusAfterPause, 0) << "the press that ended the pause did not reach the info screen";
   EXPECT_GE(r.conditionFrame, 0) << "the info screen's own click led on";
   EXPECT_EQ(CountRows(r, "Info", "Lua: PauseScreen.lua: OnCreateContent"), 1);
 

@@ -2,15 +2,17 @@
 // frames: the player watches the top screen before every frame and reacts
 // as a person would. Nothing through the logos; a key once the loading
 // screen asks for one; nothing through the intro, which ends by itself;
-// then a click on the notice, "NO" on the quit question, "OK" on the
-// message, a click on the notice again and "YES" on the question, which
-// saves and quits. The run is played once per test process and shared by
-// the tests below: what was drawn at named moments, the rows and loading
-// steps in order, what the quit left behind, and what the audio layer
-// played.
+// then the main menu, which on this first start (an empty save folder)
+// asks for a player's name by itself; the player types a name and
+// confirms it, presses "Exit", answers "NO", presses "Exit" again and
+// answers "YES", which saves and quits. The run is played once per test
+// process and shared by the tests below: what was drawn at named moments,
+// the rows and loading steps in order, what the quit left behind, and what
+// the audio layer played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -47,9 +49,7 @@ using startsequence::IniValue;
 using startsequence::kButtonUp;
 using startsequence::kButtonY;
 using startsequence::kDialogWindow;
-using startsequence::kInfoWindow;
 using startsequence::kNoX;
-using startsequence::kOkX;
 using startsequence::kPrompt;
 using startsequence::kYesX;
 using startsequence::Manager;
@@ -81,16 +81,22 @@ std::string Hex(uint32_t argb) {
   return text;
 }
 
-// A picture of data/Textures/Screens/, decoded as the engine decodes it.
-kesimg::Image Picture(const std::string& file) {
+// A picture of data/Textures/Screens/ (or another folder of data/Textures/),
+// decoded as the engine decodes it.
+kesimg::Image Picture(const std::string& file, const std::string& folder = "Screens") {
   kesimg::Image image;
   std::string bytes;
-  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Screens/" + file, bytes))
+  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/" + folder + "/" + file, bytes))
     kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
   return image;
 }
 
 // ---- What the player sees ----
+
+bool TopOpaque() {
+  OrvexFramework::CScreenEntity* top = TopScreen();
+  return top && top->GetScrOpacity() >= 1.0f;
+}
 
 // The top screen is fully faded in and no other screen is drawn (the one
 // before it has finished fading out).
@@ -160,6 +166,8 @@ Heard Hear(const std::vector<plat::AudioTraceDevice>& trace, const std::string& 
 struct Seen {
   std::string top;
   bool topAlone = false;
+  bool topOpaque = false;
+  std::string player;  // the current profile's name
   float lineWidth = -1.0f;
   std::string loadText;
   bool introData = false;  // the intro script's data are loaded
@@ -174,6 +182,9 @@ Seen Look() {
   Seen seen;
   seen.top = TopKind();
   seen.topAlone = TopAloneAndOpaque();
+  seen.topOpaque = TopOpaque();
+  if (CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile())
+    seen.player = profile->GetName();
   seen.lineWidth = DrawnLineWidth();
   seen.loadText = LoadScreenText();
   seen.introData = luatest::Eval("introData ~= nil") == "true";
@@ -190,18 +201,22 @@ Seen Look() {
 
 // ---- The player ----
 
-// After the intro: the screen the player waits for, and where the player
-// points and clicks on it.
+// After the intro: the screen the player waits for, what the player
+// types on it (one key a frame), and where the player then points and
+// clicks. The name dialog lies over the players screen and the menu; the
+// other steps wait until their screen is drawn alone or over the menu.
 struct Step {
   const char* screen;
   int x, y;
+  const char* typed;
 };
-// The notices take a click anywhere: the player clicks far from the window.
-const Step kPlan[] = {{"InfoScreen", 960, 60},
-                      {"STARTUP_QUIT", kNoX, kButtonY},
-                      {"STARTUP_MESSAGE", kOkX, kButtonY},
-                      {"InfoScreen", 960, 60},
-                      {"STARTUP_QUIT", kYesX, kButtonY}};
+constexpr int kExitX = 512, kExitY = 640;
+constexpr const char* kName = "Nela";
+const Step kPlan[] = {{"MGS_NEW_PLAYER_NAME", kYesX, kButtonY, kName},
+                      {"MenuScreen", kExitX, kExitY, ""},
+                      {"Q_EXIT", kNoX, kButtonY, ""},
+                      {"MenuScreen", kExitX, kExitY, ""},
+                      {"Q_EXIT", kYesX, kButtonY, ""}};
 constexpr int kSteps = int(sizeof kPlan / sizeof kPlan[0]);
 // Frames the player takes to read a screen, to point, and to press.
 constexpr int kReadFrames = 10, kPointFrames = 10;
@@ -249,11 +264,25 @@ class Player {
     }
 
     // The screens after the intro, one step each.
-    if (m_step < kSteps && seen.top == kPlan[m_step].screen && (seen.topAlone || m_ready >= 0)) {
+    const bool menuStep = m_step < kSteps && std::string(kPlan[m_step].screen) == "MenuScreen";
+    // A started step runs to its end: a press may change the top screen
+    // at once (the menu's "Exit" opens the quit question).
+    if (m_step < kSteps &&
+        (m_ready >= 0 || (seen.top == kPlan[m_step].screen && (menuStep ? seen.topAlone : seen.topOpaque)))) {
       const Step& step = kPlan[m_step];
       if (m_ready < 0) m_ready = n;
       const int at = n - m_ready;
-      if (at == kReadFrames) {
+      const int typed = int(std::string(step.typed).size());
+      if (at < typed) {
+        const char letter[2] = {step.typed[at], 0};
+        const SDL_Keycode key = SDL_Keycode(std::tolower(step.typed[at]));
+        Scenario::PushEvent(Scenario::KeyEvent(key, true));
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", letter);
+        Scenario::PushEvent(text);
+        Scenario::PushEvent(Scenario::KeyEvent(key, false));
+      } else if (at == kReadFrames) {
         Scenario::PushEvent(Scenario::MouseMoveEvent(step.x, step.y));
         m_press = {m_step, seen.top, n, -1, -1};
       } else if (at == kReadFrames + kPointFrames) {
@@ -309,9 +338,13 @@ Play PlayTheSequence() {
     const OrvexFramework::CMovieEntity* movie = IntroMovie();
     return movie && TopAloneAndOpaque() && movie->GetClock() >= kIntroMoment;
   });
-  s.SnapshotWhen("info", [] { return TopKind() == "InfoScreen" && TopAloneAndOpaque(); });
-  s.SnapshotWhen("quit", [] { return TopKind() == "STARTUP_QUIT" && TopAloneAndOpaque(); });
-  s.SnapshotWhen("message", [] { return TopKind() == "STARTUP_MESSAGE" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("menu", [] { return TopKind() == "MenuScreen" && TopAloneAndOpaque(); });
+  s.SnapshotWhen("name", [] { return TopKind() == "MGS_NEW_PLAYER_NAME" && TopOpaque(); });
+  s.SnapshotWhen("named menu", [] {
+    return TopKind() == "MenuScreen" && TopAloneAndOpaque() &&
+           CProfileManager::GetInstance()->GetCurrentProfile();
+  });
+  s.SnapshotWhen("quit", [] { return TopKind() == "Q_EXIT" && TopOpaque(); });
   play.result = s.Run();
   play.iniAfter = testsupport::ReadFile(play.result.saveFolder + "app.ini");
   play.profilesAfter = testsupport::ReadFile(play.result.saveFolder + "profiles.lua");
@@ -581,52 +614,92 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
     EXPECT_GT(MovieMismatches(*back, frames[12], &farChecked), 50) << "frame " << due + 6;
   }
 
-  // The notice: its window, its text, nothing beside it.
+  // The menu: its background picture everywhere beside the column of
+  // buttons and the player's name, and a caption on each of the six
+  // buttons.
+  const kesimg::Image menuPicture = Picture("menu_background.png", "Menu");
+  ASSERT_EQ(menuPicture.width, 1024);
+  const FrameReadBack* menu = Named(play, "menu");
+  ASSERT_NE(menu, nullptr) << "the menu was never drawn alone at full opacity";
   {
-    SCOPED_TRACE("info");
-    const FrameReadBack* back = Named(play, "info");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("info", back);
-    const Image& image = back->image;
-    ASSERT_FALSE(NearMouse(*back, 300, 490));
-    EXPECT_TRUE(Near(image.At(300, 490), kInfoWindow, 8)) << Hex(image.At(300, 490)) << " the window";
-    EXPECT_TRUE(Near(image.At(150, 384), {0, 0, 0}, 8)) << Hex(image.At(150, 384)) << " beside it";
-    EXPECT_GT(Marked(image, 282, 300, 742, 420, kInfoWindow), 200) << "the notice's text";
+    SCOPED_TRACE("menu");
+    KeepOnFailure keep("menu", menu);
+    int checked = 0, wrong = 0;
+    for (int y = 4; y < 764; y += 9) {
+      for (int x = 4; x < 1020; x += 9) {
+        const bool column = x > 360 && x < 664 && y > 180 && y < 710;
+        if (column || NearMouse(*menu, x, y)) continue;
+        ++checked;
+        if (!Near(menu->image.At(x, y), ToRgb(Background(menuPicture, x, y)), 3) && ++wrong <= 5)
+          ADD_FAILURE() << "(" << x << ", " << y << "): drawn " << Hex(menu->image.At(x, y)) << ", picture "
+                        << Hex(Background(menuPicture, x, y));
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(checked, 7000);
+    for (int button = 0; button < 6; ++button) {
+      const int y = 290 + 70 * button;
+      EXPECT_GT(Marked(menu->image, 462, y - 10, 562, y + 10, {34, 84, 100}), 60) << "the caption at y " << y;
+    }
   }
 
-  // The question: the window, its caption and question, "YES" and "NO".
-  const FrameReadBack* quit = Named(play, "quit");
-  const FrameReadBack* message = Named(play, "message");
-  ASSERT_NE(quit, nullptr);
-  ASSERT_NE(message, nullptr);
-  for (const auto& [name, back] :
-       {std::pair<std::string, const FrameReadBack*>{"quit", quit}, {"message", message}}) {
-    SCOPED_TRACE(name);
-    KeepOnFailure keep(name, back);
+  // The name dialog over the players screen, over the menu.
+  {
+    SCOPED_TRACE("name");
+    const FrameReadBack* back = Named(play, "name");
+    ASSERT_NE(back, nullptr);
+    KeepOnFailure keep("name", back);
     const Image& image = back->image;
-    // Each button's face where no other button lies.
-    const int yesX = kYesX - 64, noX = kNoX + 64, okX = kOkX - 22, faceY = kButtonY - 16;
-    for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {yesX, faceY}, {noX, faceY}, {okX, faceY}})
+    for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {212, 400}, {290, 606}})
       ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
-    EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 8)) << Hex(image.At(250, 470)) << " the window";
-    EXPECT_TRUE(Near(image.At(150, 384), {0, 0, 0}, 8)) << Hex(image.At(150, 384)) << " beside it";
+    EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the dialog";
+    EXPECT_GT(Marked(image, 262, 270, 762, 300, kDialogWindow), 100) << "the caption";
+    EXPECT_TRUE(Near(image.At(212, 400), {24, 40, 64}, 12))
+        << Hex(image.At(212, 400)) << " the players window";
+    EXPECT_TRUE(Near(image.At(290, 606), kButtonUp, 8)) << Hex(image.At(290, 606)) << " \"New player\"";
+  }
+
+  // The chosen player's name on the menu, where the first start showed
+  // none.
+  {
+    SCOPED_TRACE("named menu");
+    const FrameReadBack* back = Named(play, "named menu");
+    ASSERT_NE(back, nullptr);
+    KeepOnFailure keep("named menu", back);
+    EXPECT_GT(Differing(back->image, menu->image, 400, 190, 624, 220), 100) << "the name";
+  }
+
+  // The quit question over the menu: the window, its caption and
+  // question, "YES" and "NO".
+  {
+    SCOPED_TRACE("quit");
+    const FrameReadBack* back = Named(play, "quit");
+    ASSERT_NE(back, nullptr);
+    KeepOnFailure keep("quit", back);
+    const Image& image = back->image;
+    const int yesX = kYesX - 64, noX = kNoX + 64, faceY = kButtonY - 16;
+    for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {yesX, faceY}, {noX, faceY}})
+      ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
+    EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the window";
     EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
     EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the text";
-    const bool question = name == "quit";
-    EXPECT_EQ(Near(image.At(yesX, faceY), kButtonUp, 8), question)
-        << "\"YES\": " << Hex(image.At(yesX, faceY));
-    EXPECT_EQ(Near(image.At(noX, faceY), kButtonUp, 8), question) << "\"NO\": " << Hex(image.At(noX, faceY));
-    EXPECT_EQ(Near(image.At(okX, faceY), kButtonUp, 8), !question) << "\"OK\": " << Hex(image.At(okX, faceY));
+    EXPECT_TRUE(Near(image.At(yesX, faceY), kButtonUp, 8)) << "\"YES\": " << Hex(image.At(yesX, faceY));
+    EXPECT_TRUE(Near(image.At(noX, faceY), kButtonUp, 8)) << "\"NO\": " << Hex(image.At(noX, faceY));
   }
-  EXPECT_GT(Differing(quit->image, message->image, 262, 240, 762, 380), 300)
-      << "the message has texts of its own";
 }
 
 TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesAndQuits) {
   const Play& play = ThePlay();
   const Result& r = play.result;
   ASSERT_FALSE(r.timedOut);
-  ASSERT_EQ(play.presses.size(), size_t(kSteps)) << "the player reached every screen after the intro";
+  if (play.presses.size() != size_t(kSteps)) {
+    for (const std::string& row : r.Rows("Info")) std::cout << row << "\n";
+    for (size_t n = play.presses.empty() ? 0 : size_t(play.presses.back().upFrame); n < play.seen.size();
+         n += 10)
+      std::cout << n << " " << play.seen[n].top << " alone " << play.seen[n].topAlone << "\n";
+  }
+  ASSERT_EQ(play.presses.size(), size_t(kSteps))
+      << "the player reached every screen after the intro; frames: " << r.framesRendered;
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_LT(r.framesRendered, play.presses.back().upFrame + 30) << "\"YES\" ended the run";
 
@@ -635,12 +708,13 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
   for (const luatest::LogRow& row : r.rows) {
     if (row.level == "Error") ADD_FAILURE() << "an Error row: " << row.text;
     const std::string& text = row.text;
-    const bool told = text == "TavikLogoScreenScreen entity destroy" ||
-                      text == "IntroScreenScreen entity destroy" ||
-                      text.rfind("Engine->AudioManager->GetMusicVolume()", 0) == 0 ||
-                      text.rfind("Lua: IntroScreen.lua: ", 0) == 0 ||
-                      (text == "Lua: InfoScreen.lua: OnCreateContent" &&
-                       std::find(story.begin(), story.end(), "Info: " + text) == story.end());
+    const bool told =
+        text == "TavikLogoScreenScreen entity destroy" || text == "IntroScreenScreen entity destroy" ||
+        text.rfind("Engine->AudioManager->GetMusicVolume()", 0) == 0 ||
+        text.rfind("Lua: IntroScreen.lua: ", 0) == 0 || text == "Lua: MainMenu.lua: OnCreateContent" ||
+        text == "Lua: MainMenu.lua: OnMenuDestroy" ||
+        text.rfind("Lua: MainMenu.lua: OnUpdateCurrentProfileName", 0) == 0 ||
+        text == "Lua: ProfilesScreen.lua: OnCreateContent" || text == "Lua: InputDialog.lua: OnCreateContent";
     if (told) story.push_back(row.level + ": " + text);
   }
   EXPECT_EQ(story, (std::vector<std::string>{
@@ -651,11 +725,29 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
                        "Info: TavikLogoScreenScreen entity destroy",
                        "Info: Lua: IntroScreen.lua: LoadIntroData",
                        "Info: Lua: IntroScreen.lua: OnCreateContent",
-                       // The intro is deleted after its fade-out, over the notice.
-                       "Info: Lua: InfoScreen.lua: OnCreateContent",
+                       // The intro is deleted after its fade-out, over the menu.
+                       "Info: Lua: MainMenu.lua: OnCreateContent",
                        "Info: IntroScreenScreen entity destroy",
                        "Info: Lua: IntroScreen.lua: FreeIntroData",
+                       // The players screen comes by itself, the name dialog with it.
+                       "Info: Lua: ProfilesScreen.lua: OnCreateContent",
+                       "Info: Lua: InputDialog.lua: OnCreateContent",
+                       "Info: Lua: MainMenu.lua: OnUpdateCurrentProfileName [Nela]",
+                       // The quit deletes the menu.
+                       "Info: Lua: MainMenu.lua: OnMenuDestroy",
                    }));
+
+  // 0.75 s of the menu's own frames after it was made, the players screen
+  // is on top with the name dialog over it: the menu is made during the
+  // intro's update and first updated in the next frame.
+  int menuFrom = -1, nameFrom = -1;
+  for (size_t n = 0; n < play.seen.size(); ++n) {
+    if (menuFrom < 0 && play.seen[n].top == "MenuScreen") menuFrom = int(n);
+    if (nameFrom < 0 && play.seen[n].top == "MGS_NEW_PLAYER_NAME") nameFrom = int(n);
+  }
+  ASSERT_GE(menuFrom, 0);
+  EXPECT_EQ(nameFrom - menuFrom, 38) << "0.76 s is the first time past 0.75 s";
+  for (int n = menuFrom; n < nameFrom; ++n) EXPECT_EQ(play.seen[size_t(n)].player, "") << "frame " << n;
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);
   EXPECT_EQ(r.liveCountAfter, 0);
 
@@ -665,7 +757,7 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
   EXPECT_EQ(IniValue(play.iniBefore, "Windowed"), "1");
   EXPECT_EQ(IniValue(play.iniAfter, "Windowed"), "0");
   EXPECT_FALSE(play.profilesBefore);
-  EXPECT_NE(play.profilesAfter.find("Demo"), std::string::npos) << play.profilesAfter;
+  EXPECT_NE(play.profilesAfter.find("SetCurrentProfile('Nela')"), std::string::npos) << play.profilesAfter;
 
   // "LoadIntroData" ran in the 131st loading frame after the wait: the
   // player first saw its data after the frame that drew progress 655.
@@ -728,7 +820,7 @@ TEST(StartSequenceScenarioTest, TheSoundsFollowTheScreens) {
   EXPECT_NEAR(seen[size_t(introFrom + 50)].music.volume, 0.2f, 0.01f) << "after one second";
   for (int n = introFrom + 1; n < introTo; ++n)
     ASSERT_GE(seen[size_t(n)].music.volume, seen[size_t(n) - 1].music.volume) << "frame " << n;
-  EXPECT_NEAR(seen[size_t(introTo)].music.volume, 0.8f * 0.999f, 1e-5f);
+  EXPECT_NEAR(seen[size_t(introTo) - 1].music.volume, 0.8f * 0.999f, 1e-5f);
 
   // The soundtrack plays at the sound volume (1.0) while the intro is on
   // top, and is released once the intro is gone.
@@ -745,13 +837,12 @@ TEST(StartSequenceScenarioTest, TheSoundsFollowTheScreens) {
   std::vector<std::string> windows;
   for (size_t n = 1; n < seen.size(); ++n)
     for (int k = seen[n - 1].windowSounds; k < seen[n].windowSounds; ++k) windows.push_back(seen[n].top);
-  EXPECT_EQ(windows, (std::vector<std::string>{"InfoScreen", "STARTUP_QUIT", "STARTUP_MESSAGE", "InfoScreen",
-                                               "STARTUP_QUIT"}));
+  EXPECT_EQ(windows, (std::vector<std::string>{"MGS_NEW_PLAYER_NAME", "Q_EXIT", "Q_EXIT"}))
+      << "the players screen and its name dialog fade in together (one sound), then the quit question twice";
 
-  // Pointing at a dialog's button sounds "MouseOver", pressing it
-  // "OnButtonPress".
+  // Pointing at a button of a dialog or the menu sounds "MouseOver",
+  // pressing it "OnButtonPress".
   for (const Press& press : play.presses) {
-    if (press.top == "InfoScreen") continue;
     SCOPED_TRACE(press.top + " step " + std::to_string(press.step));
     ASSERT_LT(size_t(press.upFrame + 3), seen.size());
     EXPECT_EQ(seen[size_t(press.moveFrame + 2)].overSounds - seen[size_t(press.moveFrame - 1)].overSounds, 1);

@@ -2,8 +2,9 @@
 // by what they are, rows and saved files of a run, the shipped dialogs'
 // colours and buttons, pixel helpers, and a player who goes through the
 // sequence by its shortest path (the logos skipped by keys, a key at the
-// loading prompt, a click into the intro) and notes the frame each stage
-// came in.
+// loading prompt, a click into the intro, a player chosen at once on the
+// main menu and "Play", which until the levels exist leads to the notice
+// that the level is not there) and notes the frame each stage came in.
 #pragma once
 #include <SDL.h>
 
@@ -37,6 +38,8 @@ constexpr int kAwayX = 1000, kAwayY = 60;
 // The buttons the shipped dialog scripts lay out: "YES" and "NO" of the
 // question, "OK" of the message.
 constexpr int kButtonY = 484, kYesX = 402, kNoX = 622, kOkX = 512;
+// The main menu's buttons (x, and y of the first; each next 70 below).
+constexpr int kMenuX = 512, kPlayY = 290, kExitY = 640;
 
 const char kPrompt[] = "Press any key to continue";
 const char kIntroDestroyed[] = "IntroScreenScreen entity destroy";
@@ -153,15 +156,19 @@ inline int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
 // A player who goes through the shipped sequence by its shortest path
 // and notes when each stage came: the logos skipped by key presses in
 // frames 1 and 2, a key when the prompt shows, a click some frames into
-// the intro. Frames are "before frame n": the top seen then is what frame
+// the intro; on the main menu a player "Tester" is made current at once
+// (so the players screen does not open) and "Play" is clicked once the
+// menu has faded in, which leads to the notice that the level is not
+// there. Frames are "before frame n": the top seen then is what frame
 // n - 1 left.
 struct Player {
   std::vector<int> logoKeys = {1, 2};
   bool keyAtPrompt = true;
   int introClickAfter = 50;  // frames after the intro came; -1: none
+  bool playToNotice = true;  // "Play" on the first menu
 
   int frame = -1;
-  int loadingFrom = -1, promptFrom = -1, introFrom = -1, infoFrom = -1;
+  int loadingFrom = -1, promptFrom = -1, introFrom = -1, menuFrom = -1, infoFrom = -1;
   std::map<int, std::vector<SDL_Event>> scheduled;
   std::vector<std::function<void(int)>> reactions;
 
@@ -196,6 +203,11 @@ struct Player {
     if (top == "IntroScreen" && introFrom < 0) {
       introFrom = n;
       if (introClickAfter >= 0) ClickFrom(n + introClickAfter - 1, kAwayX, kAwayY);
+    }
+    if (top == "MenuScreen" && menuFrom < 0) {
+      menuFrom = n;
+      CurrentProfile();
+      if (playToNotice) ClickFrom(n + 30, kMenuX, kPlayY);
     }
     if (top == "InfoScreen" && infoFrom < 0) infoFrom = n;
     for (const auto& react : reactions) react(n);

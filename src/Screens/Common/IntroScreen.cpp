@@ -2,7 +2,7 @@
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "src/Screens/Common/ScreenAfterIntro.h"
+#include "src/Screens/Menu/MenuScreen.h"
 
 CIntroScreen::CIntroScreen()
     : CMovieScreen(kScreenName, kScriptVariable, kScriptPath, "LoadIntroData", "FreeIntroData",
@@ -12,4 +12,10 @@ CIntroScreen::CIntroScreen()
   if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlayMusic(kMusic, true);
 }
 
-void CIntroScreen::OnMovieClosed() { OpenScreenAfterIntro(); }
+void CIntroScreen::OnMovieClosed() {
+  // The menu fades in while the intro fades out.
+  auto* menu = new CMenuScreen("MenuScreen");
+  menu->SetOpacity(0.0f);
+  menu->ScreenShow();
+  menu->SetZ(-1.0f);
+}

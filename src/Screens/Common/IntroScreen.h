@@ -1,7 +1,7 @@
 // The intro: the movie screen whose script plays the intro movie. The
 // loading screen creates it (and has already loaded the script's data);
 // it starts the intro music with a cross-fade, and when a button or the
-// movie's end closes it, it opens the screen that follows the intro.
+// movie's end closes it, it opens the main menu.
 #pragma once
 #include "src/Screens/Common/MovieScreen.h"
 

@@ -56,7 +56,10 @@ void ScriptedInputDialog::OnDeactivate() {
 void ScriptedInputDialog::OnAnswer(const std::string& name) {
   if (IsPressed()) return;
   const bool yes = name == "YES";
-  if (m_mandatory && !(yes && !m_value.empty())) return;
+  // A name is never empty: "YES" without a character typed keeps the
+  // dialog open, whether or not it may be cancelled.
+  if (yes && m_value.empty()) return;
+  if (m_mandatory && !yes) return;
   if (yes) {
     if (OrvexFramework::CQuestionListener* listener = GetListener()) listener->OnInput(GetName(), m_value);
   }

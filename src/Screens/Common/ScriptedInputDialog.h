@@ -4,8 +4,9 @@
 // characters, Backspace drops the last one, everything else is ignored;
 // after every change the script's "OnSetValue" gets the value with the caret
 // "|" appended. It keeps taking characters while another screen covers it.
-// Without the mandatory flag every button closes it and only "YES"
-// reports the value (OnInput); with it, only "YES" with a value closes it.
+// "YES" closes it only with a value (a name is never empty) and reports
+// the value (OnInput); without the mandatory flag every other button closes
+// it too, with it no other button does.
 // The listener is never asked OnAnswer.
 #pragma once
 #include <string>
@@ -27,8 +28,9 @@ class ScriptedInputDialog : public ScriptedDialog {
   void Update(float dt) override;
   // Covered by another screen, it goes on running unless it is closing.
   void OnDeactivate() override;
-  // Once; with the mandatory flag only "YES" with a value. "YES" reports
-  // the value; then the dialog closes and leaves the screen stack.
+  // Once; "YES" only with a value, other buttons only without the
+  // mandatory flag. "YES" reports the value; then the dialog closes and
+  // leaves the screen stack.
   void OnAnswer(const std::string& name) override;
 
   // value := text; the script's "OnSetValue"(text + "|").

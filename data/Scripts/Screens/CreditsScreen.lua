@@ -1,0 +1,36 @@
+-- CreditsScreen.lua: the credits. The credits screen runs this file when it
+-- is made and whenever it comes back to the top; its global is
+-- creditsScreen. The screen makes the scrolling list itself (a
+-- "CreditsVisualNode" drawing into the panel from (150, 225), 335 high);
+-- the script adds what lies around it. It calls:
+--   OnCreateContent()  once: the background with the panel, a hint and an
+--                      invisible button over the whole screen, so that any
+--                      click closes the credits;
+--   OnUpdate(dt)       every frame, also while another screen's file owns
+--                      these names: it does nothing;
+--   OnFreeContent()    when a screen is deleted; the content dies with its
+--                      screen, so it does nothing.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+
+function OnCreateContent()
+  Log("CreditsScreen.lua: OnCreateContent")
+  local screen = creditsScreen
+  local close = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", "CreditsClose", screen)
+  close:SetRect(0, 0, 1024, 768)
+  close:AttachTo(screen)
+  close:SetZ(2)
+  CreditsScreen = {
+    background = Parts.Sprite(screen, "CreditsBackground", 512, 384, 0),
+    hint = Parts.Text(screen, "GUITextFont", "CREDITS_CLOSE_HINT", 512, 720, 1),
+    close = close,
+  }
+end
+
+function OnUpdate(dt)
+end
+
+function OnFreeContent()
+  Log("CreditsScreen.lua: OnFreeContent")
+end

@@ -1,0 +1,80 @@
+-- HelpScreen.lua: two pages that explain how to play. The help screen runs
+-- this file when it is made and whenever it comes back to the top; its
+-- global is helpScreen. It calls:
+--   OnCreateContent()               once: the window, the page's title,
+--                                   picture and text, the button that turns
+--                                   the page ("HelpPage") and "HelpClose";
+--   HelpScreen_OnButtonPress(name)  for every button: "HelpPage" turns to
+--                                   the other page, "HelpClose" closes the
+--                                   screen;
+--   OnUpdate(dt), OnFreeContent()   do nothing.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+
+local CENTRE_X = 512
+local TEXT_FONT = "GUITextFont"
+local TEXT_WIDTH = 520
+
+local PAGES = {
+  { title = "HELP_PAGE_1_TITLE", text = "HELP_PAGE_1", picture = "HelpFindPicture", turn = "HELP_NEXT" },
+  { title = "HELP_PAGE_2_TITLE", text = "HELP_PAGE_2", picture = "HelpHintPicture", turn = "HELP_BACK" },
+}
+
+local function Button(screen, name, x, y)
+  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
+  button:AttachTo(screen)
+  button:SetXY(x, y)
+  button:SetZ(5)
+  button:GetCaption():SetFont("GUIFont")
+  return button
+end
+
+local function ShowPage(number)
+  local state = HelpScreen
+  local page = PAGES[number]
+  state.page = number
+  state.title:SetText(GetTextString(page.title))
+  state.text:SetText(AddNewLineMarkersByWidth(TEXT_FONT, state.text:GetTracking(), GetTextString(page.text),
+                                              TEXT_WIDTH))
+  state.pictures[1]:SetVisible(number == 1)
+  state.pictures[2]:SetVisible(number == 2)
+  state.turn:GetCaption():SetText(GetTextString(page.turn))
+end
+
+function OnCreateContent()
+  Log("HelpScreen.lua: OnCreateContent")
+  local screen = helpScreen
+  HelpScreen = {
+    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5),
+    window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1),
+    caption = Parts.Text(screen, "GUICaptionFont", "HELP", CENTRE_X, 146, 2),
+    title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2),
+    pictures = {
+      Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),
+      Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
+    },
+    text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2),
+    turn = Button(screen, "HelpPage", CENTRE_X - 110, 590),
+    close = Button(screen, "HelpClose", CENTRE_X + 110, 590),
+  }
+  HelpScreen.close:GetCaption():SetText(GetTextString("HELP_CLOSE"))
+  ShowPage(1)
+end
+
+function HelpScreen_OnButtonPress(name)
+  Log("HelpScreen.lua: HelpScreen_OnButtonPress [" .. name .. "]")
+  if name == "HelpPage" then
+    ShowPage(3 - HelpScreen.page)
+    Log("HelpScreen.lua: page " .. HelpScreen.page)
+  elseif name == "HelpClose" then
+    helpScreen:ScreenDestroy()
+  end
+end
+
+function OnUpdate(dt)
+end
+
+function OnFreeContent()
+  Log("HelpScreen.lua: OnFreeContent")
+end

@@ -1,0 +1,50 @@
+-- InGameMenuScreen.lua: the menu opened during a level. The in-game menu
+-- runs this file when it is made and whenever it comes back to the top
+-- (after the options or the quit question closed); its global is
+-- ingameMenuSceen. It calls:
+--   OnCreateContent()  once: a shade over the game, the window, its title
+--                      and the buttons "MSG_RESUME", "MSG_OPTIONS" and
+--                      "MSG_EXIT";
+--   OnUpdate(dt)       every frame, also while another screen's file owns
+--                      these names: it does nothing;
+--   OnFreeContent()    when a screen is deleted; the content dies with its
+--                      screen, so it does nothing.
+-- The menu acts on the buttons by their names; Escape closes it too.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+
+local CENTRE_X = 512
+
+-- The window's buttons, made through the global CreateButton: the in-game
+-- menu's script class has no "AddButton".
+local function Button(screen, name, key, y)
+  local button = CreateButton("MenuButtonUp", "MenuButtonOver", "MenuButtonDown", name, screen)
+  button:AttachTo(screen)
+  button:SetXY(CENTRE_X, y)
+  button:SetZ(5)
+  local caption = button:GetCaption()
+  caption:SetFont("GUIFont")
+  caption:SetText(GetTextString(key))
+  return button
+end
+
+function OnCreateContent()
+  Log("InGameMenuScreen.lua: OnCreateContent")
+  local screen = ingameMenuSceen
+  InGameMenuScreen = {
+    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0),
+    window = Parts.Sprite(screen, "InGameMenuWindow", CENTRE_X, 384, 1),
+    title = Parts.Text(screen, "GUICaptionFont", "INGAME_MENU", CENTRE_X, 226, 2),
+    resume = Button(screen, "MSG_RESUME", "INGAME_RESUME", 330),
+    options = Button(screen, "MSG_OPTIONS", "INGAME_OPTIONS", 410),
+    exit = Button(screen, "MSG_EXIT", "INGAME_EXIT", 490),
+  }
+end
+
+function OnUpdate(dt)
+end
+
+function OnFreeContent()
+  Log("InGameMenuScreen.lua: OnFreeContent")
+end

@@ -1,0 +1,113 @@
+-- MainMenu.lua: the main menu. The menu screen runs this file when it is
+-- made and whenever it comes back to the top (after the options, players,
+-- help or credits screen closed); its global is mainMenuScreen. It calls:
+--   OnCreateContent()             once, when the menu is made: the
+--                                 background, the current player's name
+--                                 and the six buttons;
+--   OnUpdateCurrentProfileName()  when the players screen closed with a
+--                                 chosen player: the name is shown again;
+--   OnHighlightButton(name)       when the mouse enters a menu button;
+--   StartLevel(name, continue)    when "Play" starts the game: the last
+--                                 level's name (empty for a new game) and
+--                                 whether to continue it;
+--   OnMenuDestroy()               when the menu goes;
+--   OnUpdate(dt)                  every frame, also while another screen's
+--                                 file owns these names: it does nothing;
+--   OnFreeContent()               when a screen is deleted; the content dies
+--                                 with its screen, so it does nothing.
+-- The buttons' names are the ones the menu acts on: "Play", "Options",
+-- "SelectPlayer", "Help", "Credits" and "Exit". Written for Lua 5.2.
+
+-- The scene a new game starts with.
+local FIRST_LEVEL = "data/Scripts/Levels/Level1.lua"
+
+local BUTTON_X = 512
+local FIRST_BUTTON_Y = 290
+local BUTTON_STEP = 70
+
+local BUTTONS = {
+  { name = "Play",         key = "MENU_PLAY" },
+  { name = "Options",      key = "MENU_OPTIONS" },
+  { name = "SelectPlayer", key = "MENU_PLAYERS" },
+  { name = "Help",         key = "MENU_HELP" },
+  { name = "Credits",      key = "MENU_CREDITS" },
+  { name = "Exit",         key = "MENU_EXIT" },
+}
+
+-- The current player's name, or the empty text.
+local function CurrentPlayerName()
+  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+  if profile == nil then
+    return ""
+  end
+  return profile:GetName()
+end
+
+local function ShowPlayerName()
+  local name = CurrentPlayerName()
+  if name == "" then
+    MainMenu.player:SetText("")
+  else
+    MainMenu.player:SetText(GetTextString("MENU_PLAYER_NAME") .. " " .. name)
+  end
+end
+
+function OnCreateContent()
+  Log("MainMenu.lua: OnCreateContent")
+  local screen = mainMenuScreen
+  MainMenu = { buttons = {} }
+  local background = CreateSprite()
+  background:SetSprite("MenuBackground")
+  background:AttachTo(screen)
+  background:SetXY(512, 384)
+  background:SetZ(0)
+  MainMenu.background = background
+  local player = CreateTextEntity("GUIFont", "")
+  player:AttachTo(screen)
+  player:SetXY(512, 205)
+  player:SetZ(2)
+  MainMenu.player = player
+  for i = 1, #BUTTONS do
+    local y = FIRST_BUTTON_Y + (i - 1) * BUTTON_STEP
+    local button = screen:AddButton(BUTTON_X, y, 3, "MenuButtonUp", "MenuButtonOver", "MenuButtonDown",
+                                    BUTTONS[i].name)
+    local caption = button:GetCaption()
+    caption:SetFont("GUIFont")
+    caption:SetText(GetTextString(BUTTONS[i].key))
+    MainMenu.buttons[BUTTONS[i].name] = button
+  end
+  ShowPlayerName()
+end
+
+function OnUpdateCurrentProfileName()
+  Log("MainMenu.lua: OnUpdateCurrentProfileName [" .. CurrentPlayerName() .. "]")
+  ShowPlayerName()
+end
+
+function OnHighlightButton(name)
+  Log("MainMenu.lua: OnHighlightButton [" .. name .. "]")
+  PlaySound("MouseOver")
+end
+
+function StartLevel(name, continue)
+  Log("MainMenu.lua: StartLevel [" .. name .. "] " .. tostring(continue))
+  if name == "" then
+    name = FIRST_LEVEL
+  end
+  if load_level ~= nil then
+    load_level(name, continue)
+  else
+    ShowMissingLevelNotice(name)
+  end
+end
+
+function OnMenuDestroy()
+  Log("MainMenu.lua: OnMenuDestroy")
+end
+
+function OnUpdate(dt)
+end
+
+function OnFreeContent()
+  Log("MainMenu.lua: OnFreeContent")
+end

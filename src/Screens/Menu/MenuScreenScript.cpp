@@ -1,0 +1,13 @@
+#include "src/Screens/Menu/MenuScreenScript.h"
+
+#include "src/Screens/Common/ScriptedScreenClass.h"
+#include "src/Screens/Menu/MenuScreen.h"
+#include "src/Screens/Menu/MissingLevelNotice.h"
+
+bool RegisterMenuScreen(lua_State* L) {
+  luabind::module(L)[ScriptedScreenClass<CMenuScreen>("CMenuScreen")
+                         .def("AddButton", &ScriptedScreenAddButton<CMenuScreen>),
+                     luabind::def("ShowMissingLevelNotice", &ShowMissingLevelNotice)];
+  BindScriptedScreenGlobalsAs<CMenuScreen>();
+  return true;
+}

@@ -1,0 +1,439 @@
+// The menus in the whole program on the shipped data, with 20 ms frames
+// unless a test says otherwise: the main menu's P key, the menu drawn
+// again after "Play" freed its pictures, the options' knob, check boxes
+// and "OK", an options script whose getters fail, the in-game menu over a
+// test scene, the help pages and the scrolling credits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ImageDecode.h"
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "platform/Files.h"
+#include "src/Screens/Menu/CreditsScreen.h"
+#include "src/Screens/Menu/CreditsVisualNode.h"
+#include "src/Screens/Menu/HelpScreen.h"
+#include "src/Screens/Menu/InGameMenuScreen.h"
+#include "src/Screens/Menu/MenuScreen.h"
+#include "src/Screens/Menu/OptionsScreen2.h"
+#include "support/ShippedSequencePlayer.h"
+#include "support/test_support.h"
+
+using namespace startsequence;
+
+namespace {
+
+// What a screen's creator hears: "input <id> [<value>]" or "answer <id>
+// yes|no".
+class Creator : public OrvexFramework::CQuestionListener {
+ public:
+  void OnInput(const std::string& id, const std::string& value) override {
+    heard.push_back("input " + id + " [" + value + "]");
+  }
+  void OnAnswer(const std::string& id, bool yes) override {
+    heard.push_back("answer " + id + (yes ? " yes" : " no"));
+  }
+  std::vector<std::string> heard;
+};
+
+AudioManager* Audio() {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  return engine ? engine->GetAudioManager() : nullptr;
+}
+
+void Click(Scenario& s, int frame, int x, int y) {
+  s.MouseMove(frame - 1, x, y);
+  s.MouseButton(frame, x, y, SDL_BUTTON_LEFT, true);
+  s.MouseButton(frame + 1, x, y, SDL_BUTTON_LEFT, false);
+}
+
+// A picture of data/Textures/Menu/ as the engine decodes it.
+kesimg::Image MenuPicture(const std::string& file) {
+  kesimg::Image image;
+  std::string bytes;
+  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Menu/" + file, bytes))
+    kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
+  return image;
+}
+
+uint32_t PictureAt(const kesimg::Image& picture, int x, int y) {
+  return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+}
+
+Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+
+// Points of the frame (a grid, inside the rectangle) that differ from the
+// picture drawn at (0, 0).
+int DifferingFromPicture(const Image& image, const kesimg::Image& picture, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y += 3)
+    for (int x = x0; x < x1; x += 3) n += !Near(image.At(x, y), ToRgb(PictureAt(picture, x, y)), 4);
+  return n;
+}
+
+// ---- The main menu ----
+
+// P opens the players screen at once; a script closing it brings the menu
+// back. "Play" then frees the loading screen's groups with the menu, the
+// notice that the level is not there comes, and a click on it opens a new
+// menu, which draws its background again from the freed picture.
+TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundAgain) {
+  std::map<int, std::string> tops;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(230).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] {
+    CurrentProfile();
+    new CMenuScreen("MenuScreen");
+  });
+  s.EachFrame([&](int n) { tops[n] = TopKind(); });
+  s.KeyPress(30, SDLK_p);
+  s.Lua(40, "profilesScreen:ScreenDestroy()");
+  Click(s, 80, kMenuX, kPlayY);
+  s.SnapshotWhen("notice", [] { return TopKind() == "InfoScreen" && TopScreen()->GetScrOpacity() >= 1.0f; });
+  Click(s, 170, kAwayX, kAwayY);
+  s.SnapshotAfter(228);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(tops[30], "MenuScreen");
+  EXPECT_EQ(tops[31], "PlayersScreen") << "P opened the players screen in its frame";
+  EXPECT_EQ(tops[75], "MenuScreen") << "the players screen went";
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false"));
+  EXPECT_TRUE(r.HasRow("Info", "ShowMissingLevelNotice : data/Scripts/Levels/Level1.lua"));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy"));
+  EXPECT_EQ(tops[227], "MenuScreen") << "the notice's click led to a new menu";
+
+  const kesimg::Image background = MenuPicture("menu_background.png");
+  ASSERT_EQ(background.width, 1024);
+  ASSERT_EQ(r.named.count("notice"), 1u);
+  const Image& notice = r.named.at("notice").second.image;
+  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow, 8)) << std::hex << notice.At(300, 490) << " its window";
+  EXPECT_GT(Marked(notice, 282, 300, 742, 420, kInfoWindow), 200) << "its text";
+  ASSERT_EQ(r.frames.count(228), 1u);
+  const Image& menu = r.frames.at(228).image;
+  EXPECT_GT(Brightness(menu.At(100, 300)), 60) << std::hex << menu.At(100, 300) << " not black";
+  EXPECT_LT(DifferingFromPicture(menu, background, 0, 0, 360, 768), 10)
+      << "the background, left of the buttons";
+  if (HasFailure()) {
+    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 228, "menu");
+    notice.WritePng(testsupport::TempDir() + "notice.png");
+  }
+}
+
+// ---- The options ----
+
+constexpr int kKnobLeft = 362, kMusicY = 356, kFullScreenY = 438, kCursorY = 498, kBoxX = 640;
+constexpr int kOkY = 584;
+
+double ValueAfter(const std::string& text, const std::string& prefix) {
+  const size_t at = text.find(prefix);
+  return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + prefix.size());
+}
+
+TEST(OptionsScenarioTest, TheKnobDrivesTheMusicWhileDraggedAndOkSavesWhatTheControlsShow) {
+  std::map<int, float> music;
+  std::map<int, std::string> scriptFullScreen;
+  float start = -1.0f;
+  int knobX = 0;
+  bool fullScreenAfterBox = false, cursorAfterBox = true;
+  std::string top;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(105).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] {
+    CurrentProfile();
+    new OptionsScreen2(OptionsScreen2::kScriptPath, nullptr);
+  });
+  s.EachFrame([&](int n) {
+    if (AudioManager* audio = Audio()) music[n] = audio->GetMusicVolume();
+    scriptFullScreen[n] = luatest::Eval("tostring(OptionsScreen and OptionsScreen.fullScreen)");
+    // The player grabs the knob where the music volume put it and drags it
+    // 10 px left in each of five frames, then lets go.
+    if (n == 28) {
+      start = music[n];
+      knobX = int(std::lround(kKnobLeft + 300.0f * start));
+      Scenario::PushEvent(Scenario::MouseMoveEvent(knobX, kMusicY));
+    }
+    if (n == 30) Scenario::PushEvent(Scenario::MouseButtonEvent(knobX, kMusicY, SDL_BUTTON_LEFT, true));
+    if (n > 30 && n <= 35) Scenario::PushEvent(Scenario::MouseMoveEvent(knobX - 10 * (n - 30), kMusicY));
+    if (n == 36) Scenario::PushEvent(Scenario::MouseButtonEvent(knobX - 50, kMusicY, SDL_BUTTON_LEFT, false));
+    if (n == 55) {
+      fullScreenAfterBox = App()->IsFullScreen();
+      top = TopKind();
+    }
+    if (n == 90) cursorAfterBox = App()->IsCustomCursorEnabled();
+  });
+  // The full-screen box: the headless desktop refuses windowed mode and
+  // says so; "OK" on that message, then the cursor box and "OK".
+  Click(s, 50, kBoxX, kFullScreenY);
+  Click(s, 62, kOkX, kButtonY);
+  Click(s, 86, kBoxX, kCursorY);
+  Click(s, 94, kOkX, kOkY);
+  s.Lua(100, "GetGameApp():Shutdown(true)");
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_GT(start, 0.2f);
+  EXPECT_EQ(music[31], start) << "the press alone moves nothing";
+  for (int n = 32; n <= 36; ++n)
+    EXPECT_NEAR(music[n], start - 10.0f * float(n - 31) / 300.0f, 1e-4f) << "after frame " << n - 1;
+  for (int n = 37; n < 50; ++n)
+    EXPECT_NEAR(music[n], start - 50.0f / 300.0f, 1e-4f) << "released, frame " << n;
+
+  EXPECT_TRUE(fullScreenAfterBox) << "the switch to windowed mode was refused";
+  EXPECT_EQ(top, "MSG_WARNING");
+  // The refusal's message covers the options screen, which stops; once the
+  // message is answered, its next still frame tells the script.
+  EXPECT_EQ(scriptFullScreen[55], "false") << "the box as the player set it";
+  EXPECT_EQ(scriptFullScreen[84], "true") << "the refusal reflected back";
+  EXPECT_FALSE(cursorAfterBox);
+
+  const std::string ini = testsupport::ReadFile(r.saveFolder + "app.ini");
+  EXPECT_NEAR(std::atof(IniValue(ini, "MusicVolume").c_str()), start - 50.0f / 300.0f, 1e-3) << ini;
+  EXPECT_NE(IniValue(ini, "SoundVolume"), "") << ini;
+  EXPECT_EQ(IniValue(ini, "Windowed"), "0");
+  EXPECT_EQ(IniValue(ini, "CustomCursor"), "0");
+  const std::string profiles = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NEAR(ValueAfter(profiles, "profile:SetMusicVolume("), start - 50.0f / 300.0f, 1e-3) << profiles;
+  EXPECT_NEAR(ValueAfter(profiles, "profile:SetSoundVolume("),
+              std::atof(IniValue(ini, "SoundVolume").c_str()), 1e-3);
+  EXPECT_NE(profiles.find("profile:SetFullScreenModeEnabled(true)"), std::string::npos);
+  EXPECT_NE(profiles.find("profile:SetCustomCursorEnabled(false)"), std::string::npos);
+}
+
+// Getters that fail leave their settings as they were: an error, a text
+// where a number belongs, nothing where a boolean belongs. The one getter
+// that answers is applied.
+TEST(OptionsScenarioTest, AFailingGetterChangesNothing) {
+  float soundBefore = -1, musicBefore = -1, soundAfter = -2, musicAfter = -2;
+  float profileMusic = -1;
+  bool fullBefore = false, fullAfter = true, cursorAfter = true;
+  OptionsScreen2* options = nullptr;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(8);
+  s.WriteFile("data/Scripts/Screens/OptionsScreen.lua", R"(
+function OnCreateContent() end
+function OptionScreen_SetOptionsSettings(sound, music, fullScreen, cursor) end
+function OptionScreen_OnButtonPress(name) end
+function OptionScreen_OnButtonDepress(name) end
+function OptionScreen_OnMouseMove(dx, dy) end
+function OptionScreen_GetMusicVolume() error("the music knob is broken") end
+function OptionScreen_GetSoundVolume() return "loud" end
+function OptionScreen_GetFullScreenVideoMode() return nil end
+function OptionScreen_GetCustomCursorMode() return false end
+function OnUpdate(dt) end
+function OnFreeContent() end
+)");
+  s.Call(1, [&] {
+    CurrentProfile();
+    options = new OptionsScreen2(OptionsScreen2::kScriptPath, nullptr);
+  });
+  s.Call(3, [&] {
+    soundBefore = Audio()->GetSoundVolume();
+    musicBefore = Audio()->GetMusicVolume();
+    fullBefore = App()->IsFullScreen();
+    options->ButtonPress("Anything");
+    soundAfter = Audio()->GetSoundVolume();
+    musicAfter = Audio()->GetMusicVolume();
+    fullAfter = App()->IsFullScreen();
+    cursorAfter = App()->IsCustomCursorEnabled();
+    profileMusic = CurrentProfile()->GetMusicVolume();
+  });
+  const Result r = s.Run();
+  EXPECT_EQ(soundAfter, soundBefore);
+  EXPECT_EQ(musicAfter, musicBefore);
+  EXPECT_EQ(profileMusic, musicBefore) << "the profile keeps the volume too";
+  EXPECT_EQ(fullAfter, fullBefore);
+  EXPECT_FALSE(cursorAfter) << "the getter that answered is applied";
+  const std::vector<std::string> errors = r.Rows("Error");
+  ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("the music knob is broken"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1],
+            "OptionsScreen2::ReadScriptSettings : OptionScreen_GetSoundVolume did not answer a number");
+  EXPECT_EQ(
+      errors[2],
+      "OptionsScreen2::ReadScriptSettings : OptionScreen_GetFullScreenVideoMode did not answer a boolean");
+}
+
+// ---- The in-game menu over a test scene ----
+
+struct InGameRun {
+  Creator creator;
+  InGameMenuSceen* menu = nullptr;
+  std::map<int, std::string> tops;
+  std::map<int, bool> closing;
+};
+
+Scenario InGameScenario(InGameRun& run, int frames) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(frames).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [&run] {
+    new VuskScreen("TestScene");
+    run.menu = new InGameMenuSceen("IngameMenu", &run.creator);
+  });
+  s.EachFrame([&run](int n) {
+    run.tops[n] = TopKind();
+    if (run.menu && n > 1) run.closing[n] = run.menu->IsClosing();
+  });
+  return s;
+}
+
+TEST(InGameMenuScenarioTest, EscapeHeldFromTheStartClosesItOnlyAfterHalfASecond) {
+  InGameRun run;
+  Scenario s = InGameScenario(run, 40);
+  s.Key(2, SDLK_ESCAPE);  // held from frame 2 on
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  int closedAfter = -1;
+  for (const auto& [n, closing] : run.closing)
+    if (closing && closedAfter < 0) closedAfter = n - 1;
+  // Created before frame 1, updated from frame 1: 26 updates are the first
+  // past 0.5 s.
+  EXPECT_EQ(closedAfter, 26);
+  EXPECT_EQ(run.tops[closedAfter + 1], "TestScene") << "it left the screen stack at once";
+  EXPECT_TRUE(run.creator.heard.empty());
+}
+
+TEST(InGameMenuScenarioTest, ExitAsksNoKeepsTheMenuAndYesTellsTheCreator) {
+  InGameRun run;
+  Scenario s = InGameScenario(run, 125);
+  Click(s, 30, kMenuX, 490);  // "MSG_EXIT"
+  Click(s, 50, kNoX, kButtonY);
+  Click(s, 80, kMenuX, 490);
+  Click(s, 100, kYesX, kButtonY);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(run.tops[35], "MSG_QUIT_CONFIRMATION");
+  EXPECT_EQ(run.tops[75], "IngameMenu") << "\"NO\" kept the menu";
+  EXPECT_FALSE(run.closing[75]);
+  EXPECT_EQ(run.creator.heard, std::vector<std::string>{"answer MSG_QUIT_CONFIRMATION yes"});
+  EXPECT_EQ(run.tops[124], "TestScene") << "\"YES\" (answered 0.2 s after the press) closed the menu";
+}
+
+TEST(InGameMenuScenarioTest, LosingTheFocusOverItOpensThePauseScreen) {
+  InGameRun run;
+  Scenario s = InGameScenario(run, 40);
+  s.FocusLost(30);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(run.tops[32], "PauseScreen");
+}
+
+// ---- Help ----
+
+TEST(HelpScenarioTest, ThePagesTurnThroughTheScriptAndTheListenerHearsEveryButton) {
+  Creator listener;
+  CHelpScreen* help = nullptr;
+  std::map<int, std::string> pages;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(115).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [&] { help = new CHelpScreen("Help", &listener); });
+  s.EachFrame([&](int n) { pages[n] = luatest::Eval("tostring(HelpScreen and HelpScreen.page)"); });
+  Click(s, 30, 402, 590);  // "HelpPage"
+  s.Call(50, [&] { help->ButtonPress("Elsewhere"); });
+  Click(s, 60, 402, 590);
+  Click(s, 80, 622, 590);  // "HelpClose"
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(pages[29], "1");
+  EXPECT_EQ(pages[40], "2");
+  EXPECT_EQ(pages[55], "2") << "a name the script does not know turns nothing";
+  EXPECT_EQ(pages[70], "1");
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"input Help [HelpPage]", "input Help [Elsewhere]",
+                                                      "input Help [HelpPage]", "input Help [HelpClose]"}));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: HelpScreen.lua: HelpScreen_OnButtonPress [HelpClose]"));
+  EXPECT_TRUE(r.HasRow("Info", "HelpScreen entity destroy"))
+      << "the script closed it (\"Help\" + \"Screen entity destroy\")";
+}
+
+// ---- Credits ----
+
+// The clip rectangle with the screen at the origin.
+constexpr int kClipTop = 225, kClipBottom = 560;
+
+// The rows of the column (x 420 to 580) where the frame differs from the
+// credits' background picture.
+std::vector<int> DrawnRows(const Image& image, const kesimg::Image& background, int y0, int y1) {
+  std::vector<int> rows;
+  for (int y = y0; y < y1; ++y) {
+    int n = 0;
+    for (int x = 420; x < 580; ++x) n += !Near(image.At(x, y), ToRgb(PictureAt(background, x, y)), 6);
+    if (n > 2) rows.push_back(y);
+  }
+  return rows;
+}
+
+// With 100 ms frames; the game clock runs 30 times faster (3 s a frame)
+// for the wrap.
+TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyClickCloses) {
+  CreditsScreen* credits = nullptr;
+  std::map<int, float> offsets;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(100).FrameLimit(120).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.MouseMove(1, 1000, 740);
+  s.Call(1, [&] { credits = new CreditsScreen("Credits"); });
+  s.EachFrame([&](int n) {
+    // Once closing, the screen is deleted after its fade: it is not asked again.
+    if (credits && credits->IsClosing()) credits = nullptr;
+    if (credits && credits->GetNode()) offsets[n] = credits->GetNode()->GetOffset();
+  });
+  s.SnapshotAfter(10);
+  s.SnapshotAfter(68);
+  s.Call(70, [] { OrvexFramework::GetGlobalEngine()->SetTimeScale(30.0f); });
+  s.Call(100, [] { OrvexFramework::GetGlobalEngine()->SetTimeScale(1.0f); });
+  Click(s, 110, 200, 100);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  const kesimg::Image background = MenuPicture("credits_background.png");
+  ASSERT_EQ(background.width, 1024);
+
+  // After frame n the offset is offsets[n + 1]: 40 px/s from 580.
+  ASSERT_EQ(offsets.count(11), 1u);
+  ASSERT_EQ(offsets.count(69), 1u);
+  const float early = offsets[11], later = offsets[69];
+  EXPECT_NEAR(later - early, -40.0f * 5.8f, 1e-2f) << "5.8 seconds between the snapshots";
+  // The wrap: the offset comes back to 580 once a step (120 px while the
+  // clock runs faster) would take it past -2550.
+  int wrappedAt = -1;
+  float lowest = 1e9f;
+  for (const auto& [n, offset] : offsets) {
+    if (n > 71 && wrappedAt < 0 && offset > offsets[n - 1]) wrappedAt = n;
+    if (wrappedAt < 0) lowest = std::min(lowest, offset);
+  }
+  ASSERT_GT(wrappedAt, 0) << "the list started again";
+  EXPECT_GE(lowest, -2550.0f) << "never drawn past the limit";
+  EXPECT_EQ(offsets[wrappedAt], 580.0f) << "back at the start offset";
+  EXPECT_LT(offsets[wrappedAt - 1] - 120.0f, -2550.0f) << "the step would have passed the limit";
+
+  // The first heading stands at offset + 220 (drawn below that line's
+  // top); nothing is drawn outside the rectangle's rows.
+  for (const auto& [frame, offset] : {std::pair<int, float>{10, early}, {68, later}}) {
+    SCOPED_TRACE("after frame " + std::to_string(frame));
+    ASSERT_EQ(r.frames.count(frame), 1u);
+    const Image& image = r.frames.at(frame).image;
+    EXPECT_TRUE(DrawnRows(image, background, 0, kClipTop).empty()) << "above the rectangle";
+    EXPECT_TRUE(DrawnRows(image, background, kClipBottom, 700).empty()) << "below the rectangle";
+    const float heading = offset + 220.0f;
+    if (heading > kClipTop && heading + 20 < kClipBottom) {
+      const std::vector<int> rows = DrawnRows(image, background, int(heading) - 30, int(heading) + 40);
+      ASSERT_FALSE(rows.empty()) << "the heading at " << heading;
+      EXPECT_NEAR(rows.front(), heading, 12.0f) << "the heading's first drawn row";
+    }
+    if (HasFailure()) ADD_FAILURE() << "written to " << programtest::SavePng(r, frame, "credits");
+  }
+  // The first snapshot shows the maker's logo rising (at offset - 20).
+  EXPECT_FALSE(DrawnRows(r.frames.at(10).image, background, int(early) - 40, int(early)).empty());
+  // The heading is inside the rectangle at the second snapshot.
+  EXPECT_GT(later + 220.0f, float(kClipTop));
+  EXPECT_LT(later + 220.0f, float(kClipBottom - 20));
+  EXPECT_EQ(offsets.rbegin()->first, 110) << "the click closed the credits";
+}
+
+}  // namespace
