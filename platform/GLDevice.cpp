@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <link.h>
 
@@ -1060,13 +1061,34 @@ bool GLDevice::WindowKeepsContents() const {
 
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
 
+namespace {
+
+// The size of the surface behind the window's framebuffer. SDL answers the
+// window's size; under EGL the surface itself is asked, because a surface
+// of fixed size (the offscreen driver's pbuffer) keeps its size when the
+// window is resized, and drawing into it directly would lose the rest.
+void WindowSurfaceSize(SDL_Window* window, int* width, int* height) {
+  SDL_GL_GetDrawableSize(window, width, height);
+  if (!epoxy_has_egl() || eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  EGLint w = 0, h = 0;
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  if (surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
+      eglQuerySurface(display, surface, EGL_HEIGHT, &h)) {
+    *width = std::min(*width, int(w));
+    *height = std::min(*height, int(h));
+  }
+}
+
+}  // namespace
+
 bool GLDevice::WantsWindowBackBuffer() const {
   // A window that stores alpha anyway would give destination alpha other
   // than 1: the back buffer is then offscreen.
   if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer || m_impl->windowAlpha)
     return false;
   int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+  WindowSurfaceSize(m_window, &dw, &dh);
   return dw == m_impl->back.width && dh == m_impl->back.height;
 }
 

@@ -790,6 +790,33 @@ TEST_F(EngineWindow, ChildWindowRunsOneFramePerStart) {
   EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED)) << "no switching with a parent window";
 }
 
+TEST_F(EngineWindow, ChildWindowDrawsOverItsWholeNewSizeAfterAResize) {
+  kes->System_SetStateHwnd(KES_HWNDPARENT, reinterpret_cast<kesHWND>(0x1000));
+  ASSERT_TRUE(Initiate(true, 64, 48));
+  g.clearColor = 0xFF102030;
+  g.stopAfter = 100;
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  ASSERT_EQ(ReadPixel(63, 47), 0xFF102030u);
+
+  // The parent makes its child larger and sends the size message.
+  SDL_SetWindowSize(impl->m_hwnd, 80, 60);
+  SDL_Event e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(impl->m_hwnd);
+  e.window.data1 = 80;
+  e.window.data2 = 60;
+  SDL_PushEvent(&e);
+  g.clearColor = 0xFF405060;
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  EXPECT_EQ(kes->System_GetStateInt(KES_SCREENWIDTH), 80);
+  EXPECT_EQ(kes->System_GetStateInt(KES_SCREENHEIGHT), 60);
+  for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {79, 0}, {0, 59}, {79, 59}})
+    EXPECT_EQ(ReadPixel(x, y), 0xFF405060u) << x << "," << y;
+}
+
 TEST_F(EngineWindow, PaintCallsTheRenderFunctionWhenWindowed) {
   for (bool windowed : {true, false}) {
     ASSERT_TRUE(Initiate(windowed));
