@@ -2,9 +2,18 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace plat {
 
+namespace {
+std::function<bool(int*, int*)> g_desktopOverride;
+}  // namespace
+
+void SetDesktopSizeOverride(std::function<bool(int*, int*)> query) { g_desktopOverride = std::move(query); }
+
 bool GetDesktopSize(int* width, int* height) {
+  if (g_desktopOverride) return g_desktopOverride(width, height);
   // The subsystem is counted by SDL: starting it here and quitting it after
   // the query leaves a running engine's video untouched.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/LuaTestSupport.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "app/PerformanceCounter.h"
@@ -138,6 +140,46 @@ TEST(ProgramTest, WindowedModeThatFillsTheDesktopIsForcedToFullScreenWithAWarnin
        "screen."}};
   EXPECT_EQ(r.boxes, expected);
   EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "0");
+}
+
+// The platform's desktop-size query replaced for one scenario.
+class DesktopSizeScope {
+ public:
+  explicit DesktopSizeScope(std::function<bool(int*, int*)> query) { plat::SetDesktopSizeOverride(std::move(query)); }
+  ~DesktopSizeScope() { plat::SetDesktopSizeOverride(nullptr); }
+};
+
+TEST(ProgramTest, ADesktopSizeThatCannotBeReadNeverForcesFullScreen) {
+  const struct {
+    const char* name;
+    int readableCalls;  // queries answered with 1280 x 1024 before the reads fail
+  } rows[] = {
+      {"never readable", 0},
+      {"readable at start, unreadable when the focus comes back", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int calls = 0;
+    DesktopSizeScope desktop([&](int* width, int* height) {
+      if (calls++ >= row.readableCalls) return false;
+      *width = 1280;
+      *height = 1024;
+      return true;
+    });
+    bool fullScreenAfterStart = true, fullScreenAfterFocus = true;
+    Scenario s;
+    s.Call(1, [&] { fullScreenAfterStart = OrvexFramework::GetGameApp()->IsFullScreen(); });
+    s.FocusLost(2).FocusGained(3);
+    s.Call(4, [&] { fullScreenAfterFocus = OrvexFramework::GetGameApp()->IsFullScreen(); });
+    s.Lua(5, kQuitAtFrame3);
+    const Result r = s.Run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(calls, 2) << "the size is read at start and when the focus comes back";
+    EXPECT_TRUE(r.boxes.empty()) << testing::PrintToString(r.boxes);
+    EXPECT_FALSE(fullScreenAfterStart);
+    EXPECT_FALSE(fullScreenAfterFocus);
+    EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "1");
+  }
 }
 
 TEST(ProgramTest, NoAudioDeviceShowsBothBoxesInOrderAndTheRunGoesOn) {
