@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
-#include "platform/Hangup.h"
+#include "platform/CloseSignals.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
@@ -570,8 +570,8 @@ bool KES_Impl::System_Start() {
     // A window that was closed, or shut down from inside a frame or render
     // function, ends the loop.
     if (m_windowClosed || !m_hwnd) break;
-    if (plat::TakeHangup()) {
-      // The terminal went away: a close request like SIGINT and SIGTERM.
+    if (plat::TakeCloseSignal()) {
+      // SIGTERM, SIGINT or SIGHUP: a close request like SDL's quit event.
       SDL_Event quit = {};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);

@@ -32,6 +32,36 @@ pid_t StartGame() {
   return pid;
 }
 
+// Starts the program with `ignored` set to be ignored, as a script that
+// starts it in the background leaves SIGINT.
+pid_t StartGameIgnoring(int ignored) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(ignored, SIG_IGN);
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Starts the program and sends it `sig` at once. The signal is blocked
+// across the fork, so that it waits in the new process whatever instant it
+// lands: the earliest moment the program can see it is its own first line.
+pid_t StartGameAndSignalAtOnce(int sig) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (pid > 0) kill(pid, sig);
+  return pid;
+}
+
 // Waits until the program's run loop is running: the start-up script logs
 // a row once its global timer has run for a second of game time, which
 // only frames of the run loop advance.
@@ -90,6 +120,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGTERM, SIGI
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+const char* SignalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
+
+class SignalAtOnceTest : public testing::TestWithParam<int> {};
+
+TEST_P(SignalAtOnceTest, IsACloseRequestAnsweredOnceTheLoopRuns) {
+  const pid_t pid = StartGameAndSignalAtOnce(GetParam());
+  ASSERT_GT(pid, 0);
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The logs are whole: the engine went down in order.
+  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+  const std::string html = testsupport::ReadFile(SaveFolder() + "Log.html");
+  EXPECT_NE(html.find("KES is destroyed."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtOnceTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(SignalName(info.param)); });
+
+TEST(ProgramProcessTest, SigintIgnoredByTheParentStillClosesTheProgram) {
+  const pid_t pid = StartGameIgnoring(SIGINT);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  kill(pid, SIGINT);
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1) << "the program ignored SIGINT";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+}
 
 TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {
   const pid_t pid = StartGame();
