@@ -90,6 +90,9 @@ CEngine::~CEngine() {
     m_kes = nullptr;
   }
   if (g_engine == this) g_engine = nullptr;
+  // Every file is written: another copy may have the folder now.
+  plat::ReleaseFileLock(m_saveFolderLock);
+  m_saveFolderLock = -1;
 }
 
 bool CEngine::Update(float) { return false; }

@@ -1,6 +1,7 @@
 // The real executable in a child process: signals that close it, and a
 // fault that leaves a snapshot.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,63 @@ TEST(ProgramProcessTest, SigintIgnoredByTheParentStillClosesTheProgram) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+}
+
+// Runs the program to its end (killed when it does not end in time);
+// answers its wait status and standard error.
+int RunGameToEnd(std::string* err) {
+  const std::string errFile = testsupport::TempDir() + "second-copy-stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int status = WaitForEnd(pid);
+  *err = testsupport::ReadFile(errFile);
+  return status;
+}
+
+// Every file of the save folder with its contents.
+std::map<std::string, std::string> SaveFolderFiles() {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : plat::ListFolder(SaveFolder()))
+    files[name] = testsupport::ReadFile(SaveFolder() + name);
+  return files;
+}
+
+TEST(ProgramProcessTest, ASecondCopyOnTheSameSaveFolderSaysSoAndTouchesNoFile) {
+  const pid_t first = StartGame();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForStart(first)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  // The first copy holds still while the second runs: any change to the
+  // folder is the second copy's.
+  kill(first, SIGSTOP);
+  const std::map<std::string, std::string> before = SaveFolderFiles();
+  std::string err;
+  const int second = RunGameToEnd(&err);
+  const std::map<std::string, std::string> after = SaveFolderFiles();
+  kill(first, SIGCONT);
+
+  ASSERT_NE(second, -1) << "the second copy did not end";
+  ASSERT_TRUE(WIFEXITED(second));
+  EXPECT_EQ(WEXITSTATUS(second), 1);
+  EXPECT_NE(err.find("MessageBox: Nela Tarrow and The Sunken Vale: The game is already running.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(before.count("app.lock"), 1u);
+  EXPECT_TRUE(before == after) << "the second copy changed the save folder";
+
+  // The first copy runs on undisturbed and ends in order.
+  kill(first, SIGTERM);
+  const int status = WaitForEnd(first);
+  ASSERT_NE(status, -1);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
+  EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
+  EXPECT_EQ(log.find("KES Started"), log.rfind("KES Started")) << "one copy wrote the log";
 }
 
 TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {

@@ -182,6 +182,35 @@ TEST(ProgramTest, ADesktopSizeThatCannotBeReadNeverForcesFullScreen) {
   }
 }
 
+TEST(ProgramTest, ASaveFolderLockedByAnotherCopyEndsTheStartBeforeAnyFileIsWritten) {
+  // The other copy: a lock on the save folder's lock file.
+  ASSERT_TRUE(plat::CreateFolders(SaveFolder()));
+  int other = -1;
+  ASSERT_EQ(plat::TryLockFile(SaveFolder() + "app.lock", &other), plat::FileLock::kHeld);
+  Scenario s;
+  s.Lua(1, kQuitAtFrame3);
+  const Result r = s.Run();
+  plat::ReleaseFileLock(other);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.framesRendered, 0);
+  EXPECT_EQ(r.boxes, (std::vector<Box>{{"Nela Tarrow and The Sunken Vale", "The game is already running."}}));
+  EXPECT_EQ(plat::ListFolder(SaveFolder()), std::vector<std::string>{"app.lock"}) << "no other file was made";
+}
+
+TEST(ProgramTest, ALockFileLeftByACopyThatEndedLocksNothing) {
+  Scenario s;
+  s.WriteUserFile("Tavik Works/Nela Tarrow/app.lock", "left behind");
+  s.Lua(1, kQuitAtFrame3);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.LogIndex("----HINT: KES is created."), 0);
+  EXPECT_EQ(testsupport::ReadFile(SaveFolder() + "app.lock"), "left behind") << "its contents are never touched";
+  // The run released it: the next copy may start.
+  int next = -1;
+  EXPECT_EQ(plat::TryLockFile(SaveFolder() + "app.lock", &next), plat::FileLock::kHeld);
+  plat::ReleaseFileLock(next);
+}
+
 TEST(ProgramTest, NoAudioDeviceShowsBothBoxesInOrderAndTheRunGoesOn) {
   Scenario s;
   s.NoAudioDevice().Lua(2, kQuitAtFrame3);
