@@ -36,7 +36,10 @@ bool CApplication::Init() {
   // output it opened stays up for the manager instead of being shut down
   // (which waits out a whole output period) and started again.
   plat::AudioDevicePtr probe = plat::OpenAudioDevice();
-  if (!probe) ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+  if (!probe) {
+    ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+    m_noSoundCardShown = true;
+  }
   // 3.
   const bool started = Startup();
   probe.reset();

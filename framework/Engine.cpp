@@ -115,7 +115,7 @@ bool CEngine::Startup() {
     m_audioManager->SetDevice(g_audioDeviceOpener());
   else
     m_audioManager->OpenDevice();
-  if (!m_audioManager->GetDevice())
+  if (!m_audioManager->GetDevice() && !m_noSoundCardShown)
     plat::ShowMessageBox("Warning", "Sound Card not detected. The game will continue without audio.",
                          plat::kMbOk);
 

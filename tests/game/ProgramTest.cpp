@@ -211,15 +211,17 @@ TEST(ProgramTest, ALockFileLeftByACopyThatEndedLocksNothing) {
   plat::ReleaseFileLock(next);
 }
 
-TEST(ProgramTest, NoAudioDeviceShowsBothBoxesInOrderAndTheRunGoesOn) {
+TEST(ProgramTest, NoAudioDeviceShowsTheNoticeOnceAndTheRunGoesOn) {
   Scenario s;
   s.NoAudioDevice().Lua(2, kQuitAtFrame3);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.framesRendered, 3);
-  ASSERT_GE(r.boxes.size(), 2u);
+  ASSERT_GE(r.boxes.size(), 1u);
   EXPECT_EQ(r.boxes[0], (Box{"Warning!", "Sound card not detected. The game will continue without audio."}));
-  EXPECT_EQ(r.boxes[1], (Box{"Warning", "Sound Card not detected. The game will continue without audio."}));
+  int notices = 0;
+  for (const Box& box : r.boxes) notices += box.text.find("not detected") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(notices, 1) << testing::PrintToString(r.boxes);
   EXPECT_GE(r.LogIndex("-WARNING: Audio device is NOT created."), 0);
   EXPECT_TRUE(r.HasRow("Warning", "Audio device is NOT created."));
   EXPECT_EQ(r.LogIndex("----HINT: Audio device is created."), -1);
