@@ -801,6 +801,14 @@ TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
                 std::string::npos)
           << err;
       EXPECT_EQ(err.find("available"), std::string::npos) << err;
+      // Nor is a size made up for the desktop that could not be asked (the
+      // invisible driver's own would force full screen on any desktop).
+      int width = 0, height = 0;
+      EXPECT_FALSE(plat::GetDesktopSize(&width, &height));
+      clients.CloseAll();
+      ASSERT_TRUE(plat::GetDesktopSize(&width, &height));
+      EXPECT_EQ(width, 800);
+      EXPECT_EQ(height, 600);
     }
   }
 }
