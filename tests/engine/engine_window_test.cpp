@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -734,6 +736,13 @@ class XClients {
     open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "XOpenDisplay"));
     close_ = reinterpret_cast<decltype(close_)>(dlsym(lib_, "XCloseDisplay"));
     if (!open_ || !close_) return;
+    // The server frees the slots of clients that went before (an earlier
+    // filling, the engine's own connection) once it has seen them go: the
+    // first connection is waited for, with a generous limit.
+    display_ = display;
+    void* first = WaitForConnection();
+    if (!first) return;
+    held_.push_back(first);
     for (int i = 0; i < 600; ++i) {
       void* dpy = open_(display.c_str());
       if (!dpy) {
@@ -752,8 +761,32 @@ class XClients {
     for (void* dpy : held_) close_(dpy);
     held_.clear();
   }
+  // Closes them all and waits until the server, which notices closes in
+  // its own time, has room again: it takes a quarter of its slots at once,
+  // one connection after another, by when it has long seen the closes that
+  // came before them; those go again, leaving three quarters free at least.
+  void CloseAllAndWaitForRoom() {
+    const size_t count = held_.size();
+    CloseAll();
+    std::vector<void*> probes;
+    while (probes.size() < count / 4) {
+      void* probe = WaitForConnection();
+      if (!probe) break;
+      probes.push_back(probe);
+    }
+    for (void* probe : probes) close_(probe);
+  }
 
  private:
+  void* WaitForConnection() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    void* dpy = nullptr;
+    while (!(dpy = open_(display_.c_str())) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return dpy;
+  }
+
+  std::string display_;
   void* lib_ = nullptr;
   void* (*open_)(const char*) = nullptr;
   int (*close_)(void*) = nullptr;
@@ -780,7 +813,7 @@ TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
     std::vector<int> rounds;
     plat::SetVideoRetryHook([&](int round) {
       rounds.push_back(round);
-      if (round == r.freeBeforeRound) clients.CloseAll();
+      if (round == r.freeBeforeRound) clients.CloseAllAndWaitForRoom();
     });
     testing::internal::CaptureStderr();
     const bool started = Initiate(true);
@@ -805,7 +838,7 @@ TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
       // invisible driver's own would force full screen on any desktop).
       int width = 0, height = 0;
       EXPECT_FALSE(plat::GetDesktopSize(&width, &height));
-      clients.CloseAll();
+      clients.CloseAllAndWaitForRoom();
       ASSERT_TRUE(plat::GetDesktopSize(&width, &height));
       EXPECT_EQ(width, 800);
       EXPECT_EQ(height, 600);
