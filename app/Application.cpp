@@ -30,13 +30,16 @@ CApplication::~CApplication() {
 
 bool CApplication::Init() {
   // 1.
-  plat::GetDesktopSize(&m_desktopWidth, &m_desktopHeight);
+  ReadDesktopSize();
   // 2. The probe only tells the player; the audio manager opens its own
   // device in Startup. The probe's device is closed after that, so the
   // output it opened stays up for the manager instead of being shut down
   // (which waits out a whole output period) and started again.
   plat::AudioDevicePtr probe = plat::OpenAudioDevice();
-  if (!probe) ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+  if (!probe) {
+    ShowMessageBox(AppString(kWarningKey), AppString(kNoSoundCardKey));
+    m_noSoundCardShown = true;
+  }
   // 3.
   const bool started = Startup();
   probe.reset();
@@ -70,9 +73,21 @@ void CApplication::ShowMessageBox(const std::string& caption, const std::string&
 
 bool CApplication::IsFullScreen() const { return m_kes && !m_kes->System_GetStateBool(KES_WINDOWED); }
 
+void CApplication::ReadDesktopSize() {
+  // A failed read keeps the size last read: the desktop did not shrink
+  // because a query failed.
+  int width = 0, height = 0;
+  if (plat::GetDesktopSize(&width, &height) && width > 0 && height > 0) {
+    m_desktopWidth = width;
+    m_desktopHeight = height;
+  }
+}
+
 void CApplication::CheckWindowedModeSupport() {
   if (m_flags & kWindowedCheckRunning) return;
-  const bool impossible = m_width >= float(m_desktopWidth) || m_height >= float(m_desktopHeight);
+  // A desktop whose size was never read is no reason to leave windowed mode.
+  const bool known = m_desktopWidth > 0 && m_desktopHeight > 0;
+  const bool impossible = known && (m_width >= float(m_desktopWidth) || m_height >= float(m_desktopHeight));
   m_flags = impossible ? (m_flags | kWindowedImpossible) : (m_flags & ~kWindowedImpossible);
   if (impossible && !IsFullScreen()) {
     m_flags |= kWindowedCheckRunning;
@@ -115,7 +130,7 @@ bool CApplication::FocusLost() {
 
 bool CApplication::FocusGain() {
   SetHasFocus(true);
-  plat::GetDesktopSize(&m_desktopWidth, &m_desktopHeight);
+  ReadDesktopSize();
   CheckWindowedModeSupport();
   return false;
 }

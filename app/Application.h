@@ -97,7 +97,11 @@ class CApplication : public OrvexFramework::CEngine,
   int GetDesktopHeight() const { return m_desktopHeight; }
 
  protected:
+  // Windowed mode is impossible when the window does not fit inside the
+  // desktop; a desktop of unknown size (never read) allows it.
   void CheckWindowedModeSupport();
+  // The desktop size from the platform; kept as it was when it cannot be read.
+  void ReadDesktopSize();
   void HandleDragEvent(CInputEvent* event);
   Point MousePosition() const { return Point(m_mouseX, m_mouseY); }
 

@@ -14,7 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
-#include "platform/Hangup.h"
+#include "platform/CloseSignals.h"
+#include "platform/LibraryDiagnostics.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
@@ -142,8 +143,12 @@ void KES_Impl::_PostError(const std::string& error) {
 
 void KES_Impl::_PostStartupError(const std::string& message, const std::string& reason) {
   _PostError(message);
-  std::fprintf(stderr, "%s\n", message.c_str());
-  if (reason.empty()) return;
+  if (reason.empty()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return;
+  }
+  // The log keeps the designed message; the terminal gets the one line
+  // that says what is wrong.
   System_Log("Window system: %s", reason.c_str());
   std::fprintf(stderr, "Window system: %s\n", reason.c_str());
 }
@@ -486,6 +491,10 @@ bool KES_Impl::System_Initiate() {
   System_Log("Application: %s", m_title.c_str());
   System_Log("OS: Windows %ld.%ld.%ld", os.major, os.minor, os.build);
   System_Log("Memory: %ldK total, %ldK free\n", long(mem.totalPhys / 1024), long(mem.availPhys / 1024));
+  // What libraries printed by themselves while the sound was looked for
+  // (before this log existed) is one line here instead of on the terminal.
+  const std::string kept = plat::TakeKeptDiagnostics();
+  if (!kept.empty()) System_Log("%s", kept.c_str());
 
   if (!_CreateWindow()) return false;
   plat::InstallHangupHandler();
@@ -570,8 +579,8 @@ bool KES_Impl::System_Start() {
     // A window that was closed, or shut down from inside a frame or render
     // function, ends the loop.
     if (m_windowClosed || !m_hwnd) break;
-    if (plat::TakeHangup()) {
-      // The terminal went away: a close request like SIGINT and SIGTERM.
+    if (plat::TakeCloseSignal()) {
+      // SIGTERM, SIGINT or SIGHUP: a close request like SDL's quit event.
       SDL_Event quit = {};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);

@@ -92,6 +92,9 @@ CEngine::~CEngine() {
     m_kes = nullptr;
   }
   if (g_engine == this) g_engine = nullptr;
+  // Every file is written: another copy may have the folder now.
+  plat::ReleaseFileLock(m_saveFolderLock);
+  m_saveFolderLock = -1;
 }
 
 bool CEngine::Update(float) { return false; }
@@ -114,7 +117,7 @@ bool CEngine::Startup() {
     m_audioManager->SetDevice(g_audioDeviceOpener());
   else
     m_audioManager->OpenDevice();
-  if (!m_audioManager->GetDevice())
+  if (!m_audioManager->GetDevice() && !m_noSoundCardShown)
     plat::ShowMessageBox("Warning", "Sound Card not detected. The game will continue without audio.",
                          plat::kMbOk);
 

@@ -151,6 +151,12 @@ class CEngine {
   EntityManager* m_entityManager = nullptr;
   AudioManager* m_audioManager = nullptr;
   StringManager* m_stringManager = nullptr;
+  // The descriptor that holds the save folder's lock file (-1: none),
+  // released after the destructor's last log line.
+  int m_saveFolderLock = -1;
+  // The application already told the player that there is no sound card:
+  // Startup does not tell it again.
+  bool m_noSoundCardShown = false;
 
  private:
   bool m_started = false;  // Startup ran: the destructor logs its steps

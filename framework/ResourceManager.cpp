@@ -25,7 +25,9 @@ CResourceManager* CResourceManager::GetInstance() {
   return instance;
 }
 
-CResourceManager::CResourceManager() { AddFont(kSystemFontName, kesFont::CreateSystemFont()); }
+// The built-in font is made on first use, like after Clear: a manager that
+// is only asked to clear up (an engine that never started) makes nothing.
+CResourceManager::CResourceManager() = default;
 
 CResourceManager::~CResourceManager() { Clear(); }
 

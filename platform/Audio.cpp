@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/LibraryDiagnostics.h"
+
 namespace plat {
 
 // The layer's shared state: the one lock, the open devices and the focus.
@@ -293,16 +295,23 @@ struct SdlOutput {
       ++users;
       return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Where there is no sound card, the ALSA library that SDL asks prints
+    // its own diagnostics on standard error: they stay off the terminal.
+    bool started = false;
     SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &SdlOutput::Callback;
-    // SDL converts our float stereo to whatever the output takes; only the
-    // rate is the output's own.
-    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    RunKeepingLinesOff("ALSA lib", [&] {
+      started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+      if (!started) return;
+      want.freq = 44100;
+      want.format = AUDIO_F32SYS;
+      want.channels = 2;
+      want.samples = 1024;
+      want.callback = &SdlOutput::Callback;
+      // SDL converts our float stereo to whatever the output takes; only
+      // the rate is the output's own.
+      id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    });
+    if (!started) return false;
     if (id == 0 || have.freq <= 0) {
       if (id != 0) SDL_CloseAudioDevice(id);
       id = 0;

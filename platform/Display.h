@@ -1,12 +1,35 @@
 // The desktop the window lives on.
 #pragma once
+#include <functional>
+#include <string>
 
 namespace plat {
 
+// Starts SDL's video subsystem (counted like SDL_InitSubSystem; StopVideo
+// takes one start back). When a driver was named (SDL_VIDEODRIVER or the
+// hint), SDL starts that one. Otherwise only a window system that shows
+// windows will do: X11, then Wayland, each asked directly, because SDL's
+// own search ends on a driver that shows nothing when none of them answers
+// at once. A window system that is configured but does not answer (an X
+// server too busy to take a new connection for a moment) is asked again,
+// five rounds in all over about 1.5 s of the platform clock. False with the
+// reason: each window system's own answer, in one line.
+bool StartVideo(std::string* reason);
+void StopVideo();
+
+// Tests see each new round of asking before it starts (numbered from 2),
+// to change the world between rounds. An empty function removes the hook.
+void SetVideoRetryHook(std::function<void(int round)> hook);
+
 // The size of the primary display's desktop mode in pixels. Starts SDL's
 // video subsystem for the query when it is not running yet. False (sizes
-// untouched) when no display can be asked.
+// untouched) when no display can be asked or it answers no size.
 bool GetDesktopSize(int* width, int* height);
+
+// Tests replace the query (a desktop whose size cannot be read, or one of a
+// chosen size); the function answers as GetDesktopSize does. An empty
+// function restores the real query.
+void SetDesktopSizeOverride(std::function<bool(int* width, int* height)> query);
 
 }  // namespace plat
 

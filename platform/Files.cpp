@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +213,26 @@ std::vector<std::string> ListFolder(const std::string& path) {
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+FileLock TryLockFile(const std::string& path, int* fd) {
+  *fd = -1;
+  const int f = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (f < 0) return FileLock::kUnavailable;
+  int r;
+  while ((r = flock(f, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (r != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(f);
+    return busy ? FileLock::kBusy : FileLock::kUnavailable;
+  }
+  *fd = f;
+  return FileLock::kHeld;
+}
+
+void ReleaseFileLock(int fd) {
+  if (fd >= 0) close(fd);
 }
 
 }  // namespace plat

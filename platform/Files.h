@@ -45,4 +45,15 @@ int RemoveStaleReplaceFiles(const std::string& path);
 // Names of the entries of a folder (resolved), without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 
+// An exclusive lock on a file that is created when missing (its contents
+// are never touched), held until ReleaseFileLock. The lock belongs to the
+// open file: the system drops it when the process ends however it ends, so
+// a file left behind by a dead process locks nothing.
+enum class FileLock { kHeld, kBusy, kUnavailable };
+// kHeld: *fd is the descriptor that holds it. kBusy: another open file (in
+// practice another process) holds it. kUnavailable: the file cannot be
+// opened or locked (a read-only folder, say).
+FileLock TryLockFile(const std::string& path, int* fd);
+void ReleaseFileLock(int fd);
+
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <link.h>
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+
+#include "platform/Display.h"
 
 namespace plat {
 
@@ -526,67 +529,15 @@ GLDevice::~GLDevice() {
 
 // ---- Video system and window ----
 
-namespace {
-
-bool IsInvisibleDriver(const char* driver) {
-  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
-}
-
-// The video driver was named by the environment or by a hint.
-bool VideoDriverChosen() {
-  const char* env = SDL_getenv("SDL_VIDEODRIVER");
-  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  return (env && *env) || (hint && *hint);
-}
-
-// Why no window system could be reached: each one's own answer.
-std::string NoDisplayReason() {
-  std::string reason = "no display reachable";
-  struct System {
-    const char* driver;
-    const char* variable;
-  } const systems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
-  for (const System& sys : systems) {
-    bool known = false;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-      if (SDL_strcasecmp(SDL_GetVideoDriver(i), sys.driver) == 0) known = true;
-    if (!known) continue;
-    std::string answer;
-    if (SDL_VideoInit(sys.driver) == 0) {
-      SDL_VideoQuit();
-      answer = "available";
-    } else {
-      answer = SDL_GetError();
-    }
-    const char* value = SDL_getenv(sys.variable);
-    reason += std::string("; ") + answer + " (" + sys.variable +
-              (value && *value ? "=" + std::string(value) : " is not set") + ")";
-  }
-  SDL_ClearError();
-  return reason;
-}
-
-}  // namespace
-
 bool GLDevice::InitVideo(std::string* error) {
   if (m_videoStarted) return true;
   // Closing the window is a request that the engine answers itself, and a
   // full-screen window must not minimise itself when it loses the focus.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-  // Without a reachable display SDL falls back to a driver that shows
-  // nothing. A player would get an invisible program: unless such a driver
-  // was chosen on purpose (tests, benchmarks), that is a failure.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && IsInvisibleDriver(driver) && !VideoDriverChosen()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (error) *error = NoDisplayReason();
-    return false;
-  }
+  // No invisible driver unless one was chosen on purpose (tests,
+  // benchmarks): a player would get a program nobody can see.
+  if (!StartVideo(error)) return false;
   m_videoStarted = true;
   return true;
 }
@@ -1060,13 +1011,34 @@ bool GLDevice::WindowKeepsContents() const {
 
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
 
+namespace {
+
+// The size of the surface behind the window's framebuffer. SDL answers the
+// window's size; under EGL the surface itself is asked, because a surface
+// of fixed size (the offscreen driver's pbuffer) keeps its size when the
+// window is resized, and drawing into it directly would lose the rest.
+void WindowSurfaceSize(SDL_Window* window, int* width, int* height) {
+  SDL_GL_GetDrawableSize(window, width, height);
+  if (!epoxy_has_egl() || eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  EGLint w = 0, h = 0;
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  if (surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
+      eglQuerySurface(display, surface, EGL_HEIGHT, &h)) {
+    *width = std::min(*width, int(w));
+    *height = std::min(*height, int(h));
+  }
+}
+
+}  // namespace
+
 bool GLDevice::WantsWindowBackBuffer() const {
   // A window that stores alpha anyway would give destination alpha other
   // than 1: the back buffer is then offscreen.
   if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer || m_impl->windowAlpha)
     return false;
   int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+  WindowSurfaceSize(m_window, &dw, &dh);
   return dw == m_impl->back.width && dh == m_impl->back.height;
 }
 

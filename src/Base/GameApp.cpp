@@ -27,6 +27,7 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "platform/CrashReport.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "src/Base/ClickPunishment.h"
@@ -96,6 +97,10 @@ const struct {
     {"music4", "data/Music/music_4.ogg"},
 };
 
+// Held by the running copy in its save folder for the whole run.
+const char kLockFileName[] = "app.lock";
+const char kAlreadyRunningText[] = "The game is already running.";
+
 bool g_crashFiltersAllowed = true;
 bool g_firstScreenSkipped = false;
 
@@ -118,9 +123,9 @@ GameApp::GameApp() {
   m_iconResourceId = 101;
   m_title = "Nela Tarrow and The Sunken Vale";
   m_version = KES_BUILD_VERSION;
-  m_saveFolder = FindSaveFolder("Tavik Works\\Nela Tarrow\\");
   m_resourceScript = "data\\Resource\\main.res";
-  SetupCrashReporting(m_saveFolder, m_title);
+  ClaimSaveFolder("Tavik Works\\Nela Tarrow\\");
+  if (!m_alreadyRunning) SetupCrashReporting(m_saveFolder, m_title);
   // What the loading screen keeps for the run starts afresh with each run.
   CLoadScreen::ResetRunState();
   // Script errors show in the developer console from now on.
@@ -142,6 +147,27 @@ std::string GameApp::FindSaveFolder(const std::string& subPath) {
   if (!folder.empty() && IsFolderWritable(folder)) return folder;
   plat::ShowMessageBox("Storage path error", "Unable to find suitable folder to save data", plat::kMbOk);
   return "";
+}
+
+bool GameApp::LockFolder(const std::string& folder) {
+  const std::string base = folder.empty() ? plat::ProgramFolder() : folder;
+  // A folder that cannot hold the lock file (read-only, say) runs without it.
+  return plat::TryLockFile(base + kLockFileName, &m_saveFolderLock) != plat::FileLock::kBusy;
+}
+
+void GameApp::ClaimSaveFolder(const std::string& subPath) {
+  const std::string folder = MakeSaveFolderPath(SaveFolderBase::kUserData, subPath);
+  if (!folder.empty() && !LockFolder(folder)) {
+    m_alreadyRunning = true;
+    m_saveFolder = folder;
+    return;
+  }
+  m_saveFolder = FindSaveFolder(subPath);
+  if (!m_saveFolder.empty()) return;
+  // The files go to the program's folder: the lock goes with them.
+  plat::ReleaseFileLock(m_saveFolderLock);
+  m_saveFolderLock = -1;
+  if (!LockFolder(m_saveFolder)) m_alreadyRunning = true;
 }
 
 void GameApp::SetCrashFiltersAllowed(bool allowed) { g_crashFiltersAllowed = allowed; }
@@ -210,6 +236,12 @@ void GameApp::LoadFonts() {
 }
 
 bool GameApp::Init() {
+  // Another copy on the same save folder would mix its logs and profiles
+  // with this one's: this copy ends before it touches a file.
+  if (m_alreadyRunning) {
+    plat::ShowMessageBox(m_title, kAlreadyRunningText, plat::kMbOk | plat::kMbIconWarning);
+    return false;
+  }
   // 1.
   StringTableManager::GetInstance()->Load("data\\text\\english.txt");
   // 2.

@@ -99,6 +99,14 @@ class GameApp : public CApplication, public CQuestionListener {
  private:
   // The start of the screen chain: the distributor's logo at layer 1.
   void OpenFirstScreen();
+  // Takes the save folder: its lock file first, before any other file is
+  // touched, then the search of FindSaveFolder (the program's folder when
+  // that fails, locked in the same way). A lock that another copy holds
+  // leaves the game marked as already running, with nothing else done.
+  void ClaimSaveFolder(const std::string& subPath);
+  // The lock of the folder's lock file: false when another copy holds it.
+  bool LockFolder(const std::string& folder);
+  bool m_alreadyRunning = false;
 
   bool m_customCursorEnabled = true;
   std::string m_customCursorName;

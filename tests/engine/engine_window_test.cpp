@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "platform/Display.h"
 #include "platform/GLDevice.h"
 #include "support/test_support.h"
 
@@ -468,7 +471,7 @@ TEST_F(EngineWindow, ClearedBackBufferReadsBackAfterPresent) {
 // Starts Xvfb on a free display; stops it when it goes.
 class XServer {
  public:
-  XServer() {
+  explicit XServer(const std::vector<std::string>& extra = {}) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -479,8 +482,12 @@ class XServer {
       dup2(devnull, 1);
       dup2(devnull, 2);
       std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
+      std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv("/usr/bin/Xvfb", argv.data());
       _exit(127);
     }
     close(fds[1]);
@@ -719,6 +726,126 @@ class ScopedEnv {
   std::vector<Saved> saved_;
 };
 
+// Connections that fill every client slot of an X server (libX11 loaded at
+// run time), so that the next client is refused as a busy server refuses.
+class XClients {
+ public:
+  explicit XClients(const std::string& display) {
+    lib_ = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib_) return;
+    open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "XOpenDisplay"));
+    close_ = reinterpret_cast<decltype(close_)>(dlsym(lib_, "XCloseDisplay"));
+    if (!open_ || !close_) return;
+    // The server frees the slots of clients that went before (an earlier
+    // filling, the engine's own connection) once it has seen them go: the
+    // first connection is waited for, with a generous limit.
+    display_ = display;
+    void* first = WaitForConnection();
+    if (!first) return;
+    held_.push_back(first);
+    for (int i = 0; i < 600; ++i) {
+      void* dpy = open_(display.c_str());
+      if (!dpy) {
+        full_ = true;
+        break;
+      }
+      held_.push_back(dpy);
+    }
+  }
+  ~XClients() {
+    CloseAll();
+    if (lib_) dlclose(lib_);
+  }
+  bool Full() const { return full_ && !held_.empty(); }
+  void CloseAll() {
+    for (void* dpy : held_) close_(dpy);
+    held_.clear();
+  }
+  // Closes them all and waits until the server, which notices closes in
+  // its own time, has room again: it takes a quarter of its slots at once,
+  // one connection after another, by when it has long seen the closes that
+  // came before them; those go again, leaving three quarters free at least.
+  void CloseAllAndWaitForRoom() {
+    const size_t count = held_.size();
+    CloseAll();
+    std::vector<void*> probes;
+    while (probes.size() < count / 4) {
+      void* probe = WaitForConnection();
+      if (!probe) break;
+      probes.push_back(probe);
+    }
+    for (void* probe : probes) close_(probe);
+  }
+
+ private:
+  void* WaitForConnection() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    void* dpy = nullptr;
+    while (!(dpy = open_(display_.c_str())) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return dpy;
+  }
+
+  std::string display_;
+  void* lib_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  std::vector<void*> held_;
+  bool full_ = false;
+};
+
+TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
+  XServer x({"-maxclients", "64"});
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  ScopedEnv env;
+  env.Set("SDL_VIDEODRIVER", nullptr);
+  env.Set("DISPLAY", x.Display().c_str());
+  env.Set("WAYLAND_DISPLAY", nullptr);
+  env.Set("XDG_RUNTIME_DIR", nullptr);
+  const struct {
+    const char* name;
+    int freeBeforeRound;  // 0: the server stays full
+  } rows[] = {{"free again before the second round", 2}, {"free again before the last round", 5}, {"full throughout", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    XClients clients(x.Display());
+    ASSERT_TRUE(clients.Full()) << "the server's client slots could not be filled";
+    std::vector<int> rounds;
+    plat::SetVideoRetryHook([&](int round) {
+      rounds.push_back(round);
+      if (round == r.freeBeforeRound) clients.CloseAllAndWaitForRoom();
+    });
+    testing::internal::CaptureStderr();
+    const bool started = Initiate(true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    plat::SetVideoRetryHook(nullptr);
+    if (r.freeBeforeRound) {
+      ASSERT_TRUE(started) << err;
+      EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11") << "never a driver that shows nothing";
+      ASSERT_FALSE(rounds.empty());
+      EXPECT_EQ(rounds.back(), r.freeBeforeRound);
+      kes->System_Shutdown();
+    } else {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(rounds, (std::vector<int>{2, 3, 4, 5}));
+      // The reason says what failed, and nothing in it says otherwise.
+      EXPECT_NE(err.find("Window system: no display reachable; x11: no connection to the X server (DISPLAY=" +
+                         x.Display() + "); wayland: WAYLAND_DISPLAY is not set; asked 5 times over 1500 ms\n"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(err.find("available"), std::string::npos) << err;
+      // Nor is a size made up for the desktop that could not be asked (the
+      // invisible driver's own would force full screen on any desktop).
+      int width = 0, height = 0;
+      EXPECT_FALSE(plat::GetDesktopSize(&width, &height));
+      clients.CloseAllAndWaitForRoom();
+      ASSERT_TRUE(plat::GetDesktopSize(&width, &height));
+      EXPECT_EQ(width, 800);
+      EXPECT_EQ(height, 600);
+    }
+  }
+}
+
 TEST_F(EngineWindow, NoReachableDisplayFailsStartUpWithTheReason) {
   // No driver chosen and no display: SDL would fall back to its invisible
   // driver; start-up fails instead, and says why.
@@ -727,14 +854,16 @@ TEST_F(EngineWindow, NoReachableDisplayFailsStartUpWithTheReason) {
     env.Set("SDL_VIDEODRIVER", nullptr);
     env.Set("DISPLAY", nullptr);
     env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("XDG_RUNTIME_DIR", nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Initiate(true));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class") << "the designed text";
     EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
-    EXPECT_NE(err.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("DISPLAY is not set"), std::string::npos) << err;
+    // One line on the terminal, the reason itself: nothing from the
+    // window-system libraries, no message that points elsewhere.
+    EXPECT_EQ(err,
+              "Window system: no display reachable; x11: DISPLAY is not set; wayland: WAYLAND_DISPLAY is not set\n");
     const std::vector<std::string> lines = LogLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "Can't register window class");
@@ -788,6 +917,33 @@ TEST_F(EngineWindow, ChildWindowRunsOneFramePerStart) {
   Clock().now += 16;
   ASSERT_TRUE(kes->System_Start());
   EXPECT_TRUE(kes->System_GetStateBool(KES_WINDOWED)) << "no switching with a parent window";
+}
+
+TEST_F(EngineWindow, ChildWindowDrawsOverItsWholeNewSizeAfterAResize) {
+  kes->System_SetStateHwnd(KES_HWNDPARENT, reinterpret_cast<kesHWND>(0x1000));
+  ASSERT_TRUE(Initiate(true, 64, 48));
+  g.clearColor = 0xFF102030;
+  g.stopAfter = 100;
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  ASSERT_EQ(ReadPixel(63, 47), 0xFF102030u);
+
+  // The parent makes its child larger and sends the size message.
+  SDL_SetWindowSize(impl->m_hwnd, 80, 60);
+  SDL_Event e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(impl->m_hwnd);
+  e.window.data1 = 80;
+  e.window.data2 = 60;
+  SDL_PushEvent(&e);
+  g.clearColor = 0xFF405060;
+  Clock().now += 16;
+  ASSERT_TRUE(kes->System_Start());
+  EXPECT_EQ(kes->System_GetStateInt(KES_SCREENWIDTH), 80);
+  EXPECT_EQ(kes->System_GetStateInt(KES_SCREENHEIGHT), 60);
+  for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {79, 0}, {0, 59}, {79, 59}})
+    EXPECT_EQ(ReadPixel(x, y), 0xFF405060u) << x << "," << y;
 }
 
 TEST_F(EngineWindow, PaintCallsTheRenderFunctionWhenWindowed) {

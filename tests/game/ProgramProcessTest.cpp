@@ -1,6 +1,7 @@
 // The real executable in a child process: signals that close it, and a
 // fault that leaves a snapshot.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,36 @@ pid_t StartGame() {
     execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Starts the program with `ignored` set to be ignored, as a script that
+// starts it in the background leaves SIGINT.
+pid_t StartGameIgnoring(int ignored) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(ignored, SIG_IGN);
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Starts the program and sends it `sig` at once. The signal is blocked
+// across the fork, so that it waits in the new process whatever instant it
+// lands: the earliest moment the program can see it is its own first line.
+pid_t StartGameAndSignalAtOnce(int sig) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (pid > 0) kill(pid, sig);
   return pid;
 }
 
@@ -90,6 +121,95 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGTERM, SIGI
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+const char* SignalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
+
+class SignalAtOnceTest : public testing::TestWithParam<int> {};
+
+TEST_P(SignalAtOnceTest, IsACloseRequestAnsweredOnceTheLoopRuns) {
+  const pid_t pid = StartGameAndSignalAtOnce(GetParam());
+  ASSERT_GT(pid, 0);
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The logs are whole: the engine went down in order.
+  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+  const std::string html = testsupport::ReadFile(SaveFolder() + "Log.html");
+  EXPECT_NE(html.find("KES is destroyed."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtOnceTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(SignalName(info.param)); });
+
+TEST(ProgramProcessTest, SigintIgnoredByTheParentStillClosesTheProgram) {
+  const pid_t pid = StartGameIgnoring(SIGINT);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  kill(pid, SIGINT);
+  const int status = WaitForEnd(pid);
+  ASSERT_NE(status, -1) << "the program ignored SIGINT";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+}
+
+// Runs the program to its end (killed when it does not end in time);
+// answers its wait status and standard error.
+int RunGameToEnd(std::string* err) {
+  const std::string errFile = testsupport::TempDir() + "second-copy-stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    execl(KES_GAME_EXE, KES_GAME_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int status = WaitForEnd(pid);
+  *err = testsupport::ReadFile(errFile);
+  return status;
+}
+
+// Every file of the save folder with its contents.
+std::map<std::string, std::string> SaveFolderFiles() {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : plat::ListFolder(SaveFolder()))
+    files[name] = testsupport::ReadFile(SaveFolder() + name);
+  return files;
+}
+
+TEST(ProgramProcessTest, ASecondCopyOnTheSameSaveFolderSaysSoAndTouchesNoFile) {
+  const pid_t first = StartGame();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForStart(first)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  // The first copy holds still while the second runs: any change to the
+  // folder is the second copy's.
+  kill(first, SIGSTOP);
+  const std::map<std::string, std::string> before = SaveFolderFiles();
+  std::string err;
+  const int second = RunGameToEnd(&err);
+  const std::map<std::string, std::string> after = SaveFolderFiles();
+  kill(first, SIGCONT);
+
+  ASSERT_NE(second, -1) << "the second copy did not end";
+  ASSERT_TRUE(WIFEXITED(second));
+  EXPECT_EQ(WEXITSTATUS(second), 1);
+  EXPECT_NE(err.find("MessageBox: Nela Tarrow and The Sunken Vale: The game is already running.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(before.count("app.lock"), 1u);
+  EXPECT_TRUE(before == after) << "the second copy changed the save folder";
+
+  // The first copy runs on undisturbed and ends in order.
+  kill(first, SIGTERM);
+  const int status = WaitForEnd(first);
+  ASSERT_NE(status, -1);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
+  EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
+  EXPECT_EQ(log.find("KES Started"), log.rfind("KES Started")) << "one copy wrote the log";
+}
 
 TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {
   const pid_t pid = StartGame();

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -19,8 +21,10 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the program with the given variables removed from its environment.
-Outcome RunProgram(const std::vector<const char*>& unset) {
+// Runs the program with the given variables removed from its environment
+// and the others set.
+Outcome RunProgram(const std::vector<const char*>& unset,
+                   const std::vector<std::pair<const char*, const char*>>& set = {}) {
   Outcome out;
   int fds[2];
   if (pipe(fds) != 0) return out;
@@ -29,6 +33,7 @@ Outcome RunProgram(const std::vector<const char*>& unset) {
     close(fds[0]);
     dup2(fds[1], 2);
     for (const char* name : unset) unsetenv(name);
+    for (const auto& [name, value] : set) setenv(name, value, 1);
     execl(KES_GAME_PROGRAM, KES_GAME_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -42,16 +47,58 @@ Outcome RunProgram(const std::vector<const char*>& unset) {
   return out;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+const char kNoDisplayLine[] =
+    "Window system: no display reachable; x11: DISPLAY is not set; wayland: WAYLAND_DISPLAY is not set";
+
 TEST(ProgramStart, WithoutADisplayItFailsWithTheMessageAndStatusOne) {
-  const Outcome out = RunProgram({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+  const Outcome out = RunProgram({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
   EXPECT_EQ(out.status, 1) << out.err;
-  EXPECT_NE(out.err.find("Can't register window class\nWindow system: no display reachable"),
-            std::string::npos)
-      << out.err;
-  // The program writes its engine log in its save folder.
+  EXPECT_EQ(Lines(out.err), std::vector<std::string>{kNoDisplayLine}) << "the one reason, nothing else";
+  // The program writes its engine log in its save folder: the designed
+  // message and the reason.
   const std::string log = testsupport::ReadFile(plat::UserDataFolder() + "Tavik Works/Nela Tarrow/app.log");
-  EXPECT_NE(log.find("Can't register window class\nWindow system: no display reachable"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find(std::string("Can't register window class\n") + kNoDisplayLine), std::string::npos) << log;
+}
+
+TEST(ProgramStart, WithoutADisplayOrASoundCardTheTerminalGetsTheNoticeOnceAndTheReason) {
+  // ALSA asked for a card that does not exist prints its own diagnostics.
+  const Outcome out = RunProgram({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
+                                 {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99"}});
+  EXPECT_EQ(out.status, 1) << out.err;
+  const std::vector<std::string> expected = {
+      "MessageBox: Warning!: Sound card not detected. The game will continue without audio.", kNoDisplayLine};
+  EXPECT_EQ(Lines(out.err), expected);
+
+  const std::vector<std::string> log =
+      Lines(testsupport::ReadFile(plat::UserDataFolder() + "Tavik Works/Nela Tarrow/app.log"));
+  int kept = 0;
+  for (const std::string& line : log) {
+    if (line.rfind("Library diagnostics kept off the terminal: ", 0) == 0) {
+      ++kept;
+      EXPECT_NE(line.find("ALSA lib"), std::string::npos) << line;
+    }
+    EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << "kept back, not copied: " << line;
+  }
+  EXPECT_EQ(kept, 1);
+  // After the failed start nothing is drawn: no texture or font is made.
+  const auto failed = std::find(log.begin(), log.end(), "ERORR: Error KES creating.");
+  ASSERT_NE(failed, log.end());
+  for (auto it = failed; it != log.end(); ++it) {
+    EXPECT_EQ(it->find("exture"), std::string::npos) << *it;
+    EXPECT_EQ(it->find("glyph"), std::string::npos) << *it;
+  }
 }
 
 }  // namespace

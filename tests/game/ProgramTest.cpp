@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/LuaTestSupport.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "app/PerformanceCounter.h"
@@ -140,15 +142,86 @@ TEST(ProgramTest, WindowedModeThatFillsTheDesktopIsForcedToFullScreenWithAWarnin
   EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "0");
 }
 
-TEST(ProgramTest, NoAudioDeviceShowsBothBoxesInOrderAndTheRunGoesOn) {
+// The platform's desktop-size query replaced for one scenario.
+class DesktopSizeScope {
+ public:
+  explicit DesktopSizeScope(std::function<bool(int*, int*)> query) { plat::SetDesktopSizeOverride(std::move(query)); }
+  ~DesktopSizeScope() { plat::SetDesktopSizeOverride(nullptr); }
+};
+
+TEST(ProgramTest, ADesktopSizeThatCannotBeReadNeverForcesFullScreen) {
+  const struct {
+    const char* name;
+    int readableCalls;  // queries answered with 1280 x 1024 before the reads fail
+  } rows[] = {
+      {"never readable", 0},
+      {"readable at start, unreadable when the focus comes back", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int calls = 0;
+    DesktopSizeScope desktop([&](int* width, int* height) {
+      if (calls++ >= row.readableCalls) return false;
+      *width = 1280;
+      *height = 1024;
+      return true;
+    });
+    bool fullScreenAfterStart = true, fullScreenAfterFocus = true;
+    Scenario s;
+    s.Call(1, [&] { fullScreenAfterStart = OrvexFramework::GetGameApp()->IsFullScreen(); });
+    s.FocusLost(2).FocusGained(3);
+    s.Call(4, [&] { fullScreenAfterFocus = OrvexFramework::GetGameApp()->IsFullScreen(); });
+    s.Lua(5, kQuitAtFrame3);
+    const Result r = s.Run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(calls, 2) << "the size is read at start and when the focus comes back";
+    EXPECT_TRUE(r.boxes.empty()) << testing::PrintToString(r.boxes);
+    EXPECT_FALSE(fullScreenAfterStart);
+    EXPECT_FALSE(fullScreenAfterFocus);
+    EXPECT_EQ(IniValue(testsupport::ReadFile(SaveFolder() + "app.ini"), "Windowed"), "1");
+  }
+}
+
+TEST(ProgramTest, ASaveFolderLockedByAnotherCopyEndsTheStartBeforeAnyFileIsWritten) {
+  // The other copy: a lock on the save folder's lock file.
+  ASSERT_TRUE(plat::CreateFolders(SaveFolder()));
+  int other = -1;
+  ASSERT_EQ(plat::TryLockFile(SaveFolder() + "app.lock", &other), plat::FileLock::kHeld);
+  Scenario s;
+  s.Lua(1, kQuitAtFrame3);
+  const Result r = s.Run();
+  plat::ReleaseFileLock(other);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.framesRendered, 0);
+  EXPECT_EQ(r.boxes, (std::vector<Box>{{"Nela Tarrow and The Sunken Vale", "The game is already running."}}));
+  EXPECT_EQ(plat::ListFolder(SaveFolder()), std::vector<std::string>{"app.lock"}) << "no other file was made";
+}
+
+TEST(ProgramTest, ALockFileLeftByACopyThatEndedLocksNothing) {
+  Scenario s;
+  s.WriteUserFile("Tavik Works/Nela Tarrow/app.lock", "left behind");
+  s.Lua(1, kQuitAtFrame3);
+  const Result r = s.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.LogIndex("----HINT: KES is created."), 0);
+  EXPECT_EQ(testsupport::ReadFile(SaveFolder() + "app.lock"), "left behind") << "its contents are never touched";
+  // The run released it: the next copy may start.
+  int next = -1;
+  EXPECT_EQ(plat::TryLockFile(SaveFolder() + "app.lock", &next), plat::FileLock::kHeld);
+  plat::ReleaseFileLock(next);
+}
+
+TEST(ProgramTest, NoAudioDeviceShowsTheNoticeOnceAndTheRunGoesOn) {
   Scenario s;
   s.NoAudioDevice().Lua(2, kQuitAtFrame3);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.framesRendered, 3);
-  ASSERT_GE(r.boxes.size(), 2u);
+  ASSERT_GE(r.boxes.size(), 1u);
   EXPECT_EQ(r.boxes[0], (Box{"Warning!", "Sound card not detected. The game will continue without audio."}));
-  EXPECT_EQ(r.boxes[1], (Box{"Warning", "Sound Card not detected. The game will continue without audio."}));
+  int notices = 0;
+  for (const Box& box : r.boxes) notices += box.text.find("not detected") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(notices, 1) << testing::PrintToString(r.boxes);
   EXPECT_GE(r.LogIndex("-WARNING: Audio device is NOT created."), 0);
   EXPECT_TRUE(r.HasRow("Warning", "Audio device is NOT created."));
   EXPECT_EQ(r.LogIndex("----HINT: Audio device is created."), -1);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/Audio.h"
+#include "platform/LibraryDiagnostics.h"
 #include "support/audio_fixtures.h"
 #include "support/test_support.h"
 
@@ -401,6 +402,22 @@ TEST(AudioDevices, NoDeviceUnderADriverThatDoesNotExist) {
   EXPECT_EQ(plat::OpenAudioDevice(""), nullptr);
   EXPECT_TRUE(plat::GetAudioTrace().empty());
   EXPECT_EQ(plat::OpenManualAudioDevice(0), nullptr);
+}
+
+TEST(AudioDevices, TheAlsaLibrarysOwnDiagnosticsStayOffTheTerminal) {
+  // ALSA asked for a card that does not exist prints "ALSA lib ..." lines.
+  EnvScope driver("SDL_AUDIODRIVER", "alsa");
+  EnvScope device("AUDIODEV", "hw:99");
+  plat::TakeKeptDiagnostics();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::OpenAudioDevice(""), nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string kept = plat::TakeKeptDiagnostics();
+  if (kept.empty() && err.empty()) GTEST_SKIP() << "this SDL has no ALSA output to ask";
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(kept.rfind("Library diagnostics kept off the terminal: ", 0), 0u) << kept;
+  EXPECT_NE(kept.find(", the first: ALSA lib "), std::string::npos) << kept;
+  EXPECT_EQ(kept.find('\n'), std::string::npos) << "one line";
 }
 
 // The real audio thread of SDL's dummy driver. Its mixing cannot be pulled

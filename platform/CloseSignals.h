@@ -1,0 +1,29 @@
+// The signals that ask the program to close: SIGTERM (kill, shut-down),
+// SIGINT (Ctrl+C) and SIGHUP (the terminal that started the program was
+// closed). Each is a close request, answered by the frame loop as it
+// answers a close of the window; the handler only notes the signal.
+#pragma once
+
+namespace plat {
+
+// First thing in main: the three signals are noted from here on, for the
+// whole run, so that one that comes during start-up is answered once the
+// frame loop runs instead of killing the process half-way. SIGINT and
+// SIGTERM are caught even when the parent left them ignored (a program
+// started in the background by a script inherits SIGINT ignored), and all
+// three are taken out of the blocked set. SIGHUP that is ignored (nohup)
+// stays ignored. SDL is told to leave the signals alone.
+void CatchCloseSignals();
+
+// The engine's own installation while its window exists, for runs without
+// CatchCloseSignals (tests, tools): SIGHUP only, as SDL turns SIGINT and
+// SIGTERM into quit events itself. Kept ignored when ignored; nested calls
+// are counted.
+void InstallHangupHandler();
+// Takes back one installation; the last one restores what was there before.
+void RemoveHangupHandler();
+
+// True once for every noted close signal since the last call.
+bool TakeCloseSignal();
+
+}  // namespace plat
