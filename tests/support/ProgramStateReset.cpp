@@ -5,7 +5,6 @@
 // console, the game manager, the profiles, the cyclic sound list, the
 // string table, the script state, the HTML log and the hooks.
 #include "app/Console.h"
-#include "engine/KES_Impl.h"
 #include "framework/Engine.h"
 #include "framework/ScreenEntity.h"
 #include "framework/StringTableManager.h"
@@ -16,6 +15,7 @@
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/LoadScreen.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,7 +40,7 @@ void ResetProgramState() {
   OrvexFramework::CLoadScreen::ResetRunState();
 
   // An engine object a test left behind would be the next test's.
-  while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+  testsupport::ReleaseEngine();
 }
 
 struct Registration {
