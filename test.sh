@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (clang, AddressSanitizer
+# Checks the include rules of the layers (tools/check_layers.py, with its own
+# tests), installs what is missing, builds the test build (clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer; the same build holds the fuzz targets) and
 # runs every test headless, then runs each fuzz target briefly over its seed
 # corpus, all targets at once. Exits non-zero on any failure. Prints how long
@@ -39,6 +40,11 @@ report() {
   exit $status
 }
 trap report EXIT
+
+# The include rules first: a broken layer fails before anything is built.
+begin_stage layers
+python3 tools/check_layers_test.py
+python3 tools/check_layers.py
 
 begin_stage install
 ./tools/setup.sh

@@ -2,7 +2,6 @@
 
 #include "app/InputEvent.h"
 #include "app/RenderContext.h"
-#include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "framework/StringTableManager.h"
 #include "platform/Audio.h"
@@ -253,9 +252,7 @@ void CApplication::HandleDragEvent(CInputEvent* event) {
 
 void CApplication::SetCursor(const CPointer<CCursor>& cursor) {
   m_cursor = cursor;
-  KES_Impl* impl = KES_Impl::_Instance();
-  if (!impl) return;
-  impl->System_SetCursor(m_cursorMode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
+  kesSetCursor(m_kes, m_cursorMode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
 }
 
 void CApplication::SetCursorMode(int mode) {
@@ -263,8 +260,7 @@ void CApplication::SetCursorMode(int mode) {
   m_cursorMode = mode;
   if (!m_kes) return;
   m_kes->System_SetStateBool(KES_HIDEMOUSE, mode == 0 || mode == 1);
-  if (KES_Impl* impl = KES_Impl::_Instance())
-    impl->System_SetCursor(mode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
+  kesSetCursor(m_kes, mode == 3 && m_cursor ? m_cursor->GetHandle() : nullptr);
 }
 
 void CApplication::MinimizeWindow() {

@@ -8,8 +8,6 @@
 // KES_Gfx.cpp (scenes, batch, targets) and KES_Texture.cpp. The state of the
 // input, file, sound and graphics groups lives in its own header under impl/.
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +22,16 @@
 namespace plat {
 class GLDevice;
 }
+
+// SDL's types, declared only: the engine's sources that read them include SDL.
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_WindowEvent;
+struct SDL_Cursor;
 
 // Back-buffer formats by their order number (higher is better); 0 unknown.
 enum kesFormat {
@@ -268,7 +276,20 @@ class KES_Impl final : public KES {
 
   // ---- Input helpers (KES_Input.cpp) ----
   void _InputInit();
+  // The input handler: hands each kind of event to its own function.
   void _InputOnEvent(const SDL_Event& e);
+  void _InputOnKey(const SDL_KeyboardEvent& key);
+  // textTarget: the serial of the key-down event the text may amend (0 none).
+  void _InputOnText(const SDL_TextInputEvent& text, uint32_t textTarget);
+  void _InputOnMouseMotion(const SDL_MouseMotionEvent& motion);
+  void _InputOnMouseButton(const SDL_MouseButtonEvent& button);
+  void _InputOnMouseWheel(const SDL_MouseWheelEvent& wheel);
+  void _InputOnWindow(const SDL_WindowEvent& window);
+  // The position of a mouse event: window coordinates onto the picture,
+  // clamped to the screen.
+  void _InputPlaceMouse(float x, float y, kesInputEvent* ev);
+  // The flags of a mouse event: held modifiers and the last lock states.
+  int _InputMouseFlags() const;
   void _ClearQueue();
   void _UpdateMouseOver();
 

@@ -1,34 +1,17 @@
 // Input: SDL's keyboard and mouse events become engine input events in a
-// per-frame queue, a per-frame key table and a few last-seen values.
+// per-frame queue, a per-frame key table and a few last-seen values. Each
+// kind of event has its own handler; the key mapping is the platform's.
+#include <SDL.h>
+
 #include <cstring>
 #include <string>
 
 #include "engine/KES_Impl.h"
-#include "engine/KeyMap.h"
 #include "platform/GLDevice.h"
+#include "platform/KeyMap.h"
 #include "platform/Text.h"
 
 namespace {
-
-// The sides of Shift, Ctrl and Alt as Windows numbers them.
-int SideKey(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_LSHIFT:
-      return 160;
-    case SDL_SCANCODE_RSHIFT:
-      return 161;
-    case SDL_SCANCODE_LCTRL:
-      return 162;
-    case SDL_SCANCODE_RCTRL:
-      return 163;
-    case SDL_SCANCODE_LALT:
-      return 164;
-    case SDL_SCANCODE_RALT:
-      return 165;
-    default:
-      return 0;
-  }
-}
 
 int ButtonKey(Uint8 button) {
   switch (button) {
@@ -112,168 +95,186 @@ uint32_t Append(kesInputState& in, const kesInputEvent& event) {
 }  // namespace
 
 void KES_Impl::_InputOnEvent(const SDL_Event& e) {
-  kesInputState& in = m_input;
-  const uint32_t textTarget = in.textTarget;
-  in.textTarget = 0;
-
-  // Position of a mouse event: window coordinates onto the picture, then
-  // clamped to the screen.
-  auto place = [this](float x, float y, kesInputEvent* ev) {
-    if (m_device) m_device->WindowToBackBuffer(&x, &y);
-    const float maxX = float(m_screenWidth - 1), maxY = float(m_screenHeight - 1);
-    ev->x = x < 0 ? 0 : (x > maxX ? maxX : x);
-    ev->y = y < 0 ? 0 : (y > maxY ? maxY : y);
-  };
-  // Flags of a mouse event: held modifiers and the last known lock states.
-  auto mouseFlags = [&in]() {
-    int flags = kes::FlagsFromSdlMod(in.lockMod) & (KESINP_CAPSLOCK | KESINP_SCROLLLOCK | KESINP_NUMLOCK);
-    if (in.held[KESK_SHIFT]) flags |= KESINP_SHIFT;
-    if (in.held[KESK_CTRL]) flags |= KESINP_CTRL;
-    if (in.held[KESK_ALT]) flags |= KESINP_ALT;
-    return flags;
-  };
-
-  kesInputEvent ev{};
+  // Text input may amend only the key press right before it.
+  const uint32_t textTarget = m_input.textTarget;
+  m_input.textTarget = 0;
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const SDL_Keysym& ks = e.key.keysym;
-      const bool down = e.type == SDL_KEYDOWN;
-      const int vk = kes::VirtualKeyFromSdl(ks.sym, ks.scancode, ks.mod);
-      in.lockMod = ks.mod;
-      if (vk <= 0 || vk > 255) return;
-
-      // Held keys: the sides of Shift, Ctrl and Alt each, the generic
-      // number while either side is down.
-      if (int side = SideKey(ks.scancode)) {
-        in.held[side] = down;
-        in.held[vk] = in.held[side & ~1] || in.held[side | 1];
-      } else {
-        in.held[vk] = down;
-      }
-
-      ev.type = down ? INPUT_KEYDOWN : INPUT_KEYUP;
-      ev.key = vk;
-      ev.flags = kes::FlagsFromSdlMod(ks.mod);
-      if (down && e.key.repeat) ev.flags |= KESINP_REPEAT;
-      ev.chr = kes::CharFromVirtualKey(vk, ev.flags);
-      if (!down && in.typed[vk]) ev.chr = in.typed[vk];
-      ev.x = in.mouseX;
-      ev.y = in.mouseY;
-      if (down) {
-        if (!e.key.repeat) in.keyTable[vk] |= 1;
-        in.typed[vk] = 0;
-      } else {
-        in.keyTable[vk] |= 2;
-        in.typed[vk] = 0;
-      }
-      uint32_t serial = Append(in, ev);
-      if (down) {
-        in.lastKey = vk;
-        in.lastChar = ev.chr;
-        in.lastKeySerial = serial;
-        in.textTarget = serial;
-      }
+    case SDL_KEYUP:
+      _InputOnKey(e.key);
       return;
-    }
-
-    case SDL_TEXTINPUT: {
-      // The text a key press typed, in the layout in use, replaces the
-      // character of that press when it is one printable character.
-      if (!textTarget) return;
-      const char* text = e.text.text;
-      size_t length = strnlen(text, sizeof e.text.text);
-      std::string utf8(text, length);
-      std::string cp = plat::Utf8ToCp1252(utf8);
-      if (cp.size() != 1) return;
-      const int c = static_cast<unsigned char>(cp[0]);
-      if (c < 32 || (c == '?' && utf8 != "?")) return;
-      if (in.tail && in.tail->serial == textTarget) {
-        in.tail->event.chr = c;
-        in.typed[in.tail->event.key & 0xFF] = c;
-      }
-      if (in.lastKeySerial == textTarget) in.lastChar = c;
+    case SDL_TEXTINPUT:
+      _InputOnText(e.text, textTarget);
       return;
-    }
-
-    case SDL_MOUSEMOTION: {
-      int w = 0, h = 0;
-      if (m_hwnd) SDL_GetWindowSize(m_hwnd, &w, &h);
-      in.inside = e.motion.x >= 0 && e.motion.y >= 0 && e.motion.x < w && e.motion.y < h;
-      ev.type = INPUT_MOUSEMOVE;
-      ev.flags = mouseFlags();
-      place(float(e.motion.x), float(e.motion.y), &ev);
-      in.mouseX = ev.x;
-      in.mouseY = ev.y;
-      Append(in, ev);
+    case SDL_MOUSEMOTION:
+      _InputOnMouseMotion(e.motion);
       return;
-    }
-
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const int key = ButtonKey(e.button.button);
-      if (!key) return;
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      in.held[key] = down;
-      ev.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-      ev.key = key;
-      ev.flags = mouseFlags();
-      place(float(e.button.x), float(e.button.y), &ev);
-      if (down) {
-        // Every second click of a series is a double click.
-        if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) ev.flags |= KESINP_REPEAT;
-        in.keyTable[key] |= 1;
-        SDL_CaptureMouse(SDL_TRUE);
-        in.captured = true;
-      } else {
-        in.keyTable[key] |= 2;
-        SDL_CaptureMouse(SDL_FALSE);
-        in.captured = false;
-        // The cursor goes back to where the game last saw it (it may have
-        // been dragged outside while captured); the event takes that place.
-        if (ev.x != in.mouseX || ev.y != in.mouseY) Input_SetMousePos(in.mouseX, in.mouseY);
-        ev.x = in.mouseX;
-        ev.y = in.mouseY;
-      }
-      const uint32_t serial = Append(in, ev);
-      if (down) {
-        in.lastKey = key;
-        in.lastChar = 0;
-        in.lastKeySerial = serial;
-      }
+    case SDL_MOUSEBUTTONUP:
+      _InputOnMouseButton(e.button);
       return;
-    }
-
-    case SDL_MOUSEWHEEL: {
-      int steps = e.wheel.y;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      if (steps == 0) return;  // sideways only
-      ev.type = INPUT_MOUSEWHEEL;
-      ev.flags = mouseFlags();
-      ev.wheel = steps;
-      place(float(e.wheel.mouseX), float(e.wheel.mouseY), &ev);
-      in.wheel += steps;
-      Append(in, ev);
+    case SDL_MOUSEWHEEL:
+      _InputOnMouseWheel(e.wheel);
       return;
-    }
-
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_ENTER:
-          in.inside = true;
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          in.inside = false;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Releases that happen elsewhere never reach us.
-          std::memset(in.held, 0, sizeof in.held);
-          break;
-        default:
-          break;
-      }
+      _InputOnWindow(e.window);
       return;
+    default:
+      return;
+  }
+}
 
+void KES_Impl::_InputPlaceMouse(float x, float y, kesInputEvent* ev) {
+  // Window coordinates onto the picture, then clamped to the screen.
+  if (m_device) m_device->WindowToBackBuffer(&x, &y);
+  const float maxX = float(m_screenWidth - 1), maxY = float(m_screenHeight - 1);
+  ev->x = x < 0 ? 0 : (x > maxX ? maxX : x);
+  ev->y = y < 0 ? 0 : (y > maxY ? maxY : y);
+}
+
+int KES_Impl::_InputMouseFlags() const {
+  // Held modifiers and the last known lock states.
+  const kesInputState& in = m_input;
+  int flags = plat::FlagsFromSdlMod(in.lockMod) & (KESINP_CAPSLOCK | KESINP_SCROLLLOCK | KESINP_NUMLOCK);
+  if (in.held[KESK_SHIFT]) flags |= KESINP_SHIFT;
+  if (in.held[KESK_CTRL]) flags |= KESINP_CTRL;
+  if (in.held[KESK_ALT]) flags |= KESINP_ALT;
+  return flags;
+}
+
+void KES_Impl::_InputOnKey(const SDL_KeyboardEvent& key) {
+  kesInputState& in = m_input;
+  const SDL_Keysym& ks = key.keysym;
+  const bool down = key.type == SDL_KEYDOWN;
+  const int vk = plat::VirtualKeyFromSdl(ks.sym, ks.scancode, ks.mod);
+  in.lockMod = ks.mod;
+  if (vk <= 0 || vk > 255) return;
+
+  // Held keys: the sides of Shift, Ctrl and Alt each, the generic number
+  // while either side is down.
+  if (int side = plat::SideVirtualKeyFromSdl(ks.scancode)) {
+    in.held[side] = down;
+    in.held[vk] = in.held[side & ~1] || in.held[side | 1];
+  } else {
+    in.held[vk] = down;
+  }
+
+  kesInputEvent ev{};
+  ev.type = down ? INPUT_KEYDOWN : INPUT_KEYUP;
+  ev.key = vk;
+  ev.flags = plat::FlagsFromSdlMod(ks.mod);
+  if (down && key.repeat) ev.flags |= KESINP_REPEAT;
+  ev.chr = plat::CharFromVirtualKey(vk, ev.flags);
+  if (!down && in.typed[vk]) ev.chr = in.typed[vk];
+  ev.x = in.mouseX;
+  ev.y = in.mouseY;
+  if (down) {
+    if (!key.repeat) in.keyTable[vk] |= 1;
+  } else {
+    in.keyTable[vk] |= 2;
+  }
+  in.typed[vk] = 0;
+  const uint32_t serial = Append(in, ev);
+  if (down) {
+    in.lastKey = vk;
+    in.lastChar = ev.chr;
+    in.lastKeySerial = serial;
+    in.textTarget = serial;
+  }
+}
+
+void KES_Impl::_InputOnText(const SDL_TextInputEvent& text, uint32_t textTarget) {
+  // The text a key press typed, in the layout in use, replaces the
+  // character of that press when it is one printable character.
+  kesInputState& in = m_input;
+  if (!textTarget) return;
+  const size_t length = strnlen(text.text, sizeof text.text);
+  const std::string utf8(text.text, length);
+  const std::string cp = plat::Utf8ToCp1252(utf8);
+  if (cp.size() != 1) return;
+  const int c = static_cast<unsigned char>(cp[0]);
+  if (c < 32 || (c == '?' && utf8 != "?")) return;
+  if (in.tail && in.tail->serial == textTarget) {
+    in.tail->event.chr = c;
+    in.typed[in.tail->event.key & 0xFF] = c;
+  }
+  if (in.lastKeySerial == textTarget) in.lastChar = c;
+}
+
+void KES_Impl::_InputOnMouseMotion(const SDL_MouseMotionEvent& motion) {
+  kesInputState& in = m_input;
+  int w = 0, h = 0;
+  if (m_hwnd) SDL_GetWindowSize(m_hwnd, &w, &h);
+  in.inside = motion.x >= 0 && motion.y >= 0 && motion.x < w && motion.y < h;
+  kesInputEvent ev{};
+  ev.type = INPUT_MOUSEMOVE;
+  ev.flags = _InputMouseFlags();
+  _InputPlaceMouse(float(motion.x), float(motion.y), &ev);
+  in.mouseX = ev.x;
+  in.mouseY = ev.y;
+  Append(in, ev);
+}
+
+void KES_Impl::_InputOnMouseButton(const SDL_MouseButtonEvent& button) {
+  kesInputState& in = m_input;
+  const int key = ButtonKey(button.button);
+  if (!key) return;
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  in.held[key] = down;
+  kesInputEvent ev{};
+  ev.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
+  ev.key = key;
+  ev.flags = _InputMouseFlags();
+  _InputPlaceMouse(float(button.x), float(button.y), &ev);
+  if (down) {
+    // Every second click of a series is a double click.
+    if (button.clicks >= 2 && button.clicks % 2 == 0) ev.flags |= KESINP_REPEAT;
+    in.keyTable[key] |= 1;
+    SDL_CaptureMouse(SDL_TRUE);
+    in.captured = true;
+  } else {
+    in.keyTable[key] |= 2;
+    SDL_CaptureMouse(SDL_FALSE);
+    in.captured = false;
+    // The cursor goes back to where the game last saw it (it may have been
+    // dragged outside while captured); the event takes that place.
+    if (ev.x != in.mouseX || ev.y != in.mouseY) Input_SetMousePos(in.mouseX, in.mouseY);
+    ev.x = in.mouseX;
+    ev.y = in.mouseY;
+  }
+  const uint32_t serial = Append(in, ev);
+  if (down) {
+    in.lastKey = key;
+    in.lastChar = 0;
+    in.lastKeySerial = serial;
+  }
+}
+
+void KES_Impl::_InputOnMouseWheel(const SDL_MouseWheelEvent& wheel) {
+  int steps = wheel.y;
+  if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+  if (steps == 0) return;  // sideways only
+  kesInputEvent ev{};
+  ev.type = INPUT_MOUSEWHEEL;
+  ev.flags = _InputMouseFlags();
+  ev.wheel = steps;
+  _InputPlaceMouse(float(wheel.mouseX), float(wheel.mouseY), &ev);
+  m_input.wheel += steps;
+  Append(m_input, ev);
+}
+
+void KES_Impl::_InputOnWindow(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_ENTER:
+      m_input.inside = true;
+      return;
+    case SDL_WINDOWEVENT_LEAVE:
+      m_input.inside = false;
+      return;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Releases that happen elsewhere never reach us.
+      std::memset(m_input.held, 0, sizeof m_input.held);
+      return;
     default:
       return;
   }
@@ -308,7 +309,7 @@ bool KES_Impl::Input_IsMouseOver() { return m_input.mouseOver; }
 bool KES_Impl::Input_KeyDown(int key) { return key >= 0 && key < 256 && (m_input.keyTable[key] & 1); }
 bool KES_Impl::Input_KeyUp(int key) { return key >= 0 && key < 256 && (m_input.keyTable[key] & 2); }
 bool KES_Impl::Input_GetKeyState(int key) { return key >= 0 && key < 256 && m_input.held[key]; }
-const char* KES_Impl::Input_GetKeyName(int key) { return kes::KeyName(key); }
+const char* KES_Impl::Input_GetKeyName(int key) { return plat::KeyName(key); }
 int KES_Impl::Input_GetKey() { return m_input.lastKey; }
 int KES_Impl::Input_GetChar() { return m_input.lastChar; }
 

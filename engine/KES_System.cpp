@@ -1,6 +1,7 @@
 // The engine object: creation and reference counting, the state table,
 // start-up and shut-down, the frame loop with its timing, the engine log,
 // screenshots, the error text and the timer.
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 

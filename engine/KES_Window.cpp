@@ -1,4 +1,6 @@
 // The window, its procedure, the display modes, device set-up and reset.
+#include <SDL.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +143,11 @@ void KES_Impl::_UpdateCursor() {
 void KES_Impl::System_SetCursor(SDL_Cursor* cursor) {
   m_cursor = cursor;
   _UpdateCursor();
+}
+
+void kesSetCursor(KES* kes, SDL_Cursor* cursor) {
+  // KES_Impl is the only implementation of the interface.
+  if (kes) static_cast<KES_Impl*>(kes)->System_SetCursor(cursor);
 }
 
 // ---- Device ----

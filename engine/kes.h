@@ -412,3 +412,10 @@ class KES {
 // Creates the engine on first use (or takes another reference to it) when
 // version is KES_VERSION; null for any other version.
 KES* kesCreate(int version);
+
+// The cursor the engine window shows while the game draws none (null: the
+// system arrow). The engine object has this one operation beyond the
+// interface; callers reach it here without the object's own header. Does
+// nothing when kes is null.
+struct SDL_Cursor;
+void kesSetCursor(KES* kes, SDL_Cursor* cursor);

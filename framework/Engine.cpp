@@ -45,6 +45,8 @@ void HtmlRow(const char* level, const std::string& text) {
 
 CEngine* GetGlobalEngine() { return g_engine; }
 
+KES* GetGlobalKES() { return g_engine ? g_engine->GetKES() : nullptr; }
+
 bool IsEngineCursorEnabled() { return g_engine && g_engine->GetEngineCursorFlag(); }
 
 void CEngine::SetAudioDeviceOpener(AudioDeviceOpener opener) { g_audioDeviceOpener = std::move(opener); }

@@ -168,5 +168,9 @@ class CEngine {
 // The global engine: set by the CEngine constructor, cleared by its
 // destructor; null while no engine exists.
 CEngine* GetGlobalEngine();
+// The engine object of the global engine: the way the application and the
+// game reach the engine. Null while no global engine exists or before it
+// started.
+KES* GetGlobalKES();
 
 }  // namespace OrvexFramework

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "engine/TextureLoad.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
@@ -98,7 +98,7 @@ void GameManager::ReleaseTexture(HTEXTURE texture) {
   if (--entry->second.useCount > 0) return;
   m_texturesByName.erase(entry);
   m_namesByTexture.erase(name);
-  if (KES* kes = KES_Impl::_Instance()) kes->Texture_Free(texture);
+  if (KES* kes = OrvexFramework::GetGlobalKES()) kes->Texture_Free(texture);
 }
 
 int GameManager::GetTextureUseCount(const std::string& path) const {

@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesStringTable.h"
 #include "framework/AudioManager.h"
@@ -107,7 +107,7 @@ kesAnimation* CreateAnimationByPath(const std::string& path) {
   const HTEXTURE texture = manager->GetTexture(path, std::string());
   // The size is read from a second request, as the animation's own use.
   const HTEXTURE sized = manager->GetTexture(path, std::string());
-  KES* kes = KES_Impl::_Instance();
+  KES* kes = OrvexFramework::GetGlobalKES();
   const float width = kes && sized ? float(kes->Texture_GetWidth(sized, true)) : 0.0f;
   const float height = kes && sized ? float(kes->Texture_GetHeight(sized, true)) : 0.0f;
   return NewAnimation(path, texture, 0.0f, 0.0f, width, height, 1, 0.0f);

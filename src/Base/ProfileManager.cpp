@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
+#include "framework/Engine.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
@@ -84,7 +85,7 @@ std::vector<std::string> CProfileManager::GetProfileNames() const {
 }
 
 bool CProfileManager::IsFullScreen() {
-  KES* kes = KES_Impl::_Instance();
+  KES* kes = OrvexFramework::GetGlobalKES();
   return kes && !kes->System_GetStateBool(KES_WINDOWED);
 }
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "app/Console.h"
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "platform/Clipboard.h"
 #include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -102,7 +103,7 @@ class ConsoleTest : public ::testing::Test {
     luatest::RunLua(kConsoleScript);
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
+    testsupport::SetEngineProgramFolder(testsupport::TempDir());
     kes->System_SetStateString(KES_LOGFILE, "app.log");
     kes->System_SetStateBool(KES_USESOUND, false);
     kes->System_SetStateBool(KES_WINDOWED, true);
@@ -124,7 +125,7 @@ class ConsoleTest : public ::testing::Test {
     CConsole::Destroy();
     CResourceManager::GetInstance()->Clear();
     DeleteAllFonts();
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+    testsupport::ReleaseEngine();
     luatest::CloseTestLog();
   }
 
@@ -371,7 +372,6 @@ TEST_F(ConsoleTest, DrawsTheBandTheGreenLinesAndTheWhitePrompt) {
   console->Log("W");
   console->Log("WWWWWWWWWWWWWWWWWWWW");
   console->SetEditLine("WWWW");
-  KES_Impl* impl = KES_Impl::_Instance();
   CResourceManager::FontPointer font(CResourceManager::GetInstance(), "SystemFont");
   ASSERT_FALSE(font.IsEmpty());
   font.GetValue()->SetColor(0xFF123456);
@@ -380,7 +380,7 @@ TEST_F(ConsoleTest, DrawsTheBandTheGreenLinesAndTheWhitePrompt) {
   kes->Gfx_Clear(0xFF000000);
   console->Render(1);
   kes->Gfx_EndScene();
-  std::vector<uint32_t> px = impl->_Device()->ReadPixels(0, 0, 1024, 768);
+  std::vector<uint32_t> px = testsupport::EngineDevice()->ReadPixels(0, 0, 1024, 768);
   auto at = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; };
 
   const float h = font.GetValue()->GetHeight();

@@ -11,7 +11,7 @@
 
 #include "app/OverlayDrawing.h"
 #include "app/PerformanceCounter.h"
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
@@ -19,6 +19,7 @@
 #include "framework/base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ class OverlayTest : public ::testing::Test {
   void SetUp() override {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
+    testsupport::SetEngineProgramFolder(testsupport::TempDir());
     kes->System_SetStateString(KES_LOGFILE, "app.log");
     kes->System_SetStateBool(KES_USESOUND, false);
     kes->System_SetStateBool(KES_WINDOWED, true);
@@ -41,7 +42,7 @@ class OverlayTest : public ::testing::Test {
   void TearDown() override {
     CResourceManager::GetInstance()->Clear();
     DeleteAllFonts();
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+    testsupport::ReleaseEngine();
   }
 
   // Draws one frame over the background colour and reads it back.
@@ -51,7 +52,7 @@ class OverlayTest : public ::testing::Test {
     kes->Gfx_Clear(background);
     draw();
     kes->Gfx_EndScene();
-    pixels = KES_Impl::_Instance()->_Device()->ReadPixels(0, 0, 1024, 768);
+    pixels = testsupport::EngineDevice()->ReadPixels(0, 0, 1024, 768);
   }
   uint32_t At(float x, float y) const { return pixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; }
   static int R(uint32_t c) { return int(c >> 16 & 0xFF); }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 namespace gfxtest {
@@ -22,8 +22,7 @@ class GfxFixture : public ::testing::Test {
   void SetUp() override {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    impl = KES_Impl::_Instance();
-    impl->m_appPath = testsupport::TempDir();
+    testsupport::SetEngineProgramFolder(testsupport::TempDir());
     kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
     kes->System_SetStateBool(KES_USESOUND, false);
     kes->System_SetStateBool(KES_WINDOWED, true);
@@ -32,17 +31,15 @@ class GfxFixture : public ::testing::Test {
     kes->System_SetStateInt(KES_SCREENWIDTH, kScreenW);
     kes->System_SetStateInt(KES_SCREENHEIGHT, kScreenH);
     ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
-    device = impl->_Device();
+    device = testsupport::EngineDevice();
     ASSERT_NE(device, nullptr);
   }
-  void TearDown() override {
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
-  }
+  void TearDown() override { testsupport::ReleaseEngine(); }
 
   // The back buffer's pixel (row 0 at the top), or a render target's.
   uint32_t Pixel(int x, int y, HTARGET target = 0) {
     uint32_t deviceTarget = 0;
-    if (target) deviceTarget = impl->m_gfx.targets.at(target).deviceTarget;
+    if (target) deviceTarget = testsupport::EngineDeviceTarget(target);
     std::vector<uint32_t> px = device->ReadPixels(x, y, 1, 1, deviceTarget);
     return px.empty() ? 0xDEADBEEFu : px[0];
   }
@@ -92,7 +89,6 @@ class GfxFixture : public ::testing::Test {
 
   bool zbuffer_ = false;
   KES* kes = nullptr;
-  KES_Impl* impl = nullptr;
   plat::GLDevice* device = nullptr;
 };
 

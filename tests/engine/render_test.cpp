@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/KES_Impl.h"
 #include "gfx_fixture.h"
 #include "platform/Files.h"
 
@@ -31,7 +32,15 @@ int Distance(uint32_t a, uint32_t b) {
   EXPECT_LE(Distance((actual), (expected)), 2) \
       << std::hex << "actual 0x" << (actual) << " expected 0x" << (expected)
 
-using RenderTest = GfxFixture;
+// The engine's own tests also look at the engine object's batch state.
+class RenderTest : public GfxFixture {
+ protected:
+  void SetUp() override {
+    GfxFixture::SetUp();
+    impl = KES_Impl::_Instance();
+  }
+  KES_Impl* impl = nullptr;
+};
 
 TEST_F(RenderTest, QuadCoversExactlyItsPixelsTopLeftFirst) {
   ASSERT_TRUE(kes->Gfx_BeginScene());

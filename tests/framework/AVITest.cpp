@@ -94,7 +94,7 @@ class AviPlayerTest : public HeadlessEngineFixture {
     Start();
     SetTime(0.0f);
   }
-  static void SetTime(float seconds) { KES_Impl::_Instance()->m_time = seconds; }
+  static void SetTime(float seconds) { testsupport::SetEngineTime(seconds); }
   // Texel (x, y) of the player's texture.
   uint32_t Texel(AVI& avi, int x, int y) {
     const uint32_t* texels = kes->Texture_Lock(avi.GetTexture(), true);
@@ -108,7 +108,7 @@ class AviPlayerTest : public HeadlessEngineFixture {
     kes->Gfx_Clear(0xFF000000u);
     avi.Render();
     kes->Gfx_EndScene();
-    std::vector<uint32_t> px = KES_Impl::_Instance()->_Device()->ReadPixels(x, y, 1, 1);
+    std::vector<uint32_t> px = testsupport::EngineDevice()->ReadPixels(x, y, 1, 1);
     return px.empty() ? 0xDEADBEEFu : px[0] | 0xFF000000u;
   }
 };

@@ -206,9 +206,9 @@ class ButtonTest : public gfxtest::GfxFixture {
     return Rgb(28, 24);
   }
 
-  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
+  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(testsupport::EngineWindow()), x, y); }
   void PushButton(int x, int y, bool down) {
-    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down);
+    testsupport::PushMouseButton(SDL_GetWindowID(testsupport::EngineWindow()), x, y, down);
   }
 
   std::unique_ptr<ButtonEngine> engine;
@@ -269,7 +269,7 @@ TEST_F(ButtonTest, AHotkeyPressesAndTheButtonStaysDownUntilGo) {
   RunFrames({[&] {
                SDL_Event e{};
                e.type = SDL_KEYDOWN;
-               e.key.windowID = SDL_GetWindowID(impl->m_hwnd);
+               e.key.windowID = SDL_GetWindowID(testsupport::EngineWindow());
                e.key.keysym.sym = SDLK_SPACE;
                e.key.keysym.scancode = SDL_SCANCODE_SPACE;
                e.key.state = SDL_PRESSED;
@@ -765,7 +765,7 @@ TEST_F(FrameworkButtonTest, TheHotkeyIsTheLastKeyPressedInTheFrame) {
   RunFrames({[&] {
                SDL_Event e{};
                e.type = SDL_KEYDOWN;
-               e.key.windowID = SDL_GetWindowID(impl->m_hwnd);
+               e.key.windowID = SDL_GetWindowID(testsupport::EngineWindow());
                e.key.keysym.sym = SDLK_SPACE;
                e.key.keysym.scancode = SDL_SCANCODE_SPACE;
                e.key.state = SDL_PRESSED;

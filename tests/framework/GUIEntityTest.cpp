@@ -95,9 +95,9 @@ class GUIEntityTest : public gfxtest::GfxFixture {
     EXPECT_EQ(frame, steps.size());
   }
 
-  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
+  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(testsupport::EngineWindow()), x, y); }
   void PushButton(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down, button);
+    testsupport::PushMouseButton(SDL_GetWindowID(testsupport::EngineWindow()), x, y, down, button);
   }
   // Mouse to (20, 20), a click there, then a quiet frame.
   void ClickAtTwenty() {

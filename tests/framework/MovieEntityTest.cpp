@@ -95,7 +95,7 @@ class MovieEntityTest : public HeadlessEngineFixture {
     kes->Gfx_Clear(0xFF000000u);
     movie->Render();
     kes->Gfx_EndScene();
-    std::vector<uint32_t> px = KES_Impl::_Instance()->_Device()->ReadPixels(x, y, 1, 1);
+    std::vector<uint32_t> px = testsupport::EngineDevice()->ReadPixels(x, y, 1, 1);
     return px.empty() ? 0xDEADBEEFu : px[0] & 0xFFFFFFu;
   }
   static std::vector<plat::AudioTraceSound> Sounds() {

@@ -105,7 +105,7 @@ TEST_F(ResourceManagerTest, AnUnreadableImageGivesAnEmptyHandleAndIsRetried) {
 TEST_F(ResourceManagerTest, SystemFontNeedsNoFiles) {
   const std::string empty = testsupport::TempDir() + "empty/";
   ASSERT_TRUE(plat::CreateFolders(empty));
-  KES_Impl::_Instance()->m_appPath = empty;
+  testsupport::SetEngineProgramFolder(empty);
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(empty.c_str()), 0);

@@ -6,6 +6,7 @@
 #include <luabind/luabind.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <ostream>
 #include <string>
@@ -75,8 +76,13 @@ class TextureCache : public GameScriptTest {
     engine.Open();
     engine.Start();
     GameScriptTest::SetUp();
+    // The game reaches the engine through the framework's engine front.
+    front = std::make_unique<entitytest::TestEngine>();
+    front->SetKES(engine.kes);
   }
   void TearDown() override {
+    front->SetKES(nullptr);  // the engine is this fixture's to end
+    front.reset();
     GameScriptTest::TearDown();
     engine.Close();
   }
@@ -88,6 +94,7 @@ class TextureCache : public GameScriptTest {
   bool IsLive(HTEXTURE texture) { return engine.kes->Texture_GetWidth(texture, true) > 0; }
 
   HeadlessEngine engine;
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(TextureCache, CountsUsesAndFreesTheTextureWithTheLastRelease) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "platform/Files.h"
 #include "support/GameManagerTestSupport.h"
 
@@ -36,6 +36,7 @@ class CaptureAtCreation : public PlayerProfiles, public ::testing::WithParamInte
 TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
   KES* kes = kesCreate(KES_VERSION);
   ASSERT_NE(kes, nullptr);
+  engine.SetKES(kes);  // the game reads the display mode through the engine front
   kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
   audio->SetSoundVolume(0.7f);
   audio->SetMusicVolume(0.25f, false);
@@ -47,6 +48,7 @@ TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
   EXPECT_EQ(ann->IsFullScreenModeEnabled(), !GetParam().windowed);
   EXPECT_EQ(ann->IsCustomCursorEnabled(), GetParam().customCursor);
   EXPECT_FALSE(ann->IsActive());
+  engine.SetKES(nullptr);
   kes->Release();
 }
 

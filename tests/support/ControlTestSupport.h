@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "support/MouseEvents.h"
-#include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
 #include "framework/AudioManager.h"
@@ -27,6 +26,7 @@
 #include "framework/GUIEntity.h"
 #include "platform/Audio.h"
 #include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -63,8 +63,7 @@ class ControlFixture : public ::testing::Test {
     m_liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    impl = KES_Impl::_Instance();
-    impl->m_appPath = testsupport::TempDir();
+    testsupport::SetEngineProgramFolder(testsupport::TempDir());
     kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
     kes->System_SetStateBool(KES_USESOUND, false);
     kes->System_SetStateBool(KES_WINDOWED, true);
@@ -75,14 +74,14 @@ class ControlFixture : public ::testing::Test {
     kes->System_SetStateBool(KES_DONTSUSPEND, true);
     kes->System_SetStateFunc(KES_FRAMEFUNC, &ControlFixture::FrameFunc);
     ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
-    device = impl->_Device();
+    device = testsupport::EngineDevice();
     engine = std::make_unique<ControlEngine>(kes);
     manager = engine->GetEntityManager();
   }
   void TearDown() override {
     engine.reset();  // every entity, the managers, the fonts, the engine
     DeleteAllFonts();
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+    testsupport::ReleaseEngine();
     Frame() = nullptr;
     luatest::CloseTestLog();
     EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), m_liveAtStart) << "entities left alive";
@@ -106,9 +105,11 @@ class ControlFixture : public ::testing::Test {
     EXPECT_EQ(frame, steps.size());
   }
 
-  void PushMove(int x, int y) { testsupport::PushMouseMove(SDL_GetWindowID(impl->m_hwnd), x, y); }
+  void PushMove(int x, int y) {
+    testsupport::PushMouseMove(SDL_GetWindowID(testsupport::EngineWindow()), x, y);
+  }
   void PushButton(int x, int y, bool down) {
-    testsupport::PushMouseButton(SDL_GetWindowID(impl->m_hwnd), x, y, down);
+    testsupport::PushMouseButton(SDL_GetWindowID(testsupport::EngineWindow()), x, y, down);
   }
   // The mouse to (x, y) and a press there; the release follows a frame
   // later; two quiet frames end it.
@@ -134,7 +135,6 @@ class ControlFixture : public ::testing::Test {
   }
 
   KES* kes = nullptr;
-  KES_Impl* impl = nullptr;
   plat::GLDevice* device = nullptr;
   std::unique_ptr<ControlEngine> engine;
   EntityManager* manager = nullptr;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "engine/kes.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/base/HtmlLog.h"
+#include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 // Lines of the engine log.
@@ -78,7 +80,7 @@ class HeadlessEngine {
   void Open() {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
+    testsupport::SetEngineProgramFolder(testsupport::TempDir());
     kes->System_SetStateString(KES_LOGFILE, "app.log");
     kes->System_SetStateBool(KES_USESOUND, false);
     kes->System_SetStateBool(KES_WINDOWED, true);
@@ -91,7 +93,7 @@ class HeadlessEngine {
   void Close() {
     CResourceManager::GetInstance()->Clear();
     DeleteAllFonts();
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+    testsupport::ReleaseEngine();
     kes = nullptr;
   }
 

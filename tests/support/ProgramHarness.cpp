@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/KES_Impl.h"
+#include "engine/kes.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/Program.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -82,10 +83,7 @@ void WriteInto(const std::string& root, const std::string& relative, const std::
   std::fclose(f);
 }
 
-SDL_Window* ProgramWindow() {
-  KES_Impl* impl = KES_Impl::_Instance();
-  return impl ? impl->m_hwnd : nullptr;
-}
+SDL_Window* ProgramWindow() { return testsupport::EngineWindow(); }
 
 }  // namespace
 
@@ -113,10 +111,10 @@ struct RunState {
 
   static FrameReadBack ReadBack() {
     FrameReadBack back;
-    KES_Impl* impl = KES_Impl::_Instance();
-    back.image.width = impl->System_GetStateInt(KES_SCREENWIDTH);
-    back.image.height = impl->System_GetStateInt(KES_SCREENHEIGHT);
-    back.image.argb = impl->_Device()->ReadPixels(0, 0, back.image.width, back.image.height);
+    KES* kes = testsupport::EngineObject();
+    back.image.width = kes->System_GetStateInt(KES_SCREENWIDTH);
+    back.image.height = kes->System_GetStateInt(KES_SCREENHEIGHT);
+    back.image.argb = testsupport::EngineDevice()->ReadPixels(0, 0, back.image.width, back.image.height);
     if (OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine()) {
       back.mouseX = engine->GetMouseX();
       back.mouseY = engine->GetMouseY();
@@ -561,8 +559,8 @@ Result Scenario::Run() {
   result.rows.assign(rows.begin() + long(first), rows.end());
 
   // Leave the process as it was.
-  EXPECT_EQ(KES_Impl::_Instance(), nullptr) << "the engine object outlived the program";
-  while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+  EXPECT_FALSE(testsupport::EngineExists()) << "the engine object outlived the program";
+  testsupport::ReleaseEngine();
   CHtmlLog::GetInstance()->SetSystemTexts(nullptr);
   OrvexFramework::CEngine::SetAudioDeviceOpener({});
   plat::SetClockOverride(nullptr);

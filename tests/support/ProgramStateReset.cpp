@@ -6,7 +6,6 @@
 // sound list, the string table, the script state, the HTML log and the
 // hooks.
 #include "app/Console.h"
-#include "engine/KES_Impl.h"
 #include "framework/Engine.h"
 #include "framework/ScreenEntity.h"
 #include "framework/StringTableManager.h"
@@ -18,6 +17,7 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/ComicsManager.h"
 #include "src/Screens/Common/LoadScreen.h"
+#include "support/EngineAccess.h"
 #include "support/test_support.h"
 
 namespace {
@@ -43,7 +43,7 @@ void ResetProgramState() {
   OrvexFramework::CLoadScreen::ResetRunState();
 
   // An engine object a test left behind would be the next test's.
-  while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+  testsupport::ReleaseEngine();
 }
 
 struct Registration {

@@ -1,0 +1,33 @@
+#include "support/EngineAccess.h"
+
+#include "engine/KES_Impl.h"
+
+namespace testsupport {
+
+bool EngineExists() { return KES_Impl::_Instance() != nullptr; }
+
+KES* EngineObject() { return KES_Impl::_Instance(); }
+
+void ReleaseEngine() {
+  while (KES_Impl* impl = KES_Impl::_Instance()) impl->Release();
+}
+
+void SetEngineProgramFolder(const std::string& folder) { KES_Impl::_Instance()->m_appPath = folder; }
+
+plat::GLDevice* EngineDevice() {
+  KES_Impl* impl = KES_Impl::_Instance();
+  return impl ? impl->_Device() : nullptr;
+}
+
+uint32_t EngineDeviceTarget(HTARGET target) {
+  return KES_Impl::_Instance()->m_gfx.targets.at(target).deviceTarget;
+}
+
+SDL_Window* EngineWindow() {
+  KES_Impl* impl = KES_Impl::_Instance();
+  return impl ? impl->m_hwnd : nullptr;
+}
+
+void SetEngineTime(float seconds) { KES_Impl::_Instance()->m_time = seconds; }
+
+}  // namespace testsupport

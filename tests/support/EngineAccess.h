@@ -1,0 +1,40 @@
+// What the shared fixtures need of the engine object beyond the KES
+// interface: its device (to read pixels back), its window, its program
+// folder and clock, and the release of every reference a test left. The
+// fixtures reach the engine's internals only through these functions.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/kes.h"
+
+struct SDL_Window;
+namespace plat {
+class GLDevice;
+}
+
+namespace testsupport {
+
+// True while the engine object exists.
+bool EngineExists();
+// The engine object through its interface, without taking a reference;
+// null while none exists.
+KES* EngineObject();
+// Releases every reference to the engine object, which then ends.
+void ReleaseEngine();
+// The engine's program folder (ending in '/'): where it resolves the ini
+// file, the log and the content. The engine object must exist.
+void SetEngineProgramFolder(const std::string& folder);
+// The engine's graphics device; null without an engine or before its
+// device set-up.
+plat::GLDevice* EngineDevice();
+// The device's render target of an engine render target (the engine object
+// must exist; an unknown target throws std::out_of_range).
+uint32_t EngineDeviceTarget(HTARGET target);
+// The engine's window; null without an engine or before start-up.
+SDL_Window* EngineWindow();
+// Sets the engine's time (the sum of the frame deltas, in seconds). The
+// engine object must exist.
+void SetEngineTime(float seconds);
+
+}  // namespace testsupport

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Tests of the include check: each forbidden kind of include, written into a
+small tree of its own, is reported; the includes the table allows are not;
+and the real tree keeps the rules."""
+
+import contextlib
+import io
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Headers every fixture tree holds, so that quoted includes resolve.
+HEADERS = [
+    "platform/Files.h", "framework/base/HtmlLog.h", "engine/kes.h", "engine/KES_Impl.h",
+    "engine/impl/InputState.h", "src/Vusk/Timer/Timer.h", "framework/Engine.h", "app/Application.h",
+    "src/Base/GameApp.h", "game/Main.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
+]
+
+# file, include line, what the report names ("" = allowed).
+CASES = [
+    # A layer includes a higher one.
+    ("platform/Window.cpp", '#include "engine/kes.h"', "layer platform includes engine/kes.h"),
+    ("framework/base/Log.cpp", '#include "engine/kes.h"', "layer base includes"),
+    ("engine/Sprite.cpp", '#include "framework/Engine.h"', "layer engine includes"),
+    ("src/Vusk/Timer/Action.cpp", '#include "framework/Engine.h"', "layer timer includes"),
+    ("framework/Entity.h", '#include "app/Application.h"', "layer framework includes"),
+    ("app/Console.cpp", '#include "src/Base/GameApp.h"', "layer app includes"),
+    ("src/Base/GameApp.cpp", '#include "game/Main.h"', "layer game includes"),
+    ("game/main.cpp", '#include "tests/support/test_support.h"', "layer program includes"),
+    ("src/Screens/Menu.cpp", '#include "support/test_support.h"', "layer game includes tests/support"),
+    ("engine/Font.cpp", '#include "../framework/Engine.h"', "layer engine includes framework/Engine.h"),
+    # SDL or OpenGL above the platform.
+    ("engine/KeyMap.h", "#include <SDL_keyboard.h>", "SDL header"),
+    ("engine/kesSprite.cpp", "#include <SDL.h>", "SDL header"),
+    ("framework/Cursor.cpp", "#include <SDL2/SDL_mouse.h>", "SDL header"),
+    ("src/Screens/Menu.cpp", "#include <SDL.h>", "SDL header"),
+    ("engine/KES_Gfx.cpp", "#include <epoxy/gl.h>", "OpenGL header"),
+    ("app/RenderContext.cpp", "#include <GL/gl.h>", "OpenGL header"),
+    ("tests/engine/DrawTest.cpp", "#include <epoxy/gl.h>", "OpenGL header"),
+    ("fuzz/fuzz_window.cpp", "#include <SDL.h>", "SDL header"),
+    # The engine's implementation headers outside the engine.
+    ("framework/Engine.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
+    ("app/Application.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
+    ("src/Base/GameManager.cpp", '#include "engine/impl/InputState.h"', "implementation header"),
+    ("tests/framework/SpriteTest.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
+    ("tests/support/HeadlessEngineFixture.h", '#include "engine/KES_Impl.h"', "implementation header"),
+    ("tests/support/Other.cpp", '#include "../../engine/KES_Impl.h"', "implementation header"),
+    # What the table allows.
+    ("platform/Window.cpp", "#include <SDL.h>", ""),
+    ("platform/GLDevice.cpp", "#include <epoxy/gl.h>", ""),
+    ("engine/KES_Input.cpp", "#include <SDL.h>", ""),
+    ("engine/KES_Gfx.cpp", '#include "engine/KES_Impl.h"', ""),
+    ("engine/kesFont.cpp", '#include "framework/base/HtmlLog.h"', ""),
+    ("src/Vusk/Timer/Timer.cpp", '#include "framework/base/HtmlLog.h"', ""),
+    ("framework/Engine.cpp", '#include "src/Vusk/Timer/Timer.h"', ""),
+    ("src/Base/GameApp.cpp", '#include "app/Application.h"', ""),
+    ("game/main.cpp", '#include "src/Base/GameApp.h"', ""),
+    ("tests/engine/InputTest.cpp", '#include "engine/impl/InputState.h"', ""),
+    ("tests/support/EngineAccess.cpp", '#include "engine/KES_Impl.h"', ""),
+    ("tests/app/ConsoleTest.cpp", "#include <SDL.h>", ""),
+    ("tests/framework/MovieTest.cpp", '#include "tools/movie/MovieWriter.h"', ""),
+    ("bench/bench_sprites_gl.cpp", "#include <epoxy/gl.h>", ""),
+    ("app/Console.cpp", "#include <luabind/luabind.hpp>", ""),
+]
+
+
+class CheckLayersTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        for header in HEADERS:
+            self.write(header, "#pragma once\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def write(self, path, text):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+
+    def test_each_case_is_reported_or_allowed(self):
+        for path, line, expected in CASES:
+            with self.subTest(file=path, include=line):
+                problems = check_layers.check_file(self.root, path, ["// fixture", line])
+                if expected:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn(path + ":2: ", problems[0])
+                    self.assertIn(expected, problems[0])
+                else:
+                    self.assertEqual(problems, [])
+
+    def test_a_tree_with_a_forbidden_include_fails_and_names_it(self):
+        self.write("engine/kesSprite.cpp", '#include "engine/kes.h"\n#include "app/Application.h"\n')
+        # Fixture files are data, not code of a layer.
+        self.write("tests/fixtures/layers/Ignored.cpp", '#include "engine/KES_Impl.h"\n')
+        problems = check_layers.check_tree(self.root)
+        self.assertEqual(problems, ["engine/kesSprite.cpp:2: layer engine includes app/Application.h of layer app"])
+        with contextlib.redirect_stdout(io.StringIO()) as out:
+            self.assertEqual(check_layers.main(["check_layers.py", self.root]), 1)
+        self.assertIn("engine/kesSprite.cpp:2:", out.getvalue())
+
+    def test_what_a_header_brings_in_counts_where_it_is_included(self):
+        self.write("platform/Window.h", "#pragma once\n#include <SDL_video.h>\n")
+        self.write("engine/Window.h", '#pragma once\n#include "platform/Window.h"\n')
+        self.write("engine/kesGfx.h", '#pragma once\n#include <GL/gl.h>\n')
+        self.write("tests/engine/Fixture.h", '#pragma once\n#include "engine/KES_Impl.h"\n')
+        cases = [
+            ("app/Window.cpp", '#include "engine/Window.h"', "engine/Window.h reaches an SDL header through platform/Window.h"),
+            ("framework/Draw.cpp", '#include "engine/kesGfx.h"', "reaches an OpenGL header through engine/kesGfx.h"),
+            ("tests/framework/DrawTest.cpp", '#include "engine/Fixture.h"',
+             "reaches the engine's implementation header through engine/KES_Impl.h"),
+            ("tests/engine/DrawTest.cpp", '#include "engine/Fixture.h"', ""),
+            ("platform/Audio.cpp", '#include "platform/Window.h"', ""),
+        ]
+        for path, line, expected in cases:
+            with self.subTest(file=path, include=line):
+                problems = check_layers.check_file(self.root, path, [line])
+                if expected:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn(expected, problems[0])
+                else:
+                    self.assertEqual(problems, [])
+
+    def test_an_empty_tree_passes(self):
+        self.assertEqual(check_layers.main(["check_layers.py", self.root]), 0)
+
+    def test_each_layer_may_include_only_layers_below_it(self):
+        names = [layer.name for layer in check_layers.LAYERS]
+        for position, layer in enumerate(check_layers.LAYERS):
+            for included in layer.includes:
+                with self.subTest(layer=layer.name, includes=included):
+                    self.assertIn(included, names)
+                    if layer.name in check_layers.PRODUCT:
+                        self.assertLess(names.index(included), position)
+
+    def test_the_tree_keeps_the_rules(self):
+        self.assertEqual(check_layers.check_tree(ROOT), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
