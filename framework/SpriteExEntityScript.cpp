@@ -29,7 +29,6 @@ T* AddedToManager(T* entity) {
 void AttachTo(CEntity& entity, CEntity* parent) { entity.AttachTo(parent); }
 
 // Sprite.
-void SetSprite(SpriteExEntity& e, const std::string& name) { e.SetSpriteByName(name); }
 void SpriteSetHotSpot(SpriteExEntity& e, float x, float y) {
   if (e.GetSprite()) e.GetSprite()->SetHotSpot(x, y);
 }
@@ -101,7 +100,7 @@ bool RegisterSpriteExEntity(lua_State* L) {
       class_<SpriteExEntity, bases<CEntity>, ScriptEntityHolder<SpriteExEntity>>("Sprite")
           .def(luabind::constructor<>())
           .def("AttachTo", &AttachTo)
-          .def("SetSprite", &SetSprite)
+          .def("SetSprite", static_cast<void (SpriteExEntity::*)(const std::string&)>(&SpriteExEntity::SetSprite))
           .def("SetHotSpot", &SpriteSetHotSpot)
           .def("GetHotSpotX", &GetHotSpotX)
           .def("GetHotSpotY", &GetHotSpotY)
