@@ -25,9 +25,9 @@ class CProfileManager {
   bool AddNewProfile(const std::string& name);
   // False when absent; else the profile leaves the list.
   bool DeleteProfile(const std::string& name);
-  CountedPtr<CProfile> GetProfile(const std::string& name) const;
+  CPointer<CProfile> GetProfile(const std::string& name) const;
   // The first active profile in list order, or none.
-  CountedPtr<CProfile> GetCurrentProfile() const;
+  CPointer<CProfile> GetCurrentProfile() const;
   // False when absent. Otherwise every profile is deactivated in list order
   // (the active one captures the game's settings), then the named one is
   // activated (its settings applied).
@@ -83,7 +83,7 @@ class CProfileManager {
   // The highest number tried after ".bad" for a damaged file.
   static constexpr int kMaxKeptFileNumber = 99;
 
-  std::vector<CountedPtr<CProfile>> m_profiles;
+  std::vector<CPointer<CProfile>> m_profiles;
   std::string m_filePath;
   // The rule asks only whether a previous level screen is remembered; the
   // flag keeps that answer when the screen itself is destroyed and its

@@ -6,7 +6,7 @@
 
 // luabind reaches a counted profile through this.
 template <class T>
-T* get_pointer(const CountedPtr<T>& pointer) {
+T* get_pointer(const CPointer<T>& pointer) {
   return pointer.Get();
 }
 
@@ -20,7 +20,7 @@ T* get_pointer(const CountedPtr<T>& pointer) {
 
 bool RegisterProfile(lua_State* state) {
   using luabind::class_;
-  luabind::module(state)[class_<CProfile, CountedPtr<CProfile>>("CProfile")
+  luabind::module(state)[class_<CProfile, CPointer<CProfile>>("CProfile")
                              .def("GetName", &CProfile::GetName)
                              .def("IsActive", &CProfile::IsActive)
                              .def("SetActive", &CProfile::SetActive)

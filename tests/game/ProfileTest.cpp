@@ -41,7 +41,7 @@ TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
   audio->SetMusicVolume(0.25f, false);
   Profiles()->SetCustomCursorFlag(GetParam().customCursor);
   ASSERT_TRUE(Profiles()->AddNewProfile("Ann"));
-  const CountedPtr<CProfile> ann = Profiles()->GetProfile("Ann");
+  const CPointer<CProfile> ann = Profiles()->GetProfile("Ann");
   EXPECT_FLOAT_EQ(ann->GetSoundVolume(), 0.7f);
   EXPECT_FLOAT_EQ(ann->GetMusicVolume(), 0.25f);
   EXPECT_EQ(ann->IsFullScreenModeEnabled(), !GetParam().windowed);
