@@ -40,7 +40,7 @@ bool CProfileManager::HasProfile(const std::string& name) const { return GetProf
 
 bool CProfileManager::AddNewProfile(const std::string& name) {
   if (HasProfile(name)) return false;
-  m_profiles.push_back(CPointer<CProfile>(new CProfile(name)));
+  m_profiles.push_back(CPointer<CProfile>(new CProfile(name, GetGameSettings())));
   return true;
 }
 
@@ -72,8 +72,9 @@ bool CProfileManager::SetCurrentProfile(const std::string& name) {
   // A copy: deactivating runs no script, but the list stays untouched
   // whatever a profile does.
   const std::vector<CPointer<CProfile>> profiles = m_profiles;
-  for (const CPointer<CProfile>& profile : profiles) profile->SetActive(false);
-  chosen->SetActive(true);
+  const ProfileGameSettings game = GetGameSettings();
+  for (const CPointer<CProfile>& profile : profiles) profile->SetActive(false, game);
+  chosen->SetActive(true, game);
   return true;
 }
 
@@ -161,7 +162,7 @@ std::string CProfileManager::BuildSaveText() {
   // level state into the current profile (it comes with the level screen),
   // so that the blocks carry the level as it is now.
   for (const CPointer<CProfile>& profile : m_profiles) {
-    if (profile->IsActive()) profile->CaptureSettings();
+    if (profile->IsActive()) profile->CaptureSettings(GetGameSettings());
     text += profile->GetSaveText();
   }
   const CPointer<CProfile> current = GetCurrentProfile();

@@ -41,6 +41,9 @@ class CProfileManager {
   static bool IsFullScreen();
   void SetCustomCursorFlag(bool enabled) { m_customCursor = enabled; }
   bool GetCustomCursorFlag() const { return m_customCursor; }
+  // What a profile captures of the running game: the engine's full-screen
+  // state and the custom-cursor field.
+  ProfileGameSettings GetGameSettings() const { return {IsFullScreen(), m_customCursor}; }
 
   // The level screens' rule (P previous, C current):
   //   P none:  P := C, C := screen; saves when P or the screen is set.
