@@ -9,6 +9,7 @@
 
 #include "engine/KES_Impl.h"
 #include "framework/base/HtmlLog.h"
+#include "framework/base/Utils.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -179,7 +180,7 @@ bool CProfileManager::SaveProfiles() {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile text would not load, the file is kept: " + message);
     return false;
   }
-  if (!plat::ReplaceFile(m_filePath, ToDiskLineEnds(text))) {
+  if (!plat::ReplaceFile(m_filePath, ToCrLf(text))) {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile file could not be written: " + m_filePath);
     return false;
   }
