@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/KES_Impl.h"
 #include "platform/Files.h"
 #include "support/GameManagerTestSupport.h"
+#include "support/HeadlessEngineFixture.h"
 
 namespace {
 
@@ -34,9 +34,10 @@ void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
 class CaptureAtCreation : public PlayerProfiles, public ::testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
-  KES* kes = kesCreate(KES_VERSION);
-  ASSERT_NE(kes, nullptr);
-  kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
+  HeadlessEngine headless;
+  headless.Open();
+  ASSERT_FALSE(HasFatalFailure());
+  headless.kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
   audio->SetSoundVolume(0.7f);
   audio->SetMusicVolume(0.25f, false);
   Profiles()->SetCustomCursorFlag(GetParam().customCursor);
@@ -47,7 +48,7 @@ TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
   EXPECT_EQ(ann->IsFullScreenModeEnabled(), !GetParam().windowed);
   EXPECT_EQ(ann->IsCustomCursorEnabled(), GetParam().customCursor);
   EXPECT_FALSE(ann->IsActive());
-  kes->Release();
+  headless.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, CaptureAtCreation,

@@ -1,11 +1,14 @@
-// A fixture for framework tests that need the engine object: its program
-// folder, engine log ("app.log") and HTML log ("Log.html") lie in the
-// test's own folder; Start() also opens the headless device for textures.
-// The framework's process-wide caches are emptied after each test.
+// The headless engine of the tests above the engine: HeadlessEngine makes
+// and ends it with the options a test needs (size, sound, frame function);
+// HeadlessEngineFixture is the gtest fixture over it for framework tests,
+// with the HTML log ("Log.html") in the test's folder too; its Start()
+// opens the headless device for textures. The framework's process-wide
+// caches are emptied after each test.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/base/HtmlLog.h"
+#include "platform/GLDevice.h"
 #include "support/test_support.h"
 
 // Lines of the engine log.
@@ -71,22 +75,53 @@ inline std::string Tga(int width, int height, uint32_t argb = 0xFF336699u) {
   return data;
 }
 
-// The engine object of one test and the framework caches that depend on it.
+// How a test's engine is set up. It is always windowed (on the offscreen
+// video driver), with its program folder and engine log ("app.log") in the
+// test's folder.
+struct HeadlessEngineOptions {
+  int width = 64;
+  int height = 48;
+  // The engine's own sound state; off, it opens no audio device.
+  bool sound = false;
+  // Called every frame of System_Start. With one the engine also keeps
+  // running while its window has no focus (a headless window may never
+  // get it).
+  bool (*frameFunc)() = nullptr;
+  bool (*renderFunc)() = nullptr;
+  // Pixel-exact drawing turns these off; unset leaves the engine default.
+  std::optional<bool> zbuffer;
+  std::optional<bool> textureFilter;
+};
+
+// The engine object of one test and the framework caches that depend on it:
+// the one way a test above the engine makes and ends an engine.
 class HeadlessEngine {
  public:
   // Makes the engine with its folders in the test's folder.
-  void Open() {
+  void Open(const HeadlessEngineOptions& options = {}) {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
     KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
     kes->System_SetStateString(KES_LOGFILE, "app.log");
-    kes->System_SetStateBool(KES_USESOUND, false);
+    kes->System_SetStateBool(KES_USESOUND, options.sound);
     kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateInt(KES_SCREENWIDTH, 64);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, 48);
+    kes->System_SetStateInt(KES_SCREENWIDTH, options.width);
+    kes->System_SetStateInt(KES_SCREENHEIGHT, options.height);
+    if (options.zbuffer) kes->System_SetStateBool(KES_ZBUFFER, *options.zbuffer);
+    if (options.textureFilter) kes->System_SetStateBool(KES_TEXTUREFILTER, *options.textureFilter);
+    if (options.frameFunc) {
+      kes->System_SetStateBool(KES_DONTSUSPEND, true);
+      kes->System_SetStateFunc(KES_FRAMEFUNC, options.frameFunc);
+    }
+    if (options.renderFunc) kes->System_SetStateFunc(KES_RENDERFUNC, options.renderFunc);
   }
-  // Opens the headless device (needed for textures).
+  // Opens the headless device (needed for textures and drawing).
   void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
+  // Open, then Start.
+  void OpenAndStart(const HeadlessEngineOptions& options = {}) {
+    Open(options);
+    if (kes) Start();
+  }
   // Empties the caches (what they hold belongs to this engine) and ends it.
   void Close() {
     CResourceManager::GetInstance()->Clear();
@@ -94,6 +129,8 @@ class HeadlessEngine {
     while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
     kes = nullptr;
   }
+  // The engine's device (after Start).
+  plat::GLDevice* Device() const { return KES_Impl::_Instance() ? KES_Impl::_Instance()->_Device() : nullptr; }
 
   KES* kes = nullptr;
 };
