@@ -10,6 +10,7 @@
 #include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "platform/GLDevice.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace gfxtest {
@@ -20,24 +21,19 @@ constexpr int kScreenH = 48;
 class GfxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
+    HeadlessEngineOptions options;
+    options.width = kScreenW;
+    options.height = kScreenH;
+    options.zbuffer = zbuffer_;
+    options.textureFilter = false;
+    engine_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes = engine_.kes;
     impl = KES_Impl::_Instance();
-    impl->m_appPath = testsupport::TempDir();
-    kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateBool(KES_ZBUFFER, zbuffer_);
-    kes->System_SetStateBool(KES_TEXTUREFILTER, false);
-    kes->System_SetStateInt(KES_SCREENWIDTH, kScreenW);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, kScreenH);
-    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
-    device = impl->_Device();
+    device = engine_.Device();
     ASSERT_NE(device, nullptr);
   }
-  void TearDown() override {
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
-  }
+  void TearDown() override { engine_.Close(); }
 
   // The back buffer's pixel (row 0 at the top), or a render target's.
   uint32_t Pixel(int x, int y, HTARGET target = 0) {
@@ -91,6 +87,7 @@ class GfxFixture : public ::testing::Test {
   std::string Error() { return kes->System_GetErrorMessage(); }
 
   bool zbuffer_ = false;
+  HeadlessEngineCore engine_;
   KES* kes = nullptr;
   KES_Impl* impl = nullptr;
   plat::GLDevice* device = nullptr;

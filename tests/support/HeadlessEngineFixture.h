@@ -1,5 +1,5 @@
 // The headless engine of the tests above the engine: HeadlessEngine makes
-// and ends it with the options a test needs (size, sound, frame function);
+// and ends it with the options a test needs (HeadlessEngine.h);
 // HeadlessEngineFixture is the gtest fixture over it for framework tests,
 // with the HTML log ("Log.html") in the test's folder too; its Start()
 // opens the headless device for textures. The framework's process-wide
@@ -8,16 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/KES_Impl.h"
-#include "engine/kes.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/base/HtmlLog.h"
-#include "platform/GLDevice.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 // Lines of the engine log.
@@ -75,64 +72,16 @@ inline std::string Tga(int width, int height, uint32_t argb = 0xFF336699u) {
   return data;
 }
 
-// How a test's engine is set up. It is always windowed (on the offscreen
-// video driver), with its program folder and engine log ("app.log") in the
-// test's folder.
-struct HeadlessEngineOptions {
-  int width = 64;
-  int height = 48;
-  // The engine's own sound state; off, it opens no audio device.
-  bool sound = false;
-  // Called every frame of System_Start. With one the engine also keeps
-  // running while its window has no focus (a headless window may never
-  // get it).
-  bool (*frameFunc)() = nullptr;
-  bool (*renderFunc)() = nullptr;
-  // Pixel-exact drawing turns these off; unset leaves the engine default.
-  std::optional<bool> zbuffer;
-  std::optional<bool> textureFilter;
-};
-
-// The engine object of one test and the framework caches that depend on it:
-// the one way a test above the engine makes and ends an engine.
-class HeadlessEngine {
+// The engine object of one test above the engine and the framework caches
+// that depend on it.
+class HeadlessEngine : public HeadlessEngineCore {
  public:
-  // Makes the engine with its folders in the test's folder.
-  void Open(const HeadlessEngineOptions& options = {}) {
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
-    kes->System_SetStateString(KES_LOGFILE, "app.log");
-    kes->System_SetStateBool(KES_USESOUND, options.sound);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateInt(KES_SCREENWIDTH, options.width);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, options.height);
-    if (options.zbuffer) kes->System_SetStateBool(KES_ZBUFFER, *options.zbuffer);
-    if (options.textureFilter) kes->System_SetStateBool(KES_TEXTUREFILTER, *options.textureFilter);
-    if (options.frameFunc) {
-      kes->System_SetStateBool(KES_DONTSUSPEND, true);
-      kes->System_SetStateFunc(KES_FRAMEFUNC, options.frameFunc);
-    }
-    if (options.renderFunc) kes->System_SetStateFunc(KES_RENDERFUNC, options.renderFunc);
-  }
-  // Opens the headless device (needed for textures and drawing).
-  void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
-  // Open, then Start.
-  void OpenAndStart(const HeadlessEngineOptions& options = {}) {
-    Open(options);
-    if (kes) Start();
-  }
   // Empties the caches (what they hold belongs to this engine) and ends it.
   void Close() {
     CResourceManager::GetInstance()->Clear();
     DeleteAllFonts();
-    while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
-    kes = nullptr;
+    HeadlessEngineCore::Close();
   }
-  // The engine's device (after Start).
-  plat::GLDevice* Device() const { return KES_Impl::_Instance() ? KES_Impl::_Instance()->_Device() : nullptr; }
-
-  KES* kes = nullptr;
 };
 
 class HeadlessEngineFixture : public ::testing::Test {
