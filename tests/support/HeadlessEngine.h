@@ -16,7 +16,7 @@
 
 // How a test's engine is set up. It is always windowed (on the offscreen
 // video driver), with its program folder and engine log ("app.log") in the
-// test's folder.
+// test's folder unless it reads the shipped data.
 struct HeadlessEngineOptions {
   int width = 64;
   int height = 48;
@@ -30,6 +30,9 @@ struct HeadlessEngineOptions {
   // Pixel-exact drawing turns these off; unset leaves the engine default.
   std::optional<bool> zbuffer;
   std::optional<bool> textureFilter;
+  // The program folder stays the test program's own, beside which the
+  // shipped data/ lies, and the engine log is left to the test.
+  bool shippedData = false;
 };
 
 // The engine object of one test: the one way a test makes, starts and ends
@@ -41,8 +44,10 @@ class HeadlessEngineCore {
   void Open(const HeadlessEngineOptions& options = {}) {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
-    kes->System_SetStateString(KES_LOGFILE, "app.log");
+    if (!options.shippedData) {
+      KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
+      kes->System_SetStateString(KES_LOGFILE, "app.log");
+    }
     kes->System_SetStateBool(KES_USESOUND, options.sound);
     kes->System_SetStateBool(KES_WINDOWED, true);
     kes->System_SetStateInt(KES_SCREENWIDTH, options.width);
@@ -61,6 +66,12 @@ class HeadlessEngineCore {
   void OpenAndStart(const HeadlessEngineOptions& options = {}) {
     Open(options);
     if (kes) Start();
+  }
+  // Drops only this test's reference: objects that still hold the engine
+  // (sprites, fonts the test keeps in members) end it when they go.
+  void Drop() {
+    if (kes) kes->Release();
+    kes = nullptr;
   }
   // Ends the engine, whoever else still holds a reference.
   void Close() {
