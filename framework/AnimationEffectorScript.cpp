@@ -41,45 +41,44 @@ bool RegisterAnimationEffectorBase(lua_State* L) {
   return true;
 }
 
+namespace {
+
+// The script class of a self-timed key-frame effector kind with what both
+// kinds offer: made and attached to an entity, mode and keys, play, stop,
+// pause state, destroy, life time and a start at a given time.
+template <class Effector>
+using KeyFrameEffectorClass =
+    luabind::class_<Effector, luabind::bases<CAnimationEffector>, ScriptEntityHolder<Effector>>;
+
+template <class Effector>
+void DefineKeyFrameEffector(KeyFrameEffectorClass<Effector>& c) {
+  c.def(luabind::constructor<>())
+      .def("AttachTo", &AttachToEntity)
+      .def("SetMode", &CAnimationEffector::SetMode)
+      .def("SetKey", &CAnimationEffector::SetKey)
+      .def("Play", &CAnimationEffector::Play)
+      .def("Stop", &CAnimationEffector::Stop)
+      .def("IsPaused", &IsPaused)
+      .def("Destroy", &Destroy)
+      .def("SetLifeTime", &Effector::SetLifeTime)
+      .def("PlayAt", &Effector::PlayAt);
+}
+
+}  // namespace
+
 bool RegisterAnimationEffectorAE(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  luabind::module(L)[
-      class_<CAnimationEffectorAE, bases<CAnimationEffector>, ScriptEntityHolder<CAnimationEffectorAE>>(
-          "AnimationEffectorAE")
-          .def(luabind::constructor<>())
-          .def("AttachTo", &AttachToEntity)
-          .def("AttachTo", &AttachToName)
-          .def("SetMode", &CAnimationEffector::SetMode)
-          .def("SetKey", &CAnimationEffector::SetKey)
-          .def("Play", &CAnimationEffector::Play)
-          .def("Stop", &CAnimationEffector::Stop)
-          .def("IsPaused", &IsPaused)
-          .def("Destroy", &Destroy)
-          .def("SetLifeTime", &CAnimationEffectorAE::SetLifeTime)
-          .def("SetAnimationTime", &CAnimationEffector::SetAnimationTime)
-          .def("PlayAt", &CAnimationEffectorAE::PlayAt),
-      luabind::def("CreateAnimationEffectorAE", &CreateAnimationEffectorAE)];
+  KeyFrameEffectorClass<CAnimationEffectorAE> c("AnimationEffectorAE");
+  DefineKeyFrameEffector(c);
+  c.def("AttachTo", &AttachToName).def("SetAnimationTime", &CAnimationEffector::SetAnimationTime);
+  luabind::module(L)[c, luabind::def("CreateAnimationEffectorAE", &CreateAnimationEffectorAE)];
   return true;
 }
 
 bool RegisterAnimationEffectorEx(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  luabind::module(L)[
-      class_<CAnimationEffectorEx, bases<CAnimationEffector>, ScriptEntityHolder<CAnimationEffectorEx>>(
-          "AnimationEffector")
-          .def(luabind::constructor<>())
-          .def("AttachTo", &AttachToEntity)
-          .def("SetMode", &CAnimationEffector::SetMode)
-          .def("SetKey", &CAnimationEffector::SetKey)
-          .def("Play", &CAnimationEffector::Play)
-          .def("Stop", &CAnimationEffector::Stop)
-          .def("IsPaused", &IsPaused)
-          .def("Destroy", &Destroy)
-          .def("SetLifeTime", &CAnimationEffectorEx::SetLifeTime)
-          .def("PlayAt", &CAnimationEffectorEx::PlayAt)
-          .def("Go", &CAnimationEffector::Go)];
+  KeyFrameEffectorClass<CAnimationEffectorEx> c("AnimationEffector");
+  DefineKeyFrameEffector(c);
+  c.def("Go", &CAnimationEffector::Go);
+  luabind::module(L)[c];
   return true;
 }
 

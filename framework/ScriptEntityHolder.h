@@ -6,9 +6,10 @@
 // shut-down. Entities passed to scripts as plain pointers are never owned
 // by Lua either.
 //
-//   luabind::class_<MyEntity, bases<CEntity>, ScriptEntityHolder<MyEntity>>("MyEntity")
-//       .def(luabind::constructor<>())
+//   ScriptEntityClass<MyEntity>("MyEntity").def(luabind::constructor<>())
 #pragma once
+
+#include <luabind/class.hpp>
 
 namespace OrvexFramework {
 
@@ -34,5 +35,9 @@ template <class T>
 T* get_pointer(const ScriptEntityHolder<T>& holder) {
   return holder.get();
 }
+
+// The script class of an entity kind whose script base is "Entity".
+template <class T>
+using ScriptEntityClass = luabind::class_<T, luabind::bases<CEntity>, ScriptEntityHolder<T>>;
 
 }  // namespace OrvexFramework

@@ -19,6 +19,11 @@ void SpriteExEntity::FreeMesh() {
   m_shader = nullptr;
 }
 
+void SpriteExEntity::SetSpriteFromTexture(HTEXTURE texture, float x, float y, float w, float h) {
+  const kesSprite temporary(texture, x, y, w, h);
+  SetSpriteCopy(&temporary);
+}
+
 void SpriteExEntity::SetMeshShader(CMeshShader* shader) {
   delete m_shader;
   m_shader = shader;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kes.h"
 #include "framework/SpriteEntity.h"
 
 class SubdividedMesh;
@@ -18,6 +19,16 @@ class SpriteExEntity : public OrvexFramework::CSpriteEntity {
   // Nothing unless visible; the sprite in the own colour, its first-vertex
   // colour restored afterwards.
   void Render() override;
+
+  // The shared form of the base stays callable beside the by-name form.
+  using CSpriteEntity::SetSprite;
+  // A new owned sprite over the whole loaded image of the named texture
+  // (the base's SetSpriteByName); the script's "SetSprite".
+  void SetSprite(const std::string& textureName) { SetSpriteByName(textureName); }
+  // An owned copy of a sprite over the texture handle with that texture
+  // rectangle; the temporary the copy is made from is freed again. The
+  // colour becomes the copy's first-vertex colour (white).
+  void SetSpriteFromTexture(HTEXTURE texture, float x, float y, float w, float h);
 
   void SetColorValue(uint32_t color) { m_ownColor = color; }
   uint32_t GetColorValue() const { return m_ownColor; }

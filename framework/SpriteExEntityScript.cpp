@@ -29,7 +29,6 @@ T* AddedToManager(T* entity) {
 void AttachTo(CEntity& entity, CEntity* parent) { entity.AttachTo(parent); }
 
 // Sprite.
-void SetSprite(SpriteExEntity& e, const std::string& name) { e.SetSpriteByName(name); }
 void SpriteSetHotSpot(SpriteExEntity& e, float x, float y) {
   if (e.GetSprite()) e.GetSprite()->SetHotSpot(x, y);
 }
@@ -75,11 +74,8 @@ AnimExEntity* CreateAnimationEntity() { return AddedToManager(new AnimExEntity);
 }  // namespace
 
 bool RegisterAnimExEntity(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  using OrvexFramework::ScriptEntityHolder;
   luabind::module(L)[
-      class_<AnimExEntity, bases<CEntity>, ScriptEntityHolder<AnimExEntity>>("AnimEntity")
+      OrvexFramework::ScriptEntityClass<AnimExEntity>("AnimEntity")
           .def(luabind::constructor<>())
           .def("SetAnimRef", &SetAnimRef)
           .def("SetAnimCopy", &SetAnimCopy)
@@ -94,14 +90,11 @@ bool RegisterAnimExEntity(lua_State* L) {
 }
 
 bool RegisterSpriteExEntity(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  using OrvexFramework::ScriptEntityHolder;
   luabind::module(L)[
-      class_<SpriteExEntity, bases<CEntity>, ScriptEntityHolder<SpriteExEntity>>("Sprite")
+      OrvexFramework::ScriptEntityClass<SpriteExEntity>("Sprite")
           .def(luabind::constructor<>())
           .def("AttachTo", &AttachTo)
-          .def("SetSprite", &SetSprite)
+          .def("SetSprite", static_cast<void (SpriteExEntity::*)(const std::string&)>(&SpriteExEntity::SetSprite))
           .def("SetHotSpot", &SpriteSetHotSpot)
           .def("GetHotSpotX", &GetHotSpotX)
           .def("GetHotSpotY", &GetHotSpotY)
@@ -113,7 +106,7 @@ bool RegisterSpriteExEntity(lua_State* L) {
       luabind::def("CreateSprite", &CreateSprite),
       // The shaders stay the script's: the collector frees them, and a
       // sprite keeps its own copy.
-      class_<CMeshShader>("MeshShader"),
+      luabind::class_<CMeshShader>("MeshShader"),
       luabind::def("CreateWaveShader", &CreateWaveShader, luabind::adopt(luabind::result)),
       luabind::def("CreateNoiseShader", &CreateNoiseShader, luabind::adopt(luabind::result))];
   return true;

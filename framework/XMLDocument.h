@@ -25,10 +25,10 @@ class XMLDocument {
     std::string m_name;
     std::string m_value;
   };
-  using AttributePtr = CountedPtr<XMLAttribute>;
+  using AttributePtr = CPointer<XMLAttribute>;
 
   class XMLElement;
-  using ElementPtr = CountedPtr<XMLElement>;
+  using ElementPtr = CPointer<XMLElement>;
 
   class XMLElement : public RefCounted {
    public:

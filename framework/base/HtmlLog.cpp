@@ -36,16 +36,6 @@ const char kWarningPrefix[] = "\t\t<STRONG><FONT color=\"blue\">Warning:</FONT>\
 
 std::string Separator() { return std::string(224, '-'); }
 
-std::string ToCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // Reads a file that may have CR LF or LF line ends; CR LF becomes "\n".
 bool ReadText(const std::string& path, std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

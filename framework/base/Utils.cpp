@@ -118,6 +118,16 @@ bool StringsEqual(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
+std::string ToCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 bool OpenURL(const std::string& target) { return plat::OpenExternal(target); }
 
 CInstanceCounter* CInstanceCounter::GetInstance() {

@@ -50,6 +50,9 @@ int32_t ParseHex(const char* text);
 std::string ToHexString(uint32_t value);
 // The same characters up to and including the terminator.
 bool StringsEqual(const char* a, const char* b);
+// The text with a CR before every LF: the line ends of the files the game
+// writes (the HTML log, the profile save file).
+std::string ToCrLf(const std::string& text);
 // Opens a document or address with the desktop's default handler.
 bool OpenURL(const std::string& target);
 

@@ -424,7 +424,7 @@ void GameApp::ShowMessage(const std::string& caption, const std::string& text) {
   const float tracking = font ? font->GetTracking() : 0.0f;
   const std::string wrapped = AddNewLineMarkersByWidth(kMessageFont, tracking, flat, kMessageWidth);
   // The message always concerns staying in full screen.
-  if (CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile()) {
+  if (CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile()) {
     if (!profile->IsFullScreenModeEnabled()) profile->SetFullScreenModeEnabled(true);
   }
   auto* message = new ScriptedDialog(kWarningId, kMessageScript, caption, wrapped, nullptr);

@@ -21,7 +21,7 @@ GameManager* g_instance = nullptr;
 const char* const kAccessCodes[2] = {"TaViKtEsT", "NelaChe77"};
 
 bool CurrentProfileIs(const char* code) {
-  const CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
+  const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   return profile && profile->GetName() == code;
 }
 

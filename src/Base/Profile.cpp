@@ -4,7 +4,6 @@
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "src/Base/ProfileManager.h"
 #include "src/Base/ProfileSaveText.h"
 
 namespace {
@@ -18,10 +17,12 @@ const char* BoolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-CProfile::CProfile(const std::string& name) : m_name(name) { CaptureSettings(); }
+CProfile::CProfile(const std::string& name, const ProfileGameSettings& game) : m_name(name) {
+  CaptureSettings(game);
+}
 
-void CProfile::SetActive(bool active) {
-  if (m_active && !active) CaptureSettings();
+void CProfile::SetActive(bool active, const ProfileGameSettings& game) {
+  if (m_active && !active) CaptureSettings(game);
   if (active == m_active) return;
   m_active = active;
   if (active) ApplySettings();
@@ -55,13 +56,13 @@ std::string CProfile::GetLastLevelStateDump(bool forSaving) const {
   return out;
 }
 
-void CProfile::CaptureSettings() {
+void CProfile::CaptureSettings(const ProfileGameSettings& game) {
   if (AudioManager* audio = GetAudio()) {
     m_soundVolume = audio->GetSoundVolume();
     m_musicVolume = audio->GetMusicVolume();
   }
-  m_fullScreen = CProfileManager::IsFullScreen();
-  m_customCursor = CProfileManager::GetInstance()->GetCustomCursorFlag();
+  m_fullScreen = game.fullScreen;
+  m_customCursor = game.customCursor;
 }
 
 void CProfile::ApplySettings() const {

@@ -7,18 +7,27 @@
 
 #include "src/Vusk/Timer/RefCounted.h"
 
+// The running game's settings that a profile takes over when it captures
+// them and that only its caller can read: whether the engine runs full
+// screen and the game's custom-cursor choice. The profile manager reads
+// them and hands them to its profiles; a profile never asks the manager.
+struct ProfileGameSettings {
+  bool fullScreen = true;
+  bool customCursor = true;
+};
+
 class CProfile : public RefCounted {
  public:
   // The defaults below, then CaptureSettings: a new profile starts with the
   // settings the game has at this moment.
-  explicit CProfile(const std::string& name);
+  CProfile(const std::string& name, const ProfileGameSettings& game);
 
   const std::string& GetName() const { return m_name; }
   bool IsActive() const { return m_active; }
   // Deactivating an active profile captures the game's settings first;
   // activating an inactive one applies the profile's settings. The same
-  // flag again changes nothing.
-  void SetActive(bool active);
+  // flag again changes nothing. game: the settings to capture.
+  void SetActive(bool active, const ProfileGameSettings& game);
 
   void SetSoundVolume(float volume) { m_soundVolume = volume; }
   float GetSoundVolume() const { return m_soundVolume; }
@@ -42,10 +51,10 @@ class CProfile : public RefCounted {
   // the menu's new start forgets the saved level this way.
   void ClearLastLevelStateDumpStart() { m_dumpPart1.clear(); }
 
-  // The game's settings into the profile: the audio manager's volumes,
-  // the engine's full-screen state and the profile manager's custom-cursor
-  // field. Without an audio manager the volumes stay.
-  void CaptureSettings();
+  // The game's settings into the profile: the audio manager's volumes and
+  // the full-screen state and custom-cursor choice given. Without an audio
+  // manager the volumes stay.
+  void CaptureSettings(const ProfileGameSettings& game);
   // The profile's volumes into the audio manager (music with fade).
   void ApplySettings() const;
 

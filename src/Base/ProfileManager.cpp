@@ -10,6 +10,7 @@
 #include "engine/kes.h"
 #include "framework/Engine.h"
 #include "framework/base/HtmlLog.h"
+#include "framework/base/Utils.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -41,7 +42,7 @@ bool CProfileManager::HasProfile(const std::string& name) const { return GetProf
 
 bool CProfileManager::AddNewProfile(const std::string& name) {
   if (HasProfile(name)) return false;
-  m_profiles.push_back(CountedPtr<CProfile>(new CProfile(name)));
+  m_profiles.push_back(CPointer<CProfile>(new CProfile(name, GetGameSettings())));
   return true;
 }
 
@@ -55,32 +56,33 @@ bool CProfileManager::DeleteProfile(const std::string& name) {
   return false;
 }
 
-CountedPtr<CProfile> CProfileManager::GetProfile(const std::string& name) const {
-  for (const CountedPtr<CProfile>& profile : m_profiles)
+CPointer<CProfile> CProfileManager::GetProfile(const std::string& name) const {
+  for (const CPointer<CProfile>& profile : m_profiles)
     if (profile->GetName() == name) return profile;
   return nullptr;
 }
 
-CountedPtr<CProfile> CProfileManager::GetCurrentProfile() const {
-  for (const CountedPtr<CProfile>& profile : m_profiles)
+CPointer<CProfile> CProfileManager::GetCurrentProfile() const {
+  for (const CPointer<CProfile>& profile : m_profiles)
     if (profile->IsActive()) return profile;
   return nullptr;
 }
 
 bool CProfileManager::SetCurrentProfile(const std::string& name) {
-  const CountedPtr<CProfile> chosen = GetProfile(name);
+  const CPointer<CProfile> chosen = GetProfile(name);
   if (!chosen) return false;
   // A copy: deactivating runs no script, but the list stays untouched
   // whatever a profile does.
-  const std::vector<CountedPtr<CProfile>> profiles = m_profiles;
-  for (const CountedPtr<CProfile>& profile : profiles) profile->SetActive(false);
-  chosen->SetActive(true);
+  const std::vector<CPointer<CProfile>> profiles = m_profiles;
+  const ProfileGameSettings game = GetGameSettings();
+  for (const CPointer<CProfile>& profile : profiles) profile->SetActive(false, game);
+  chosen->SetActive(true, game);
   return true;
 }
 
 std::vector<std::string> CProfileManager::GetProfileNames() const {
   std::vector<std::string> names;
-  for (const CountedPtr<CProfile>& profile : m_profiles) names.push_back(profile->GetName());
+  for (const CPointer<CProfile>& profile : m_profiles) names.push_back(profile->GetName());
   return names;
 }
 
@@ -161,11 +163,11 @@ std::string CProfileManager::BuildSaveText() {
   // This is where the current level screen, when there is one, puts its
   // level state into the current profile (it comes with the level screen),
   // so that the blocks carry the level as it is now.
-  for (const CountedPtr<CProfile>& profile : m_profiles) {
-    if (profile->IsActive()) profile->CaptureSettings();
+  for (const CPointer<CProfile>& profile : m_profiles) {
+    if (profile->IsActive()) profile->CaptureSettings(GetGameSettings());
     text += profile->GetSaveText();
   }
-  const CountedPtr<CProfile> current = GetCurrentProfile();
+  const CPointer<CProfile> current = GetCurrentProfile();
   text += SaveFileClosing(current ? current->GetName() : std::string());
   text += static_cast<char>(SaveFileChecksum(text, text.size()));
   return text;
@@ -179,7 +181,7 @@ bool CProfileManager::SaveProfiles() {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile text would not load, the file is kept: " + message);
     return false;
   }
-  if (!plat::ReplaceFile(m_filePath, ToDiskLineEnds(text))) {
+  if (!plat::ReplaceFile(m_filePath, ToCrLf(text))) {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile file could not be written: " + m_filePath);
     return false;
   }

@@ -38,9 +38,9 @@ class CProfileManager {
   bool AddNewProfile(const std::string& name);
   // False when absent; else the profile leaves the list.
   bool DeleteProfile(const std::string& name);
-  CountedPtr<CProfile> GetProfile(const std::string& name) const;
+  CPointer<CProfile> GetProfile(const std::string& name) const;
   // The first active profile in list order, or none.
-  CountedPtr<CProfile> GetCurrentProfile() const;
+  CPointer<CProfile> GetCurrentProfile() const;
   // False when absent. Otherwise every profile is deactivated in list order
   // (the active one captures the game's settings), then the named one is
   // activated (its settings applied).
@@ -54,6 +54,9 @@ class CProfileManager {
   static bool IsFullScreen();
   void SetCustomCursorFlag(bool enabled) { m_customCursor = enabled; }
   bool GetCustomCursorFlag() const { return m_customCursor; }
+  // What a profile captures of the running game: the engine's full-screen
+  // state and the custom-cursor field.
+  ProfileGameSettings GetGameSettings() const { return {IsFullScreen(), m_customCursor}; }
 
   // The level screens' rule (P previous, C current):
   //   P none:  P := C, C := screen; saves when P or the screen is set.
@@ -99,7 +102,7 @@ class CProfileManager {
   // The highest number tried after ".bad" for a damaged file.
   static constexpr int kMaxKeptFileNumber = 99;
 
-  std::vector<CountedPtr<CProfile>> m_profiles;
+  std::vector<CPointer<CProfile>> m_profiles;
   std::string m_filePath;
   // The rule asks only whether a previous level screen is remembered; the
   // flag keeps that answer when the screen itself is destroyed and its

@@ -102,16 +102,6 @@ unsigned char SaveFileChecksum(const std::string& text, size_t length) {
   return static_cast<unsigned char>(sum & 0xFF);
 }
 
-std::string ToDiskLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string SaveFileClosing(const std::string& currentProfileName) {
   return "\n\tGetGameManager():GetProfileManager():SetCurrentProfile('" + EscapeLuaLiteral(currentProfileName) +
          "');\nend\n\nLoadProfiles();\n--\\\\ end of save file";

@@ -27,9 +27,6 @@ std::string FormatSaveVolume(float volume);
 // The checksum character: the sum modulo 256 of every byte except CR and LF.
 unsigned char SaveFileChecksum(const std::string& text, size_t length);
 
-// The bytes on disk for the text: every LF preceded by CR.
-std::string ToDiskLineEnds(const std::string& text);
-
 // The opening line of the file.
 extern const char* const kSaveFileOpening;
 // The closing statement naming the current profile (empty: none), without

@@ -6,7 +6,7 @@
 
 // luabind reaches a counted profile through this.
 template <class T>
-T* get_pointer(const CountedPtr<T>& pointer) {
+T* get_pointer(const CPointer<T>& pointer) {
   return pointer.Get();
 }
 
@@ -21,12 +21,21 @@ T* get_pointer(const CountedPtr<T>& pointer) {
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
 
+namespace {
+
+// A script's switch captures the settings the profile manager reads.
+void SetProfileActive(CProfile& profile, bool active) {
+  profile.SetActive(active, CProfileManager::GetInstance()->GetGameSettings());
+}
+
+}  // namespace
+
 bool RegisterProfile(lua_State* state) {
   using luabind::class_;
-  luabind::module(state)[class_<CProfile, CountedPtr<CProfile>>("CProfile")
+  luabind::module(state)[class_<CProfile, CPointer<CProfile>>("CProfile")
                              .def("GetName", &CProfile::GetName)
                              .def("IsActive", &CProfile::IsActive)
-                             .def("SetActive", &CProfile::SetActive)
+                             .def("SetActive", &SetProfileActive)
                              .def("SetSoundVolume", &CProfile::SetSoundVolume)
                              .def("GetSoundVolume", &CProfile::GetSoundVolume)
                              .def("SetMusicVolume", &CProfile::SetMusicVolume)

@@ -13,13 +13,12 @@
 
 #include "app/Console.h"
 #include "engine/kes.h"
-#include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "platform/Clipboard.h"
 #include "platform/GLDevice.h"
-#include "support/EngineAccess.h"
+#include "support/HeadlessEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -101,18 +100,14 @@ class ConsoleTest : public ::testing::Test {
     luatest::OpenTestLog();
     ASSERT_NE(luatest::FreshScriptState(), nullptr);
     luatest::RunLua(kConsoleScript);
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    testsupport::SetEngineProgramFolder(testsupport::TempDir());
-    kes->System_SetStateString(KES_LOGFILE, "app.log");
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateBool(KES_DONTSUSPEND, true);
-    kes->System_SetStateInt(KES_SCREENWIDTH, 1024);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, 768);
-    kes->System_SetStateFunc(KES_FRAMEFUNC, &FrameFunc);
-    kes->System_SetStateFunc(KES_RENDERFUNC, &RenderFunc);
-    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
+    HeadlessEngineOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.frameFunc = &FrameFunc;
+    options.renderFunc = &RenderFunc;
+    engine_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes = engine_.kes;
     RunFrame();  // the window's own start-up events
     CConsole::InstallScriptErrorHook();
     console = CConsole::GetInstance();
@@ -123,9 +118,7 @@ class ConsoleTest : public ::testing::Test {
     g_frame = nullptr;
     g_render = nullptr;
     CConsole::Destroy();
-    CResourceManager::GetInstance()->Clear();
-    DeleteAllFonts();
-    testsupport::ReleaseEngine();
+    engine_.Close();
     luatest::CloseTestLog();
   }
 
@@ -149,6 +142,7 @@ class ConsoleTest : public ::testing::Test {
     return lines;
   }
 
+  HeadlessEngine engine_;
   KES* kes = nullptr;
   CConsole* console = nullptr;
 };
@@ -380,7 +374,7 @@ TEST_F(ConsoleTest, DrawsTheBandTheGreenLinesAndTheWhitePrompt) {
   kes->Gfx_Clear(0xFF000000);
   console->Render(1);
   kes->Gfx_EndScene();
-  std::vector<uint32_t> px = testsupport::EngineDevice()->ReadPixels(0, 0, 1024, 768);
+  std::vector<uint32_t> px = engine_.Device()->ReadPixels(0, 0, 1024, 768);
   auto at = [&](int x, int y) { return px[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; };
 
   const float h = font.GetValue()->GetHeight();

@@ -7,6 +7,7 @@
 
 #include "app/MousePosition.h"
 #include "engine/kes.h"
+#include "support/HeadlessEngineFixture.h"
 
 namespace {
 
@@ -14,15 +15,12 @@ std::function<bool()> g_frame;
 bool FrameFunc() { return g_frame(); }
 
 TEST(MousePositionTest, SetThenGetThroughTheRunningEngine) {
-  KES* kes = kesCreate(KES_VERSION);
-  ASSERT_NE(kes, nullptr);
-  kes->System_SetStateBool(KES_WINDOWED, true);
-  kes->System_SetStateBool(KES_USESOUND, false);
-  kes->System_SetStateBool(KES_DONTSUSPEND, true);
-  kes->System_SetStateInt(KES_SCREENWIDTH, 64);
-  kes->System_SetStateInt(KES_SCREENHEIGHT, 48);
-  kes->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
-  ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
+  HeadlessEngine engine;
+  HeadlessEngineOptions options;
+  options.frameFunc = FrameFunc;
+  engine.OpenAndStart(options);
+  ASSERT_FALSE(HasFatalFailure());
+  KES* kes = engine.kes;
   std::vector<Point> seen;
   int frame = 0;
   g_frame = [&] {
@@ -32,7 +30,7 @@ TEST(MousePositionTest, SetThenGetThroughTheRunningEngine) {
   };
   ASSERT_TRUE(kes->System_Start());
   g_frame = nullptr;
-  kes->Release();
+  engine.Close();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], Point(30, 12));
   EXPECT_EQ(seen[1], seen[0]) << "the move shows after the engine dispatched it";

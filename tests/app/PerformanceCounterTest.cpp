@@ -12,14 +12,13 @@
 #include "app/OverlayDrawing.h"
 #include "app/PerformanceCounter.h"
 #include "engine/kes.h"
-#include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
-#include "support/EngineAccess.h"
+#include "support/HeadlessEngineFixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,21 +28,14 @@ constexpr uint32_t kGrey = 0xFF808080;
 class OverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    testsupport::SetEngineProgramFolder(testsupport::TempDir());
-    kes->System_SetStateString(KES_LOGFILE, "app.log");
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateInt(KES_SCREENWIDTH, 1024);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, 768);
-    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
+    HeadlessEngineOptions options;
+    options.width = 1024;
+    options.height = 768;
+    engine_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes = engine_.kes;
   }
-  void TearDown() override {
-    CResourceManager::GetInstance()->Clear();
-    DeleteAllFonts();
-    testsupport::ReleaseEngine();
-  }
+  void TearDown() override { engine_.Close(); }
 
   // Draws one frame over the background colour and reads it back.
   template <class F>
@@ -52,7 +44,7 @@ class OverlayTest : public ::testing::Test {
     kes->Gfx_Clear(background);
     draw();
     kes->Gfx_EndScene();
-    pixels = testsupport::EngineDevice()->ReadPixels(0, 0, 1024, 768);
+    pixels = engine_.Device()->ReadPixels(0, 0, 1024, 768);
   }
   uint32_t At(float x, float y) const { return pixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; }
   static int R(uint32_t c) { return int(c >> 16 & 0xFF); }
@@ -78,6 +70,7 @@ class OverlayTest : public ::testing::Test {
     return rows;
   }
 
+  HeadlessEngine engine_;
   KES* kes = nullptr;
   std::vector<uint32_t> pixels;
 };

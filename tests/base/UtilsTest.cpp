@@ -2,6 +2,7 @@
 
 #include <locale>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Utils.h"
@@ -159,6 +160,20 @@ TEST(TextHelpers, StringsEqualComparesThroughTheTerminator) {
   EXPECT_FALSE(StringsEqual("abc", "abcd"));
   EXPECT_FALSE(StringsEqual("abcd", "abc"));
   EXPECT_FALSE(StringsEqual("abc", "ABC"));
+}
+
+TEST(TextHelpers, ToCrLfPutsACarriageReturnBeforeEveryLineFeed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"no line end", "no line end"},
+      {"a\nb\n", "a\r\nb\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      // A line end that already has its CR gets another: the texts given
+      // are written with LF only.
+      {"a\r\n", "a\r\r\n"},
+      {std::string("a\0\nb", 4), std::string("a\0\r\nb", 5)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToCrLf(c.first), c.second) << testing::PrintToString(c.first);
 }
 
 TEST(TextHelpers, OpenUrlHandsTheTargetOverUnchanged) {

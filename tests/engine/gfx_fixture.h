@@ -9,7 +9,7 @@
 
 #include "engine/kes.h"
 #include "platform/GLDevice.h"
-#include "support/EngineAccess.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace gfxtest {
@@ -20,21 +20,18 @@ constexpr int kScreenH = 48;
 class GfxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    testsupport::SetEngineProgramFolder(testsupport::TempDir());
-    kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateBool(KES_ZBUFFER, zbuffer_);
-    kes->System_SetStateBool(KES_TEXTUREFILTER, false);
-    kes->System_SetStateInt(KES_SCREENWIDTH, kScreenW);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, kScreenH);
-    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
-    device = testsupport::EngineDevice();
+    HeadlessEngineOptions options;
+    options.width = kScreenW;
+    options.height = kScreenH;
+    options.zbuffer = zbuffer_;
+    options.textureFilter = false;
+    engine_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes = engine_.kes;
+    device = engine_.Device();
     ASSERT_NE(device, nullptr);
   }
-  void TearDown() override { testsupport::ReleaseEngine(); }
+  void TearDown() override { engine_.Close(); }
 
   // The back buffer's pixel (row 0 at the top), or a render target's.
   uint32_t Pixel(int x, int y, HTARGET target = 0) {
@@ -88,6 +85,7 @@ class GfxFixture : public ::testing::Test {
   std::string Error() { return kes->System_GetErrorMessage(); }
 
   bool zbuffer_ = false;
+  HeadlessEngineCore engine_;
   KES* kes = nullptr;
   plat::GLDevice* device = nullptr;
 };

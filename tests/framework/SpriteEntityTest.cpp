@@ -218,4 +218,63 @@ TEST_F(SpriteEntityTest, AnEmptyTextureNameGivesAOnePixelSpriteWithItsHotSpotAtT
   EXPECT_TRUE(e.OwnsSprite());
 }
 
+TEST_F(SpriteEntityTest, ASpriteFromATextureIsAnOwnedCopyOfThatRectangle) {
+  // Red on the left half of a 16 x 8 texture, green on the right.
+  std::vector<uint32_t> texels(16 * 8);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = (i % 16) < 8 ? 0xFFFF0000u : 0xFF00FF00u;
+  const HTEXTURE texture = MakeTexture(16, 8, texels);
+  kesSprite shared(0, 0, 0, 2, 2);
+  shared.SetColor(0xFF102030u);
+  auto* e = new SpriteExEntity;
+  e->SetSprite(&shared);
+  e->SetColorValue(0xFFFFFFFFu);
+  manager->AddEntity(e);
+  e->SetSpriteFromTexture(texture, 8, 0, 8, 8);
+  kesSprite* sprite = e->GetSprite();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_NE(sprite, &shared);
+  EXPECT_TRUE(e->OwnsSprite());
+  EXPECT_EQ(sprite->GetTexture(), texture);
+  float x, y, w, h;
+  sprite->GetTextureRect(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<float>{x, y, w, h}), (std::vector<float>{8, 0, 8, 8}));
+  EXPECT_EQ(sprite->GetHotX(), 0.0f);
+  EXPECT_EQ(e->GetColor(), 0xFFFFFFFFu) << "the copy's first-vertex colour";
+  EXPECT_EQ(shared.GetColor(0), 0xFF102030u) << "the shared sprite it replaced is left alone";
+  // Drawn with its corner at (10, 10): the green half only.
+  e->SetXY(10, 10);
+  Draw();
+  EXPECT_EQ(Rgb(10, 10), 0x00FF00u);
+  EXPECT_EQ(Rgb(17, 17), 0x00FF00u);
+  EXPECT_EQ(Rgb(18, 10), 0u);
+  // A second call frees the first copy (the sanitizer sees a leak if not).
+  e->SetSpriteFromTexture(texture, 0, 0, 4, 4);
+  e->GetSprite()->GetTextureRect(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<float>{x, y, w, h}), (std::vector<float>{0, 0, 4, 4}));
+  Draw();
+  EXPECT_EQ(Rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(Rgb(14, 10), 0u);
+}
+
+TEST_F(SpriteEntityTest, TheScriptSpriteTakesATextureByNameBesideTheSharedForm) {
+  const std::string file = testsupport::WriteTempFile("picture.tga", Tga(6, 4, 0xFF0000FFu));
+  engine->SetResourceManager(new kesResourceManager);
+  kesSprite shared(0, 0, 0, 2, 2);
+  SpriteExEntity e;
+  e.SetSprite(&shared);
+  EXPECT_FALSE(e.OwnsSprite());
+  e.SetSprite(file);
+  ASSERT_NE(e.GetSprite(), nullptr);
+  EXPECT_TRUE(e.OwnsSprite());
+  EXPECT_NE(e.GetSprite()->GetTexture(), 0u);
+  EXPECT_EQ(e.GetSprite()->GetWidth(), 6.0f);
+  EXPECT_EQ(e.GetSprite()->GetHotX(), 3.0f);
+  EXPECT_EQ(e.GetSprite()->GetHotY(), 2.0f);
+  e.SetSprite(std::string());
+  ASSERT_NE(e.GetSprite(), nullptr);
+  EXPECT_EQ(e.GetSprite()->GetTexture(), 0u);
+  EXPECT_EQ(e.GetSprite()->GetWidth(), 1.0f);
+  EXPECT_EQ(e.GetSprite()->GetHotX(), 0.0f);
+}
+
 }  // namespace

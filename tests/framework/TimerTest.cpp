@@ -173,7 +173,7 @@ TEST(TimerTest, AFinishedActionGoesOnceNothingHoldsIt) {
   Timer timer;
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> heldWatch = token, freeWatch;
-  CountedPtr<IAction> held = timer.Add(0.0f, [token] {});
+  CPointer<IAction> held = timer.Add(0.0f, [token] {});
   {
     auto other = std::make_shared<int>(0);
     freeWatch = other;
@@ -195,7 +195,7 @@ TEST(TimerTest, AFinishedActionGoesOnceNothingHoldsIt) {
 TEST(TimerTest, EveryActionGoesWithItsTimerAndAHeldOneOutlivesItInert) {
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> watch = token;
-  CountedPtr<IAction> held;
+  CPointer<IAction> held;
   {
     Timer timer;
     timer.Add([token] {}, 0.0f, "endless", false, 0.0f, -8.0f, false);

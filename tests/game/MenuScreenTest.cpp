@@ -84,7 +84,7 @@ TEST_P(MenuPlayTest, PlayStartsTheLevelOnlyForACurrentPlayer) {
   for (const std::string& name : c.players) Profiles()->AddNewProfile(name);
   if (*c.current) {
     Profiles()->SetCurrentProfile(c.current);
-    CountedPtr<CProfile> profile = Profiles()->GetCurrentProfile();
+    CPointer<CProfile> profile = Profiles()->GetCurrentProfile();
     profile->SetLastLevelName(c.lastLevel);
     profile->SetLastLevelStateDump("state;", "objects", "tasks");
   }
@@ -93,7 +93,7 @@ TEST_P(MenuPlayTest, PlayStartsTheLevelOnlyForACurrentPlayer) {
   EXPECT_EQ(Calls(), c.calls);
   EXPECT_EQ(menu->IsClosing(), c.closing);
   EXPECT_EQ(Top(), c.top);
-  if (CountedPtr<CProfile> profile = Profiles()->GetCurrentProfile()) {
+  if (CPointer<CProfile> profile = Profiles()->GetCurrentProfile()) {
     EXPECT_EQ(profile->GetLastLevelName(), c.lastLevelAfter);
     EXPECT_EQ(profile->GetLastLevelStateDump(false), c.dumpAfter);
   }

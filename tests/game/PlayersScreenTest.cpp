@@ -111,7 +111,7 @@ TEST_P(PlayersScreenTest, FollowsThePlayersRules) {
     }
   }
   EXPECT_EQ(Profiles()->GetProfileNames(), c.playersAfter);
-  CountedPtr<CProfile> current = Profiles()->GetCurrentProfile();
+  CPointer<CProfile> current = Profiles()->GetCurrentProfile();
   EXPECT_EQ(current ? current->GetName() : "", c.currentAfter);
   const OrvexFramework::CListboxEntity* list = screen->GetList();
   std::vector<std::string> items;

@@ -92,11 +92,11 @@ TEST_F(SaveFile, OneActiveProfileIsWrittenByteForByte) {
 
 TEST_F(SaveFile, TwoProfilesWithADumpAreWrittenByteForByte) {
   MakeAlice();
-  CountedPtr<CProfile> alice = Profiles()->GetProfile("Alice");
+  CPointer<CProfile> alice = Profiles()->GetProfile("Alice");
   alice->SetLastLevelName("L03");
   alice->SetLastLevelStateDump("obj1=1;obj2=0;it's", "task=2;\nnext", "");
   ASSERT_TRUE(Profiles()->AddNewProfile("Bob"));
-  CountedPtr<CProfile> bob = Profiles()->GetProfile("Bob");
+  CPointer<CProfile> bob = Profiles()->GetProfile("Bob");
   bob->SetSoundVolume(1.0f);
   bob->SetMusicVolume(0.4f);
   bob->SetFullScreenModeEnabled(true);
@@ -149,14 +149,14 @@ TEST_P(LineEnds, TheSavedProfilesComeBack) {
   audio->SetSoundVolume(0.1f);
   EXPECT_TRUE(Profiles()->LoadProfiles());
   EXPECT_EQ(Profiles()->GetProfileNames(), (std::vector<std::string>{"Alice", "Bob"}));
-  const CountedPtr<CProfile> alice = Profiles()->GetCurrentProfile();
+  const CPointer<CProfile> alice = Profiles()->GetCurrentProfile();
   ASSERT_TRUE(alice);
   EXPECT_EQ(alice->GetName(), "Alice");
   EXPECT_FLOAT_EQ(alice->GetSoundVolume(), 0.75f);
   EXPECT_FLOAT_EQ(audio->GetSoundVolume(), 0.75f);  // applied as it became current
   EXPECT_EQ(alice->GetLastLevelName(), "L03");
   EXPECT_EQ(alice->GetLastLevelStateDump(false), "obj1=1;\nobj2=0;\nit'stask=2;\n\nnext");
-  const CountedPtr<CProfile> bob = Profiles()->GetProfile("Bob");
+  const CPointer<CProfile> bob = Profiles()->GetProfile("Bob");
   EXPECT_FLOAT_EQ(bob->GetSoundVolume(), 1.0f);
   EXPECT_FLOAT_EQ(bob->GetMusicVolume(), 0.4f);
   EXPECT_TRUE(bob->IsFullScreenModeEnabled());
@@ -186,7 +186,7 @@ class EndBytes : public SaveFile, public ::testing::WithParamInterface<EndByteCa
 // A level name is varied until the file's checksum is the byte wanted.
 TEST_P(EndBytes, AFileEndingInAnyChecksumByteLoads) {
   MakeAlice();
-  CountedPtr<CProfile> alice = Profiles()->GetProfile("Alice");
+  CPointer<CProfile> alice = Profiles()->GetProfile("Alice");
   static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   bool found = false;
   std::string level;
@@ -271,7 +271,7 @@ TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
   const std::vector<std::string> names = {"O'Brien", "back\\slash", "two\nlines", "car\rriage",
                                           std::string("nul\0" "7", 5), "--]]"};
   for (const std::string& name : names) ASSERT_TRUE(Profiles()->AddNewProfile(name));
-  CountedPtr<CProfile> first = Profiles()->GetProfile(names[0]);
+  CPointer<CProfile> first = Profiles()->GetProfile(names[0]);
   first->SetLastLevelName("level 'one'\\\r\n");
   const std::string part1 = "a;b\\;c'd\re\nf" + Repeat(";", 70) + "end";
   first->SetLastLevelStateDump(part1, "\\", "'");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/kes.h"
 #include "platform/Files.h"
 #include "support/GameManagerTestSupport.h"
+#include "support/HeadlessEngineFixture.h"
 
 namespace {
 
@@ -34,22 +34,23 @@ void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
 class CaptureAtCreation : public PlayerProfiles, public ::testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
-  KES* kes = kesCreate(KES_VERSION);
-  ASSERT_NE(kes, nullptr);
-  engine.SetKES(kes);  // the game reads the display mode through the engine front
-  kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
+  HeadlessEngine headless;
+  headless.Open();
+  ASSERT_FALSE(HasFatalFailure());
+  headless.kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
+  engine.SetKES(headless.kes);  // the game reads the display mode through the engine front
   audio->SetSoundVolume(0.7f);
   audio->SetMusicVolume(0.25f, false);
   Profiles()->SetCustomCursorFlag(GetParam().customCursor);
   ASSERT_TRUE(Profiles()->AddNewProfile("Ann"));
-  const CountedPtr<CProfile> ann = Profiles()->GetProfile("Ann");
+  const CPointer<CProfile> ann = Profiles()->GetProfile("Ann");
   EXPECT_FLOAT_EQ(ann->GetSoundVolume(), 0.7f);
   EXPECT_FLOAT_EQ(ann->GetMusicVolume(), 0.25f);
   EXPECT_EQ(ann->IsFullScreenModeEnabled(), !GetParam().windowed);
   EXPECT_EQ(ann->IsCustomCursorEnabled(), GetParam().customCursor);
   EXPECT_FALSE(ann->IsActive());
   engine.SetKES(nullptr);
-  kes->Release();
+  headless.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, CaptureAtCreation,

@@ -183,7 +183,7 @@ Seen Look() {
   seen.top = TopKind();
   seen.topAlone = TopAloneAndOpaque();
   seen.topOpaque = TopOpaque();
-  if (CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile())
+  if (CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile())
     seen.player = profile->GetName();
   seen.lineWidth = DrawnLineWidth();
   seen.loadText = LoadScreenText();

@@ -26,7 +26,7 @@
 #include "framework/GUIEntity.h"
 #include "platform/Audio.h"
 #include "platform/GLDevice.h"
-#include "support/EngineAccess.h"
+#include "support/HeadlessEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -61,27 +61,22 @@ class ControlFixture : public ::testing::Test {
   void SetUp() override {
     luatest::OpenTestLog();
     m_liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    testsupport::SetEngineProgramFolder(testsupport::TempDir());
-    kes->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateBool(KES_ZBUFFER, false);
-    kes->System_SetStateBool(KES_TEXTUREFILTER, false);
-    kes->System_SetStateInt(KES_SCREENWIDTH, kScreenW);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, kScreenH);
-    kes->System_SetStateBool(KES_DONTSUSPEND, true);
-    kes->System_SetStateFunc(KES_FRAMEFUNC, &ControlFixture::FrameFunc);
-    ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage();
-    device = testsupport::EngineDevice();
+    HeadlessEngineOptions options;
+    options.width = kScreenW;
+    options.height = kScreenH;
+    options.zbuffer = false;
+    options.textureFilter = false;
+    options.frameFunc = &ControlFixture::FrameFunc;
+    headless_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes = headless_.kes;
+    device = headless_.Device();
     engine = std::make_unique<ControlEngine>(kes);
     manager = engine->GetEntityManager();
   }
   void TearDown() override {
     engine.reset();  // every entity, the managers, the fonts, the engine
-    DeleteAllFonts();
-    testsupport::ReleaseEngine();
+    headless_.Close();
     Frame() = nullptr;
     luatest::CloseTestLog();
     EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), m_liveAtStart) << "entities left alive";
@@ -134,6 +129,7 @@ class ControlFixture : public ::testing::Test {
     return px.empty() ? 0xDEADBEEFu : px[0] & 0xFFFFFFu;
   }
 
+  HeadlessEngine headless_;
   KES* kes = nullptr;
   plat::GLDevice* device = nullptr;
   std::unique_ptr<ControlEngine> engine;

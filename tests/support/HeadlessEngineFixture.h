@@ -1,7 +1,9 @@
-// A fixture for framework tests that need the engine object: its program
-// folder, engine log ("app.log") and HTML log ("Log.html") lie in the
-// test's own folder; Start() also opens the headless device for textures.
-// The framework's process-wide caches are emptied after each test.
+// The headless engine of the tests above the engine: HeadlessEngine makes
+// and ends it with the options a test needs (HeadlessEngine.h);
+// HeadlessEngineFixture is the gtest fixture over it for framework tests,
+// with the HTML log ("Log.html") in the test's folder too; its Start()
+// opens the headless device for textures. The framework's process-wide
+// caches are emptied after each test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/kes.h"
-#include "engine/kes.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
 #include "framework/base/HtmlLog.h"
-#include "platform/GLDevice.h"
-#include "support/EngineAccess.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 // Lines of the engine log.
@@ -73,31 +72,16 @@ inline std::string Tga(int width, int height, uint32_t argb = 0xFF336699u) {
   return data;
 }
 
-// The engine object of one test and the framework caches that depend on it.
-class HeadlessEngine {
+// The engine object of one test above the engine and the framework caches
+// that depend on it.
+class HeadlessEngine : public HeadlessEngineCore {
  public:
-  // Makes the engine with its folders in the test's folder.
-  void Open() {
-    kes = kesCreate(KES_VERSION);
-    ASSERT_NE(kes, nullptr);
-    testsupport::SetEngineProgramFolder(testsupport::TempDir());
-    kes->System_SetStateString(KES_LOGFILE, "app.log");
-    kes->System_SetStateBool(KES_USESOUND, false);
-    kes->System_SetStateBool(KES_WINDOWED, true);
-    kes->System_SetStateInt(KES_SCREENWIDTH, 64);
-    kes->System_SetStateInt(KES_SCREENHEIGHT, 48);
-  }
-  // Opens the headless device (needed for textures).
-  void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
   // Empties the caches (what they hold belongs to this engine) and ends it.
   void Close() {
     CResourceManager::GetInstance()->Clear();
     DeleteAllFonts();
-    testsupport::ReleaseEngine();
-    kes = nullptr;
+    HeadlessEngineCore::Close();
   }
-
-  KES* kes = nullptr;
 };
 
 class HeadlessEngineFixture : public ::testing::Test {

@@ -116,7 +116,7 @@ inline std::string WithoutLineFeeds(const std::string& text) {
 }
 
 // The current profile; "Tester" is made and chosen when there is none.
-inline CountedPtr<CProfile> CurrentProfile() {
+inline CPointer<CProfile> CurrentProfile() {
   CProfileManager* profiles = CProfileManager::GetInstance();
   if (!profiles->GetCurrentProfile()) {
     profiles->AddNewProfile("Tester");

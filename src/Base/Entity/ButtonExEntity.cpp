@@ -1,13 +1,8 @@
 #include "src/Base/Entity/ButtonExEntity.h"
 
-#include <cmath>
-
-#include "engine/kes.h"
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
-#include "engine/kesVector.h"
-#include "framework/ButtonListener.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
@@ -15,26 +10,16 @@
 #include "framework/StringManager.h"
 #include "framework/TextEntity.h"
 #include "framework/base/Utils.h"
-#include "framework/script/ScriptManager.h"
 
 using OrvexFramework::CButtonListener;
 using OrvexFramework::CEngine;
 using OrvexFramework::CEntity;
-using OrvexFramework::CSpriteEntity;
 
 namespace {
-
-constexpr float kHandCursorZ = 100000.0f;
-constexpr float kHandCursorLayer = 1000000.0f;
 
 EntityManager* ManagerOf(const CEntity& entity) {
   CEngine* engine = entity.GetEngine();
   return engine ? engine->GetEntityManager() : nullptr;
-}
-
-kesResourceManager* ResourcesOf(const CEntity& entity) {
-  CEngine* engine = entity.GetEngine();
-  return engine ? engine->GetResourceManager() : nullptr;
 }
 
 void AddToManager(const CEntity& owner, CEntity* entity) {
@@ -58,129 +43,6 @@ std::string EngineText(const CEntity& entity, const std::string& key) {
 
 }  // namespace
 
-bool ButtonTexelHit(const CEntity& entity, const kesSprite* sprite, float x, float y) {
-  if (!sprite || !sprite->GetTexture()) return false;
-  CEngine* engine = entity.GetEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (!kes) return false;
-  const float scaleX = entity.GetScrScaleX();
-  const float scaleY = entity.GetScrScaleY();
-  // A picture of no width or height covers no texel; dividing by its scale
-  // would give infinities.
-  if (scaleX == 0.0f || scaleY == 0.0f) return false;
-  kesVector local(x - entity.GetScrX(), y - entity.GetScrY());
-  local.Rotate(-entity.GetScrAngle());
-  const double px = double(local.x) / double(scaleX) + double(sprite->GetHotX());
-  const double py = double(local.y) / double(scaleY) + double(sprite->GetHotY());
-  float tx = 0, ty = 0, tw = 0, th = 0;
-  sprite->GetTextureRect(&tx, &ty, &tw, &th);
-  const long long rectW = static_cast<long long>(tw);
-  const long long rectH = static_cast<long long>(th);
-  // Compared before converting, so no infinity, NaN or huge value becomes
-  // an integer. Truncation toward zero keeps points just left of or above
-  // the rectangle (between -1 and 0) in its first column or row.
-  if (!(px > -1.0 && py > -1.0 && px < double(rectW) && py < double(rectH))) return false;
-  const long long u = static_cast<long long>(px);
-  const long long v = static_cast<long long>(py);
-  const long long texelX = static_cast<long long>(tx) + u;
-  const long long texelY = static_cast<long long>(ty) + v;
-  if (texelX < 0 || texelY < 0 || texelX >= kes->Texture_GetWidth(sprite->GetTexture(), false) ||
-      texelY >= kes->Texture_GetHeight(sprite->GetTexture(), false))
-    return false;  // outside the texture: transparent
-  const HTEXTURE texture = sprite->GetTexture();
-  const uint32_t* texel = kes->Texture_Lock(texture, true, int(texelX), int(texelY), 1, 1);
-  if (!texel) return false;
-  const bool hit = (*texel >> 24) != 0;
-  kes->Texture_Unlock(texture);
-  return hit;
-}
-
-bool IsChildOf(const CEntity& entity, const CEntity* child) {
-  if (!child) return false;
-  for (const CEntity* c : entity.GetChildren())
-    if (c == child) return true;
-  return false;
-}
-
-CSpriteEntity* MakeButtonHandCursor(CEntity& button) {
-  auto* cursor = new CSpriteEntity;
-  cursor->AttachTo(&button);
-  cursor->SetName(button.GetName() + "_Button_HandCursor");
-  kesResourceManager* resources = ResourcesOf(button);
-  cursor->SetSprite(resources ? resources->GetSprite("HandCursor") : nullptr);
-  cursor->SetVisible(false);
-  cursor->SetZ(kHandCursorZ);
-  cursor->SetLayer(kHandCursorLayer);
-  AddToManager(button, cursor);
-  return cursor;
-}
-
-void FollowMouse(CEntity& button, CSpriteEntity* cursor) {
-  if (!IsChildOf(button, cursor)) return;
-  CEngine* engine = button.GetEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (!kes) return;
-  float mx = 0, my = 0;
-  kes->Input_GetMousePos(&mx, &my);
-  cursor->SetXY(mx, my);
-  cursor->OnPositionChanged();
-}
-
-// ---- Callbacks ----
-
-void ButtonCallbacks::SetOnMouseDown(const std::string& functionName) {
-  m_onDown = BindScriptFunctionCall(functionName);
-}
-
-void ButtonCallbacks::ClearCallbacks() {
-  m_onDown = nullptr;
-  m_onUp = nullptr;
-  m_onEnter = nullptr;
-  m_onLeave = nullptr;
-}
-
-namespace {
-
-// Runs a copy: the callback may replace itself (a script function that
-// binds another one) while it runs.
-void Run(const ButtonCallbacks::Callback& callback) {
-  if (!callback) return;
-  const ButtonCallbacks::Callback copy = callback;
-  copy();
-}
-
-}  // namespace
-
-void ButtonCallbacks::ReportHover(const std::string& name, bool over) {
-  if (over) {
-    if (m_listener) m_listener->ButtonMouseOver(name);
-    Run(m_onEnter);
-  } else {
-    if (m_listener) m_listener->ButtonMouseOut(name);
-    Run(m_onLeave);
-  }
-}
-
-void ButtonCallbacks::ReportButton(const std::string& name, bool down) {
-  if (down) {
-    if (m_listener) m_listener->ButtonPress(name);
-    Run(m_onDown);
-  } else {
-    if (m_listener) m_listener->ButtonRelease(name);
-    Run(m_onUp);
-  }
-}
-
-// ---- ButtonExEntity ----
-
-void ButtonExEntity::SetDefaults(CButtonListener* listener) {
-  m_localRect = kesRect(0, 0, 0, 0);
-  m_listener = listener;
-  SetXY(0.0f, 0.0f);
-  OnPositionChanged();
-  SetZ(1.0f);
-}
-
 void ButtonExEntity::MakeCaption() {
   m_caption = new TextEntity("", nullptr);
   m_caption->SetName(GetName() + "_Button_Caption");
@@ -190,12 +52,10 @@ void ButtonExEntity::MakeCaption() {
   AddToManager(*this, m_caption);
 }
 
-void ButtonExEntity::MakeHandCursor() { m_handCursor = MakeButtonHandCursor(*this); }
-
 ButtonExEntity::ButtonExEntity(const std::string& up, const std::string& over, const std::string& down,
-                               const std::string& name, CButtonListener* listener) {
+                               const std::string& name, CButtonListener* listener)
+    : ButtonEntityBase(listener) {
   SetName(name);
-  SetDefaults(listener);
   if (!up.empty()) SetSpriteUp(up);
   if (!over.empty()) SetSpriteOver(over);
   if (!down.empty()) SetSpriteDown(down);
@@ -204,8 +64,8 @@ ButtonExEntity::ButtonExEntity(const std::string& up, const std::string& over, c
   AddToManager(*this, this);
 }
 
-ButtonExEntity::ButtonExEntity(const XMLDocument::XMLElement& element, CButtonListener* listener) {
-  SetDefaults(listener);
+ButtonExEntity::ButtonExEntity(const XMLDocument::XMLElement& element, CButtonListener* listener)
+    : ButtonEntityBase(listener) {
   for (const XMLDocument::AttributePtr& attribute : element.GetAttributes()) {
     const std::string& key = attribute->GetName();
     const std::string& value = attribute->GetText();
@@ -237,7 +97,7 @@ ButtonExEntity::ButtonExEntity(const XMLDocument::XMLElement& element, CButtonLi
       const float w = FloatAttribute(*child, "w");
       const float h = FloatAttribute(*child, "h");
       SetRect(x, y, w, h);
-      CGUIEntity::SetRect(GetScrX() + x, GetScrY() + y, w, h);
+      SetScreenRect(x, y, w, h);
     } else if (child->GetName() == "caption") {
       for (const XMLDocument::AttributePtr& attribute : child->GetAttributes()) {
         const std::string& key = attribute->GetName();
@@ -261,10 +121,11 @@ ButtonExEntity::ButtonExEntity(const XMLDocument::XMLElement& element, CButtonLi
   AddToManager(*this, this);
 }
 
-ButtonExEntity::~ButtonExEntity() { ClearCallbacks(); }
+ButtonExEntity::~ButtonExEntity() = default;
 
 kesSprite* ButtonExEntity::ResourceSprite(const std::string& name) const {
-  kesResourceManager* resources = ResourcesOf(*this);
+  CEngine* engine = GetEngine();
+  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
   return resources && !name.empty() ? resources->GetSprite(name.c_str()) : nullptr;
 }
 
@@ -272,57 +133,12 @@ void ButtonExEntity::SetSpriteUp(const std::string& name) { m_up = ResourceSprit
 void ButtonExEntity::SetSpriteOver(const std::string& name) { m_over = ResourceSprite(name); }
 void ButtonExEntity::SetSpriteDown(const std::string& name) { m_down = ResourceSprite(name); }
 
-void ButtonExEntity::SetRect(float x, float y, float w, float h) { m_localRect = kesRect(x, y, x + w, y + h); }
-
 TextEntity* ButtonExEntity::GetCaption() const { return IsChildOf(*this, m_caption) ? m_caption : nullptr; }
-
-CSpriteEntity* ButtonExEntity::GetHandCursor() const {
-  return IsChildOf(*this, m_handCursor) ? m_handCursor : nullptr;
-}
-
-void ButtonExEntity::Update(float dt) {
-  CGUIEntity::SetRect(GetScrX() + m_localRect.x1, GetScrY() + m_localRect.y1, m_localRect.x2 - m_localRect.x1,
-                      m_localRect.y2 - m_localRect.y1);
-  if (IsPaused()) return;
-  CGUIEntity::Update(dt);
-  CEngine* engine = GetEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (m_hotKey != 0 && kes && kes->Input_KeyDown(m_hotKey)) OnLeftButton(true);
-  FollowMouse(*this, m_handCursor);
-}
 
 void ButtonExEntity::Render() {
   if (!m_up || !m_over || !m_down) return;
-  m_current = m_pressed ? m_down : (m_hoverLook ? m_over : m_up);
+  m_current = IsPressed() ? m_down : (IsHoverLook() ? m_over : m_up);
   // The colour stays on the shared sprite.
   m_current->SetColor(OrvexFramework::DrawColor(0xFFFFFFFFu, GetScrOpacity()));
   m_current->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), GetScrScaleX(), GetScrScaleY());
-}
-
-void ButtonExEntity::Stop() { m_paused = true; }
-
-void ButtonExEntity::Go() {
-  m_paused = false;
-  m_pressed = false;
-}
-
-void ButtonExEntity::OnDeactivate() {
-  if (CSpriteEntity* cursor = GetHandCursor()) cursor->SetVisible(false);
-}
-
-void ButtonExEntity::OnMouseOver(bool over) {
-  if (IsPaused()) return;
-  m_hoverLook = over;
-  ReportHover(GetName(), over);
-}
-
-void ButtonExEntity::OnLeftButton(bool down) {
-  if (IsPaused()) return;
-  m_pressed = down;
-  ReportButton(GetName(), down);
-}
-
-bool ButtonExEntity::TestPoint(float x, float y) {
-  if (IsPaused() || !m_current || m_localRect.x1 != m_localRect.x2) return CGUIEntity::TestPoint(x, y);
-  return ButtonTexelHit(*this, m_current, x, y);
 }

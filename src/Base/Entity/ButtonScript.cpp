@@ -18,6 +18,24 @@ namespace {
 using OrvexFramework::CButtonListener;
 using OrvexFramework::CEntity;
 
+template <class Button>
+using ButtonClass = OrvexFramework::ScriptEntityClass<Button>;
+
+// The methods both buttons offer. The binding reaches them through each
+// registered class: the shared base has no script class of its own.
+template <class Button>
+void SetRect(Button& b, float x, float y, float w, float h) {
+  b.SetRect(x, y, w, h);
+}
+template <class Button>
+void SetOnMouseDown(Button& b, const std::string& name) {
+  b.SetOnMouseDown(name);
+}
+template <class Button>
+void DefineButtonMethods(ButtonClass<Button>& c) {
+  c.def("SetRect", &SetRect<Button>).def("SetOnMouseDown", &SetOnMouseDown<Button>);
+}
+
 ButtonExEntity* CreateButton(const std::string& up, const std::string& over, const std::string& down,
                              const std::string& name, CButtonListener* listener) {
   return new ButtonExEntity(up, over, down, name, listener);
@@ -28,41 +46,23 @@ ButtonAnimEntity* CreateAnimButton(const std::string& animation, const std::stri
   return new ButtonAnimEntity(animation, name, listener);
 }
 
-void ExSetRect(ButtonExEntity& b, float x, float y, float w, float h) { b.SetRect(x, y, w, h); }
-TextEntity* GetCaption(const ButtonExEntity& b) { return b.GetCaption(); }
-void ExSetOnMouseDown(ButtonExEntity& b, const std::string& name) { b.SetOnMouseDown(name); }
-
-void AnimSetRect(ButtonAnimEntity& b, float x, float y, float w, float h) { b.SetRect(x, y, w, h); }
-AnimExEntity* GetAnimation(const ButtonAnimEntity& b) { return b.GetAnimation(); }
-void AnimSetOnMouseDown(ButtonAnimEntity& b, const std::string& name) { b.SetOnMouseDown(name); }
-
 }  // namespace
 
 bool RegisterButtonAnimEntity(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  using OrvexFramework::ScriptEntityHolder;
-  luabind::module(L)[
-      class_<ButtonAnimEntity, bases<CEntity>, ScriptEntityHolder<ButtonAnimEntity>>("ButtonAnimEntity")
-          .def(luabind::constructor<const std::string&, const std::string&, CButtonListener*>())
-          .def("SetRect", &AnimSetRect)
-          .def("GetAnimation", &GetAnimation)
-          .def("SetOnMouseDown", &AnimSetOnMouseDown),
-      luabind::def("CreateAnimButton", &CreateAnimButton)];
+  ButtonClass<ButtonAnimEntity> c("ButtonAnimEntity");
+  c.def(luabind::constructor<const std::string&, const std::string&, CButtonListener*>())
+      .def("GetAnimation", &ButtonAnimEntity::GetAnimation);
+  DefineButtonMethods(c);
+  luabind::module(L)[c, luabind::def("CreateAnimButton", &CreateAnimButton)];
   return true;
 }
 
 bool RegisterButtonExEntity(lua_State* L) {
-  using luabind::bases;
-  using luabind::class_;
-  using OrvexFramework::ScriptEntityHolder;
-  luabind::module(L)[
-      class_<ButtonExEntity, bases<CEntity>, ScriptEntityHolder<ButtonExEntity>>("ButtonExEntity")
-          .def(luabind::constructor<const std::string&, const std::string&, const std::string&,
-                                    const std::string&, CButtonListener*>())
-          .def("SetRect", &ExSetRect)
-          .def("GetCaption", &GetCaption)
-          .def("SetOnMouseDown", &ExSetOnMouseDown),
-      luabind::def("CreateButton", &CreateButton)];
+  ButtonClass<ButtonExEntity> c("ButtonExEntity");
+  c.def(luabind::constructor<const std::string&, const std::string&, const std::string&, const std::string&,
+                             CButtonListener*>())
+      .def("GetCaption", &ButtonExEntity::GetCaption);
+  DefineButtonMethods(c);
+  luabind::module(L)[c, luabind::def("CreateButton", &CreateButton)];
   return true;
 }

@@ -187,7 +187,7 @@ void CComicsManager::EndComic() {
 }
 
 void CComicsManager::Record(const char* method, CComicAction* action) {
-  const CountedPtr<CComicAction> held(action);
+  const CPointer<CComicAction> held(action);
   if (!m_recording) {
     // An action has no time of its own; outside a scene it has no place
     // in one either, so the time shown is 0.
@@ -259,7 +259,7 @@ bool CComicsManager::UpdateCurrentComic() {
   if (m_cursor >= scene.size()) return false;
   bool blocking = false;
   while (!blocking && m_cursor < scene.size()) {
-    const CountedPtr<CComicAction>& action = scene[m_cursor];
+    const CPointer<CComicAction>& action = scene[m_cursor];
     action->Execute(this);
     blocking = action->IsBlocking();
     ++m_cursor;

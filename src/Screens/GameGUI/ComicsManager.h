@@ -137,7 +137,7 @@ class CComicsManager : public IComicExecutor {
 
  private:
   class CWeakAttachingNode;
-  using Scene = std::vector<CountedPtr<CComicAction>>;
+  using Scene = std::vector<CPointer<CComicAction>>;
 
   CComicsManager() = default;
   ~CComicsManager() override;

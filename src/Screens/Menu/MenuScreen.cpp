@@ -62,7 +62,7 @@ void CMenuScreen::ButtonPress(const std::string& name) {
   CProfileManager* profiles = CProfileManager::GetInstance();
   if (name == "Play") {
     if (!profiles->HasProfiles()) return;
-    CountedPtr<CProfile> profile = profiles->GetCurrentProfile();
+    CPointer<CProfile> profile = profiles->GetCurrentProfile();
     // Players but none chosen: the player chooses first, instead of a
     // level starting for nobody.
     if (!profile) {
@@ -103,7 +103,7 @@ void CMenuScreen::OnInput(const std::string& id, const std::string& value) {
 
 void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {
   if (id != kContinueId) return;
-  CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
+  CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (!profile) return;
   if (!continueLevel) {
     profile->SetLastLevelName("");

@@ -81,7 +81,7 @@ void OptionsScreen2::ReadScriptSettings() {
 void OptionsScreen2::ApplyChangedSettings() {
   AudioManager* audio = Audio();
   OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
-  CountedPtr<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
+  CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (audio && m_settings.sound != audio->GetSoundVolume()) {
     audio->SetSoundVolume(m_settings.sound);
     if (profile) profile->SetSoundVolume(m_settings.sound);

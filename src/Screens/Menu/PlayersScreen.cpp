@@ -38,7 +38,7 @@ PlayersScreen::PlayersScreen(const std::string& name, OrvexFramework::CQuestionL
   m_list->SetSelectionColor(kSelectionColor);
   CProfileManager* profiles = CProfileManager::GetInstance();
   for (const std::string& profileName : profiles->GetProfileNames()) m_list->AddItem(profileName, 0);
-  if (CountedPtr<CProfile> current = profiles->GetCurrentProfile())
+  if (CPointer<CProfile> current = profiles->GetCurrentProfile())
     m_list->SetSelectedIndex(m_list->FindItem(current->GetName()));
   if (EntityManager* manager = GetManager()) manager->AddEntity(m_list);
   if (m_mandatory) ButtonPress("MSG_NEW_PLAYER");

@@ -35,11 +35,11 @@ IAction* Timer::Append(IAction* action) {
 
 void Timer::Remove(const IAction* action) {
   auto entry = std::find_if(m_actions.begin(), m_actions.end(),
-                            [action](const CountedPtr<IAction>& held) { return held.Get() == action; });
+                            [action](const CPointer<IAction>& held) { return held.Get() == action; });
   if (entry == m_actions.end()) return;
   // The entry is taken out of the list before the reference goes, so an
   // action's destructor never sees a half-changed list.
-  CountedPtr<IAction> held = std::move(*entry);
+  CPointer<IAction> held = std::move(*entry);
   m_actions.erase(entry);
 }
 
@@ -47,13 +47,13 @@ void Timer::Update(float dt) {
   // The pass works on its own counted copy: callbacks may add and remove
   // actions, clear this timer or even destroy it, so nothing of the timer
   // is touched once the pass has begun.
-  const std::vector<CountedPtr<IAction>> pass = m_actions;
-  for (const CountedPtr<IAction>& action : pass) action->Update(dt);
+  const std::vector<CPointer<IAction>> pass = m_actions;
+  for (const CPointer<IAction>& action : pass) action->Update(dt);
 }
 
 void Timer::Clear() {
   while (!m_actions.empty()) {
-    CountedPtr<IAction> first = m_actions.front();
+    CPointer<IAction> first = m_actions.front();
     first->Finish();
     // An entry whose finish was already spent is taken out directly.
     if (!m_actions.empty() && m_actions.front() == first) m_actions.erase(m_actions.begin());

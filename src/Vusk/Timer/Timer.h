@@ -5,7 +5,7 @@
 // The timer's list holds counted references, and so does the copy a pass
 // works on: a finished action goes once nothing holds it, and every action
 // goes at the latest with its timer. A caller that wants an action after it
-// finished keeps a CountedPtr to it.
+// finished keeps a CPointer to it.
 #pragma once
 #include <functional>
 #include <string>
@@ -46,5 +46,5 @@ class Timer {
   IAction* Append(IAction* action);
   void Remove(const IAction* action);
 
-  std::vector<CountedPtr<IAction>> m_actions;
+  std::vector<CPointer<IAction>> m_actions;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/kes.h"
+#include "support/HeadlessEngine.h"
 
 namespace {
 
@@ -14,8 +15,12 @@ constexpr uint32_t kTopSeed = 0xC1F9F585u;
 
 class RandomTest : public ::testing::Test {
  protected:
-  void SetUp() override { kes_ = kesCreate(KES_VERSION); }
-  void TearDown() override { kes_->Release(); }
+  void SetUp() override {
+    engine_.Open();
+    kes_ = engine_.kes;
+  }
+  void TearDown() override { engine_.Drop(); }
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/KES_Impl.h"
 #include "engine/ResourcePack.h"
 #include "engine/kes.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -277,12 +278,11 @@ namespace {
 class EngineResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
-    KES_Impl::_Instance()->m_appPath = testsupport::TempDir();
-    kes_->System_SetStateString(KES_LOGFILE, "app.log");
+    engine_.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    kes_ = engine_.kes;
   }
-  void TearDown() override { kes_->Release(); }
+  void TearDown() override { engine_.Drop(); }
 
   std::string Load(const char* name, bool* ok = nullptr) {
     uint32_t size = 12345;
@@ -297,6 +297,7 @@ class EngineResourceTest : public ::testing::Test {
   }
   std::string Log() { return testsupport::ReadFile(testsupport::TempDir() + "app.log"); }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/IniFile.h"
 #include "engine/kes.h"
 #include "platform/Files.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -192,19 +193,21 @@ namespace {
 class EngineIniTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
+    engine_.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    kes_ = engine_.kes;
     path_ = testsupport::TempDir() + "app.ini";
   }
   void TearDown() override {
     kes_->System_SetStateString(KES_INIFILE, nullptr);
-    kes_->Release();
+    engine_.Drop();
   }
   void UseIni(const std::string& text) {
     testsupport::WriteTempFile("app.ini", text);
     kes_->System_SetStateString(KES_INIFILE, path_.c_str());
   }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
   std::string path_;
 };

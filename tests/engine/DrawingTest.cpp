@@ -16,6 +16,7 @@
 #include "engine/kesFont.h"
 #include "engine/kesParticle.h"
 #include "engine/kesSprite.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -74,19 +75,17 @@ Frame ReadBmp(const std::string& path) {
 class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    kes_->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "engine.log").c_str());
-    kes_->System_SetStateString(KES_TITLE, "Drawing test");
-    kes_->System_SetStateBool(KES_USESOUND, false);
-    kes_->System_SetStateBool(KES_WINDOWED, true);
-    kes_->System_SetStateInt(KES_SCREENWIDTH, kWidth);
-    kes_->System_SetStateInt(KES_SCREENHEIGHT, kHeight);
-    ASSERT_TRUE(kes_->System_Initiate()) << kes_->System_GetErrorMessage();
+    HeadlessEngineOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    engine_.OpenAndStart(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes_ = engine_.kes;
   }
   void TearDown() override {
     for (HTEXTURE t : textures_) kes_->Texture_Free(t);
     kes_->System_Shutdown();
-    kes_->Release();
+    engine_.Drop();
   }
 
   // Draws one frame on black and reads it back.
@@ -118,6 +117,7 @@ class DrawingTest : public ::testing::Test {
     textures_.push_back(t);
     return t;
   }
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
   int frames_ = 0;
   std::vector<HTEXTURE> textures_;

@@ -20,6 +20,7 @@
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -38,15 +39,17 @@ class ResManagerTest : public testing::Test {
  protected:
   void SetUp() override {
     File("p.psi", PsiBytes(10, 1.0f));
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
+    HeadlessEngineOptions options;
+    options.shippedData = true;  // the game's own resource script
+    engine_.Open(options);
+    ASSERT_FALSE(HasFatalFailure());
+    kes_ = engine_.kes;
     logPath_ = dir_ + "engine.log";
     kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
-    kes_->System_SetStateBool(KES_USESOUND, false);
   }
   void TearDown() override {
     kes_->System_SetStateString(KES_LOGFILE, nullptr);
-    kes_->Release();
+    engine_.Drop();
   }
   // Writes the script and returns its path.
   std::string Script(const std::string& text) { return testsupport::WriteTempFile("res/test.res", text); }
@@ -56,6 +59,7 @@ class ResManagerTest : public testing::Test {
   std::string Log() const { return testsupport::ReadFile(logPath_); }
   bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
   const std::string dir_ = testsupport::TempDir();
   std::string logPath_;
@@ -504,10 +508,10 @@ class ResManagerDeviceTest : public ResManagerTest {
  protected:
   void SetUp() override {
     ResManagerTest::SetUp();
-    kes_->System_SetStateBool(KES_WINDOWED, true);
     kes_->System_SetStateInt(KES_SCREENWIDTH, 320);
     kes_->System_SetStateInt(KES_SCREENHEIGHT, 240);
-    ASSERT_TRUE(kes_->System_Initiate()) << kes_->System_GetErrorMessage();
+    engine_.Start();
+    ASSERT_FALSE(HasFatalFailure());
     sheet_ = SourceDataFolder() + "/Textures/demo_sheet.png";
     const HTEXTURE probe = kes_->Texture_Load(sheet_.c_str());
     if (!probe) GTEST_SKIP() << "the renderer does not load textures yet";

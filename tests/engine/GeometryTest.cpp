@@ -7,6 +7,7 @@
 #include "engine/kesDistortionMesh.h"
 #include "engine/kesRect.h"
 #include "engine/kesVector.h"
+#include "support/HeadlessEngine.h"
 
 namespace {
 
@@ -120,8 +121,12 @@ TEST(RectTest, EncapsulateGrowsFromTheFirstPoint) {
 
 class MeshTest : public ::testing::Test {
  protected:
-  void SetUp() override { kes_ = kesCreate(KES_VERSION); }
-  void TearDown() override { kes_->Release(); }
+  void SetUp() override {
+    engine_.Open();
+    kes_ = engine_.kes;
+  }
+  void TearDown() override { engine_.Drop(); }
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

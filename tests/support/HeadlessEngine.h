@@ -1,0 +1,85 @@
+// The headless engine of the tests: HeadlessEngineCore makes, starts and
+// ends an engine with the options a test needs (size, sound, frame and
+// render functions, depth buffer and texture filtering) on the offscreen
+// video driver, its program folder and engine log in the test's folder.
+// Above the engine, tests use HeadlessEngine (HeadlessEngineFixture.h),
+// which also empties the framework's caches.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/kes.h"
+#include "platform/GLDevice.h"
+#include "support/EngineAccess.h"
+#include "support/test_support.h"
+
+// How a test's engine is set up. It is always windowed (on the offscreen
+// video driver), with its program folder and engine log ("app.log") in the
+// test's folder unless it reads the shipped data.
+struct HeadlessEngineOptions {
+  int width = 64;
+  int height = 48;
+  // The engine's own sound state; off, it opens no audio device.
+  bool sound = false;
+  // Called every frame of System_Start. With one the engine also keeps
+  // running while its window has no focus (a headless window may never
+  // get it).
+  bool (*frameFunc)() = nullptr;
+  bool (*renderFunc)() = nullptr;
+  // Pixel-exact drawing turns these off; unset leaves the engine default.
+  std::optional<bool> zbuffer;
+  std::optional<bool> textureFilter;
+  // The program folder stays the test program's own, beside which the
+  // shipped data/ lies, and the engine log is left to the test.
+  bool shippedData = false;
+};
+
+// The engine object of one test: the one way a test makes, starts and ends
+// an engine for what it tests on top of it (the engine's own life-cycle
+// tests excepted).
+class HeadlessEngineCore {
+ public:
+  // Makes the engine with its folders in the test's folder.
+  void Open(const HeadlessEngineOptions& options = {}) {
+    kes = kesCreate(KES_VERSION);
+    ASSERT_NE(kes, nullptr);
+    if (!options.shippedData) {
+      testsupport::SetEngineProgramFolder(testsupport::TempDir());
+      kes->System_SetStateString(KES_LOGFILE, "app.log");
+    }
+    kes->System_SetStateBool(KES_USESOUND, options.sound);
+    kes->System_SetStateBool(KES_WINDOWED, true);
+    kes->System_SetStateInt(KES_SCREENWIDTH, options.width);
+    kes->System_SetStateInt(KES_SCREENHEIGHT, options.height);
+    if (options.zbuffer) kes->System_SetStateBool(KES_ZBUFFER, *options.zbuffer);
+    if (options.textureFilter) kes->System_SetStateBool(KES_TEXTUREFILTER, *options.textureFilter);
+    if (options.frameFunc) {
+      kes->System_SetStateBool(KES_DONTSUSPEND, true);
+      kes->System_SetStateFunc(KES_FRAMEFUNC, options.frameFunc);
+    }
+    if (options.renderFunc) kes->System_SetStateFunc(KES_RENDERFUNC, options.renderFunc);
+  }
+  // Opens the headless device (needed for textures and drawing).
+  void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
+  // Open, then Start.
+  void OpenAndStart(const HeadlessEngineOptions& options = {}) {
+    Open(options);
+    if (kes) Start();
+  }
+  // Drops only this test's reference: objects that still hold the engine
+  // (sprites, fonts the test keeps in members) end it when they go.
+  void Drop() {
+    if (kes) kes->Release();
+    kes = nullptr;
+  }
+  // Ends the engine, whoever else still holds a reference.
+  void Close() {
+    testsupport::ReleaseEngine();
+    kes = nullptr;
+  }
+  // The engine's device (after Start).
+  plat::GLDevice* Device() const { return testsupport::EngineDevice(); }
+
+  KES* kes = nullptr;
+};
