@@ -23,6 +23,9 @@
 #include "src/Screens/Common/MovieScreenScript.h"
 #include "src/Screens/Common/PauseScreenScript.h"
 #include "src/Screens/Common/ScriptedDialogScript.h"
+#include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
+#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
+#include "src/Screens/GameGUI/TaskScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
 #include "src/Vusk/VuskAnimationEffectorScript.h"
 #include "src/Vusk/VuskScript.h"
@@ -52,6 +55,9 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {18, "ButtonListener", &OrvexFramework::RegisterButtonListener},
       {19, "ScriptedDialog", &RegisterScriptedDialog},
       {20, "CMovieScreen", &RegisterMovieScreen},
+      {22, "Task", &RegisterTask},
+      {23, "GameObject", &RegisterGameObject},
+      {24, "CPlayField", &RegisterPlayField},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},
