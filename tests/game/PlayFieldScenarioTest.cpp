@@ -3,68 +3,19 @@
 // the scene's callbacks read back from its Log rows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "src/Base/GameApp.h"
 #include "src/Screens/GameGUI/PlayField/PlayField.h"
 #include "support/ProgramHarness.h"
-#include "support/test_support.h"
+#include "support/SceneFixture.h"
 
 using OrvexFramework::GetGameApp;
 
 namespace {
 
-const char kScene[] = "data/Scripts/Scenes/fixture_scene.lua";
-
-CPlayField* g_field = nullptr;
-
-// The fixture scene's files copied into the program folder beside the
-// shipped data.
-void AddSceneFixture(programtest::Scenario& s) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::path(testsupport::SourceDir()) / "tests" / "fixtures" / "scene";
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    s.WriteFile(fs::relative(entry.path(), root).generic_string(), testsupport::ReadFile(entry.path().string()));
-  }
-}
-
-// The scene loaded into a play field named "playField" in frame 1, with
-// the custom cursor off (so hover changes reach the scene).
-programtest::Scenario SceneScenario(int frames) {
-  programtest::Scenario s;
-  s.WithoutFirstScreen().FrameMs(20).FrameLimit(frames);
-  AddSceneFixture(s);
-  s.Call(1, [] {
-    GetGameApp()->EnableCustomCursor(false);
-    g_field = new CPlayField("playField", nullptr);
-    g_field->Load(kScene, false);
-  });
-  return s;
-}
-
-// The scene's own rows ("Lua: " taken off), in order.
-std::vector<std::string> SceneRows(const programtest::Result& r) {
-  std::vector<std::string> rows;
-  for (const std::string& row : r.Rows("Info"))
-    if (row.rfind("Lua: ", 0) == 0) rows.push_back(row.substr(5));
-  return rows;
-}
-
-// The rows that begin with one of the prefixes.
-std::vector<std::string> RowsStarting(const std::vector<std::string>& rows,
-                                      const std::vector<std::string>& prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& row : rows)
-    for (const std::string& prefix : prefixes)
-      if (row.rfind(prefix, 0) == 0) {
-        out.push_back(row);
-        break;
-      }
-  return out;
-}
+using namespace scenetest;
 
 struct Click {
   const char* name;
