@@ -14,7 +14,9 @@ class kesSprite {
   kesSprite(HTEXTURE texture, float x, float y, float w, float h);
   kesSprite(const kesSprite& other);
   kesSprite& operator=(const kesSprite& other);
-  ~kesSprite();
+  // Virtual: owners delete animations of derived kinds (a counted texture
+  // hold, a cached texture use) through a base pointer.
+  virtual ~kesSprite();
 
   // Draws with the hot spot at (x, y).
   void Render(float x, float y);

@@ -31,6 +31,9 @@
 #include "src/Screens/Menu/MenuScreenScript.h"
 #include "src/Screens/Menu/OptionsScreen2Script.h"
 #include "src/Screens/Menu/PlayersScreenScript.h"
+#include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
+#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
+#include "src/Screens/GameGUI/TaskScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
 #include "src/Vusk/VuskAnimationEffectorScript.h"
 #include "src/Vusk/VuskScript.h"
@@ -61,6 +64,9 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {19, "ScriptedDialog", &RegisterScriptedDialog},
       {20, "CMovieScreen", &RegisterMovieScreen},
       {21, "OptionsScreen2", &RegisterOptionsScreen2},
+      {22, "Task", &RegisterTask},
+      {23, "GameObject", &RegisterGameObject},
+      {24, "CPlayField", &RegisterPlayField},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {29, "CComicScreen", &RegisterComicScreen},
       {30, "CComicsManager", &RegisterComicsManager},

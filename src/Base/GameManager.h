@@ -58,6 +58,8 @@ class GameManager {
 
   // The texture path each script-made animation came from.
   void SetAnimationPath(const kesAnimation* animation, const std::string& path);
+  // An animation that is being freed leaves the map.
+  void ForgetAnimation(const kesAnimation* animation) { m_animationPaths.erase(animation); }
   const std::map<const kesAnimation*, std::string>& GetAnimationPaths() const { return m_animationPaths; }
 
   GameManager(const GameManager&) = delete;

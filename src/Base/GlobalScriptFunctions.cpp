@@ -13,6 +13,7 @@
 #include "framework/StringManager.h"
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/CachedAnimation.h"
 #include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
 #include "src/Base/GameManager.h"
 #include "src/Vusk/VuskScreen.h"
@@ -47,9 +48,11 @@ std::function<void()> DoStringCall(const std::string& code) {
   return [code] { CScriptManager::GetInstance()->DoString(code); };
 }
 
-kesAnimation* NewAnimation(const std::string& path, HTEXTURE texture, float x, float y, float width,
+// The animation holds `uses` uses of the cached texture and gives them back
+// when it is freed.
+kesAnimation* NewAnimation(const std::string& path, HTEXTURE texture, int uses, float x, float y, float width,
                            float height, int frames, float fps) {
-  kesAnimation* animation = new kesAnimation(texture, frames, fps, x, y, width, height);
+  kesAnimation* animation = new CCachedAnimation(texture, uses, frames, fps, x, y, width, height);
   GameManager::GetInstance()->SetAnimationPath(animation, path);
   return animation;
 }
@@ -99,7 +102,7 @@ kesAnimation* CreateAnimation(const std::string& path, float x, float y, float w
 kesAnimation* CreateAnimationWithMask(const std::string& path, const std::string& alphaMask, float x, float y,
                                       float width, float height, int frames, float fps) {
   const HTEXTURE texture = GameManager::GetInstance()->GetTexture(path, alphaMask);
-  return NewAnimation(path, texture, x, y, width, height, frames, fps);
+  return NewAnimation(path, texture, 1, x, y, width, height, frames, fps);
 }
 
 kesAnimation* CreateAnimationByPath(const std::string& path) {
@@ -110,7 +113,8 @@ kesAnimation* CreateAnimationByPath(const std::string& path) {
   KES* kes = OrvexFramework::GetGlobalKES();
   const float width = kes && sized ? float(kes->Texture_GetWidth(sized, true)) : 0.0f;
   const float height = kes && sized ? float(kes->Texture_GetHeight(sized, true)) : 0.0f;
-  return NewAnimation(path, texture, 0.0f, 0.0f, width, height, 1, 0.0f);
+  // Both requests are this animation's uses.
+  return NewAnimation(path, texture, sized ? 2 : 1, 0.0f, 0.0f, width, height, 1, 0.0f);
 }
 
 kesVector GetMousePos() {

@@ -14,6 +14,11 @@ void ReleaseEngine() {
 
 void SetEngineProgramFolder(const std::string& folder) { KES_Impl::_Instance()->m_appPath = folder; }
 
+int EngineQuadCount() {
+  KES_Impl* impl = KES_Impl::_Instance();
+  return impl ? impl->m_gfx.nPrim : 0;
+}
+
 plat::GLDevice* EngineDevice() {
   KES_Impl* impl = KES_Impl::_Instance();
   return impl ? impl->_Device() : nullptr;

@@ -31,6 +31,8 @@ plat::GLDevice* EngineDevice();
 // The device's render target of an engine render target (the engine object
 // must exist; an unknown target throws std::out_of_range).
 uint32_t EngineDeviceTarget(HTARGET target);
+// Quads added to the batch since the engine started.
+int EngineQuadCount();
 // The engine's window; null without an engine or before start-up.
 SDL_Window* EngineWindow();
 // Sets the engine's time (the sum of the frame deltas, in seconds). The
