@@ -23,7 +23,9 @@
 #include "src/Screens/Common/MovieScreenScript.h"
 #include "src/Screens/Common/PauseScreenScript.h"
 #include "src/Screens/Common/ScriptedDialogScript.h"
+#include "src/Screens/GameGUI/LevelScreenScript.h"
 #include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
+#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
 #include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
 #include "src/Screens/GameGUI/TaskScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
@@ -58,7 +60,10 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {22, "Task", &RegisterTask},
       {23, "GameObject", &RegisterGameObject},
       {24, "CPlayField", &RegisterPlayField},
+      {25, "CHiddenObjectsPlayField", &RegisterHiddenObjectsPlayField},
+      {26, "CHintAssistant", &RegisterHintAssistant},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {28, "CLevelScreen", &RegisterLevelScreen},
       {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},
       {39, "CProfileManager", &RegisterProfileManager},

@@ -1,7 +1,7 @@
 // The game manager's script wave: the classes "GameManager", "Rect",
 // "Vector", "Engine" and "vector_string" and the global functions, in one
-// module on the global namespace. The level screen and the main menu add
-// their parts here when they exist ("IsLevelScreen", "IsMainMenuScreen").
+// module on the global namespace, with "IsLevelScreen". The main menu adds
+// its part here when it exists ("IsMainMenuScreen").
 #include "src/Base/GameManagerScript.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -20,6 +20,7 @@
 #include "src/Base/GameManager.h"
 #include "src/Base/GlobalScriptFunctions.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 #include "src/Vusk/VuskScreen.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
@@ -61,6 +62,9 @@ void SetFocusTo(VuskScreen* screen) {
 void ReleaseFocus(VuskScreen* screen) {
   if (EntityManager* manager = Entities()) manager->RemoveScreen(screen);
 }
+
+// Whether the screen is a level screen.
+bool IsLevelScreen(VuskScreen* screen) { return dynamic_cast<CLevelScreen*>(screen) != nullptr; }
 
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
@@ -130,7 +134,8 @@ bool RegisterWave(lua_State* L) {
       def("SetMusicVolume", &SetMusicVolume),
       def("GetMusicVolume", &GetMusicVolume),
       def("GetCurrentMusicName", &GetCurrentMusicName),
-      def("ExplodeString", &ExplodeString)];
+      def("ExplodeString", &ExplodeString),
+      def("IsLevelScreen", &IsLevelScreen)];
   return true;
 }
 

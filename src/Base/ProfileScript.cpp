@@ -17,6 +17,7 @@ T* get_pointer(const CountedPtr<T>& pointer) {
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 
 bool RegisterProfile(lua_State* state) {
   using luabind::class_;
@@ -48,7 +49,9 @@ bool RegisterProfileManager(lua_State* state) {
                              .def("DeleteProfile", &CProfileManager::DeleteProfile)
                              .def("GetProfile", &CProfileManager::GetProfile)
                              .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
-                             .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)];
+                             .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)
+                             .def("GetCurrentLevelScreen", &CProfileManager::GetCurrentLevelScreen)
+                             .def("SetCurrentLevelScreen", &CProfileManager::SetCurrentLevelScreen)];
   return true;
 }
 

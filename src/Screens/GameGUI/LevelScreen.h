@@ -42,6 +42,8 @@ class CLevelScreen : public VuskScreen,
   // starts one of the four level musics and becomes the profile manager's
   // current level screen (which may save the profiles).
   CLevelScreen(const std::string& scene, bool restore);
+  // A fresh level (the script constructor).
+  explicit CLevelScreen(const std::string& scene) : CLevelScreen(scene, false) {}
   // No longer the current level screen first.
   ~CLevelScreen() override;
 
@@ -112,7 +114,6 @@ class CLevelScreen : public VuskScreen,
 
  private:
   void PlayLevelMusic();
-  void CallScene(const char* function, const std::string& a, const std::string& b);
 
   bool m_skipNextPause = false;
   TaskList m_tasks;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/kesVector.h"
+#include "framework/script/ScriptGlobalHold.h"
 #include "src/Screens/GameGUI/PlayField/PlayField.h"
 
 class CLevelScreen;
@@ -82,7 +83,9 @@ class CHiddenObjectsPlayField : public CPlayField {
  private:
   void CreateMask();
   void RestoreTint(CGameObject* object);
-  void SetPlayFieldGlobal();
+  // Sets the Lua global "play_field" to this play field and holds it, so
+  // the destructor can tell whether it still names this one.
+  void SetSceneGlobal();
   // Where a tool that goes back flies: its toolbar slot while the toolbar
   // is open, else the panel's tool target.
   kesVector GetToolHomePosition(const CGameObject* tool) const;
@@ -92,4 +95,5 @@ class CHiddenObjectsPlayField : public CPlayField {
   std::map<std::string, CGameObject*> m_tools;
   bool m_tintOn = false;
   std::map<CGameObject*, uint32_t> m_savedColors;
+  ScriptGlobalHold m_globalHold;
 };

@@ -1,0 +1,311 @@
+// The shipped demo levels played through the real program at 20 ms frames:
+// loading, finding objects and their flight to the panel with the timing of
+// the arrival, a screen over the level holding the flight, tools carried
+// and applied, the cheat key, the move to the second level, and the saved
+// level state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/TextEntity.h"
+#include "src/Base/GameManager.h"
+#include "src/Vusk/VuskScreen.h"
+#include "support/LevelScenario.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace levelscenario;
+
+// Where the study's objects lie (their centres).
+constexpr int kAppleX = 890, kAppleY = 396;
+constexpr int kBookX = 262, kBookY = 200;
+constexpr int kKeyX = 900, kKeyY = 628;
+constexpr int kMatchesX = 812, kMatchesY = 420;
+constexpr int kChestX = 330, kChestY = 598;
+// A spot of the bare wall: the room's picture, no listed object.
+constexpr int kWallX = 560, kWallY = 60;
+
+bool Red(uint32_t argb) {
+  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return r > 120 && r > 2 * g && r > 2 * b;
+}
+
+// The first frame after whose update a row of that text exists, watched
+// over a window of frames (reading the log every frame would be slow).
+struct RowWatch {
+  std::string level, text;
+  int from = 0, to = 0;
+  int frame = -1;
+  void Check(int f) {
+    if (frame >= 0 || f < from || f > to) return;
+    for (const std::string& row : luatest::LogTexts(level))
+      if (row == text) {
+        frame = f - 1;  // checked before frame f: the row came in frame f - 1
+        return;
+      }
+  }
+};
+
+TEST(LevelScenarioTest, FindingAnObjectPulsesItFliesItAndArrivesAfterTwoPointThreeFiveSeconds) {
+  constexpr int kAppleClick = 10, kBookClick = 35;  // 0.5 s apart
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  std::string musicName, playFieldGlobal, isLevel, currentLevel;
+  s.Call(5, [&] {
+    musicName = GetCurrentlyPlayingMusicName();
+    playFieldGlobal = luatest::Eval("tostring(play_field == playField and playField ~= nil)");
+    isLevel = luatest::Eval("tostring(IsLevelScreen(playField:GetLevelScreen()))");
+    currentLevel = luatest::Eval(
+        "tostring(GetGameManager():GetProfileManager():GetCurrentLevelScreen() == playField:GetLevelScreen())");
+  });
+  // Outside cheat mode F8 does nothing.
+  s.KeyPress(6, SDLK_F8);
+  s.SnapshotAfter(8);
+  Click(s, kAppleClick, kAppleX, kAppleY);
+  bool foundAtOnce = false, goneFromIndex = true;
+  s.Call(kAppleClick + 1, [&] {
+    foundAtOnce = Has(luatest::LogTexts("Info"), "Lua: Level1.lua: OnObjectFound Apple");
+    goneFromIndex = Field() && !Field()->HasObject("Apple");
+  });
+  // 0.28 s after the find (the nearest frame to the first pulse's top).
+  float pulseScale = 0.0f, pulseX = 0.0f, pulseY = 0.0f;
+  CGameObject* apple = nullptr;
+  s.Call(kAppleClick, [&] { apple = Object("Apple"); });
+  s.Call(kAppleClick + 15, [&] {
+    pulseScale = apple->GetScaleX();
+    pulseX = apple->GetScrX();
+    pulseY = apple->GetScrY();
+  });
+  s.SnapshotAfter(kAppleClick + 14);
+  Click(s, kBookClick, kBookX, kBookY);
+  RowWatch appleArrives{"Debug", "Object added to panel: Apple", kAppleClick + 110, kAppleClick + 125};
+  RowWatch bookArrives{"Debug", "Object added to panel: Book", kBookClick + 110, kBookClick + 125};
+  RowWatch appleReaches{"Info", "Lua: Level1.lua: OnObjectReachPanel Apple", kAppleClick + 110, kAppleClick + 125};
+  s.EachFrame([&](int f) {
+    appleArrives.Check(f);
+    bookArrives.Check(f);
+    appleReaches.Check(f);
+  });
+  s.Lua(kBookClick + 127, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kBookClick + 135);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loading - ") + kLevel1));
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loaded - ") + kLevel1));
+  EXPECT_TRUE(musicName == "music1" || musicName == "music2" || musicName == "music3" || musicName == "music4")
+      << "[" << musicName << "]";
+  EXPECT_EQ(playFieldGlobal, "true") << "play_field is set at the first load";
+  EXPECT_EQ(isLevel, "true");
+  EXPECT_EQ(currentLevel, "true");
+  const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NE(saved.find(std::string("profile:SetLastLevelName('") + kLevel1 + "');"), std::string::npos)
+      << "the profile file names the level";
+  EXPECT_FALSE(Has(SceneRows(r, "Level1.lua"), "OnWin"));
+
+  EXPECT_TRUE(foundAtOnce);
+  EXPECT_TRUE(goneFromIndex) << "the found object is out of the play field's index at the next frame";
+  // The flight's effector runs from the frame after the find: 14 steps.
+  EXPECT_NEAR(pulseScale, 1.5f - 0.5f * (0.28f - 0.275f) / 0.275f, 0.02f);
+  EXPECT_FLOAT_EQ(pulseX, float(kAppleX));
+  EXPECT_FLOAT_EQ(pulseY, float(kAppleY));
+  // Beyond the apple's drawn radius (30) but inside one and a half times it.
+  const programtest::Image& before = r.frames.at(8).image;
+  const programtest::Image& pulsing = r.frames.at(kAppleClick + 14).image;
+  EXPECT_FALSE(Red(before.At(kAppleX - 40, kAppleY + 8)));
+  EXPECT_TRUE(Red(pulsing.At(kAppleX - 40, kAppleY + 8))) << std::hex << pulsing.At(kAppleX - 40, kAppleY + 8);
+
+  // 2.35 s is 117.5 frames: the arrival comes with the 118th step after the
+  // frame of the find, or the 119th when the float steps leave a rounding
+  // remainder; never before.
+  EXPECT_GE(appleArrives.frame - kAppleClick, 118);
+  EXPECT_LE(appleArrives.frame - kAppleClick, 119);
+  EXPECT_EQ(appleReaches.frame, appleArrives.frame);
+  EXPECT_EQ(bookArrives.frame - appleArrives.frame, kBookClick - kAppleClick) << "two finds arrive as far apart";
+  const std::vector<std::string> debug = r.Rows("Debug");
+  const auto at = [&](const std::string& t) { return std::find(debug.begin(), debug.end(), t) - debug.begin(); };
+  EXPECT_LT(at("Object added to panel: Apple"), at("Object added to panel: Book"));
+}
+
+TEST(LevelScenarioTest, AScreenOverTheLevelHoldsTheFlightAndDelaysTheArrivalByThePausedTime) {
+  constexpr int kClick = 10, kCover = 30, kUncover = 55;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, kClick, kAppleX, kAppleY);
+  CGameObject* apple = nullptr;
+  VuskScreen* cover = nullptr;
+  s.Call(kClick, [&] { apple = Object("Apple"); });
+  s.Call(kCover, [&] { cover = new VuskScreen("Cover"); });
+  float scaleHeld = 0.0f, scaleLater = -1.0f;
+  bool fieldStopped = false;
+  s.Call(kCover + 5, [&] {
+    scaleHeld = apple->GetScaleX();
+    fieldStopped = Field()->IsPaused();
+  });
+  s.Call(kUncover - 1, [&] { scaleLater = apple->GetScaleX(); });
+  s.Call(kUncover, [&] {
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+  });
+  RowWatch arrives{"Debug", "Object added to panel: Apple", kClick + 110, kClick + 150};
+  s.EachFrame([&](int f) { arrives.Check(f); });
+  s.Lua(kClick + 152, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kClick + 160);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(fieldStopped);
+  EXPECT_EQ(scaleHeld, scaleLater) << "the flight stands still under the screen";
+  // The unpaused arrival's 118 or 119 steps (see above), plus the pause.
+  const int steps = arrives.frame - kClick - (kUncover - kCover);
+  EXPECT_TRUE(steps == 118 || steps == 119) << arrives.frame;
+}
+
+TEST(LevelScenarioTest, ToolsAreCarriedAppliedUsedUpAndSentBack) {
+  constexpr int kArrived = 132;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kKeyX, kKeyY);
+  Click(s, 8, kMatchesX, kMatchesY);
+  CGameObject* key = nullptr;
+  bool keyKept = false, keyIsTool = false;
+  s.Call(kArrived, [&] {
+    key = Field()->GetToolByName("Key");
+    keyKept = key && !key->IsDead();
+    keyIsTool = key && key->IsToolObject();
+  });
+  s.Lua(kArrived, "playField:SetToolByName('Key')");
+  s.MouseMove(kArrived + 2, 600, 300);
+  float keyX = 0, keyY = 0;
+  s.Call(kArrived + 4, [&] {
+    keyX = key->GetScrX();
+    keyY = key->GetScrY();
+  });
+  // A wrong target: the press reaches the scene and the key stays carried.
+  Click(s, kArrived + 6, kAppleX, kAppleY);
+  bool stillCarried = false, appleStays = false;
+  s.Call(kArrived + 8, [&] {
+    stillCarried = Field()->GetTool() == key;
+    appleStays = Field()->HasObject("Apple");
+  });
+  // Its target: the chest opens, the coin shows, the key is used up.
+  Click(s, kArrived + 10, kChestX, kChestY);
+  std::string chestState;
+  bool usedUp = false;
+  s.Call(kArrived + 12, [&] {
+    chestState = luatest::Eval("tostring(gameState.chestOpen) .. ' ' .. playField:GetObject('Coin'):GetOpacity()");
+    usedUp = Field()->GetTool() == nullptr && Field()->GetToolByName("Key") == nullptr;
+  });
+  bool keyDestroyed = false;
+  s.Call(kArrived + 28, [&] { keyDestroyed = Manager() && [&] {
+                                for (auto* e : Manager()->GetEntities())
+                                  if (e == key) return false;
+                                return true;
+                              }(); });
+  // The matches picked up and sent back with a right click.
+  s.Lua(kArrived + 30, "playField:SetToolByName('Matches')");
+  RightClick(s, kArrived + 33, 500, 500);
+  bool matchesBack = false;
+  s.Call(kArrived + 36, [&] {
+    matchesBack = Field()->GetTool() == nullptr && Field()->GetToolByName("Matches") != nullptr;
+  });
+  s.Lua(kArrived + 40, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kArrived + 45);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(keyKept) << "a found tool is not destroyed on arrival";
+  EXPECT_TRUE(keyIsTool);
+  EXPECT_TRUE(Has(rows, "OnSetTool Key"));
+  EXPECT_FLOAT_EQ(keyX, 600.0f) << "the carried tool follows the mouse";
+  EXPECT_FLOAT_EQ(keyY, 300.0f);
+  EXPECT_TRUE(Has(rows, "CanToolBeApplied Key Apple"));
+  EXPECT_TRUE(Has(rows, "OnObjectMouseDown Apple"));
+  EXPECT_TRUE(stillCarried);
+  EXPECT_TRUE(appleStays);
+  EXPECT_TRUE(Has(rows, "OnToolApply Key Chest"));
+  EXPECT_EQ(chestState, "true 1");
+  EXPECT_TRUE(usedUp);
+  EXPECT_TRUE(keyDestroyed) << "the used tool goes 0.3 s later";
+  EXPECT_TRUE(Has(rows, "OnSetTool Matches"));
+  EXPECT_TRUE(matchesBack);
+  EXPECT_FALSE(Has(rows, "OnToolApply Matches Room")) << "a right click applies nothing";
+}
+
+TEST(LevelScenarioTest, AWrongClickShowsATipAndTheScriptSeesErrorsOfUnknownTasks) {
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kWallX, kWallY);
+  bool tipShown = false;
+  std::string tipText;
+  s.Call(5 + 36, [&] {
+    tipShown = Level()->IsTipShown() && Level()->GetTipRoot()->GetOpacity() == 1.0f;
+    tipText = Level()->GetTipText()->GetText();
+  });
+  std::string unknownTask, knownTask;
+  s.Call(8, [&] {
+    unknownTask = luatest::Eval("select(2, pcall(function() return playField:GetLevelScreen():GetTask('Nope') end))");
+    knownTask = luatest::Eval("playField:GetLevelScreen():GetTask('Pear'):GetTextSingular()");
+  });
+  // The scene reports an object that no task holds: no task changes, the
+  // flight goes to the screen origin and ends as any other.
+  s.Lua(9, "playField:OnObjectFound(playField:GetObject('Chest'))");
+  s.Lua(140, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(145);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnObjectMouseDown Room"));
+  EXPECT_TRUE(tipShown) << "in full view within 0.7 s";
+  EXPECT_TRUE(tipText == "Nothing of interest there." || tipText == "Look for the objects shown on the panel." ||
+              tipText == "That is not what you are looking for.")
+      << tipText;
+  EXPECT_NE(unknownTask.find("No task holds the object \"Nope\""), std::string::npos) << unknownTask;
+  EXPECT_EQ(knownTask, "L1_TASK_FRUIT");
+  EXPECT_TRUE(r.HasRow("Debug", "Object added to panel: Chest"));
+}
+
+TEST(LevelScenarioTest, F8InCheatModeWinsAndTheSecondLevelFollowsWithoutCallsIntoTheFirst) {
+  Scenario s;
+  StartLevel(s, kLevel1, kCheatPlayer);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  s.KeyPress(10, SDLK_F8);
+  // The question has faded in by then; "YES" goes on to the kitchen.
+  Click(s, 45, 402, 484);
+  std::string playFieldAfter, lastLevel;
+  s.Call(90, [&] {
+    playFieldAfter = luatest::Eval("tostring(play_field == playField and playField:GetLevelScreen():GetName())");
+    lastLevel = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()");
+  });
+  s.Lua(92, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(96);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(Has(rows, "OnWin"));
+  EXPECT_TRUE(Has(rows, "OnDialogButtonPress L1_NEXT_LEVEL true"));
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loaded - ") + kLevel2));
+  EXPECT_TRUE(Has(SceneRows(r, "Level2.lua"), "OnSceneLoad false"));
+  EXPECT_EQ(playFieldAfter, kLevel2) << "play_field names the second level's play field";
+  EXPECT_EQ(lastLevel, kLevel2);
+  // Once the second level's file ran, nothing of the first is called.
+  const std::vector<std::string> all = r.Rows("Info");
+  const auto loaded = std::find(all.begin(), all.end(), std::string("Play field loaded - ") + kLevel2);
+  ASSERT_NE(loaded, all.end());
+  for (auto it = loaded; it != all.end(); ++it)
+    EXPECT_EQ(it->find("Lua: Level1.lua: "), std::string::npos) << *it;
+}
+
+}  // namespace
