@@ -7,12 +7,22 @@
 
 #include "framework/AnimationEffectorEx.h"
 #include "framework/ScriptEntityHolder.h"
+#include "framework/base/HtmlLog.h"
 
 namespace OrvexFramework {
 
 namespace {
 
-void AttachToEntity(CAnimationEffector* effector, CEntity* target) { effector->AttachTo(target); }
+// A script may still hold an entity (a game object, say) that was deleted
+// or destroyed since: the effector then stays where it was, as for a name
+// that finds nothing.
+void AttachToEntity(CAnimationEffector* effector, CEntity* target) {
+  if (target && (!CEntity::IsLive(target) || target->IsDead())) {
+    CHtmlLog::GetInstance()->Warning("Attaching to a NULL object");
+    return;
+  }
+  effector->AttachTo(target);
+}
 void AttachToName(CAnimationEffector* effector, const std::string& name) { AttachEffectorToName(effector, name); }
 void Destroy(CAnimationEffector* effector) { effector->Destroy(); }
 bool IsPaused(CAnimationEffector* effector) { return effector->IsPaused(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
@@ -10,6 +11,12 @@ namespace OrvexFramework {
 
 namespace {
 int g_liveCount = 0;
+
+// The addresses of the entities that exist now.
+std::unordered_set<const CEntity*>& LiveEntities() {
+  static std::unordered_set<const CEntity*> live;
+  return live;
+}
 }  // namespace
 
 CCountBase::CCountBase() { ++g_liveCount; }
@@ -17,9 +24,12 @@ CCountBase::CCountBase(const CCountBase&) { ++g_liveCount; }
 CCountBase::~CCountBase() { --g_liveCount; }
 int CCountBase::GetLiveCount() { return g_liveCount; }
 
-CEntity::CEntity() : m_engine(GetGlobalEngine()) {}
+CEntity::CEntity() : m_engine(GetGlobalEngine()) { LiveEntities().insert(this); }
+
+bool CEntity::IsLive(const CEntity* entity) { return entity && LiveEntities().count(entity) != 0; }
 
 CEntity::~CEntity() {
+  LiveEntities().erase(this);
   // The manager clears its marks before it deletes an entity; anything
   // still recorded (an entity deleted by someone else) is taken out here so
   // that no list keeps a dangling pointer.

@@ -130,6 +130,10 @@ class CEntity : public CCountBase {
 
   CEngine* GetEngine() const { return m_engine; }
 
+  // Whether an entity exists at that address now (made and not yet
+  // deleted). Never reads the entity, so a script's stale pointer may ask.
+  static bool IsLive(const CEntity* entity);
+
   // Where the entity manager keeps the entity.
   enum class ManagerSlot : uint8_t { None, Pending, Listed, Owned };
   ManagerSlot GetManagerSlot() const { return m_managerSlot; }

@@ -41,13 +41,6 @@ PRESETS = {
                   speed_min=15, speed_max=30, gravity_min=-8, gravity_max=-4, size_start=0.4,
                   size_end=1.4, size_var=0.2, spin_start=-0.5, spin_end=0.5, spin_var=1.0,
                   color_start=(-1.0, 1.0, 1.0, 0.7), color_end=(1.0, 1.0, 1.0, 0.0), alpha_var=0.2),
-    # The trail behind a found object or a carried tool: small golden
-    # sparks left behind where the object was a moment ago.
-    "trail": dict(emission=70, lifetime=-1, life_min=0.3, life_max=0.6, direction=0, spread=6.2832,
-                  speed_min=5, speed_max=25, gravity_min=10, gravity_max=30, size_start=0.5, size_end=0.1,
-                  size_var=0.2, spin_start=0, spin_end=3, spin_var=0.5,
-                  color_start=(1.0, 0.95, 0.6, 0.9), color_end=(1.0, 0.7, 0.3, 0.0),
-                  color_var=0.1, alpha_var=0.1),
 }
 
 

@@ -8,6 +8,7 @@
 #include "framework/base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
 #include "src/Screens/GameGUI/PlayField/PlayField.h"
 #include "src/Vusk/VuskScreen.h"
 
@@ -57,7 +58,9 @@ bool RegisterPlayField(lua_State* L) {
                          .def("GetTimer", &GetTimer)
                          .def("IsProcessedRightMouseButton", &CPlayField::IsProcessedRightMouseButton)
                          .def("EnableRightMouseButtonProcessing", &CPlayField::EnableRightMouseButtonProcessing)
-                         .def("GetLevelScreen", &CPlayField::GetLevelScreen)];
+                         .def("GetLevelScreen", &CPlayField::GetLevelScreen),
+                     luabind::def("HighlightGameObject", &HighlightGameObject),
+                     luabind::def("HighlightActiveZone", &HighlightActiveZone)];
   return true;
 }
 

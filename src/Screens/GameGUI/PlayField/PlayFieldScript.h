@@ -7,6 +7,7 @@ struct lua_State;
 class CGameObject;
 class CPlayField;
 
+// With the global functions "HighlightGameObject" and "HighlightActiveZone".
 bool RegisterPlayField(lua_State* L);
 
 // Calls the scene's global function `name` with the object. A missing
