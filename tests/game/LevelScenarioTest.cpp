@@ -309,3 +309,124 @@ TEST(LevelScenarioTest, F8InCheatModeWinsAndTheSecondLevelFollowsWithoutCallsInt
 }
 
 }  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// A scene whose own state text does not compile: the save keeps what the
+// profile held before, with an Error row naming the level.
+const char kBrokenDumpScene[] = R"(
+function OnSceneLoad(restore) gameState = {zoomZones = {}, toolMap = {}} end
+function OnSceneFree() end
+function OnObjectMouseDown(object) end
+function OnObjectMouseUp(object) end
+function OnObjectRightMouseDown(object) end
+function OnObjectRightMouseUp(object) end
+function OnMouseMove(oldX, oldY, x, y) end
+function OnObjectMouseEnter(object) end
+function OnObjectMouseLeave(object) end
+function DefaultOnObjectMouseEnter(object) end
+function OnUpdate(dt) end
+function OnObjectFound(object) return true end
+function CanToolBeApplied(tool, object) return false end
+function OnToolApply(tool, object) return false end
+function OnSetTool(object) end
+function OnButtonPress(name) end
+function OnDialogButtonPress(id, value) end
+function OnObjectReachPanel(object) end
+function GetLevelGameStateDump() return "gameState = {zoomZones = {}, toolMap = {}" end
+function GetObjectHintPosition(name) return Vector(0, 0) end
+function OnWin() end
+)";
+
+TEST(LevelSaveScenarioTest, ADumpThatDoesNotCompileKeepsThePreviousSave) {
+  const std::string broken = "data/Scripts/Levels/BrokenDump.lua";
+  Scenario s;
+  s.WriteFile(broken, kBrokenDumpScene);
+  StartLevel(s);
+  std::string afterFirst;
+  s.Call(4, [&] { afterFirst = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()"); });
+  s.Lua(5, "playField:GetLevelScreen():ScreenDestroy() load_level('" + broken + "', false)");
+  s.Lua(12, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(16);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(afterFirst, kLevel1);
+  const std::vector<std::string> errors = r.Rows("Error");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front().rfind("CLevelScreen::SaveLevelState : The state of the level \"" + broken +
+                                     "\" does not compile and is not saved; the previous state stays: ",
+                                 0),
+            0u)
+      << errors.front();
+  const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NE(saved.find(std::string("profile:SetLastLevelName('") + kLevel1 + "');"), std::string::npos);
+  EXPECT_NE(saved.find("chestOpen = false"), std::string::npos) << "the first level's dump stays";
+  EXPECT_EQ(saved.find("BrokenDump"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+struct Find {
+  const char* name;
+  int x, y;
+};
+
+// The study played to the end as a player would: every listed object
+// clicked, the key and the matches picked up (the script's SetToolByName
+// stands for the toolbar) and applied, the coin's info screen closed with a
+// click, and "NO" on the closing question, which leaves for the menu.
+TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
+  const std::vector<Find> plain = {{"Apple", 890, 396}, {"Pear", 216, 700},   {"Book", 262, 200},
+                                   {"Clock", 400, 128}, {"Cup", 712, 400},    {"Hat", 470, 690},
+                                   {"Feather", 630, 374}, {"Key", 900, 628},  {"Matches", 812, 420},
+                                   {"Lamp", 962, 374},  {"Rope", 716, 700}};
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  int frame = 5;
+  for (const Find& f : plain) {
+    Click(s, frame, f.x, f.y);
+    frame += 3;
+  }
+  // The tools have arrived by then.
+  s.Lua(150, "playField:SetToolByName('Key')");
+  Click(s, 152, 330, 598);  // the chest
+  Click(s, 156, 330, 628);  // the coin inside
+  s.Lua(158, "playField:SetToolByName('Matches')");
+  Click(s, 160, 470, 172);  // the cold candle
+  Click(s, 164, 470, 172);  // the lit candle
+  bool infoClosed = false, questionAnswered = false;
+  s.EachFrame([&](int) {
+    CLevelScreen* level = Level();
+    EntityManager* manager = Manager();
+    OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
+    if (!level || !top || top == level || top->GetScrOpacity() < 1.0f) return;
+    if (!infoClosed && top->GetName() == "InfoScreen") {
+      Scenario::PushClick(512, 600);
+      infoClosed = true;
+    } else if (!questionAnswered && top->GetName() == "L1_NEXT_LEVEL") {
+      Scenario::PushClick(622, 484);  // "NO"
+      questionAnswered = true;
+    }
+  });
+  s.RunUntil(Scenario::RowWritten("Info", "Play field scene free - " + std::string(kLevel1)), 500);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.conditionFrame, 0) << "the level ended";
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  for (const char* name : {"Apple", "Pear", "Book", "Clock", "Cup", "Hat", "Feather", "Key", "Matches", "Lamp",
+                           "Rope", "Coin", "CandleLit"})
+    EXPECT_TRUE(Has(rows, std::string("OnObjectReachPanel ") + name)) << name;
+  EXPECT_TRUE(infoClosed);
+  EXPECT_TRUE(Has(rows, "OnWin"));
+  EXPECT_TRUE(Has(rows, "OnDialogButtonPress L1_NEXT_LEVEL false"));
+}
+
+}  // namespace

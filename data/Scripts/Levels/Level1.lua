@@ -207,6 +207,7 @@ end
 
 function OnObjectFound(object)
   Log("Level1.lua: OnObjectFound " .. object:GetName())
+  gameState.inFlight = (gameState.inFlight or 0) + 1
   return true
 end
 
@@ -236,12 +237,19 @@ function OnSetTool(object)
   Log("Level1.lua: OnSetTool " .. object:GetName())
 end
 
+-- The level is won when every task is done and the last find has reached
+-- the panel.
+function Level1.AllArrived()
+  gameState.inFlight = (gameState.inFlight or 1) - 1
+  return gameState.inFlight == 0 and not Level1.Level():HasUncompletedTask() and not gameState.won
+end
+
 function OnObjectReachPanel(object)
   local name = object:GetName()
   Log("Level1.lua: OnObjectReachPanel " .. name)
   local level = Level1.Level()
   if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
-  if not level:HasUncompletedTask() and not gameState.won then OnWin() end
+  if Level1.AllArrived() then OnWin() end
 end
 
 function OnWin()

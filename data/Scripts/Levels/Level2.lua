@@ -129,6 +129,7 @@ end
 
 function OnObjectFound(object)
   Log("Level2.lua: OnObjectFound " .. object:GetName())
+  gameState.inFlight = (gameState.inFlight or 0) + 1
   return true
 end
 
@@ -146,9 +147,16 @@ function OnSetTool(object)
   Log("Level2.lua: OnSetTool " .. object:GetName())
 end
 
+-- The level is won when every task is done and the last find has reached
+-- the panel.
+function Level2.AllArrived()
+  gameState.inFlight = (gameState.inFlight or 1) - 1
+  return gameState.inFlight == 0 and not Level2.Level():HasUncompletedTask() and not gameState.won
+end
+
 function OnObjectReachPanel(object)
   Log("Level2.lua: OnObjectReachPanel " .. object:GetName())
-  if not Level2.Level():HasUncompletedTask() and not gameState.won then OnWin() end
+  if Level2.AllArrived() then OnWin() end
 end
 
 function OnWin()
