@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "framework/Engine.h"
 #include "framework/TextEntity.h"
 #include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Vusk/VuskScreen.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
@@ -427,6 +431,70 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   EXPECT_TRUE(infoClosed);
   EXPECT_TRUE(Has(rows, "OnWin"));
   EXPECT_TRUE(Has(rows, "OnDialogButtonPress L1_NEXT_LEVEL false"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// A fixed sequence in the study: half of the fruit task (the apple), the
+// key found and used on the chest, then the program quits, which saves.
+// With `german`, the process runs in a German locale (decimal commas) from
+// the second frame on, for C and C++ formatting alike.
+Result PlayAndQuit(bool german, bool* germanActive = nullptr) {
+  Scenario s;
+  StartLevel(s);
+  if (german)
+    s.Call(2, [germanActive] {
+      bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+      try {
+        std::locale::global(std::locale("de_DE.UTF-8"));
+      } catch (const std::exception&) {
+        active = false;
+      }
+      *germanActive = active && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    });
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, 890, 396);  // the apple
+  Click(s, 8, 900, 628);  // the key
+  s.Lua(132, "playField:SetToolByName('Key')");
+  Click(s, 134, 330, 598);  // the chest
+  // The save of a quit to the menu (the shut-down's own save leaves the
+  // level out).
+  s.Call(136, [] { CProfileManager::GetInstance()->SaveProfiles(); });
+  s.Lua(138, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(142);
+  return s.Run();
+}
+
+// The part of the player's block in the save file that holds the level:
+// its name and its dump.
+std::string LevelLines(const std::string& saved) {
+  const size_t block = saved.find("-- Profile: 'Alice'");
+  const size_t from = saved.find("\t\t\tprofile:SetLastLevelName(", block == std::string::npos ? 0 : block);
+  const size_t to = saved.find("\tGetGameManager():GetProfileManager():SetCurrentProfile(");
+  return from == std::string::npos || to == std::string::npos ? std::string() : saved.substr(from, to - from);
+}
+
+TEST(LevelSaveScenarioTest, TheSavedLevelIsTheExpectedTextInAnyLocale) {
+  const Result plain = PlayAndQuit(false);
+  ASSERT_EQ(plain.exitCode, 0);
+  for (const std::string& e : plain.Rows("Error")) ADD_FAILURE() << e;
+  const std::string saved = LevelLines(testsupport::ReadFile(plain.saveFolder + "profiles.lua"));
+  const std::string expected =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/level1_saved.txt");
+  EXPECT_EQ(saved, expected);
+
+  bool germanActive = false;
+  const Result comma = PlayAndQuit(true, &germanActive);
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
+  ASSERT_EQ(comma.exitCode, 0);
+  if (!germanActive) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(LevelLines(testsupport::ReadFile(comma.saveFolder + "profiles.lua")), saved)
+      << "a locale with a decimal comma writes the same bytes";
 }
 
 }  // namespace

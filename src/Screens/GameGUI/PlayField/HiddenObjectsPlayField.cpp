@@ -14,6 +14,7 @@
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "framework/script/ScriptManager.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
+#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
 #include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 
@@ -28,6 +29,7 @@ constexpr float kToolDepth = 1000.0f;
 constexpr float kToolFade = 0.3f;
 constexpr float kToolReturn = 0.5f;
 constexpr float kUsedToolLife = 0.3f;
+constexpr float kToolHighlight = 2.3f;
 
 KES* Kes() {
   OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
@@ -140,7 +142,6 @@ void CHiddenObjectsPlayField::OnObjectFound(CGameObject* object) {
   if (!object) return;
   CallSceneObjectFunction("OnObjectMouseLeave", object);
   const bool highlight = CallSceneObjectPredicate("OnObjectFound", object);
-  (void)highlight;  // the found tool's highlight comes with the highlight effect
   object->RenderIcon(true);
   RemoveObject(object->GetName());
   if (m_level) m_level->OnObjectFound(object);
@@ -149,6 +150,11 @@ void CHiddenObjectsPlayField::OnObjectFound(CGameObject* object) {
   if (object->IsToolObject()) {
     AddTool(object);
     levelpanel::ToolFound(m_level ? m_level->GetGamePanel() : nullptr, object);
+    if (highlight) {
+      // Two highlights together, for a stronger glow on a found tool.
+      HighlightGameObject(object, GetTimer(), kToolHighlight);
+      HighlightGameObject(object, GetTimer(), kToolHighlight);
+    }
   }
 }
 
