@@ -246,7 +246,7 @@ TEST(LevelScenarioTest, ToolsAreCarriedAppliedUsedUpAndSentBack) {
   EXPECT_FALSE(Has(rows, "OnToolApply Matches Room")) << "a right click applies nothing";
 }
 
-TEST(LevelScenarioTest, AWrongClickShowsATipAndTheScriptSeesErrorsOfUnknownTasks) {
+TEST(LevelScenarioTest, AWrongClickGivesATipUnknownTasksAreScriptErrorsAndAKeepRunningRequestServesOneScreen) {
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
@@ -265,6 +265,36 @@ TEST(LevelScenarioTest, AWrongClickShowsATipAndTheScriptSeesErrorsOfUnknownTasks
   // The scene reports an object that no task holds: no task changes, the
   // flight goes to the screen origin and ends as any other.
   s.Lua(9, "playField:OnObjectFound(playField:GetObject('Chest'))");
+  // Told to keep running, the level runs under the next screen only; a
+  // request that no screen used is gone once the level is on top again.
+  VuskScreen* cover = nullptr;
+  std::vector<bool> paused;
+  const auto uncover = [&] {
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+  };
+  s.Call(132, [&] {
+    Level()->SkipNextPause();
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+    Level()->SkipNextPause();
+    cover = new VuskScreen("Cover");  // deactivates the level: the request is used
+    paused.push_back(Field()->IsPaused());
+    VuskScreen* first = cover;
+    Level()->SkipNextPause();  // made while the level is not on top
+    cover = new VuskScreen("Cover2");
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+    cover = first;
+    uncover();  // the level is on top again: the stale request goes
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+  });
   s.Lua(140, "GetGameApp():Shutdown(true)");
   s.FrameLimit(145);
   const Result r = s.Run();
@@ -278,6 +308,7 @@ TEST(LevelScenarioTest, AWrongClickShowsATipAndTheScriptSeesErrorsOfUnknownTasks
   EXPECT_NE(unknownTask.find("No task holds the object \"Nope\""), std::string::npos) << unknownTask;
   EXPECT_EQ(knownTask, "L1_TASK_FRUIT");
   EXPECT_TRUE(r.HasRow("Debug", "Object added to panel: Chest"));
+  EXPECT_EQ(paused, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST(LevelScenarioTest, F8InCheatModeWinsAndTheSecondLevelFollowsWithoutCallsIntoTheFirst) {
