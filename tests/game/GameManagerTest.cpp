@@ -173,9 +173,12 @@ TEST_F(TextureCache, AMissingTextureIsAScriptError) {
 
 // A dropped animation is the collector's to free (LeakSanitizer checks that
 // nothing is left); one that C++ adopts outlives the script's reference.
+// Each gives its texture uses back, and leaves the path map, as it goes.
 TEST_F(TextureCache, ADroppedAnimationIsCollectedAndAnAdoptedOneSurvives) {
   const std::string path = Image("pic.tga");
   Run("local a = CreateAnimationByPath('" + path + "'); a = nil; collectgarbage(); collectgarbage()");
+  EXPECT_EQ(Manager()->GetTextureUseCount(path), 0);
+  EXPECT_TRUE(Manager()->GetAnimationPaths().empty());
   Run("kept = CreateAnimationByPath('" + path + "')");
   // A binding that keeps an animation adopts it, as the play field's will.
   static kesAnimation* adopted;
@@ -188,9 +191,12 @@ TEST_F(TextureCache, ADroppedAnimationIsCollectedAndAnAdoptedOneSurvives) {
   ASSERT_NE(adopted, nullptr);
   Run("kept = nil; collectgarbage(); collectgarbage()");
   EXPECT_EQ(adopted->GetFrames(), 1);  // still alive: C++ owns it now
+  EXPECT_EQ(Manager()->GetTextureUseCount(path), 2);
+  EXPECT_EQ(Manager()->GetAnimationPaths().count(adopted), 1u);
   delete adopted;
-  // Texture uses stay counted as the animations left them.
-  EXPECT_EQ(Manager()->GetTextureUseCount(path), 4);
+  EXPECT_EQ(Manager()->GetTextureUseCount(path), 0);
+  EXPECT_TRUE(Manager()->GetAnimationPaths().empty());
+  EXPECT_TRUE(Warnings().empty());
 }
 
 // ---------------------------------------------------------------------------
