@@ -31,7 +31,9 @@
 #include "src/Screens/Menu/MenuScreenScript.h"
 #include "src/Screens/Menu/OptionsScreen2Script.h"
 #include "src/Screens/Menu/PlayersScreenScript.h"
+#include "src/Screens/GameGUI/LevelScreenScript.h"
 #include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
+#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
 #include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
 #include "src/Screens/GameGUI/TaskScript.h"
 #include "src/Vusk/Timer/TimerScript.h"
@@ -67,7 +69,10 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {22, "Task", &RegisterTask},
       {23, "GameObject", &RegisterGameObject},
       {24, "CPlayField", &RegisterPlayField},
+      {25, "CHiddenObjectsPlayField", &RegisterHiddenObjectsPlayField},
+      {26, "CHintAssistant", &RegisterHintAssistant},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {28, "CLevelScreen", &RegisterLevelScreen},
       {29, "CComicScreen", &RegisterComicScreen},
       {30, "CComicsManager", &RegisterComicsManager},
       {31, "OptionsScreen2", &RegisterInGameMenuScreen},

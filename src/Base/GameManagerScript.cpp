@@ -1,7 +1,7 @@
 // The game manager's script wave: the classes "GameManager", "Rect",
 // "Vector", "Engine" and "vector_string" and the global functions, in one
-// module on the global namespace. The level screen adds its part here when
-// it exists ("IsLevelScreen").
+// module on the global namespace, with "IsLevelScreen" and
+// "IsMainMenuScreen".
 #include "src/Base/GameManagerScript.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -21,6 +21,7 @@
 #include "src/Base/GlobalScriptFunctions.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Menu/MenuScreen.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 #include "src/Vusk/VuskScreen.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
@@ -65,6 +66,8 @@ void ReleaseFocus(VuskScreen* screen) {
 
 // Whether the screen is the main menu (false for nil).
 bool IsMainMenuScreen(VuskScreen* screen) { return dynamic_cast<CMenuScreen*>(screen) != nullptr; }
+// Whether the screen is a level screen.
+bool IsLevelScreen(VuskScreen* screen) { return dynamic_cast<CLevelScreen*>(screen) != nullptr; }
 
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
@@ -135,7 +138,8 @@ bool RegisterWave(lua_State* L) {
       def("SetMusicVolume", &SetMusicVolume),
       def("GetMusicVolume", &GetMusicVolume),
       def("GetCurrentMusicName", &GetCurrentMusicName),
-      def("ExplodeString", &ExplodeString)];
+      def("ExplodeString", &ExplodeString),
+      def("IsLevelScreen", &IsLevelScreen)];
   return true;
 }
 

@@ -160,9 +160,10 @@ bool CProfileManager::LoadProfiles() {
 std::string CProfileManager::BuildSaveText() {
   if (m_profiles.empty()) return std::string();
   std::string text = kSaveFileOpening;
-  // This is where the current level screen, when there is one, puts its
-  // level state into the current profile (it comes with the level screen),
-  // so that the blocks carry the level as it is now.
+  // The current level screen, when there is one, puts its level state into
+  // the current profile first, so that the blocks carry the level as it is
+  // now.
+  if (m_currentLevelScreen && m_levelStateSaver) m_levelStateSaver(m_currentLevelScreen);
   for (const CPointer<CProfile>& profile : m_profiles) {
     if (profile->IsActive()) profile->CaptureSettings(GetGameSettings());
     text += profile->GetSaveText();

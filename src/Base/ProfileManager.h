@@ -65,6 +65,11 @@ class CProfileManager {
   void SetCurrentLevelScreen(CLevelScreen* screen);
   // The current level screen; never one that has been destroyed.
   CLevelScreen* GetCurrentLevelScreen() const { return m_currentLevelScreen; }
+  // How a save asks the current level screen for its state: the level
+  // screens install it (the profiles sit below the game's screens). Until
+  // one is installed a save asks nothing.
+  using LevelStateSaver = bool (*)(CLevelScreen* screen);
+  void SetLevelStateSaver(LevelStateSaver saver) { m_levelStateSaver = saver; }
   // The level screen's destructor, after SetCurrentLevelScreen(none): the
   // screen is going, so neither field may name it any more.
   void OnLevelScreenDestroyed(CLevelScreen* screen);
@@ -112,6 +117,7 @@ class CProfileManager {
   CLevelScreen* m_currentLevelScreen = nullptr;
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
+  LevelStateSaver m_levelStateSaver = nullptr;
 };
 
 // Compiles the save file's text (text chunks only) without running it.

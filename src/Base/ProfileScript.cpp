@@ -20,6 +20,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include "framework/script/ScriptManager.h"
 #include "src/Base/Profile.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ bool RegisterProfileManager(lua_State* state) {
                              .def("DeleteProfile", &CProfileManager::DeleteProfile)
                              .def("GetProfile", &CProfileManager::GetProfile)
                              .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
-                             .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)];
+                             .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)
+                             .def("GetCurrentLevelScreen", &CProfileManager::GetCurrentLevelScreen)
+                             .def("SetCurrentLevelScreen", &CProfileManager::SetCurrentLevelScreen)];
   return true;
 }
 

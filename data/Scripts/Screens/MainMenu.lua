@@ -94,11 +94,9 @@ function StartLevel(name, continue)
   if name == "" then
     name = FIRST_LEVEL
   end
-  if load_level ~= nil then
-    load_level(name, continue)
-  else
-    ShowMissingLevelNotice(name)
-  end
+  -- The level screen is built but not yet reached from the menu: "Play"
+  -- shows the notice that the level is not there.
+  ShowMissingLevelNotice(name)
 end
 
 function OnMenuDestroy()

@@ -79,6 +79,8 @@ class CPlayField : public OrvexFramework::CGUIEntity {
   // The scene's objects in creation order.
   const std::list<CGameObject*>& GetObjects() const { return m_objects; }
   CGameObject* GetHoveredObject() const { return m_hovered; }
+  // The names hit tests skip, in ascending order.
+  const std::set<std::string>& GetIgnoredNames() const { return m_ignored; }
   bool IsSceneFreed() const { return m_sceneFreed; }
 
   // A game object of this play field is being deleted: it leaves the list,

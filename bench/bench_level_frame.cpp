@@ -1,0 +1,108 @@
+// One frame of the shipped first level, in the real program started
+// in-process over the data/ beside this executable, headless: the entity
+// manager's update (the level screen, its play field and scene script, the
+// game panel, the effectors of three objects in flight with their trails,
+// the particle systems) and its render walk that builds the frame's draw
+// list into the engine's batch. The scene's begin and end (the batch's last
+// draw and the rasterising) are outside the timed part. The figure is the
+// median of the frames' CPU times; the target is under 2 ms.
+//
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON -DKES_TESTS=OFF
+//   cmake --build build-bench --target bench_level_frame
+//   build-bench/bench/bench_level_frame
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/kes.h"
+#include "framework/EntityManager.h"
+#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptRegistration.h"
+#include "platform/Paths.h"
+#include "src/Base/GameApp.h"
+#include "src/Base/Program.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+int64_t CpuNs() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+OrvexFramework::GameApp* g_app = nullptr;
+
+// One frame as the engine's frame and render callbacks make it, with the
+// scene's begin and end left out of the time.
+int64_t Frame(KES* kes, EntityManager* manager) {
+  const int64_t start = CpuNs();
+  manager->Update(kStep);
+  const int64_t updated = CpuNs();
+  kes->Gfx_BeginScene(0);
+  const int64_t begun = CpuNs();
+  manager->Render();
+  const int64_t drawn = CpuNs();
+  kes->Gfx_EndScene();
+  return (updated - start) + (drawn - begun);
+}
+
+void BM_Level1Frame(benchmark::State& state) {
+  KES* kes = g_app->GetKES();
+  EntityManager* manager = g_app->GetEntityManager();
+  std::vector<int64_t> times;
+  for (auto _ : state) {
+    const int64_t ns = Frame(kes, manager);
+    state.SetIterationTime(double(ns) / 1e9);
+    times.push_back(ns);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["median_ms"] = double(times[times.size() / 2]) / 1e6;
+}
+BENCHMARK(BM_Level1Frame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+bool StartLevel() {
+  char dir[] = "/tmp/kes-bench-level-XXXXXX";
+  if (!mkdtemp(dir)) return false;
+  setenv("XDG_DATA_HOME", dir, 1);
+  setenv("XDG_STATE_HOME", dir, 1);
+  setenv("XDG_DATA_DIRS", dir, 1);
+  if (chdir(plat::ProgramFolder().c_str()) != 0) return false;
+  RunScriptRegistrations();
+  OrvexFramework::GameApp::SetFirstScreenSkipped(true);
+  g_app = new OrvexFramework::GameApp();
+  if (!g_app->Init()) return false;
+  CScriptManager::GetInstance()->DoString(
+      "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
+      "load_level('data/Scripts/Levels/Level1.lua', false)");
+  // The level fades in; then three finds fly, each with its trail.
+  for (int i = 0; i < 40; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
+  CScriptManager::GetInstance()->DoString(
+      "for _, name in ipairs({'Apple', 'Book', 'Cup'}) do playField:OnObjectFound(playField:GetObject(name)) end");
+  for (int i = 0; i < 20; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!StartLevel()) {
+    std::fprintf(stderr, "the level did not start\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete g_app;
+  OrvexFramework::EndProgramSingletons();
+  return 0;
+}

@@ -1,0 +1,187 @@
+-- Level2.lua: the second demo level, a kitchen corner: four objects in one
+-- task group and no tools. The level screen's play field runs this file
+-- when the level starts and again whenever the level comes back to the
+-- top; the global playField is its play field. The program calls, by
+-- global name:
+--   OnSceneLoad(restore)        once: the room, its objects and its tasks;
+--                               restore rebuilds the saved level instead;
+--   OnSceneFree()               when the level goes;
+--   OnObjectMouseDown(object)   a listed object is found, anything else
+--                               gives a tip;
+--   OnObjectFound(object), OnObjectReachPanel(object)  the find and the
+--                               arrival; the last arrival wins;
+--   OnWin()                     a question: back to the menu;
+--   OnDialogButtonPress(id, value), OnButtonPress(name)  answers, panel;
+--   GetLevelGameStateDump()     Lua text that brings gameState back;
+--   GetObjectHintPosition(name) where the hint points;
+--   CanToolBeApplied, OnToolApply, OnSetTool: this level has no tools;
+--   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
+-- The level's state is the table gameState; constants and helpers live in
+-- the table Level2. Written for Lua 5.2.
+
+Level2 = {
+  OBJECTS = "data/Textures/Levels/Objects/",
+  LAYOUT = {
+    {"Room", "data/Textures/Levels/Level2/room.png", 512, 384, 0},
+    {"Teapot", "teapot", 430, 430, 10},
+    {"Jar", "jar", 620, 424, 10},
+    {"Spoon", "spoon", 760, 420, 10},
+    {"Bread", "bread", 900, 446, 10},
+  },
+  TASKS = {
+    {"RootZoomZone", "L2_TASK_TEAPOT", {"Teapot"}},
+    {"RootZoomZone", "L2_TASK_JAR", {"Jar"}},
+    {"RootZoomZone", "L2_TASK_SPOON", {"Spoon"}},
+    {"RootZoomZone", "L2_TASK_BREAD", {"Bread"}},
+  },
+}
+
+function Level2.Level()
+  return playField:GetLevelScreen()
+end
+
+function Level2.Panel()
+  local level = Level2.Level()
+  if level.GetGamePanel == nil then return nil end
+  return level:GetGamePanel()
+end
+
+function Level2.IsTaskObject(name)
+  for _, task in ipairs(Level2.TASKS) do
+    if task[3][1] == name then return true end
+  end
+  return false
+end
+
+function AssignZoneMethods(zone)
+end
+
+function auxAttachInPlace(object, field)
+  object:AttachTo(field)
+end
+
+function OnSceneLoad(restore)
+  Log("Level2.lua: OnSceneLoad " .. tostring(restore))
+  gameState = {zoomZones = {}, toolMap = {}, won = false}
+  for _, entry in ipairs(Level2.LAYOUT) do
+    local path = entry[2]
+    if string.find(path, "/") == nil then path = Level2.OBJECTS .. path .. ".png" end
+    local anim = CreateAnimationByPath(path)
+    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
+    playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+  end
+  if restore then
+    DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
+  else
+    local level = Level2.Level()
+    for _, entry in ipairs(Level2.TASKS) do
+      local task = Task(entry[1], entry[2])
+      for _, name in ipairs(entry[3]) do task:AddObject(name) end
+      level:AddTask(task)
+    end
+  end
+  local panel = Level2.Panel()
+  if panel ~= nil then panel:ShowPanel() end
+end
+
+function OnSceneFree()
+  Log("Level2.lua: OnSceneFree")
+end
+
+function OnObjectMouseDown(object)
+  local name = object:GetName()
+  Log("Level2.lua: OnObjectMouseDown " .. name)
+  if Level2.IsTaskObject(name) then
+    playField:OnObjectFound(object)
+  else
+    Level2.Level():ShowTip(GetTextString("L2_TIP_WRONG"))
+  end
+end
+
+function OnObjectMouseUp(object)
+  Log("Level2.lua: OnObjectMouseUp " .. object:GetName())
+end
+
+function OnObjectRightMouseDown(object)
+  Log("Level2.lua: OnObjectRightMouseDown " .. object:GetName())
+end
+
+function OnObjectRightMouseUp(object)
+  Log("Level2.lua: OnObjectRightMouseUp " .. object:GetName())
+end
+
+function OnMouseMove(oldX, oldY, x, y)
+end
+
+function OnObjectMouseEnter(object)
+  Log("Level2.lua: OnObjectMouseEnter " .. object:GetName())
+end
+
+function OnObjectMouseLeave(object)
+  Log("Level2.lua: OnObjectMouseLeave " .. object:GetName())
+end
+
+function DefaultOnObjectMouseEnter(object)
+end
+
+function OnUpdate(dt)
+end
+
+function OnObjectFound(object)
+  Log("Level2.lua: OnObjectFound " .. object:GetName())
+  gameState.inFlight = (gameState.inFlight or 0) + 1
+  return true
+end
+
+function CanToolBeApplied(tool, object)
+  Log("Level2.lua: CanToolBeApplied " .. tool:GetName() .. " " .. object:GetName())
+  return false
+end
+
+function OnToolApply(tool, object)
+  Log("Level2.lua: OnToolApply " .. tool:GetName() .. " " .. object:GetName())
+  return false
+end
+
+function OnSetTool(object)
+  Log("Level2.lua: OnSetTool " .. object:GetName())
+end
+
+-- The level is won when every task is done and the last find has reached
+-- the panel.
+function Level2.AllArrived()
+  gameState.inFlight = (gameState.inFlight or 1) - 1
+  return gameState.inFlight == 0 and not Level2.Level():HasUncompletedTask() and not gameState.won
+end
+
+function OnObjectReachPanel(object)
+  Log("Level2.lua: OnObjectReachPanel " .. object:GetName())
+  if Level2.AllArrived() then OnWin() end
+end
+
+function OnWin()
+  Log("Level2.lua: OnWin")
+  gameState.won = true
+  Level2.Level():ShowYesNoDialog("L2_BACK_TO_MENU", GetTextString("L2_WIN_TEXT"), GetTextString("L2_WIN_CAPTION"))
+end
+
+function OnDialogButtonPress(id, value)
+  Log("Level2.lua: OnDialogButtonPress " .. id .. " " .. value)
+  if id == "L2_BACK_TO_MENU" then Level2.Level():ExitToMenu() end
+end
+
+function OnButtonPress(name)
+  Log("Level2.lua: OnButtonPress " .. name)
+end
+
+function GetLevelGameStateDump()
+  Log("Level2.lua: GetLevelGameStateDump")
+  return "gameState = {zoomZones = {}, toolMap = {}, won = " .. tostring(gameState.won) .. "}"
+end
+
+function GetObjectHintPosition(name)
+  Log("Level2.lua: GetObjectHintPosition " .. name)
+  if not playField:HasObject(name) then return Vector(0, 0) end
+  local object = playField:GetObject(name)
+  return Vector(object:GetScrX(), object:GetScrY())
+end

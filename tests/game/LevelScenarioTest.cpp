@@ -1,0 +1,531 @@
+// The shipped demo levels played through the real program at 20 ms frames:
+// loading, finding objects and their flight to the panel with the timing of
+// the arrival, a screen over the level holding the flight, tools carried
+// and applied, the cheat key, the move to the second level, and the saved
+// level state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/TextEntity.h"
+#include "src/Base/GameManager.h"
+#include "src/Base/ProfileManager.h"
+#include "src/Vusk/VuskScreen.h"
+#include "support/LevelScenario.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace levelscenario;
+
+// Where the study's objects lie (their centres).
+constexpr int kAppleX = 890, kAppleY = 396;
+constexpr int kBookX = 262, kBookY = 200;
+constexpr int kKeyX = 900, kKeyY = 628;
+constexpr int kMatchesX = 812, kMatchesY = 420;
+constexpr int kChestX = 330, kChestY = 598;
+// A spot of the bare wall: the room's picture, no listed object.
+constexpr int kWallX = 560, kWallY = 60;
+
+bool Red(uint32_t argb) {
+  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return r > 120 && r > 2 * g && r > 2 * b;
+}
+
+// The first frame after whose update a row of that text exists, watched
+// over a window of frames (reading the log every frame would be slow).
+struct RowWatch {
+  std::string level, text;
+  int from = 0, to = 0;
+  int frame = -1;
+  void Check(int f) {
+    if (frame >= 0 || f < from || f > to) return;
+    for (const std::string& row : luatest::LogTexts(level))
+      if (row == text) {
+        frame = f - 1;  // checked before frame f: the row came in frame f - 1
+        return;
+      }
+  }
+};
+
+TEST(LevelScenarioTest, FindingAnObjectPulsesItFliesItAndArrivesAfterTwoPointThreeFiveSeconds) {
+  constexpr int kAppleClick = 10, kBookClick = 35;  // 0.5 s apart
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  std::string musicName, playFieldGlobal, isLevel, currentLevel;
+  s.Call(5, [&] {
+    musicName = GetCurrentlyPlayingMusicName();
+    playFieldGlobal = luatest::Eval("tostring(play_field == playField and playField ~= nil)");
+    isLevel = luatest::Eval("tostring(IsLevelScreen(playField:GetLevelScreen()))");
+    currentLevel = luatest::Eval(
+        "tostring(GetGameManager():GetProfileManager():GetCurrentLevelScreen() == playField:GetLevelScreen())");
+  });
+  // Outside cheat mode F8 does nothing.
+  s.KeyPress(6, SDLK_F8);
+  s.SnapshotAfter(8);
+  Click(s, kAppleClick, kAppleX, kAppleY);
+  bool foundAtOnce = false, goneFromIndex = true;
+  s.Call(kAppleClick + 1, [&] {
+    foundAtOnce = Has(luatest::LogTexts("Info"), "Lua: Level1.lua: OnObjectFound Apple");
+    goneFromIndex = Field() && !Field()->HasObject("Apple");
+  });
+  // 0.28 s after the find (the nearest frame to the first pulse's top).
+  float pulseScale = 0.0f, pulseX = 0.0f, pulseY = 0.0f;
+  CGameObject* apple = nullptr;
+  s.Call(kAppleClick, [&] { apple = Object("Apple"); });
+  s.Call(kAppleClick + 15, [&] {
+    pulseScale = apple->GetScaleX();
+    pulseX = apple->GetScrX();
+    pulseY = apple->GetScrY();
+  });
+  s.SnapshotAfter(kAppleClick + 14);
+  Click(s, kBookClick, kBookX, kBookY);
+  RowWatch appleArrives{"Debug", "Object added to panel: Apple", kAppleClick + 110, kAppleClick + 125};
+  RowWatch bookArrives{"Debug", "Object added to panel: Book", kBookClick + 110, kBookClick + 125};
+  RowWatch appleReaches{"Info", "Lua: Level1.lua: OnObjectReachPanel Apple", kAppleClick + 110, kAppleClick + 125};
+  s.EachFrame([&](int f) {
+    appleArrives.Check(f);
+    bookArrives.Check(f);
+    appleReaches.Check(f);
+  });
+  s.Lua(kBookClick + 127, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kBookClick + 135);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loading - ") + kLevel1));
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loaded - ") + kLevel1));
+  EXPECT_TRUE(musicName == "music1" || musicName == "music2" || musicName == "music3" || musicName == "music4")
+      << "[" << musicName << "]";
+  EXPECT_EQ(playFieldGlobal, "true") << "play_field is set at the first load";
+  EXPECT_EQ(isLevel, "true");
+  EXPECT_EQ(currentLevel, "true");
+  const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NE(saved.find(std::string("profile:SetLastLevelName('") + kLevel1 + "');"), std::string::npos)
+      << "the profile file names the level";
+  EXPECT_FALSE(Has(SceneRows(r, "Level1.lua"), "OnWin"));
+
+  EXPECT_TRUE(foundAtOnce);
+  EXPECT_TRUE(goneFromIndex) << "the found object is out of the play field's index at the next frame";
+  // The flight's effector runs from the frame after the find: 14 steps.
+  EXPECT_NEAR(pulseScale, 1.5f - 0.5f * (0.28f - 0.275f) / 0.275f, 0.02f);
+  EXPECT_FLOAT_EQ(pulseX, float(kAppleX));
+  EXPECT_FLOAT_EQ(pulseY, float(kAppleY));
+  // Beyond the apple's drawn radius (30) but inside one and a half times it.
+  const programtest::Image& before = r.frames.at(8).image;
+  const programtest::Image& pulsing = r.frames.at(kAppleClick + 14).image;
+  EXPECT_FALSE(Red(before.At(kAppleX - 40, kAppleY + 8)));
+  EXPECT_TRUE(Red(pulsing.At(kAppleX - 40, kAppleY + 8))) << std::hex << pulsing.At(kAppleX - 40, kAppleY + 8);
+
+  // 2.35 s is 117.5 frames: the arrival comes with the 118th step after the
+  // frame of the find, or the 119th when the float steps leave a rounding
+  // remainder; never before.
+  EXPECT_GE(appleArrives.frame - kAppleClick, 118);
+  EXPECT_LE(appleArrives.frame - kAppleClick, 119);
+  EXPECT_EQ(appleReaches.frame, appleArrives.frame);
+  EXPECT_EQ(bookArrives.frame - appleArrives.frame, kBookClick - kAppleClick) << "two finds arrive as far apart";
+  const std::vector<std::string> debug = r.Rows("Debug");
+  const auto at = [&](const std::string& t) { return std::find(debug.begin(), debug.end(), t) - debug.begin(); };
+  EXPECT_LT(at("Object added to panel: Apple"), at("Object added to panel: Book"));
+}
+
+TEST(LevelScenarioTest, AScreenOverTheLevelHoldsTheFlightAndDelaysTheArrivalByThePausedTime) {
+  constexpr int kClick = 10, kCover = 30, kUncover = 55;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, kClick, kAppleX, kAppleY);
+  CGameObject* apple = nullptr;
+  VuskScreen* cover = nullptr;
+  s.Call(kClick, [&] { apple = Object("Apple"); });
+  s.Call(kCover, [&] { cover = new VuskScreen("Cover"); });
+  float scaleHeld = 0.0f, scaleLater = -1.0f;
+  bool fieldStopped = false;
+  s.Call(kCover + 5, [&] {
+    scaleHeld = apple->GetScaleX();
+    fieldStopped = Field()->IsPaused();
+  });
+  s.Call(kUncover - 1, [&] { scaleLater = apple->GetScaleX(); });
+  s.Call(kUncover, [&] {
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+  });
+  RowWatch arrives{"Debug", "Object added to panel: Apple", kClick + 110, kClick + 150};
+  s.EachFrame([&](int f) { arrives.Check(f); });
+  s.Lua(kClick + 152, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kClick + 160);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(fieldStopped);
+  EXPECT_EQ(scaleHeld, scaleLater) << "the flight stands still under the screen";
+  // The unpaused arrival's 118 or 119 steps (see above), plus the pause.
+  const int steps = arrives.frame - kClick - (kUncover - kCover);
+  EXPECT_TRUE(steps == 118 || steps == 119) << arrives.frame;
+}
+
+TEST(LevelScenarioTest, ToolsAreCarriedAppliedUsedUpAndSentBack) {
+  constexpr int kArrived = 132;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kKeyX, kKeyY);
+  Click(s, 8, kMatchesX, kMatchesY);
+  CGameObject* key = nullptr;
+  bool keyKept = false, keyIsTool = false;
+  s.Call(kArrived, [&] {
+    key = Field()->GetToolByName("Key");
+    keyKept = key && !key->IsDead();
+    keyIsTool = key && key->IsToolObject();
+  });
+  s.Lua(kArrived, "playField:SetToolByName('Key')");
+  s.MouseMove(kArrived + 2, 600, 300);
+  float keyX = 0, keyY = 0;
+  s.Call(kArrived + 4, [&] {
+    keyX = key->GetScrX();
+    keyY = key->GetScrY();
+  });
+  // A wrong target: the press reaches the scene and the key stays carried.
+  Click(s, kArrived + 6, kAppleX, kAppleY);
+  bool stillCarried = false, appleStays = false;
+  s.Call(kArrived + 8, [&] {
+    stillCarried = Field()->GetTool() == key;
+    appleStays = Field()->HasObject("Apple");
+  });
+  // Its target: the chest opens, the coin shows, the key is used up.
+  Click(s, kArrived + 10, kChestX, kChestY);
+  std::string chestState;
+  bool usedUp = false;
+  s.Call(kArrived + 12, [&] {
+    chestState = luatest::Eval("tostring(gameState.chestOpen) .. ' ' .. playField:GetObject('Coin'):GetOpacity()");
+    usedUp = Field()->GetTool() == nullptr && Field()->GetToolByName("Key") == nullptr;
+  });
+  bool keyDestroyed = false;
+  s.Call(kArrived + 28, [&] { keyDestroyed = Manager() && [&] {
+                                for (auto* e : Manager()->GetEntities())
+                                  if (e == key) return false;
+                                return true;
+                              }(); });
+  // The matches picked up and sent back with a right click.
+  s.Lua(kArrived + 30, "playField:SetToolByName('Matches')");
+  RightClick(s, kArrived + 33, 500, 500);
+  bool matchesBack = false;
+  s.Call(kArrived + 36, [&] {
+    matchesBack = Field()->GetTool() == nullptr && Field()->GetToolByName("Matches") != nullptr;
+  });
+  s.Lua(kArrived + 40, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kArrived + 45);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(keyKept) << "a found tool is not destroyed on arrival";
+  EXPECT_TRUE(keyIsTool);
+  EXPECT_TRUE(Has(rows, "OnSetTool Key"));
+  EXPECT_FLOAT_EQ(keyX, 600.0f) << "the carried tool follows the mouse";
+  EXPECT_FLOAT_EQ(keyY, 300.0f);
+  EXPECT_TRUE(Has(rows, "CanToolBeApplied Key Apple"));
+  EXPECT_TRUE(Has(rows, "OnObjectMouseDown Apple"));
+  EXPECT_TRUE(stillCarried);
+  EXPECT_TRUE(appleStays);
+  EXPECT_TRUE(Has(rows, "OnToolApply Key Chest"));
+  EXPECT_EQ(chestState, "true 1");
+  EXPECT_TRUE(usedUp);
+  EXPECT_TRUE(keyDestroyed) << "the used tool goes 0.3 s later";
+  EXPECT_TRUE(Has(rows, "OnSetTool Matches"));
+  EXPECT_TRUE(matchesBack);
+  EXPECT_FALSE(Has(rows, "OnToolApply Matches Room")) << "a right click applies nothing";
+}
+
+TEST(LevelScenarioTest, AWrongClickGivesATipUnknownTasksAreScriptErrorsAndAKeepRunningRequestServesOneScreen) {
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kWallX, kWallY);
+  bool tipShown = false;
+  std::string tipText;
+  s.Call(5 + 36, [&] {
+    tipShown = Level()->IsTipShown() && Level()->GetTipRoot()->GetOpacity() == 1.0f;
+    tipText = Level()->GetTipText()->GetText();
+  });
+  std::string unknownTask, knownTask;
+  s.Call(8, [&] {
+    unknownTask = luatest::Eval("select(2, pcall(function() return playField:GetLevelScreen():GetTask('Nope') end))");
+    knownTask = luatest::Eval("playField:GetLevelScreen():GetTask('Pear'):GetTextSingular()");
+  });
+  // The scene reports an object that no task holds: no task changes, the
+  // flight goes to the screen origin and ends as any other.
+  s.Lua(9, "playField:OnObjectFound(playField:GetObject('Chest'))");
+  // Told to keep running, the level runs under the next screen only; a
+  // request that no screen used is gone once the level is on top again.
+  VuskScreen* cover = nullptr;
+  std::vector<bool> paused;
+  const auto uncover = [&] {
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+  };
+  s.Call(132, [&] {
+    Level()->SkipNextPause();
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+    Level()->SkipNextPause();
+    cover = new VuskScreen("Cover");  // deactivates the level: the request is used
+    paused.push_back(Field()->IsPaused());
+    VuskScreen* first = cover;
+    Level()->SkipNextPause();  // made while the level is not on top
+    cover = new VuskScreen("Cover2");
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+    cover = first;
+    uncover();  // the level is on top again: the stale request goes
+    cover = new VuskScreen("Cover");
+    paused.push_back(Field()->IsPaused());
+    uncover();
+  });
+  s.Lua(140, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(145);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnObjectMouseDown Room"));
+  EXPECT_TRUE(tipShown) << "in full view within 0.7 s";
+  EXPECT_TRUE(tipText == "Nothing of interest there." || tipText == "Look for the objects shown on the panel." ||
+              tipText == "That is not what you are looking for.")
+      << tipText;
+  EXPECT_NE(unknownTask.find("No task holds the object \"Nope\""), std::string::npos) << unknownTask;
+  EXPECT_EQ(knownTask, "L1_TASK_FRUIT");
+  EXPECT_TRUE(r.HasRow("Debug", "Object added to panel: Chest"));
+  EXPECT_EQ(paused, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST(LevelScenarioTest, F8InCheatModeWinsAndTheSecondLevelFollowsWithoutCallsIntoTheFirst) {
+  Scenario s;
+  StartLevel(s, kLevel1, kCheatPlayer);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  s.KeyPress(10, SDLK_F8);
+  // The question has faded in by then; "YES" goes on to the kitchen.
+  Click(s, 45, 402, 484);
+  std::string playFieldAfter, lastLevel;
+  s.Call(90, [&] {
+    playFieldAfter = luatest::Eval("tostring(play_field == playField and playField:GetLevelScreen():GetName())");
+    lastLevel = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()");
+  });
+  s.Lua(92, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(96);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(Has(rows, "OnWin"));
+  EXPECT_TRUE(Has(rows, "OnDialogButtonPress L1_NEXT_LEVEL true"));
+  EXPECT_TRUE(r.HasRow("Info", std::string("Play field loaded - ") + kLevel2));
+  EXPECT_TRUE(Has(SceneRows(r, "Level2.lua"), "OnSceneLoad false"));
+  EXPECT_EQ(playFieldAfter, kLevel2) << "play_field names the second level's play field";
+  EXPECT_EQ(lastLevel, kLevel2);
+  // Once the second level's file ran, nothing of the first is called.
+  const std::vector<std::string> all = r.Rows("Info");
+  const auto loaded = std::find(all.begin(), all.end(), std::string("Play field loaded - ") + kLevel2);
+  ASSERT_NE(loaded, all.end());
+  for (auto it = loaded; it != all.end(); ++it)
+    EXPECT_EQ(it->find("Lua: Level1.lua: "), std::string::npos) << *it;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// A scene whose own state text does not compile: the save keeps what the
+// profile held before, with an Error row naming the level.
+const char kBrokenDumpScene[] = R"(
+function OnSceneLoad(restore) gameState = {zoomZones = {}, toolMap = {}} end
+function OnSceneFree() end
+function OnObjectMouseDown(object) end
+function OnObjectMouseUp(object) end
+function OnObjectRightMouseDown(object) end
+function OnObjectRightMouseUp(object) end
+function OnMouseMove(oldX, oldY, x, y) end
+function OnObjectMouseEnter(object) end
+function OnObjectMouseLeave(object) end
+function DefaultOnObjectMouseEnter(object) end
+function OnUpdate(dt) end
+function OnObjectFound(object) return true end
+function CanToolBeApplied(tool, object) return false end
+function OnToolApply(tool, object) return false end
+function OnSetTool(object) end
+function OnButtonPress(name) end
+function OnDialogButtonPress(id, value) end
+function OnObjectReachPanel(object) end
+function GetLevelGameStateDump() return "gameState = {zoomZones = {}, toolMap = {}" end
+function GetObjectHintPosition(name) return Vector(0, 0) end
+function OnWin() end
+)";
+
+TEST(LevelSaveScenarioTest, ADumpThatDoesNotCompileKeepsThePreviousSave) {
+  const std::string broken = "data/Scripts/Levels/BrokenDump.lua";
+  Scenario s;
+  s.WriteFile(broken, kBrokenDumpScene);
+  StartLevel(s);
+  std::string afterFirst;
+  s.Call(4, [&] { afterFirst = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()"); });
+  s.Lua(5, "playField:GetLevelScreen():ScreenDestroy() load_level('" + broken + "', false)");
+  s.Lua(12, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(16);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(afterFirst, kLevel1);
+  const std::vector<std::string> errors = r.Rows("Error");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front().rfind("CLevelScreen::SaveLevelState : The state of the level \"" + broken +
+                                     "\" does not compile and is not saved; the previous state stays: ",
+                                 0),
+            0u)
+      << errors.front();
+  const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NE(saved.find(std::string("profile:SetLastLevelName('") + kLevel1 + "');"), std::string::npos);
+  EXPECT_NE(saved.find("chestOpen = false"), std::string::npos) << "the first level's dump stays";
+  EXPECT_EQ(saved.find("BrokenDump"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+struct Find {
+  const char* name;
+  int x, y;
+};
+
+// The study played to the end as a player would: every listed object
+// clicked, the key and the matches picked up (the script's SetToolByName
+// stands for the toolbar) and applied, the coin's info screen closed with a
+// click, and "NO" on the closing question, which leaves for the menu.
+TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
+  const std::vector<Find> plain = {{"Apple", 890, 396}, {"Pear", 216, 700},   {"Book", 262, 200},
+                                   {"Clock", 400, 128}, {"Cup", 712, 400},    {"Hat", 470, 690},
+                                   {"Feather", 630, 374}, {"Key", 900, 628},  {"Matches", 812, 420},
+                                   {"Lamp", 962, 374},  {"Rope", 716, 700}};
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  int frame = 5;
+  for (const Find& f : plain) {
+    Click(s, frame, f.x, f.y);
+    frame += 3;
+  }
+  // The tools have arrived by then.
+  s.Lua(150, "playField:SetToolByName('Key')");
+  Click(s, 152, 330, 598);  // the chest
+  Click(s, 156, 330, 628);  // the coin inside
+  s.Lua(158, "playField:SetToolByName('Matches')");
+  Click(s, 160, 470, 172);  // the cold candle
+  Click(s, 164, 470, 172);  // the lit candle
+  bool infoClosed = false, questionAnswered = false;
+  s.EachFrame([&](int) {
+    CLevelScreen* level = Level();
+    EntityManager* manager = Manager();
+    OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
+    if (!level || !top || top == level || top->GetScrOpacity() < 1.0f) return;
+    if (!infoClosed && top->GetName() == "InfoScreen") {
+      Scenario::PushClick(512, 600);
+      infoClosed = true;
+    } else if (!questionAnswered && top->GetName() == "L1_NEXT_LEVEL") {
+      Scenario::PushClick(622, 484);  // "NO"
+      questionAnswered = true;
+    }
+  });
+  s.RunUntil(Scenario::RowWritten("Info", "Play field scene free - " + std::string(kLevel1)), 500);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.conditionFrame, 0) << "the level ended";
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  for (const char* name : {"Apple", "Pear", "Book", "Clock", "Cup", "Hat", "Feather", "Key", "Matches", "Lamp",
+                           "Rope", "Coin", "CandleLit"})
+    EXPECT_TRUE(Has(rows, std::string("OnObjectReachPanel ") + name)) << name;
+  EXPECT_TRUE(infoClosed);
+  EXPECT_TRUE(Has(rows, "OnWin"));
+  EXPECT_TRUE(Has(rows, "OnDialogButtonPress L1_NEXT_LEVEL false"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// A fixed sequence in the study: half of the fruit task (the apple), the
+// key found and used on the chest, then the program quits, which saves.
+// With `german`, the process runs in a German locale (decimal commas) from
+// the second frame on, for C and C++ formatting alike.
+Result PlayAndQuit(bool german, bool* germanActive = nullptr) {
+  Scenario s;
+  StartLevel(s);
+  if (german)
+    s.Call(2, [germanActive] {
+      bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+      try {
+        std::locale::global(std::locale("de_DE.UTF-8"));
+      } catch (const std::exception&) {
+        active = false;
+      }
+      *germanActive = active && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    });
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, 890, 396);  // the apple
+  Click(s, 8, 900, 628);  // the key
+  s.Lua(132, "playField:SetToolByName('Key')");
+  Click(s, 134, 330, 598);  // the chest
+  // The save of a quit to the menu (the shut-down's own save leaves the
+  // level out).
+  s.Call(136, [] { CProfileManager::GetInstance()->SaveProfiles(); });
+  s.Lua(138, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(142);
+  return s.Run();
+}
+
+// The part of the player's block in the save file that holds the level:
+// its name and its dump.
+std::string LevelLines(const std::string& saved) {
+  const size_t block = saved.find("-- Profile: 'Alice'");
+  const size_t from = saved.find("\t\t\tprofile:SetLastLevelName(", block == std::string::npos ? 0 : block);
+  const size_t to = saved.find("\tGetGameManager():GetProfileManager():SetCurrentProfile(");
+  return from == std::string::npos || to == std::string::npos ? std::string() : saved.substr(from, to - from);
+}
+
+TEST(LevelSaveScenarioTest, TheSavedLevelIsTheExpectedTextInAnyLocale) {
+  const Result plain = PlayAndQuit(false);
+  ASSERT_EQ(plain.exitCode, 0);
+  for (const std::string& e : plain.Rows("Error")) ADD_FAILURE() << e;
+  const std::string saved = LevelLines(testsupport::ReadFile(plain.saveFolder + "profiles.lua"));
+  const std::string expected =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/level1_saved.txt");
+  EXPECT_EQ(saved, expected);
+
+  bool germanActive = false;
+  const Result comma = PlayAndQuit(true, &germanActive);
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
+  ASSERT_EQ(comma.exitCode, 0);
+  if (!germanActive) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(LevelLines(testsupport::ReadFile(comma.saveFolder + "profiles.lua")), saved)
+      << "a locale with a decimal comma writes the same bytes";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The shipped demo levels in whole-program scenarios: the program starts
+// without its first screen, a player profile is made current, and a level
+// is loaded with "load_level" as the main menu's "Play" does; helpers
+// find the level screen, its play field and its objects, and read the log
+// rows the level's file writes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "src/Base/GameApp.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
+#include "support/LuaTestSupport.h"
+#include "support/ProgramHarness.h"
+
+namespace levelscenario {
+
+using programtest::Result;
+using programtest::Scenario;
+
+constexpr int kFrameMs = 20;
+constexpr float kFrameSeconds = 0.02f;
+constexpr char kLevel1[] = "data/Scripts/Levels/Level1.lua";
+constexpr char kLevel2[] = "data/Scripts/Levels/Level2.lua";
+// The player's cheat name switches cheat mode on.
+constexpr char kCheatPlayer[] = "NelaChe77";
+
+// Lua that makes a player current (a new one when there is none of that
+// name).
+inline std::string MakePlayer(const std::string& name) {
+  return "local pm = GetGameManager():GetProfileManager() "
+         "if not pm:HasProfile('" + name + "') then pm:AddNewProfile('" + name + "') end "
+         "pm:SetCurrentProfile('" + name + "')";
+}
+
+// Starts the scenario with the player and the level loaded before `frame`.
+inline Scenario& StartLevel(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice",
+                            int frame = 1) {
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(frame, MakePlayer(player));
+  s.Lua(frame, "load_level('" + scene + "', false)");
+  return s;
+}
+
+// A left click: the mouse moves there and the button goes down before
+// `frame`, and up before the next frame.
+inline Scenario& Click(Scenario& s, int frame, int x, int y) {
+  return s.MouseMove(frame, x, y).MouseButton(frame, x, y, 1, true).MouseButton(frame + 1, x, y, 1, false);
+}
+
+// A right click, the same way.
+inline Scenario& RightClick(Scenario& s, int frame, int x, int y) {
+  return s.MouseMove(frame, x, y).MouseButton(frame, x, y, 3, true).MouseButton(frame + 1, x, y, 3, false);
+}
+
+inline EntityManager* Manager() {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  return engine ? engine->GetEntityManager() : nullptr;
+}
+
+// The level screen on the screen stack (the newest when there are two).
+inline CLevelScreen* Level() {
+  EntityManager* manager = Manager();
+  if (!manager) return nullptr;
+  CLevelScreen* found = nullptr;
+  for (OrvexFramework::CScreenEntity* screen : manager->GetScreens())
+    if (auto* level = dynamic_cast<CLevelScreen*>(screen)) found = level;
+  return found;
+}
+
+inline CHiddenObjectsPlayField* Field() {
+  CLevelScreen* level = Level();
+  return level ? level->GetPlayField() : nullptr;
+}
+
+inline CGameObject* Object(const std::string& name) {
+  CHiddenObjectsPlayField* field = Field();
+  return field ? field->GetObject(name) : nullptr;
+}
+
+// The texts of the level files' own rows ("Lua: " taken off), in order.
+inline std::vector<std::string> SceneRows(const Result& r, const std::string& file) {
+  std::vector<std::string> rows;
+  const std::string prefix = "Lua: " + file + ": ";
+  for (const std::string& row : r.Rows("Info"))
+    if (row.compare(0, prefix.size(), prefix) == 0) rows.push_back(row.substr(prefix.size()));
+  return rows;
+}
+
+inline bool Has(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows)
+    if (row == text) return true;
+  return false;
+}
+
+}  // namespace levelscenario
