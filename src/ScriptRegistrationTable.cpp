@@ -24,6 +24,7 @@
 #include "src/Screens/Common/PauseScreenScript.h"
 #include "src/Screens/Common/ScriptedDialogScript.h"
 #include "src/Screens/GameGUI/LevelScreenScript.h"
+#include "src/Screens/GameGUI/Panel/GamePanelScript.h"
 #include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
 #include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
@@ -63,6 +64,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {25, "CHiddenObjectsPlayField", &RegisterHiddenObjectsPlayField},
       {26, "CHintAssistant", &RegisterHintAssistant},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
+      {28, "GamePanel", &RegisterGamePanel},
       {28, "CLevelScreen", &RegisterLevelScreen},
       {36, "CIntroScreen", &RegisterIntroScreen},
       {38, "CProfile", &RegisterProfile},

@@ -1,0 +1,606 @@
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include "engine/kes.h"
+#include "engine/kesAnimation.h"
+#include "engine/kesResourceManager.h"
+#include "engine/kesSprite.h"
+#include "framework/AnimationEffectorEx.h"
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "framework/ParticleSystemEntity.h"
+#include "framework/SpriteExEntity.h"
+#include "framework/TextEntity.h"
+#include "framework/base/HtmlLog.h"
+#include "src/Base/Entity/ButtonExEntity.h"
+#include "src/Base/GameApp.h"
+#include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/ScreenAfterIntro.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/Panel/GamePanelScript.h"
+#include "src/Screens/GameGUI/Panel/PanelPieces.h"
+#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
+#include "src/Vusk/Timer/Timer.h"
+#include "src/Vusk/VuskAnimationEffector.h"
+
+using OrvexFramework::CEntity;
+
+namespace {
+
+constexpr int kX = 1, kOpacity = 4;
+constexpr float kEscGuard = 0.5f;
+constexpr float kHintBurst = 0.8f;
+constexpr int kBezierSteps = 20;
+
+OrvexFramework::CEngine* Engine() { return OrvexFramework::GetGlobalEngine(); }
+
+void AddToManager(CEntity* entity) {
+  if (EntityManager* manager = Engine() ? Engine()->GetEntityManager() : nullptr) manager->AddEntity(entity);
+}
+
+KES* Kes() { return Engine() ? Engine()->GetKES() : nullptr; }
+
+void PlaySound(const char* name) {
+  if (AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr) audio->PlaySound(name, false);
+}
+
+ButtonExEntity* NewButton(const std::string& name, const std::string& look, CGamePanel* listener) {
+  auto* button = new ButtonExEntity(look + "Up", look + "Over", look + "Down", name, listener);
+  button->SetName(name);
+  return button;
+}
+
+CParticleSystemEntity* NewParticle(const std::string& name, const char* file, const char* sprite) {
+  auto* particle = new CParticleSystemEntity(false);
+  particle->SetName(name);
+  kesResourceManager* resources = Engine() ? Engine()->GetResourceManager() : nullptr;
+  particle->SetParticleSystem(file, resources ? resources->GetSprite(sprite) : nullptr);
+  particle->SetGeneration(false);
+  AddToManager(particle);
+  return particle;
+}
+
+}  // namespace
+
+CGamePanel::CGamePanel(CLevelScreen* level) : m_level(level) {
+  SetName("GamePanel");
+  if (level) AttachTo(level);
+  m_root = new VuskEntity;
+  m_root->SetName("root");
+  m_root->AttachTo(this);
+  m_toolBar = new CToolBar(this, GetEffectiveLayer() + 2.0f);
+  Init();
+}
+
+CGamePanel::~CGamePanel() = default;
+
+void CGamePanel::AttachToRoot(CEntity* entity) {
+  if (entity && m_root) entity->AttachTo(m_root);
+}
+
+void CGamePanel::Init() {
+  const float l = GetEffectiveLayer();
+  SpriteExEntity* bar = NewSpriteEntity("panelBar", "GamePanel_PanelBar", 90.0f, 682.0f, l + 3.0f);
+  bar->SetZ(10.0f);
+  bar->AttachTo(m_root);
+
+  m_counter = new TextEntity("counter", nullptr);
+  m_counter->SetFont("GamePanelCounterFont");
+  AddToManager(m_counter);
+  m_counter->AttachTo(bar);
+  m_counter->SetXY(-55.0f, 12.0f);
+  m_counter->SetZ(1.0f);
+  m_counter->SetFontScale(1.0f);
+
+  m_hintParticle = NewParticle("Hint_PSystem", "data/ParticleSystem/HintPoint.psi", "HintPointerParticle");
+  m_hintParticle->AttachTo(this);
+  m_hintParticle->SetXY(0.0f, 0.0f);
+  m_hintParticle->SetZ(10.0f);
+  m_hintParticle->SetLayer(l);
+  m_hintParticle->SetOpacity(0.75f);
+  m_tailParticle =
+      NewParticle("HintTail_PSystem", "data/ParticleSystem/FoundObjectTrail.psi", "FoundObjectTrailParticle");
+  m_tailParticle->AttachTo(m_hintParticle);
+  m_tailParticle->SetZ(1.0f);
+  m_tailParticle->SetLayer(l);
+  m_hintPath = new VuskAnimationEffector;
+  m_hintPath->AttachTo(m_hintParticle);
+  m_hintPath->SetMode(0);
+  // The spark draws in screen coordinates, wherever the root has slid.
+  m_hintParticle->SetScrXY(0.0f, 0.0f);
+
+  m_openToolBar = NewButton("MSG_OPEN_TOOLBAR", "ToolBarOpenButton", this);
+  m_openToolBar->AttachTo(bar);
+  m_openToolBar->SetXY(-27.0f, -46.0f);
+  m_openToolBar->SetZ(1.0f);
+  m_openToolBar->SetLayer(l);
+  m_closeToolBar = NewButton("MSG_CLOSE_TOOLBAR", "ToolBarCloseButton", this);
+  m_closeToolBar->AttachTo(bar);
+  m_closeToolBar->SetXY(-27.0f, -46.0f);
+  m_closeToolBar->SetZ(1.0f);
+  m_closeToolBar->SetLayer(l);
+  m_closeToolBar->SetVisible(false);
+  m_closeToolBar->Stop();
+
+  SpriteExEntity* highlight =
+      NewSpriteEntity("toolBarOpenButtonHighlight", "ToolBarOpenButtonHighlightTexture", 0.0f, 0.0f, l + 3.0f);
+  if (kesSprite* sprite = highlight->GetSprite()) {
+    sprite->SetBlendMode(0);
+    sprite->SetHotSpot(68.0f, 48.0f);
+  }
+  highlight->AttachTo(m_openToolBar);
+  highlight->SetZ(0.1f);
+  highlight->SetOpacity(0.0f);
+  m_blink = new VuskAnimationEffector;
+  m_blink->AttachTo(highlight);
+  m_blink->SetMode(0);
+
+  m_hintButton = NewButton("MSG_HINT", "GamePanel_HintButton", this);
+  m_hintButton->AttachTo(bar);
+  m_hintButton->SetXY(47.0f, 7.0f);
+  m_hintButton->SetZ(1.0f);
+
+  m_hintActivation = new AnimExEntity;
+  m_hintActivation->SetAnimationByName("HintActivationAnim", true);
+  if (kesAnimation* anim = m_hintActivation->GetAnimation()) anim->Stop();
+  m_hintActivation->SetName("HintActivationAnim");
+  AddToManager(m_hintActivation);
+  m_hintActivation->AttachTo(bar);
+  m_hintActivation->SetXY(47.0f - 5.0f, 7.0f - 15.0f);
+  m_hintActivation->SetZ(10.0f);
+  m_hintActivation->SetLayer(l + 3.0f);
+
+  m_progress = NewSpriteEntity("hintProgress", "HintRegenerationProgressTexture", 47.0f, 7.0f, l + 3.0f);
+  m_progress->AttachTo(bar);
+  m_progress->SetZ(0.5f);
+  if (kesSprite* sprite = m_progress->GetSprite()) {
+    float tx = 0, ty = 0, w = 0, h = 0;
+    sprite->GetTextureRect(&tx, &ty, &w, &h);
+    m_progressHeight = h - ty;
+  }
+  m_progressText = NewSpriteEntity("hintProgress", "HintRegenerationProgressTextTexture", 47.0f, 7.0f, l + 3.0f);
+  m_progressText->AttachTo(bar);
+  m_progressText->SetZ(0.6f);
+  m_progress->SetVisible(false);
+  m_progressText->SetVisible(false);
+
+  ButtonExEntity* menu = NewButton("MSG_INGAME_MENU", "GamePanel_MenuButton", this);
+  menu->AttachTo(bar);
+  menu->SetXY(-30.0f, 70.0f);
+  menu->SetZ(1.0f);
+
+  m_slide = new VuskAnimationEffector;
+  m_slide->AttachTo(m_root);
+  m_slide->SetKey(kX, 0.0f, -190.0f);
+  m_slide->SetKey(kX, 0.5f, 0.0f);
+  m_slide->SetToStart();
+}
+
+bool CGamePanel::IsRunning(const VuskAnimationEffector* effector) const {
+  return effector && effector->IsActive() && !effector->IsDead() && !effector->IsPaused();
+}
+
+bool CGamePanel::IsMoving() const { return IsRunning(m_slide); }
+
+void CGamePanel::ShowPanel() {
+  if (!m_hidden) return;
+  m_slide->Stop();
+  m_slide->SetMode(0);
+  m_slide->Play();
+  m_hidden = false;
+}
+
+void CGamePanel::HidePanel() {
+  if (m_hidden) return;
+  m_slide->Stop();
+  m_slide->SetMode(OrvexFramework::CAnimationEffector::kModeReverse);
+  m_slide->Play();
+  m_hidden = true;
+}
+
+CToolBar* CGamePanel::GetToolBar() {
+  if (m_toolBar && m_toolBar->IsEmpty() && IsRunning(m_blink)) m_blink->Stop();
+  return m_toolBar;
+}
+
+kesVector CGamePanel::GetToolTargetPosition() const {
+  return m_openToolBar ? kesVector(m_openToolBar->GetScrX(), m_openToolBar->GetScrY()) : kesVector(0.0f, 0.0f);
+}
+
+bool CGamePanel::HasToolObject(const CGameObject* object) const {
+  return object && m_toolBar && m_toolBar->HasTool(object->GetName());
+}
+
+void CGamePanel::AddToolObject(CGameObject* object) {
+  if (!object || !m_toolBar) return;
+  m_toolBar->AddTool(object);
+  m_toolBar->SetToolIconColor(object->GetName(), CToolBar::kAvailable);
+}
+
+void CGamePanel::OpenToolbar() {
+  if (m_toolBar && !m_toolBar->IsOpen()) ButtonPress("MSG_OPEN_TOOLBAR");
+}
+
+bool CGamePanel::IsToolCarried() const {
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  return field && field->GetTool() != nullptr;
+}
+
+void CGamePanel::ButtonMouseOver(const std::string&) { PlaySound("MouseOver"); }
+
+void CGamePanel::ButtonPress(const std::string& name) {
+  PlaySound("OnButtonPress");
+  if (m_level) m_level->OnInput(CLevelScreen::kPanelInputId, name);
+  if (name == "MSG_HINT") {
+    if (IsHintButtonEnabled() && !IsToolCarried()) ApplyHint();
+  } else if (name == "MSG_INGAME_MENU") {
+    if ((m_hidden || IsMoving()) && !m_groups.empty()) return;
+    // The in-game menu is not part of this game yet; the request is noted.
+    CHtmlLog::GetInstance()->Warning("CGamePanel::ButtonPress : No in-game menu is available");
+  } else if (name == "MSG_OPEN_TOOLBAR") {
+    if (m_toolBarLocked || !m_toolBar || m_toolBar->IsMoving()) return;
+    m_openToolBar->SetVisible(false);
+    m_openToolBar->Stop();
+    m_closeToolBar->SetVisible(true);
+    m_closeToolBar->Go();
+    m_toolBar->Show();
+  } else if (name == "MSG_CLOSE_TOOLBAR") {
+    if (!m_toolBar || m_toolBar->IsMoving()) return;
+    m_openToolBar->SetVisible(true);
+    m_openToolBar->Go();
+    m_closeToolBar->SetVisible(false);
+    m_closeToolBar->Stop();
+    m_toolBar->Hide();
+  }
+}
+
+void CGamePanel::OnAnswer(const std::string& id, bool yes) {
+  if (id != "MSG_QUIT_CONFIRMATION" || !yes) return;
+  CProfileManager::GetInstance()->SaveProfiles();
+  HidePanel();
+  if (!m_level) return;
+  if (m_level->GetPlayField()) m_level->GetPlayField()->Stop();
+  m_level->ScreenDestroy();
+  // The main menu takes this place once it exists; until then the screen
+  // that follows the intro stands for it.
+  OpenScreenAfterIntro();
+  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetCustomCursor("CursorArrow");
+}
+
+void CGamePanel::Update(float dt) {
+  VuskEntity::Update(dt);
+  m_escTimer += dt;
+  KES* kes = Kes();
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  if (kes && field && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
+    float mx = 0.0f, my = 0.0f;
+    kes->Input_GetMousePos(&mx, &my);
+    if (CGameObject* carried = field->GetTool()) {
+      if (field->IsCursorOverEmptySpace()) {
+        field->ApplyTool(carried, nullptr);
+        field->SetTool(nullptr);
+      }
+    } else if (CGameObject* tool = field->GetToolByName(m_toolBar->GetToolNameAt(mx, my))) {
+      m_toolBar->SetToolIconColor(tool->GetName(), CToolBar::kCarried);
+      field->SetTool(tool);
+    }
+  }
+  if (kes && m_escTimer > kEscGuard && kes->Input_GetKeyState(KESK_ESCAPE)) {
+    m_escTimer = 0.0f;
+    ButtonPress("MSG_INGAME_MENU");
+  }
+  UpdateHintRegeneration(dt);
+  BlinkToolbarButton(false);
+}
+
+void CGamePanel::BlinkToolbarButton(bool shortBlink) {
+  if (!m_blink) return;
+  float d = 2.0f;
+  if (m_toolBar && !m_toolBar->IsEmpty() && !IsRunning(m_blink)) {
+    d = shortBlink ? 2.0f : 5.0f;
+  } else if (!shortBlink) {
+    return;
+  }
+  m_blink->Stop();
+  m_blink->EraseAllKeys();
+  m_blink->SetAnimationTime(0.0f);
+  static const float kLevels[9] = {0.0f, 0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 0.0f};
+  for (int i = 0; i < 9; ++i) m_blink->SetKey(kOpacity, d * float(i) / 8.0f, kLevels[i]);
+  m_blink->Play();
+}
+
+void CGamePanel::UpdateCounterText(bool refresh) {
+  int open = 0;
+  if (m_level) {
+    for (const CTask& task : m_level->GetTaskList()) open += task.GetNumberOfObjects() > 0 ? 1 : 0;
+  }
+  if (m_counter) m_counter->SetText(std::to_string(open));
+  if (refresh) {
+    for (auto& group : m_groups) group.second->UpdateTopPosition();
+  }
+}
+
+const std::string& CGamePanel::GetCounterText() const {
+  static const std::string kNone;
+  return m_counter ? m_counter->GetText() : kNone;
+}
+
+// ---- Task groups ----
+
+bool CGamePanel::HasTaskObject(const std::string& name) const {
+  for (const auto& group : m_groups) {
+    if (group.second->HasObject(name)) return true;
+  }
+  return false;
+}
+
+kesVector CGamePanel::GetTaskObjectPosition(const std::string& name) const {
+  for (const auto& group : m_groups) {
+    if (group.second->HasObject(name)) return group.second->GetObjectPosition(name);
+  }
+  return kesVector(0.0f, 0.0f);
+}
+
+float CGamePanel::GetTaskObjectScale(const std::string& name) const {
+  for (const auto& group : m_groups) {
+    if (group.second->HasObject(name)) return group.second->GetObjectScale(name);
+  }
+  return 1.0f;
+}
+
+void CGamePanel::EnsureTaskGroup(const std::string& name) {
+  if (m_groups.count(name) == 0) m_groups[name] = new CTaskGroup(this, name, GetEffectiveLayer() + 1.0f);
+  if (!m_current) SetCurrentTaskGroup(name);
+}
+
+void CGamePanel::CreateTaskGroups() {
+  if (!m_level) return;
+  for (const CTask& task : m_level->GetTaskList()) {
+    if (task.GetNumberOfObjects() > 0) EnsureTaskGroup(task.GetLocationName());
+  }
+}
+
+void CGamePanel::SetCurrentTaskGroup(const std::string& name) {
+  const auto found = m_groups.find(name);
+  if (found == m_groups.end()) return;
+  if (m_current) m_current->Hide();
+  m_current = found->second;
+  m_current->Show();
+}
+
+std::string CGamePanel::GetCurrentTaskGroupName() const {
+  if (m_current) return m_current->GetName();
+  CHtmlLog::GetInstance()->Warning(std::string("CGamePanel::GetCurrentTaskGroupName") + " : " +
+                                   "There isn't any task group for level \"" + (m_level ? m_level->GetName() : "") +
+                                   "\"");
+  return std::string();
+}
+
+void CGamePanel::SwitchTaskGroup() {
+  if (!m_current || m_groups.empty()) {
+    CHtmlLog::GetInstance()->Warning(std::string("CGamePanel::SwitchTaskGroup") + " : " + "Current level \"" +
+                                     (m_level ? m_level->GetName() : "") +
+                                     "\" has no task groups. May be this level is under construction");
+    return;
+  }
+  if (m_current->IsSliding()) return;
+  auto next = m_groups.upper_bound(m_current->GetName());
+  if (next == m_groups.end()) next = m_groups.begin();
+  if (next->second != m_current) {
+    if (m_toolBar && m_toolBar->IsOpen()) ButtonPress("MSG_CLOSE_TOOLBAR");
+    m_current->Hide();
+    m_current = next->second;
+    m_current->Show();
+  }
+  CheckToolbarAutoOpen();
+}
+
+void CGamePanel::CheckToolbarAutoOpen() {
+  if (!m_current || m_current->VisibleCubeCount() > 0 || !m_toolBar || m_toolBar->IsEmpty()) return;
+  if (m_toolBar->IsHidden()) ButtonPress("MSG_OPEN_TOOLBAR");
+}
+
+void CGamePanel::RefreshTasks(const std::string& foundName, bool, const std::string& usedTool) {
+  if (!m_level) return;
+  if (m_groups.empty()) CreateTaskGroups();
+  if (!foundName.empty() || !usedTool.empty()) {
+    for (auto& group : m_groups) {
+      if (group.second->HasObject(foundName)) {
+        group.second->OnObjectFound(foundName);
+        break;
+      }
+    }
+  }
+  CHiddenObjectsPlayField* field = m_level->GetPlayField();
+  std::map<std::string, cuberules::Candidates> candidates;
+  for (const CTask& task : m_level->GetTaskList()) {
+    if (task.GetNumberOfObjects() == 0) continue;
+    const std::string& n = *task.GetRemainingObjects().begin();
+    if (HasTaskObject(n)) continue;
+    CGameObject* object = field ? field->GetObject(n) : nullptr;
+    if (!object) continue;
+    // A task added after the groups were built still gets its group.
+    if (m_groups.count(task.GetLocationName()) == 0) EnsureTaskGroup(task.GetLocationName());
+    cuberules::Candidates& c = candidates[task.GetLocationName()];
+    if (object->IsToolObject()) {
+      c.tools.push_back(n);
+    } else if (task.IsHighPriorityTask()) {
+      c.priority[task.GetRequiredCubeIndex()].push_back(n);
+    } else {
+      c.plain.push_back(n);
+    }
+  }
+  UpdateCounterText(false);
+  const bool animate = !foundName.empty() || !usedTool.empty();
+  for (auto& group : m_groups) {
+    const auto c = candidates.find(group.first);
+    if (c == candidates.end() || !group.second->HasFreeCube()) continue;
+    for (const auto& placed : cuberules::PlanFill(group.second->FreeCubes(), c->second)) {
+      group.second->PlaceObject(field->GetObject(placed.second), animate);
+    }
+  }
+  Timer* timer = field ? field->GetTimer() : nullptr;
+  for (auto& group : m_groups) {
+    if (group.second->HasFreeCube()) group.second->RemoveEmptyCube(timer);
+  }
+}
+
+void CGamePanel::AddTaskObject(const std::string& group, int index, float y, CGameObject* object) {
+  EnsureTaskGroup(group);
+  CTaskGroup* g = m_groups[group];
+  if (object) {
+    g->PlaceObject(object, false);
+    g->SetCubeY(index, y);
+  } else {
+    g->SetCubeY(index, y);
+    g->HideCube(index);
+  }
+}
+
+std::string CGamePanel::GetStateDump() const {
+  std::ostringstream out;
+  // The same bytes in every locale.
+  out.imbue(std::locale::classic());
+  out << "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);"
+         "-- Tasks on cubes -----------------------------------------\n";
+  for (const auto& group : m_groups) {
+    for (int i = 0; i < CTaskGroup::kCubes; ++i) {
+      out << "\tpanel:AddTaskObject('" << group.first << "', " << i << ", " << group.second->GetCubeY(i) << ", ";
+      if (group.second->IsCubeGone(i)) {
+        out << "nil";
+      } else {
+        out << "playField:GetObject('" << group.second->GetCubeObjectName(i) << "')";
+      }
+      out << ");";
+    }
+  }
+  out << "-- Tool list ----------------------------------------------\n";
+  for (int i = 0; m_toolBar && i < CToolBar::kSlots; ++i) {
+    const std::string tool = m_toolBar->GetToolNameAt(i);
+    if (!tool.empty()) out << "\tpanel:AddToolObject(playField:GetObject('" << tool << "'));";
+  }
+  out << "end\n";
+  return out.str();
+}
+
+// ---- Hint ----
+
+bool CGamePanel::IsHintButtonEnabled() const { return m_hintButton && !m_hintButton->IsPaused(); }
+
+void CGamePanel::EnableHintButton() {
+  if (IsHintButtonEnabled()) return;
+  if (kesAnimation* anim = m_hintActivation ? m_hintActivation->GetAnimation() : nullptr) anim->Play();
+  m_hintButton->SetVisible(true);
+  m_hintButton->Go();
+}
+
+void CGamePanel::StartHintRegeneration(float total) {
+  m_hintButton->SetVisible(false);
+  m_hintButton->Stop();
+  m_hintTotal = m_hintRemaining = total;
+}
+
+void CGamePanel::RearmHint() {
+  m_hintTotal = 0.0f;
+  EnableHintButton();
+  m_progress->SetVisible(false);
+  m_progressText->SetVisible(false);
+}
+
+void CGamePanel::UpdateHintRegeneration(float dt) {
+  if (m_hintTotal <= 0.0f || m_hintRemaining <= 0.0f) return;
+  m_hintRemaining -= dt;
+  if (m_hintRemaining <= 0.0f) {
+    m_hintRemaining = 0.0f;
+    EnableHintButton();
+    m_progress->SetVisible(false);
+    m_progressText->SetVisible(false);
+    return;
+  }
+  const float r = m_hintRemaining / m_hintTotal;
+  const float h = m_progressHeight;
+  if (kesSprite* sprite = m_progress->GetSprite()) {
+    float tx = 0, ty = 0, w = 0, th = 0;
+    sprite->GetTextureRect(&tx, &ty, &w, &th);
+    sprite->SetTextureRect(tx, r * h, w, h - r * h);
+  }
+  m_progress->SetY(r * h + 6.0f);
+  m_progress->SetVisible(true);
+  m_progressText->SetVisible(true);
+}
+
+std::string CGamePanel::DrawCubeObject(const CTaskGroup* group) const {
+  // Draws among the cubes until one holds an object; a group whose shown
+  // cubes are all empty gives nothing rather than drawing for ever.
+  bool any = false;
+  for (int i = 0; i < CTaskGroup::kCubes; ++i) any = any || !group->GetCubeObjectName(i).empty();
+  if (!any) return std::string();
+  for (;;) {
+    const int i = std::rand() % CTaskGroup::kCubes;
+    const std::string name = group->GetCubeObjectName(i);
+    if (!name.empty()) return name;
+  }
+}
+
+bool CGamePanel::ChooseHintObject(std::string* name) const {
+  name->clear();
+  if (m_current && m_current->VisibleCubeCount() > 0) *name = DrawCubeObject(m_current);
+  if (name->empty() && m_toolBar && !m_toolBar->IsEmpty()) {
+    for (;;) {
+      const std::string tool = m_toolBar->GetToolNameAt(std::rand() % CToolBar::kSlots);
+      if (!tool.empty()) {
+        *name = tool;
+        break;
+      }
+    }
+  }
+  if (name->empty() && m_level && m_level->HasUncompletedTask() && m_groups.size() >= 2) {
+    for (const auto& group : m_groups) {
+      if (group.second == m_current || group.second->VisibleCubeCount() == 0) continue;
+      const std::string drawn = DrawCubeObject(group.second);
+      if (!drawn.empty()) *name = drawn;
+    }
+  }
+  return !name->empty();
+}
+
+void CGamePanel::ApplyHint() {
+  if (!IsHintButtonEnabled()) return;
+  std::string name;
+  if (!ChooseHintObject(&name)) return;
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  if (!field || (!field->HasObject(name) && !field->IsActiveToolObject(name))) return;
+  kesVector p(0.0f, 0.0f);
+  // A scene that cannot say where the object is costs no hint.
+  if (!CallSceneHintPosition(name, &p)) return;
+  m_hintParticle->SetZ(1000.0f);
+  m_hintPath->Stop();
+  m_hintPath->EraseAllKeys();
+  m_hintPath->SetAnimationTime(0.0f);
+  const int ry = std::rand() % 800;
+  const int rx = int(kWidth) + std::rand() % 1024;
+  const float bx = m_hintButton->GetScrX(), by = m_hintButton->GetScrY();
+  // The path is in the spark's parent's coordinates: the panel's.
+  const float ox = GetScrX(), oy = GetScrY();
+  OrvexFramework::SetBezierPathKeys(m_hintPath, {bx - ox, by - oy}, {bx + 50.0f - ox, by + 50.0f - oy},
+                                    {p.x - ox, p.y - oy}, {float(rx) - ox, float(ry) - oy}, kBezierSteps,
+                                    kHintFlight, 0.0f);
+  m_hintPath->Play();
+  m_tailParticle->SetGeneration(true);
+  field->GetTimer()->Add(kHintFlight, [this] { DoHintEffect(); });
+}
+
+void CGamePanel::DoHintEffect() {
+  StartHintRegeneration(kHintRegeneration);
+  m_tailParticle->SetGeneration(false);
+  m_hintParticle->SetGeneration(true);
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  CParticleSystemEntity* spark = m_hintParticle;
+  if (field) field->GetTimer()->Add(kHintBurst, [spark] { spark->SetGeneration(false); });
+}
