@@ -63,6 +63,9 @@ class CGamePanel : public VuskEntity,
   CToolBar* ToolBar() const { return m_toolBar; }
   CLevelScreen* GetLevel() const { return m_level; }
   void AttachToRoot(OrvexFramework::CEntity* entity);
+  // The parent of the bar, the groups and the toolbar; the slide moves it.
+  VuskEntity* GetRoot() const { return m_root; }
+  ButtonExEntity* GetHintButton() const { return m_hintButton; }
   kesVector GetToolTargetPosition() const;
   bool IsToolBarButtonLocked() const { return m_toolBarLocked; }
   void LockToolBarButton(bool lock) { m_toolBarLocked = lock; }
