@@ -283,3 +283,47 @@ TEST(GamePanelScenarioTest, TheHintSparksToAShownObjectAndRecharges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene that cannot say where the object lies costs no hint: the button
+// stays, and an Error row says why.
+TEST(GamePanelScenarioTest, AHintPositionTheSceneCannotGiveSpendsNoHint) {
+  struct Case {
+    const char* what;
+    const char* lua;  // replaces the scene's function
+    const char* row;  // the panel's Error row ends with this
+  };
+  const Case cases[] = {
+      {"missing", "GetObjectHintPosition = nil", "is not a function of the scene; no hint is given"},
+      {"failing", "function GetObjectHintPosition(name) error('no place for ' .. name) end",
+       "failed; no hint is given"},
+      {"wrong type", "function GetObjectHintPosition(name) return 'left' end",
+       "did not answer a point; no hint is given"},
+  };
+  for (const Case& c : cases) {
+    constexpr int kPress = 40;
+    Scenario s;
+    StartLevel(s);
+    s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Lua(kPress - 2, c.lua);
+    Click(s, kPress, kHintX, kHintY);
+    bool enabled = false;
+    s.Call(kPress + 80, [&] { enabled = Panel()->IsHintButtonEnabled(); });
+    s.Lua(kPress + 82, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPress + 86);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0) << c.what;
+    EXPECT_TRUE(enabled) << c.what;
+    bool panelRow = false;
+    for (const std::string& e : r.Rows("Error")) {
+      const std::string tail = c.row;
+      if (e.rfind("CGamePanel::ApplyHint : GetObjectHintPosition(\"", 0) == 0 && e.size() > tail.size() &&
+          e.compare(e.size() - tail.size(), tail.size(), tail) == 0)
+        panelRow = true;
+    }
+    EXPECT_TRUE(panelRow) << c.what;
+  }
+}
+
+}  // namespace
