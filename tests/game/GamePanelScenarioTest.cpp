@@ -14,7 +14,8 @@
 #include "framework/TextEntity.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/Panel/PanelPieces.h"
+#include "src/Screens/GameGUI/Panel/TaskGroup.h"
+#include "src/Screens/GameGUI/Panel/ToolBar.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include "src/Screens/GameGUI/LevelScreen.h"
 #include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/Panel/PanelPieces.h"
+#include "src/Screens/GameGUI/Panel/ToolBar.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 
 namespace levelpanel {

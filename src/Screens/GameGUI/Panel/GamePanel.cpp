@@ -23,32 +23,40 @@
 #include "src/Screens/Common/ScreenAfterIntro.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
 #include "src/Screens/GameGUI/Panel/GamePanelScript.h"
-#include "src/Screens/GameGUI/Panel/PanelPieces.h"
+#include "src/Screens/GameGUI/Panel/PanelEntities.h"
+#include "src/Screens/GameGUI/Panel/TaskGroup.h"
+#include "src/Screens/GameGUI/Panel/ToolBar.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
+using namespace panelentities;
 
 namespace {
 
-constexpr int kX = 1, kOpacity = 4;
+// Holding ESC asks for the menu at most this often (seconds).
 constexpr float kEscGuard = 0.5f;
-constexpr float kHintBurst = 0.8f;
-constexpr int kBezierSteps = 20;
 
-OrvexFramework::CEngine* Engine() { return OrvexFramework::GetGlobalEngine(); }
-
-void AddToManager(CEntity* entity) {
-  if (EntityManager* manager = Engine() ? Engine()->GetEntityManager() : nullptr) manager->AddEntity(entity);
-}
+// Where the panel's pieces sit: the bar on the root, the rest on the bar.
+struct Place {
+  float x, y;
+};
+constexpr Place kBar{90.0f, 682.0f};
+constexpr Place kCounter{-55.0f, 12.0f};
+constexpr Place kToolBarButton{-27.0f, -46.0f};
+constexpr Place kHintButton{47.0f, 7.0f};
+// The activation animation sits this far up and left of the hint button.
+constexpr Place kActivationOffset{-5.0f, -15.0f};
+constexpr Place kMenuButton{-30.0f, 70.0f};
+// The highlight's hot spot over the toolbar button.
+constexpr Place kHighlightHotSpot{68.0f, 48.0f};
+// The root slides in from here to 0 in half a second.
+constexpr float kSlideStartX = -190.0f;
+constexpr float kSlideTime = 0.5f;
 
 KES* Kes() { return Engine() ? Engine()->GetKES() : nullptr; }
-
-void PlaySound(const char* name) {
-  if (AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr) audio->PlaySound(name, false);
-}
 
 ButtonExEntity* NewButton(const std::string& name, const std::string& look, CGamePanel* listener) {
   auto* button = new ButtonExEntity(look + "Up", look + "Over", look + "Down", name, listener);
@@ -86,7 +94,7 @@ void CGamePanel::AttachToRoot(CEntity* entity) {
 
 void CGamePanel::Init() {
   const float l = GetEffectiveLayer();
-  SpriteExEntity* bar = NewSpriteEntity("panelBar", "GamePanel_PanelBar", 90.0f, 682.0f, l + 3.0f);
+  SpriteExEntity* bar = NewSpriteEntity("panelBar", "GamePanel_PanelBar", kBar.x, kBar.y, l + 3.0f);
   bar->SetZ(10.0f);
   bar->AttachTo(m_root);
 
@@ -94,7 +102,7 @@ void CGamePanel::Init() {
   m_counter->SetFont("GamePanelCounterFont");
   AddToManager(m_counter);
   m_counter->AttachTo(bar);
-  m_counter->SetXY(-55.0f, 12.0f);
+  m_counter->SetXY(kCounter.x, kCounter.y);
   m_counter->SetZ(1.0f);
   m_counter->SetFontScale(1.0f);
 
@@ -117,12 +125,12 @@ void CGamePanel::Init() {
 
   m_openToolBar = NewButton("MSG_OPEN_TOOLBAR", "ToolBarOpenButton", this);
   m_openToolBar->AttachTo(bar);
-  m_openToolBar->SetXY(-27.0f, -46.0f);
+  m_openToolBar->SetXY(kToolBarButton.x, kToolBarButton.y);
   m_openToolBar->SetZ(1.0f);
   m_openToolBar->SetLayer(l);
   m_closeToolBar = NewButton("MSG_CLOSE_TOOLBAR", "ToolBarCloseButton", this);
   m_closeToolBar->AttachTo(bar);
-  m_closeToolBar->SetXY(-27.0f, -46.0f);
+  m_closeToolBar->SetXY(kToolBarButton.x, kToolBarButton.y);
   m_closeToolBar->SetZ(1.0f);
   m_closeToolBar->SetLayer(l);
   m_closeToolBar->SetVisible(false);
@@ -132,7 +140,7 @@ void CGamePanel::Init() {
       NewSpriteEntity("toolBarOpenButtonHighlight", "ToolBarOpenButtonHighlightTexture", 0.0f, 0.0f, l + 3.0f);
   if (kesSprite* sprite = highlight->GetSprite()) {
     sprite->SetBlendMode(0);
-    sprite->SetHotSpot(68.0f, 48.0f);
+    sprite->SetHotSpot(kHighlightHotSpot.x, kHighlightHotSpot.y);
   }
   highlight->AttachTo(m_openToolBar);
   highlight->SetZ(0.1f);
@@ -143,7 +151,7 @@ void CGamePanel::Init() {
 
   m_hintButton = NewButton("MSG_HINT", "GamePanel_HintButton", this);
   m_hintButton->AttachTo(bar);
-  m_hintButton->SetXY(47.0f, 7.0f);
+  m_hintButton->SetXY(kHintButton.x, kHintButton.y);
   m_hintButton->SetZ(1.0f);
 
   m_hintActivation = new AnimExEntity;
@@ -152,11 +160,11 @@ void CGamePanel::Init() {
   m_hintActivation->SetName("HintActivationAnim");
   AddToManager(m_hintActivation);
   m_hintActivation->AttachTo(bar);
-  m_hintActivation->SetXY(47.0f - 5.0f, 7.0f - 15.0f);
+  m_hintActivation->SetXY(kHintButton.x + kActivationOffset.x, kHintButton.y + kActivationOffset.y);
   m_hintActivation->SetZ(10.0f);
   m_hintActivation->SetLayer(l + 3.0f);
 
-  m_progress = NewSpriteEntity("hintProgress", "HintRegenerationProgressTexture", 47.0f, 7.0f, l + 3.0f);
+  m_progress = NewSpriteEntity("hintProgress", "HintRegenerationProgressTexture", kHintButton.x, kHintButton.y, l + 3.0f);
   m_progress->AttachTo(bar);
   m_progress->SetZ(0.5f);
   if (kesSprite* sprite = m_progress->GetSprite()) {
@@ -164,7 +172,8 @@ void CGamePanel::Init() {
     sprite->GetTextureRect(&tx, &ty, &w, &h);
     m_progressHeight = h - ty;
   }
-  m_progressText = NewSpriteEntity("hintProgress", "HintRegenerationProgressTextTexture", 47.0f, 7.0f, l + 3.0f);
+  m_progressText = NewSpriteEntity("hintProgress", "HintRegenerationProgressTextTexture", kHintButton.x,
+                                   kHintButton.y, l + 3.0f);
   m_progressText->AttachTo(bar);
   m_progressText->SetZ(0.6f);
   m_progress->SetVisible(false);
@@ -172,18 +181,14 @@ void CGamePanel::Init() {
 
   ButtonExEntity* menu = NewButton("MSG_INGAME_MENU", "GamePanel_MenuButton", this);
   menu->AttachTo(bar);
-  menu->SetXY(-30.0f, 70.0f);
+  menu->SetXY(kMenuButton.x, kMenuButton.y);
   menu->SetZ(1.0f);
 
   m_slide = new VuskAnimationEffector;
   m_slide->AttachTo(m_root);
-  m_slide->SetKey(kX, 0.0f, -190.0f);
-  m_slide->SetKey(kX, 0.5f, 0.0f);
+  m_slide->SetKey(kX, 0.0f, kSlideStartX);
+  m_slide->SetKey(kX, kSlideTime, 0.0f);
   m_slide->SetToStart();
-}
-
-bool CGamePanel::IsRunning(const VuskAnimationEffector* effector) const {
-  return effector && effector->IsActive() && !effector->IsDead() && !effector->IsPaused();
 }
 
 bool CGamePanel::IsMoving() const { return IsRunning(m_slide); }
@@ -403,7 +408,9 @@ void CGamePanel::SwitchTaskGroup() {
 
 void CGamePanel::CheckToolbarAutoOpen() {
   if (!m_current || m_current->VisibleCubeCount() > 0 || !m_toolBar || m_toolBar->IsEmpty()) return;
-  if (m_toolBar->IsHidden()) ButtonPress("MSG_OPEN_TOOLBAR");
+  // The toolbar's own Hide slides it out without the entity's hidden flag,
+  // so a closed toolbar counts as well as a hidden one.
+  if (!m_toolBar->IsOpen() || m_toolBar->IsHidden()) ButtonPress("MSG_OPEN_TOOLBAR");
 }
 
 void CGamePanel::RefreshTasks(const std::string& foundName, bool, const std::string& usedTool) {
@@ -487,120 +494,4 @@ std::string CGamePanel::GetStateDump() const {
   }
   out << "end\n";
   return out.str();
-}
-
-// ---- Hint ----
-
-bool CGamePanel::IsHintButtonEnabled() const { return m_hintButton && !m_hintButton->IsPaused(); }
-
-void CGamePanel::EnableHintButton() {
-  if (IsHintButtonEnabled()) return;
-  if (kesAnimation* anim = m_hintActivation ? m_hintActivation->GetAnimation() : nullptr) anim->Play();
-  m_hintButton->SetVisible(true);
-  m_hintButton->Go();
-}
-
-void CGamePanel::StartHintRegeneration(float total) {
-  m_hintButton->SetVisible(false);
-  m_hintButton->Stop();
-  m_hintTotal = m_hintRemaining = total;
-}
-
-void CGamePanel::RearmHint() {
-  m_hintTotal = 0.0f;
-  EnableHintButton();
-  m_progress->SetVisible(false);
-  m_progressText->SetVisible(false);
-}
-
-void CGamePanel::UpdateHintRegeneration(float dt) {
-  if (m_hintTotal <= 0.0f || m_hintRemaining <= 0.0f) return;
-  m_hintRemaining -= dt;
-  if (m_hintRemaining <= 0.0f) {
-    m_hintRemaining = 0.0f;
-    EnableHintButton();
-    m_progress->SetVisible(false);
-    m_progressText->SetVisible(false);
-    return;
-  }
-  const float r = m_hintRemaining / m_hintTotal;
-  const float h = m_progressHeight;
-  if (kesSprite* sprite = m_progress->GetSprite()) {
-    float tx = 0, ty = 0, w = 0, th = 0;
-    sprite->GetTextureRect(&tx, &ty, &w, &th);
-    sprite->SetTextureRect(tx, r * h, w, h - r * h);
-  }
-  m_progress->SetY(r * h + 6.0f);
-  m_progress->SetVisible(true);
-  m_progressText->SetVisible(true);
-}
-
-std::string CGamePanel::DrawCubeObject(const CTaskGroup* group) const {
-  // Draws among the cubes until one holds an object; a group whose shown
-  // cubes are all empty gives nothing rather than drawing for ever.
-  bool any = false;
-  for (int i = 0; i < CTaskGroup::kCubes; ++i) any = any || !group->GetCubeObjectName(i).empty();
-  if (!any) return std::string();
-  for (;;) {
-    const int i = std::rand() % CTaskGroup::kCubes;
-    const std::string name = group->GetCubeObjectName(i);
-    if (!name.empty()) return name;
-  }
-}
-
-bool CGamePanel::ChooseHintObject(std::string* name) const {
-  name->clear();
-  if (m_current && m_current->VisibleCubeCount() > 0) *name = DrawCubeObject(m_current);
-  if (name->empty() && m_toolBar && !m_toolBar->IsEmpty()) {
-    for (;;) {
-      const std::string tool = m_toolBar->GetToolNameAt(std::rand() % CToolBar::kSlots);
-      if (!tool.empty()) {
-        *name = tool;
-        break;
-      }
-    }
-  }
-  if (name->empty() && m_level && m_level->HasUncompletedTask() && m_groups.size() >= 2) {
-    for (const auto& group : m_groups) {
-      if (group.second == m_current || group.second->VisibleCubeCount() == 0) continue;
-      const std::string drawn = DrawCubeObject(group.second);
-      if (!drawn.empty()) *name = drawn;
-    }
-  }
-  return !name->empty();
-}
-
-void CGamePanel::ApplyHint() {
-  if (!IsHintButtonEnabled()) return;
-  std::string name;
-  if (!ChooseHintObject(&name)) return;
-  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
-  if (!field || (!field->HasObject(name) && !field->IsActiveToolObject(name))) return;
-  kesVector p(0.0f, 0.0f);
-  // A scene that cannot say where the object is costs no hint.
-  if (!CallSceneHintPosition(name, &p)) return;
-  m_hintParticle->SetZ(1000.0f);
-  m_hintPath->Stop();
-  m_hintPath->EraseAllKeys();
-  m_hintPath->SetAnimationTime(0.0f);
-  const int ry = std::rand() % 800;
-  const int rx = int(kWidth) + std::rand() % 1024;
-  const float bx = m_hintButton->GetScrX(), by = m_hintButton->GetScrY();
-  // The path is in the spark's parent's coordinates: the panel's.
-  const float ox = GetScrX(), oy = GetScrY();
-  OrvexFramework::SetBezierPathKeys(m_hintPath, {bx - ox, by - oy}, {bx + 50.0f - ox, by + 50.0f - oy},
-                                    {p.x - ox, p.y - oy}, {float(rx) - ox, float(ry) - oy}, kBezierSteps,
-                                    kHintFlight, 0.0f);
-  m_hintPath->Play();
-  m_tailParticle->SetGeneration(true);
-  field->GetTimer()->Add(kHintFlight, [this] { DoHintEffect(); });
-}
-
-void CGamePanel::DoHintEffect() {
-  StartHintRegeneration(kHintRegeneration);
-  m_tailParticle->SetGeneration(false);
-  m_hintParticle->SetGeneration(true);
-  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
-  CParticleSystemEntity* spark = m_hintParticle;
-  if (field) field->GetTimer()->Add(kHintBurst, [spark] { spark->SetGeneration(false); });
 }

@@ -111,7 +111,6 @@ class CGamePanel : public VuskEntity,
  private:
   void Init();
   bool IsToolCarried() const;
-  bool IsRunning(const VuskAnimationEffector* effector) const;
   std::string DrawCubeObject(const CTaskGroup* group) const;
 
   CLevelScreen* m_level;
