@@ -158,7 +158,8 @@ void BM_ShippedTextureCopies(benchmark::State& state) {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(KES_SOURCE_DIR "data")) {
       const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".png" && ext != ".jpg" && ext != ".bmp" && ext != ".tga")) continue;
+      if (!entry.is_regular_file() || (ext != ".png" && ext != ".jpg" && ext != ".bmp" && ext != ".tga"))
+        continue;
       const HTEXTURE t = kes->Texture_Load(entry.path().string().c_str(), 0, false);
       if (!t) continue;
       loaded.push_back(t);

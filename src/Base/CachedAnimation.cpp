@@ -2,8 +2,8 @@
 
 #include "src/Base/GameManager.h"
 
-CCachedAnimation::CCachedAnimation(HTEXTURE texture, int uses, int frames, float fps, float x, float y, float w,
-                                   float h)
+CCachedAnimation::CCachedAnimation(HTEXTURE texture, int uses, int frames, float fps, float x, float y,
+                                   float w, float h)
     : kesAnimation(texture, frames, fps, x, y, w, h), m_cachedTexture(texture), m_uses(texture ? uses : 0) {}
 
 CCachedAnimation::~CCachedAnimation() {

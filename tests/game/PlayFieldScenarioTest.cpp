@@ -84,8 +84,9 @@ TEST(PlayFieldScenarioTest, AMoveAcrossAnObjectEntersAndLeavesOnce) {
   const programtest::Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
   const std::vector<std::string> rows = RowsStarting(SceneRows(r), {"move ", "enter ", "leave ", "hover "});
-  const std::vector<std::string> expected = {"move 100,700 -> 245,200", "enter ring", "hover ring", "hover ring",
-                                             "hover ring", "move 245,200 -> 400,420", "leave ring"};
+  const std::vector<std::string> expected = {
+      "move 100,700 -> 245,200", "enter ring", "hover ring", "hover ring", "hover ring",
+      "move 245,200 -> 400,420", "leave ring"};
   // The first move comes from wherever the mouse started.
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front().substr(rows.front().size() - 7), "100,700");

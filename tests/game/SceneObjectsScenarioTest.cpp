@@ -26,9 +26,9 @@ namespace {
 using namespace scenetest;
 
 const std::vector<std::string> kScenePictures = {
-    "data/Textures/Scene/room.png",     "data/Textures/Scene/ring.png",     "data/Textures/Scene/apple.png",
-    "data/Textures/Scene/key.png",      "data/Textures/Scene/card_red.png", "data/Textures/Scene/card_blue.png",
-    "data/Textures/Scene/coin.png",     "data/Textures/Scene/ghost.png"};
+    "data/Textures/Scene/room.png", "data/Textures/Scene/ring.png",     "data/Textures/Scene/apple.png",
+    "data/Textures/Scene/key.png",  "data/Textures/Scene/card_red.png", "data/Textures/Scene/card_blue.png",
+    "data/Textures/Scene/coin.png", "data/Textures/Scene/ghost.png"};
 
 // The texture cache's uses of every scene picture, and the number of
 // animation paths the game manager remembers.
@@ -144,10 +144,9 @@ TEST(SceneObjectsScenarioTest, ScriptsGetNilForWhatCannotBeAndIconsAreHitTested)
   const programtest::Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(RowsStarting(SceneRows(r), {"no animation", "has broken", "unknown", "owned", "twice", "icon "}),
-            (std::vector<std::string>{"no animation: nil", "has broken: false", "unknown: nil", "owned: false",
-                                      "twice: nil",
-                                      "icon set: card_red 64", "icon shown: none card_red 48",
-                                      "icon hidden: card_red"}));
+            (std::vector<std::string>{"no animation: nil", "has broken: false", "unknown: nil",
+                                      "owned: false", "twice: nil", "icon set: card_red 64",
+                                      "icon shown: none card_red 48", "icon hidden: card_red"}));
   const std::vector<std::string> errors = r.Rows("Error");
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("\"broken\""), std::string::npos) << errors[0];
@@ -181,7 +180,8 @@ TEST(SceneObjectsScenarioTest, EffectorsAttachedToObjectsMoveThem) {
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(RowsStarting(SceneRows(r), {"coin x", "card y"}),
             (std::vector<std::string>{"coin x 340", "card y 260"}));
-  EXPECT_EQ(r.Rows("Warning"), (std::vector<std::string>{"Attaching to a NULL object", "Attaching to a NULL object"}));
+  EXPECT_EQ(r.Rows("Warning"),
+            (std::vector<std::string>{"Attaching to a NULL object", "Attaching to a NULL object"}));
   EXPECT_TRUE(r.Rows("Error").empty());
 }
 
@@ -230,7 +230,8 @@ TEST(SceneObjectsScenarioTest, HighlightsComeAndGo) {
   });
   s.Call(50, [=] { seen["particle after end"] = Find(particle) ? 1.0f : 0.0f; });
   s.Call(62, [=] {
-    seen["star after life"] = Find(ObjectFullName("apple") + ".apple_GameObject_HighlightActiveZone") ? 1.0f : 0.0f;
+    seen["star after life"] =
+        Find(ObjectFullName("apple") + ".apple_GameObject_HighlightActiveZone") ? 1.0f : 0.0f;
   });
   s.SnapshotAfter(62);
   const programtest::Result r = s.Run();

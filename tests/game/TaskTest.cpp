@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <luabind/luabind.hpp>
-
 #include <ostream>
 #include <set>
 #include <string>
@@ -44,14 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
         TaskCase{"PluralConstructor", "t = Task('Hall', 'a key', 'keys')",
                  "t:GetTextSingular() .. '|' .. t:GetTextPlural() .. '|' .. t:GetRequiredCubeIndex()",
                  "a key|keys|-1"},
-        TaskCase{"AddingANameTwiceCountsItOnce", "t = Task('Hall', 'a key') t:AddObject('k') t:AddObject('k')",
-                 "t:GetNumberOfObjects()", "1"},
-        TaskCase{"FoundNameIsNoLongerRemaining",
-                 "t = Task('Kitchen', 'a cup') t:AddObject('cup1') t:AddObject('cup2') t:OnObjectFound('cup1')",
-                 "tostring(t:HasObject('cup1')) .. tostring(t:HasObject('cup2')) .. t:GetNumberOfObjects()",
-                 "falsetrue1"},
+        TaskCase{"AddingANameTwiceCountsItOnce",
+                 "t = Task('Hall', 'a key') t:AddObject('k') t:AddObject('k')", "t:GetNumberOfObjects()",
+                 "1"},
+        TaskCase{
+            "FoundNameIsNoLongerRemaining",
+            "t = Task('Kitchen', 'a cup') t:AddObject('cup1') t:AddObject('cup2') t:OnObjectFound('cup1')",
+            "tostring(t:HasObject('cup1')) .. tostring(t:HasObject('cup2')) .. t:GetNumberOfObjects()",
+            "falsetrue1"},
         TaskCase{"FindingTheSameObjectTwice",
-                 "t = Task('Kitchen', 'a cup') t:AddObject('cup1') t:OnObjectFound('cup1') t:OnObjectFound('cup1')",
+                 "t = Task('Kitchen', 'a cup') t:AddObject('cup1') t:OnObjectFound('cup1') "
+                 "t:OnObjectFound('cup1')",
                  "tostring(t:HasObject('cup1')) .. t:GetNumberOfObjects()", "false0"},
         TaskCase{"FlagsAndCubeIndexAreSet",
                  "t = Task('Hall', 'a key') t:SetHighPriority(true) t:SetRequiredCubeIndex(3)",

@@ -23,7 +23,8 @@ inline void AddSceneFixture(programtest::Scenario& s) {
   const fs::path root = fs::path(testsupport::SourceDir()) / "tests" / "fixtures" / "scene";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    s.WriteFile(fs::relative(entry.path(), root).generic_string(), testsupport::ReadFile(entry.path().string()));
+    s.WriteFile(fs::relative(entry.path(), root).generic_string(),
+                testsupport::ReadFile(entry.path().string()));
   }
 }
 

@@ -27,8 +27,8 @@ bool CGameObject::IsOwnedAnimation(const kesAnimation* animation) {
   return animation && OwnedAnimations().count(animation) != 0;
 }
 
-CGameObject::CGameObject(const std::string& name, kesAnimation* animation, float x, float y, float z, float angle,
-                         float scaleX, float scaleY) {
+CGameObject::CGameObject(const std::string& name, kesAnimation* animation, float x, float y, float z,
+                         float angle, float scaleX, float scaleY) {
   SetName(name);
   m_animation = animation;
   if (m_animation) OwnedAnimations().insert(m_animation);

@@ -142,9 +142,11 @@ void HighlightActiveZone(CGameObject* object, Timer* /*timer*/, float /*duration
   struct Key {
     float time, scale, opacity;
   };
-  static const Key kKeys[] = {{0.0f, 0.1f, 0.0f},  {0.2f, 0.6f, 1.0f},   {0.76f, 0.2f, 0.2f}, {1.12f, 1.0f, 1.0f},
-                              {1.84f, 0.01f, 0.0f}, {2.12f, 0.4f, 1.0f}, {2.44f, 0.05f, 0.0f}};
-  static const float kAngles[][2] = {{0.0f, 0.0f}, {0.76f, 1.5707964f}, {1.84f, 7.8539815f}, {2.44f, 8.6393795f}};
+  static const Key kKeys[] = {{0.0f, 0.1f, 0.0f},  {0.2f, 0.6f, 1.0f},   {0.76f, 0.2f, 0.2f},
+                              {1.12f, 1.0f, 1.0f}, {1.84f, 0.01f, 0.0f}, {2.12f, 0.4f, 1.0f},
+                              {2.44f, 0.05f, 0.0f}};
+  static const float kAngles[][2] = {
+      {0.0f, 0.0f}, {0.76f, 1.5707964f}, {1.84f, 7.8539815f}, {2.44f, 8.6393795f}};
   auto* blink = new VuskAnimationEffector;
   blink->AttachTo(star);
   blink->SetMode(0);

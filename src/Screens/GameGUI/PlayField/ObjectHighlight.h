@@ -17,7 +17,8 @@ class Timer;
 class CHighlightParticleHelper : public VuskEntity {
  public:
   // Attaches itself to the object and the particle entity to itself.
-  CHighlightParticleHelper(CGameObject* object, CParticleSystemEntity* particle, float stopTime, float endTime);
+  CHighlightParticleHelper(CGameObject* object, CParticleSystemEntity* particle, float stopTime,
+                           float endTime);
   // Stops the emission of the particle while it lives.
   ~CHighlightParticleHelper() override;
   void Update(float dt) override;
@@ -40,7 +41,8 @@ class CHighlightParticleHelper : public VuskEntity {
 // object's own unrotated frame. The search draws at most `maxDraws` random
 // texels; when fewer opaque points turn up, the ones found are answered
 // (none for a picture without such texels or without a frame).
-std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, int threshold, int maxDraws = 1000);
+std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, int threshold,
+                                        int maxDraws = 1000);
 
 // The sparkle for `duration` seconds; the timer is not used.
 void HighlightGameObject(CGameObject* object, Timer* timer, float duration);

@@ -141,8 +141,8 @@ CGameObject* CPlayField::FindObjectByPos(float x, float y) {
   return best;
 }
 
-CGameObject* CPlayField::CreateObject(const std::string& name, kesAnimation* animation, float x, float y, float z,
-                                      float rotation, float scaleX, float scaleY) {
+CGameObject* CPlayField::CreateObject(const std::string& name, kesAnimation* animation, float x, float y,
+                                      float z, float rotation, float scaleX, float scaleY) {
   if (!animation) {
     CHtmlLog::GetInstance()->Error("CPlayField::CreateObject : No animation for the object \"" + name +
                                    "\"; no object is made.");
@@ -232,15 +232,15 @@ std::string CPlayField::SaveScene() {
     anim->GetHotSpot(&hx, &hy);
     const float speed = anim->GetSpeed();
     generated.push_back("\tlocal anim = CreateAnimation(\"" + path + "\", " + Number(tx) + ", " + Number(ty) +
-                        ", " + Number(w) + ", " + Number(h) + ", " + std::to_string(anim->GetFrames()) + ", " +
-                        Number(std::isfinite(speed) ? speed : 0.0f) + ")");
+                        ", " + Number(w) + ", " + Number(h) + ", " + std::to_string(anim->GetFrames()) +
+                        ", " + Number(std::isfinite(speed) ? speed : 0.0f) + ")");
     generated.push_back("\tanim:SetHotSpot(" + Number(hx) + ", " + Number(hy) + ")");
     generated.push_back("\tanim:SetBlendMode(" + std::to_string(anim->GetBlendMode()) + ")");
     generated.push_back("\tanim:SetColor(\"" + anim->GetColorText() + "\")");
-    generated.push_back("\tplay_field:CreateObject('" + object->GetName() + "', anim, " + Number(object->GetX()) +
-                        ", " + Number(object->GetY()) + ", " + Number(object->GetZ()) + ", " +
-                        Number(object->GetAngle() * 180.0f / 3.1415927f) + ", " + Number(object->GetScaleX()) +
-                        ", " + Number(object->GetScaleY()) + ")");
+    generated.push_back("\tplay_field:CreateObject('" + object->GetName() + "', anim, " +
+                        Number(object->GetX()) + ", " + Number(object->GetY()) + ", " +
+                        Number(object->GetZ()) + ", " + Number(object->GetAngle() * 180.0f / 3.1415927f) +
+                        ", " + Number(object->GetScaleX()) + ", " + Number(object->GetScaleY()) + ")");
   }
   generated.push_back("end");
   generated.push_back("");

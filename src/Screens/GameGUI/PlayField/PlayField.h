@@ -59,8 +59,8 @@ class CPlayField : public OrvexFramework::CGUIEntity {
   // A game object over the animation (taken over by the object), rotation
   // in degrees, attached to the play field and found by its name from now
   // on. Without an animation: an Error row and no object.
-  virtual CGameObject* CreateObject(const std::string& name, kesAnimation* animation, float x, float y, float z,
-                                    float rotation, float scaleX, float scaleY);
+  virtual CGameObject* CreateObject(const std::string& name, kesAnimation* animation, float x, float y,
+                                    float z, float rotation, float scaleX, float scaleY);
 
   bool HasObject(const std::string& name) const;
   // Null for a name the index does not hold.
