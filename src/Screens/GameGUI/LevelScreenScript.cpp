@@ -8,6 +8,7 @@
 #include "framework/script/ScriptCalls.h"
 #include "src/Screens/GameGUI/HintAssistant.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PointList.h"
 
@@ -113,6 +114,7 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("GetTask", &GetTask)
                          .def("HasTask", &CLevelScreen::HasTask)
                          .def("HasUncompletedTask", &CLevelScreen::HasUncompletedTask)
+                         .def("GetGamePanel", &CLevelScreen::GetGamePanel)
                          .def("ExitToMenu", &CLevelScreen::ExitToMenu)
                          .def("ShowHelpScreen", &CLevelScreen::ShowHelpScreen)
                          .def("RunMiniGame", &CLevelScreen::RunMiniGame),
