@@ -23,12 +23,6 @@ namespace {
 
 using namespace levelscenario;
 
-// Where the study's objects lie (their centres).
-constexpr int kBookX = 262, kBookY = 200;
-constexpr int kClockX = 400, kClockY = 128;
-constexpr int kCupX = 712, kCupY = 400;
-constexpr int kKeyX = 900, kKeyY = 628;
-constexpr int kMatchesX = 812, kMatchesY = 420;
 // The panel's buttons once it is in place.
 constexpr int kHintX = 137, kHintY = 689;
 constexpr int kMenuX = 60, kMenuY = 752;

@@ -25,12 +25,6 @@ namespace {
 
 using namespace levelscenario;
 
-// Where the study's objects lie (their centres).
-constexpr int kAppleX = 890, kAppleY = 396;
-constexpr int kBookX = 262, kBookY = 200;
-constexpr int kKeyX = 900, kKeyY = 628;
-constexpr int kMatchesX = 812, kMatchesY = 420;
-constexpr int kChestX = 330, kChestY = 598;
 // A spot of the bare wall: the room's picture, no listed object.
 constexpr int kWallX = 560, kWallY = 60;
 

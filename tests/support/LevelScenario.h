@@ -25,6 +25,14 @@ constexpr int kFrameMs = 20;
 constexpr float kFrameSeconds = 0.02f;
 constexpr char kLevel1[] = "data/Scripts/Levels/Level1.lua";
 constexpr char kLevel2[] = "data/Scripts/Levels/Level2.lua";
+// Where the study's objects lie (their centres), as Level1.lua places them.
+constexpr int kAppleX = 890, kAppleY = 396;
+constexpr int kBookX = 262, kBookY = 200;
+constexpr int kClockX = 400, kClockY = 128;
+constexpr int kCupX = 712, kCupY = 400;
+constexpr int kKeyX = 900, kKeyY = 628;
+constexpr int kMatchesX = 812, kMatchesY = 420;
+constexpr int kChestX = 330, kChestY = 598;
 // The player's cheat name switches cheat mode on.
 constexpr char kCheatPlayer[] = "NelaChe77";
 

@@ -1,8 +1,7 @@
 // The level's calls into its game panel and the panel's toolbar, in one
 // place: the level screen, its play field and its state dump reach the
 // panel only through these. Every call accepts a null panel (a level being
-// torn down, or a build without the panel) and then does nothing or
-// answers the neutral value.
+// made or torn down) and then does nothing or answers the neutral value.
 #pragma once
 #include <string>
 
