@@ -122,7 +122,7 @@ plat::BlendFactor DestinationFactor(int blend) {
 
 bool KES_Impl::Gfx_BeginScene(HTARGET target) {
   KES_PROFILE_ZONE("KES_Impl::Gfx_BeginScene");
-  if (!m_device || !m_device->IsCreated()) return false;
+  if (!m_device->IsCreated()) return false;
   if (m_gfx.vertArray) {
     _PostError("Gfx_BeginScene: Scene is already being rendered");
     return false;
@@ -150,7 +150,7 @@ bool KES_Impl::Gfx_BeginScene(HTARGET target) {
 void KES_Impl::Gfx_EndScene() {
   KES_PROFILE_ZONE("KES_Impl::Gfx_EndScene");
   _RenderBatch(true);
-  if (!m_gfx.currentTarget && m_device && m_device->IsCreated()) {
+  if (!m_gfx.currentTarget && m_device->IsCreated()) {
     KES_PROFILE_ZONE("pD3DDevice_Present");
     m_device->Present();
     if (!m_pendingSnapshot.empty()) {
@@ -163,7 +163,7 @@ void KES_Impl::Gfx_EndScene() {
 
 void KES_Impl::Gfx_Clear(uint32_t color) {
   KES_PROFILE_ZONE("KES_Impl::Gfx_Clear");
-  if (!m_device || !m_device->IsCreated()) return;
+  if (!m_device->IsCreated()) return;
   // What was batched before the clear is drawn before it.
   if (m_gfx.nPrim) _RenderBatch();
   bool depth = m_zBuffer;
@@ -310,7 +310,7 @@ void KES_Impl::Gfx_SetClipping(int x, int y, int w, int h) {
     h = int(h64);
   }
   _RenderBatch();
-  if (!m_device || !m_device->IsCreated()) return;
+  if (!m_device->IsCreated()) return;
   m_device->SetViewport(x, y, w, h);
   // An empty viewport draws nothing; its projection would divide by zero.
   if (w == 0 || h == 0) return;
@@ -336,13 +336,13 @@ void KES_Impl::Gfx_SetTransform(float x, float y, float dx, float dy, float rot,
     Multiply(m_gfx.view, m, m_gfx.view);
   }
   _RenderBatch();
-  if (m_device && m_device->IsCreated()) m_device->SetView(m_gfx.view);
+  if (m_device->IsCreated()) m_device->SetView(m_gfx.view);
 }
 
 // ---- Render targets ----
 
 HTARGET KES_Impl::Target_Create(int width, int height, bool zbuffer) {
-  if (!m_device || !m_device->IsCreated() || width <= 0 || height <= 0 || width > kesimg::kMaxImageSide ||
+  if (!m_device->IsCreated() || width <= 0 || height <= 0 || width > kesimg::kMaxImageSide ||
       height > kesimg::kMaxImageSide) {
     _PostError("Can't create render target texture");
     return 0;
@@ -390,13 +390,13 @@ void KES_Impl::Target_Free(HTARGET target) {
     // Drawing goes back to the screen.
     if (m_gfx.nPrim) _RenderBatch();
     m_gfx.currentTarget = 0;
-    if (m_device && m_device->IsCreated()) {
+    if (m_device->IsCreated()) {
       m_device->SetRenderTarget(0);
       m_device->SetDepthTest(m_zBuffer);
     }
     _SetProjectionMatrix(m_screenWidth, m_screenHeight);
   }
-  if (m_device) m_device->FreeTarget(rec.deviceTarget);
+  m_device->FreeTarget(rec.deviceTarget);
   m_gfx.textures.erase(rec.texture);
   m_gfx.targets.erase(it);
   for (auto l = m_gfx.targetList.begin(); l != m_gfx.targetList.end(); ++l)
@@ -412,11 +412,11 @@ HTEXTURE KES_Impl::Target_GetTexture(HTARGET target) {
 }
 
 void KES_Impl::_FreeAllTargets() {
-  if (m_gfx.vertArray && m_device) m_device->UnlockVertices();
+  if (m_gfx.vertArray) m_device->UnlockVertices();
   m_gfx.vertArray = nullptr;
   m_gfx.nPrim = 0;
   for (auto& entry : m_gfx.targets) {
-    if (m_device) m_device->FreeTarget(entry.second.deviceTarget);
+    m_device->FreeTarget(entry.second.deviceTarget);
     m_gfx.textures.erase(entry.second.texture);
   }
   m_gfx.targets.clear();
@@ -430,7 +430,7 @@ void KES_Impl::_FreeAllTargets() {
 // itself keeps the render targets (their contents are lost on a reset) and
 // makes the vertex and index buffers.
 bool KES_Impl::_GfxCreateBuffers() {
-  if (!m_device || !m_device->IsCreated()) return false;
+  if (!m_device->IsCreated()) return false;
   m_device->SetStage0Op(plat::kStageModulate);
   m_device->SetStage0Filter(m_textureFilter);
   m_device->SetStage0Clamp(m_textureClamp);
@@ -460,7 +460,7 @@ bool KES_Impl::_GfxCreateBuffers() {
 }
 
 void KES_Impl::_GfxReleaseBuffers() {
-  if (m_gfx.vertArray && m_device) m_device->UnlockVertices();
+  if (m_gfx.vertArray) m_device->UnlockVertices();
   m_gfx.vertArray = nullptr;
   m_gfx.nPrim = 0;
 }
@@ -513,7 +513,7 @@ void KES_Impl::_SetProjectionMatrix(int width, int height) {
   OrthoOffCenter(ortho, 0.0f, float(width), 0.0f, float(height), 0.0f, 1.0f);
   Multiply(flip, move, m_gfx.proj);
   Multiply(m_gfx.proj, ortho, m_gfx.proj);
-  if (m_device && m_device->IsCreated()) m_device->SetProjection(m_gfx.proj);
+  if (m_device->IsCreated()) m_device->SetProjection(m_gfx.proj);
 }
 
 void KES_Impl::_SetBlendMode(int blend) {

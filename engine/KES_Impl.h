@@ -225,7 +225,8 @@ class KES_Impl final : public KES {
   // window after a swap): written right after the next present.
   std::string m_pendingSnapshot;
   void _PostStartupError(const std::string& message, const std::string& reason);
-  // The graphics device (null before device set-up and after shut-down).
+  // The graphics device, never null: without a window it is the null
+  // device (see UseNullDevice).
   plat::GLDevice* _Device() { return m_device.get(); }
 
   // ---- Window and device (KES_Window.cpp) ----
@@ -233,6 +234,13 @@ class KES_Impl final : public KES {
   void _WindowProc(const SDL_Event& e);
   bool _CreateWindow();
   void _DestroyWindow();
+  // Gives the engine the null device: a device without a window, on which
+  // every call does nothing and every query answers "absent" (not created,
+  // no pixels, no textures, no targets). The engine holds it before its
+  // window exists and after the window goes, so the code that draws, loads
+  // or frees needs no test for a missing device; what depends on a working
+  // device asks IsCreated().
+  void UseNullDevice();
   bool _GfxInit();       // device set-up
   void _GfxDone();       // device release (textures, targets, buffers, device)
   bool _GfxRestore();    // device reset with the current parameters

@@ -126,7 +126,7 @@ void KES_Impl::_InputOnEvent(const SDL_Event& e) {
 
 void KES_Impl::_InputPlaceMouse(float x, float y, kesInputEvent* ev) {
   // Window coordinates onto the picture, then clamped to the screen.
-  if (m_device) m_device->WindowToBackBuffer(&x, &y);
+  m_device->WindowToBackBuffer(&x, &y);
   const float maxX = float(m_screenWidth - 1), maxY = float(m_screenHeight - 1);
   ev->x = x < 0 ? 0 : (x > maxX ? maxX : x);
   ev->y = y < 0 ? 0 : (y > maxY ? maxY : y);
@@ -288,17 +288,15 @@ void KES_Impl::Input_GetMousePos(float* x, float* y) {
 void KES_Impl::Input_SetMousePos(float x, float y) {
   if (!m_hwnd) return;
   float wx = float(int(x)), wy = float(int(y));
-  if (m_device) {
-    // Invert the window-to-picture mapping (a scale and an offset per axis)
-    // from the images of two points.
-    float x0 = 0, y0 = 0, x1 = 1000, y1 = 1000;
-    m_device->WindowToBackBuffer(&x0, &y0);
-    m_device->WindowToBackBuffer(&x1, &y1);
-    const float sx = (x1 - x0) / 1000.0f, sy = (y1 - y0) / 1000.0f;
-    if (sx != 0 && sy != 0) {
-      wx = (wx - x0) / sx;
-      wy = (wy - y0) / sy;
-    }
+  // Invert the window-to-picture mapping (a scale and an offset per axis)
+  // from the images of two points.
+  float x0 = 0, y0 = 0, x1 = 1000, y1 = 1000;
+  m_device->WindowToBackBuffer(&x0, &y0);
+  m_device->WindowToBackBuffer(&x1, &y1);
+  const float sx = (x1 - x0) / 1000.0f, sy = (y1 - y0) / 1000.0f;
+  if (sx != 0 && sy != 0) {
+    wx = (wx - x0) / sx;
+    wy = (wy - y0) / sy;
   }
   SDL_WarpMouseInWindow(m_hwnd, int(wx + 0.5f), int(wy + 0.5f));
 }

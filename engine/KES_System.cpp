@@ -117,12 +117,12 @@ KES_Impl* KES_Impl::_Interface_Get() {
 
 KES_Impl* KES_Impl::_Instance() { return g_kes; }
 
-KES_Impl::KES_Impl() : m_appPath(plat::ProgramFolder()), m_textureClamp(true) {}
+KES_Impl::KES_Impl() : m_appPath(plat::ProgramFolder()), m_textureClamp(true) { UseNullDevice(); }
 
 KES_Impl::~KES_Impl() {
   // System_Shutdown released the device; this catches an object that is
   // destroyed while its window still exists.
-  if (m_device) m_device->Release();
+  m_device->Release();
 }
 
 void KES_Impl::Release() {
@@ -172,7 +172,7 @@ void KES_Impl::System_Log(const char* format, ...) {
 bool KES_Impl::System_Launch(const char* url) { return url && plat::OpenExternal(url); }
 
 void KES_Impl::System_Snapshot(const char* filename) {
-  if (!m_device || !m_device->IsCreated()) return;
+  if (!m_device->IsCreated()) return;
   std::string path;
   if (filename) {
     path = filename;
@@ -200,7 +200,7 @@ void KES_Impl::System_Snapshot(const char* filename) {
 }
 
 void KES_Impl::_WriteSnapshot(const std::string& path) {
-  if (!m_device || !m_device->IsCreated()) return;
+  if (!m_device->IsCreated()) return;
   const plat::DeviceParams& p = m_device->Params();
   std::vector<uint32_t> pixels = m_device->ReadPixels(0, 0, p.width, p.height);
   if (pixels.empty() || !WriteBmpFile(path, pixels, p.width, p.height))
@@ -214,17 +214,17 @@ void KES_Impl::System_SetStateBool(kesBoolState state, bool value) {
   switch (int(state)) {
     case KES_WINDOWED:
       if (_SceneOpen() || m_hwndParent) break;
-      if (!m_device || !m_device->IsCreated())
+      if (!m_device->IsCreated())
         m_windowed = value;
       else
         _SetWindowed(value);
       break;
     case KES_ZBUFFER:
-      if (!m_device || !m_device->IsCreated()) m_zBuffer = value;
+      if (!m_device->IsCreated()) m_zBuffer = value;
       break;
     case KES_TEXTUREFILTER:
       m_textureFilter = value;
-      if (m_device && m_device->IsCreated()) {
+      if (m_device->IsCreated()) {
         _RenderBatch();
         m_device->SetStage0Filter(value);
       }
@@ -250,7 +250,7 @@ void KES_Impl::System_SetStateBool(kesBoolState state, bool value) {
     case KES_TEXTURECLAMP:
       if (m_textureClamp != value) {
         m_textureClamp = value;
-        if (m_device && m_device->IsCreated()) {
+        if (m_device->IsCreated()) {
           _RenderBatch();
           m_device->SetStage0Clamp(value);
         }
@@ -301,7 +301,7 @@ void KES_Impl::System_SetStateHwnd(kesHwndState state, kesHWND value) {
 }
 
 void KES_Impl::System_SetStateInt(kesIntState state, int value) {
-  const bool device = m_device && m_device->IsCreated();
+  const bool device = m_device->IsCreated();
   switch (int(state)) {
     case KES_SCREENWIDTH:
       if (!device) m_screenWidth = value;
@@ -352,7 +352,7 @@ void KES_Impl::System_SetStateString(kesStringState state, const char* value) {
       break;
     case KES_TITLE:
       m_title = value ? value : "";
-      if (m_hwnd && m_device) m_device->SetTitle(plat::Cp1252ToUtf8(m_title));
+      if (m_hwnd) m_device->SetTitle(plat::Cp1252ToUtf8(m_title));
       break;
     case KES_INIFILE:
       if (value)

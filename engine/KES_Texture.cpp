@@ -20,7 +20,7 @@ bool Lockable(kesimg::FileFormat format) { return format != kesimg::FileFormat::
 }  // namespace
 
 HTEXTURE KES_Impl::_AddTexture(int width, int height, std::vector<uint32_t>&& pixels) {
-  if (!m_device || !m_device->IsCreated()) return 0;
+  if (!m_device->IsCreated()) return 0;
   const uint32_t glTexture = m_device->CreateTexture(width, height, pixels.data());
   if (!glTexture) return 0;
   const HTEXTURE handle = m_gfx.nextTexture++;
@@ -95,7 +95,7 @@ void KES_Impl::Texture_Free(HTEXTURE tex) {
   auto it = m_gfx.textures.find(tex);
   // Render-target textures belong to their target (Target_Free).
   if (it == m_gfx.textures.end() || it->second.target) return;
-  if (m_device && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) {
+  if (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex) {
     // Quads batched with this texture are drawn before it goes.
     if (m_gfx.nPrim) _RenderBatch();
     if (m_gfx.curTexture == tex) _SetTexture(0, 0);
@@ -107,7 +107,7 @@ void KES_Impl::Texture_Free(HTEXTURE tex) {
         m_gfx.loadedTextures.erase(l);
         break;
       }
-  if (m_device) m_device->FreeTexture(it->second.glTexture);
+  m_device->FreeTexture(it->second.glTexture);
   m_gfx.textures.erase(it);
 }
 
@@ -151,7 +151,7 @@ uint32_t* KES_Impl::Texture_Lock(HTEXTURE tex, bool bReadOnly, int left, int top
   if (rec.target) {
     // The target's texels live on the device.
     auto target = m_gfx.targets.find(rec.target);
-    if (m_device && target != m_gfx.targets.end()) {
+    if (target != m_gfx.targets.end()) {
       if (m_gfx.currentTarget == rec.target && m_gfx.nPrim) _RenderBatch();
       rec.pixels = m_device->ReadPixels(0, 0, rec.width, rec.height, target->second.deviceTarget);
     }
@@ -175,7 +175,7 @@ void KES_Impl::Texture_Unlock(HTEXTURE tex) {
   if (it == m_gfx.textures.end() || !it->second.locked) return;
   kesTextureRecord& rec = it->second;
   rec.locked = false;
-  if (rec.lockReadOnly || !m_device) return;
+  if (rec.lockReadOnly) return;
   // Whole rows of the locked band go up in one upload.
   if (m_gfx.nPrim && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) _RenderBatch();
   m_device->UploadTexture(rec.glTexture, 0, rec.lockTop, rec.width, rec.lockHeight,
@@ -184,7 +184,7 @@ void KES_Impl::Texture_Unlock(HTEXTURE tex) {
 
 void KES_Impl::_FreeAllTextures() {
   for (auto& entry : m_gfx.textures)
-    if (m_device && !entry.second.target) m_device->FreeTexture(entry.second.glTexture);
+    if (!entry.second.target) m_device->FreeTexture(entry.second.glTexture);
   for (auto it = m_gfx.textures.begin(); it != m_gfx.textures.end();)
     it = it->second.target ? std::next(it) : m_gfx.textures.erase(it);
   m_gfx.loadedTextures.clear();

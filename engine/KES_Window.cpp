@@ -35,7 +35,7 @@ bool KES_Impl::_CreateWindow() {
   m_device = std::make_unique<plat::GLDevice>();
   std::string error;
   if (!m_device->InitVideo(&error)) {
-    m_device.reset();
+    UseNullDevice();
     _PostStartupError("Can't register window class", error);
     return false;
   }
@@ -68,7 +68,7 @@ bool KES_Impl::_CreateWindow() {
   else
     created = m_device->CreateWindow(title, 0, 0, m_screenWidth, m_screenHeight, false, &error);
   if (!created) {
-    m_device.reset();
+    UseNullDevice();
     _PostStartupError("Can't create window", error);
     return false;
   }
@@ -83,9 +83,15 @@ bool KES_Impl::_CreateWindow() {
   return true;
 }
 
+void KES_Impl::UseNullDevice() {
+  // A fresh device is given no window: it is the null device. The one it
+  // replaces closes its window and the video system it started.
+  m_device = std::make_unique<plat::GLDevice>();
+}
+
 void KES_Impl::_DestroyWindow() {
-  if (m_device) m_device->DestroyWindow();
-  m_device.reset();
+  m_device->DestroyWindow();
+  UseNullDevice();
   m_hwnd = nullptr;
   m_active = false;
 }
@@ -93,7 +99,7 @@ void KES_Impl::_DestroyWindow() {
 // The icon names a BMP file (relative names under the program's folder).
 // Without one, or when it cannot be read, the window keeps the default icon.
 void KES_Impl::_ApplyIcon() {
-  if (!m_device || !m_icon || !*m_icon) return;
+  if (!m_hwnd || !m_icon || !*m_icon) return;
   std::string path = m_icon;
   if (path[0] != '/' && path[0] != '\\') path = plat::JoinPath(m_appPath, path);
   SDL_Surface* bmp = SDL_LoadBMP(plat::ResolvePath(path).c_str());
@@ -113,12 +119,11 @@ void KES_Impl::_ApplyIcon() {
 }
 
 void KES_Impl::_PaintBlack() {
-  if (m_device) m_device->PaintWindowBlack();
+  m_device->PaintWindowBlack();
 }
 
 // Style and placement of the current mode.
 void KES_Impl::_AdjustWindow() {
-  if (!m_device) return;
   if (m_windowed) {
     m_device->PlaceWindow(m_rectW.left, m_rectW.top, m_rectW.right - m_rectW.left,
                           m_rectW.bottom - m_rectW.top, m_styleW == KESSTYLE_WINDOWED, false);
@@ -154,7 +159,7 @@ void kesSetCursor(KES* kes, SDL_Cursor* cursor) {
 
 bool KES_Impl::_GfxInit() {
   std::string error;
-  if (!m_device || !m_device->CreateContext(&error)) {
+  if (!m_device->CreateContext(&error)) {
     _PostStartupError("Can't create D3D interface", error);
     return false;
   }
@@ -257,7 +262,8 @@ int KES_Impl::_ChooseFullScreenFormat(const std::vector<Mode>& modes, int width,
 }
 
 void KES_Impl::_GfxDone() {
-  if (!m_device) return;
+  // Without a window no device was set up, and nothing is held.
+  if (!m_hwnd) return;
   _FreeAllTextures();
   _FreeAllTargets();
   _GfxReleaseBuffers();
@@ -267,7 +273,7 @@ void KES_Impl::_GfxDone() {
 }
 
 bool KES_Impl::_GfxRestore() {
-  if (!m_device || !m_device->IsCreated() || !m_d3dpp) return false;
+  if (!m_device->IsCreated() || !m_d3dpp) return false;
   _GfxReleaseBuffers();
   std::string error;
   if (!m_device->Reset(ToDeviceParams(*m_d3dpp), &error)) {
@@ -281,7 +287,7 @@ bool KES_Impl::_GfxRestore() {
 
 // Live switch between windowed and full screen; false when skipped.
 bool KES_Impl::_SetWindowed(bool windowed) {
-  if (!m_device || !m_device->IsCreated() || windowed == m_windowed) return false;
+  if (!m_device->IsCreated() || windowed == m_windowed) return false;
   if (m_d3dppW.backBufferFormat == KESFMT_UNKNOWN || m_d3dppFS.backBufferFormat == KESFMT_UNKNOWN)
     return false;
   if (!windowed) {
@@ -310,7 +316,7 @@ bool KES_Impl::_ToggleDisplayMode() {
 }
 
 void KES_Impl::_Resize(int width, int height) {
-  if (!m_device || !m_device->IsCreated() || width <= 0 || height <= 0) return;
+  if (!m_device->IsCreated() || width <= 0 || height <= 0) return;
   m_d3dppW.backBufferWidth = width;
   m_d3dppW.backBufferHeight = height;
   m_screenWidth = width;
@@ -322,7 +328,7 @@ void KES_Impl::_Resize(int width, int height) {
 // ---- The window procedure ----
 
 void KES_Impl::_OnActivate(bool active) {
-  if (m_device && active != m_active) {
+  if (m_hwnd && active != m_active) {
     m_active = active;
     if (active) {
       if (m_procFocusGainFunc) m_procFocusGainFunc();
@@ -338,7 +344,7 @@ void KES_Impl::_OnActivate(bool active) {
   } else if (active && m_windowed) {
     m_restoreTime = Timer_GetTime() + 1.0f;
   } else if (!active && m_windowed && m_restoreTime > 0) {
-    if (m_device) m_device->MinimizeWindow();
+    m_device->MinimizeWindow();
     m_restoreTime = -1;
   } else {
     m_restoreTime = -1;
@@ -402,7 +408,7 @@ void KES_Impl::_WindowProc(const SDL_Event& e) {
           if (m_hwndParent && !m_minimized) _Resize(e.window.data1, e.window.data2);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          if (m_device && m_device->IsCreated()) {
+          if (m_device->IsCreated()) {
             if (m_procRenderFunc && m_windowed) m_procRenderFunc();
           } else {
             _PaintBlack();

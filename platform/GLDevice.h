@@ -90,6 +90,11 @@ struct DeviceParams {
   bool keepBackBuffer = false;  // always an offscreen back buffer, never the window
 };
 
+// A device that has no window (made and not yet given one, or after
+// DestroyWindow) is a null device: every call does nothing and every query
+// answers "absent" (not created, no pixels, no textures, no targets, no
+// vertices to write). Its owner can hold one wherever the display is
+// missing instead of testing for a device before each call.
 class GLDevice {
  public:
   GLDevice();
