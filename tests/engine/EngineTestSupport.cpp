@@ -59,27 +59,26 @@ std::vector<std::string> ReadLines(const std::string& path) {
 void EngineFixture::SetUp() {
   Clock() = TestClock();
   Clock().Install();
-  kes = kesCreate(KES_VERSION);
-  ASSERT_NE(kes, nullptr);
-  impl = KES_Impl::_Instance();
   // Relative names (snapshots, the ini file) land in the test's folder.
-  impl->m_appPath = testsupport::TempDir();
+  headless.Create();
+  kes = headless.kes;
+  impl = KES_Impl::_Instance();
 }
 
 void EngineFixture::TearDown() {
-  while (KES_Impl::_Instance()) KES_Impl::_Instance()->Release();
+  headless.Close();
   TestClock::Uninstall();
 }
 
 std::string EngineFixture::LogPath() const { return testsupport::TempDir() + "app.log"; }
 
 bool EngineFixture::Initiate(bool windowed, int width, int height) {
-  kes->System_SetStateString(KES_LOGFILE, LogPath().c_str());
-  kes->System_SetStateString(KES_TITLE, "Engine test");
-  kes->System_SetStateBool(KES_USESOUND, false);
-  kes->System_SetStateBool(KES_WINDOWED, windowed);
-  kes->System_SetStateInt(KES_SCREENWIDTH, width);
-  kes->System_SetStateInt(KES_SCREENHEIGHT, height);
+  HeadlessEngineOptions options;
+  options.windowed = windowed;
+  options.width = width;
+  options.height = height;
+  options.title = "Engine test";
+  headless.Configure(options);
   return kes->System_Initiate();
 }
 

@@ -1,5 +1,6 @@
-// Helpers for the engine object tests: a controlled clock, a fresh engine
-// per test with its log in the test's folder, and injected window events.
+// Helpers for the engine object tests: a controlled clock, the shared
+// headless engine made fresh for each test (its states left at the
+// engine's defaults until Initiate), and injected window events.
 #pragma once
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "platform/Clock.h"
+#include "support/HeadlessEngine.h"
 
 namespace enginetest {
 
@@ -36,8 +38,8 @@ class EngineFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Sets the states every test uses (small windowed screen, no sound, the
-  // log in the test's folder) and starts the engine.
+  // Sets the states every test uses (a small screen, no sound, the log in
+  // the test's folder) and starts the engine.
   bool Initiate(bool windowed = true, int width = 64, int height = 48);
   std::string LogPath() const;
   std::vector<std::string> LogLines() const { return ReadLines(LogPath()); }
@@ -47,6 +49,7 @@ class EngineFixture : public ::testing::Test {
   void PushKey(SDL_Keycode sym, Uint16 mod, bool down = true);
   void PushQuit();
 
+  HeadlessEngineCore headless;
   KES* kes = nullptr;
   KES_Impl* impl = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/impl/InputState.h"
 #include "engine/kes.h"
+#include "support/HeadlessEngine.h"
 
 namespace {
 
@@ -18,20 +19,18 @@ bool FrameFunc() { return g_frame(); }
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
-    kes_->System_SetStateBool(KES_WINDOWED, true);
-    kes_->System_SetStateBool(KES_USESOUND, false);
-    kes_->System_SetStateBool(KES_DONTSUSPEND, true);
-    kes_->System_SetStateInt(KES_SCREENWIDTH, 1024);
-    kes_->System_SetStateInt(KES_SCREENHEIGHT, 768);
-    kes_->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
-    ASSERT_TRUE(kes_->System_Initiate()) << kes_->System_GetErrorMessage();
+    HeadlessEngineOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.frameFunc = FrameFunc;
+    engine_.OpenAndStart(options);
+    kes_ = engine_.kes;
+    if (HasFatalFailure()) return;
     // Let the window's own start-up events pass.
     RunFrames({[](KES*) {}});
   }
   void TearDown() override {
-    if (kes_) kes_->Release();
+    engine_.Drop();
     g_frame = nullptr;
   }
 
@@ -54,6 +53,7 @@ class InputTest : public ::testing::Test {
     return events;
   }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

@@ -3,9 +3,11 @@
 // answers "nothing" and touches nothing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/kes.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -15,15 +17,16 @@ bool Frame() { return true; }
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kes_ = kesCreate(KES_VERSION);
-    ASSERT_NE(kes_, nullptr);
-    kes_->System_SetStateString(KES_LOGFILE, (testsupport::TempDir() + "app.log").c_str());
-    kes_->System_SetStateBool(KES_WINDOWED, true);
-    kes_->System_SetStateFunc(KES_FRAMEFUNC, Frame);
+    HeadlessEngineOptions options;
+    options.sound = std::nullopt;  // the engine's own default
+    options.frameFunc = Frame;
+    engine_.Open(options);
+    kes_ = engine_.kes;
   }
-  void TearDown() override { kes_->Release(); }
+  void TearDown() override { engine_.Drop(); }
   std::string Log() { return testsupport::ReadFile(testsupport::TempDir() + "app.log"); }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

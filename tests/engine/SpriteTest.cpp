@@ -6,6 +6,7 @@
 
 #include "engine/kes.h"
 #include "engine/kesSprite.h"
+#include "support/HeadlessEngine.h"
 
 namespace {
 
@@ -13,8 +14,11 @@ constexpr float kPi = 3.14159265f;
 
 class SpriteTest : public ::testing::Test {
  protected:
-  void SetUp() override { kes_ = kesCreate(KES_VERSION); }
-  void TearDown() override { kes_->Release(); }
+  void SetUp() override {
+    engine_.Open();
+    kes_ = engine_.kes;
+  }
+  void TearDown() override { engine_.Drop(); }
 
   static void ExpectCorners(const kesSprite& s, const float (&c)[4][2], float tolerance = 0) {
     for (int i = 0; i < 4; ++i) {
@@ -30,6 +34,7 @@ class SpriteTest : public ::testing::Test {
     }
   }
 
+  HeadlessEngineCore engine_;
   KES* kes_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 // The headless engine of the tests: HeadlessEngineCore makes, starts and
-// ends an engine with the options a test needs (size, sound, frame and
-// render functions, depth buffer and texture filtering) on the offscreen
-// video driver, its program folder and engine log in the test's folder.
+// ends an engine with the options a test needs (size, window mode, sound,
+// title, frame and render functions, depth buffer and texture filtering)
+// on the offscreen video driver, its program folder and engine log in the
+// test's folder.
 // Above the engine, tests use HeadlessEngine (HeadlessEngineFixture.h),
 // which also empties the framework's caches.
 #pragma once
@@ -14,14 +15,19 @@
 #include "support/EngineAccess.h"
 #include "support/test_support.h"
 
-// How a test's engine is set up. It is always windowed (on the offscreen
-// video driver), with its program folder and engine log ("app.log") in the
-// test's folder unless it reads the shipped data.
+// How a test's engine is set up: on the offscreen video driver, with its
+// program folder and engine log ("app.log") in the test's folder unless it
+// reads the shipped data.
 struct HeadlessEngineOptions {
   int width = 64;
   int height = 48;
-  // The engine's own sound state; off, it opens no audio device.
-  bool sound = false;
+  // Full screen when false (the window then covers the offscreen desktop).
+  bool windowed = true;
+  // The engine's own sound state; off, it opens no audio device. Unset
+  // leaves the engine's default (on).
+  std::optional<bool> sound = false;
+  // The window title; null leaves the engine's default.
+  const char* title = nullptr;
   // Called every frame of System_Start. With one the engine also keeps
   // running while its window has no focus (a headless window may never
   // get it).
@@ -36,20 +42,25 @@ struct HeadlessEngineOptions {
 };
 
 // The engine object of one test: the one way a test makes, starts and ends
-// an engine for what it tests on top of it (the engine's own life-cycle
-// tests excepted).
+// an engine (the test of kesCreate's own version check and reference count
+// excepted).
 class HeadlessEngineCore {
  public:
-  // Makes the engine with its folders in the test's folder.
-  void Open(const HeadlessEngineOptions& options = {}) {
+  // Makes the engine object, its program folder in the test's folder
+  // unless the test reads the shipped data. It sets no state: the engine
+  // keeps its defaults until Configure.
+  void Create(bool shippedData = false) {
     kes = kesCreate(KES_VERSION);
     ASSERT_NE(kes, nullptr);
-    if (!options.shippedData) {
-      testsupport::SetEngineProgramFolder(testsupport::TempDir());
-      kes->System_SetStateString(KES_LOGFILE, "app.log");
-    }
-    kes->System_SetStateBool(KES_USESOUND, options.sound);
-    kes->System_SetStateBool(KES_WINDOWED, true);
+    if (!shippedData) testsupport::SetEngineProgramFolder(testsupport::TempDir());
+  }
+  // Sets the engine log and the states of the options on the engine that
+  // Create made (the log is emptied each time).
+  void Configure(const HeadlessEngineOptions& options) {
+    if (!options.shippedData) kes->System_SetStateString(KES_LOGFILE, "app.log");
+    if (options.title) kes->System_SetStateString(KES_TITLE, options.title);
+    if (options.sound) kes->System_SetStateBool(KES_USESOUND, *options.sound);
+    kes->System_SetStateBool(KES_WINDOWED, options.windowed);
     kes->System_SetStateInt(KES_SCREENWIDTH, options.width);
     kes->System_SetStateInt(KES_SCREENHEIGHT, options.height);
     if (options.zbuffer) kes->System_SetStateBool(KES_ZBUFFER, *options.zbuffer);
@@ -59,6 +70,11 @@ class HeadlessEngineCore {
       kes->System_SetStateFunc(KES_FRAMEFUNC, options.frameFunc);
     }
     if (options.renderFunc) kes->System_SetStateFunc(KES_RENDERFUNC, options.renderFunc);
+  }
+  // Create, then Configure.
+  void Open(const HeadlessEngineOptions& options = {}) {
+    Create(options.shippedData);
+    if (kes) Configure(options);
   }
   // Opens the headless device (needed for textures and drawing).
   void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
