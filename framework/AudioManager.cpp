@@ -43,6 +43,8 @@ bool AudioManager::SetDevice(plat::AudioDevicePtr device) {
   return true;
 }
 
+// Without a device no track is made: the manager then holds none, and every
+// operation on tracks finds nothing to do.
 bool AudioManager::AddSound(const std::string& name, const std::string& file, float volume) {
   if (!m_device) return true;
   plat::AudioSoundPtr stream = OpenSoundFile(m_device, file, false);
@@ -62,27 +64,23 @@ bool AudioManager::AddMusic(const std::string& name, const std::string& file, fl
 }
 
 CSoundTrack* AudioManager::FindSound(const std::string& name) const {
-  if (!m_device) return nullptr;
   for (const auto& t : m_sounds)
     if (t->GetName() == name) return t.get();
   return nullptr;
 }
 
 CMusicTrack* AudioManager::FindMusic(const std::string& name) const {
-  if (!m_device) return nullptr;
   for (const auto& t : m_music)
     if (t->GetName() == name) return t.get();
   return nullptr;
 }
 
 void AudioManager::PlaySound(const std::string& name, bool loop) {
-  if (!m_device) return;
   for (const auto& t : m_sounds)
     if (t->GetName() == name) t->Play(loop);
 }
 
 void AudioManager::PlayMusic(const std::string& name, bool fade) {
-  if (!m_device) return;
   for (const auto& t : m_music) {
     if (t->GetName() != name) continue;
     if (m_currentMusic) {
@@ -96,7 +94,6 @@ void AudioManager::PlayMusic(const std::string& name, bool fade) {
 }
 
 void AudioManager::StopMusic(const std::string& name, bool fade) {
-  if (!m_device) return;
   for (const auto& t : m_music) {
     if (t->GetName() != name) continue;
     t->SetFade(fade);
@@ -106,12 +103,10 @@ void AudioManager::StopMusic(const std::string& name, bool fade) {
 }
 
 void AudioManager::StopAllSounds() {
-  if (!m_device) return;
   for (const auto& t : m_sounds) t->Stop();
 }
 
 void AudioManager::RemoveSound(const std::string& name) {
-  if (!m_device) return;
   // Each track stops its stream before it is freed.
   m_sounds.erase(std::remove_if(m_sounds.begin(), m_sounds.end(),
                                 [&](const auto& t) { return t->GetName() == name; }),
@@ -119,7 +114,6 @@ void AudioManager::RemoveSound(const std::string& name) {
 }
 
 void AudioManager::RemoveMusic(const std::string& name) {
-  if (!m_device) return;
   if (m_currentMusic && m_currentMusic->GetName() == name) m_currentMusic = nullptr;
   m_music.erase(std::remove_if(m_music.begin(), m_music.end(),
                                [&](const auto& t) { return t->GetName() == name; }),
@@ -127,7 +121,6 @@ void AudioManager::RemoveMusic(const std::string& name) {
 }
 
 void AudioManager::Update(float dt) {
-  if (!m_device) return;
   for (const auto& t : m_music) t->Update(dt);
   for (const auto& t : m_sounds)
     if (t->IsLooping()) t->Update(dt);

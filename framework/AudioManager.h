@@ -5,7 +5,10 @@
 // Without an audio device every operation except OpenDevice, SetDevice and
 // the volume setters and getters returns at once doing nothing; AddSound
 // and AddMusic then answer true and the finders answer none. That is how
-// the game runs without a sound card. Names are compared exactly.
+// the game runs without a sound card. It follows from one rule: tracks are
+// made only on a device, and the device changes only while there is no
+// track, so a manager without a device holds no track to act on. Names are
+// compared exactly.
 #pragma once
 #include <memory>
 #include <string>
