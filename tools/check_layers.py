@@ -67,7 +67,7 @@ LAYERS = [
     Layer("tests/support", ["tests/support"], ("tests/support", "tools") + PRODUCT, True, (),
           ("tests/support/EngineAccess.cpp",)),
     Layer("tests/engine", ["tests/engine"], ("tests/support", "tools") + PRODUCT, True, (), True),
-    # The framework's drawing tests share the engine's drawing fixture.
+    # Tests above the engine may also use the engine tests' own helpers.
     Layer("tests", ["tests"], ("tests/support", "tests/engine", "tools") + PRODUCT, True, (), ()),
     # Benchmarks: the hand-written OpenGL reference beside the engine's own
     # sprite batch, which it times up to the device's finish.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx_fixture.h"
+#include "support/GfxFixture.h"
 
 namespace {
 

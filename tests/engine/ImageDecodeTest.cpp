@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ImageDecode.h"
-#include "image_fixtures.h"
+#include "ImageFixtures.h"
 
 namespace {
 

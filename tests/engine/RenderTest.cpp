@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/KES_Impl.h"
-#include "gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "platform/Files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine/TextureLoad.h"
 #include "framework/base/HtmlLog.h"
-#include "gfx_fixture.h"
-#include "image_fixtures.h"
+#include "support/GfxFixture.h"
+#include "ImageFixtures.h"
 
 namespace {
 

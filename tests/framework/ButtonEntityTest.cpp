@@ -18,7 +18,7 @@
 #include <luabind/luabind.hpp>
 
 #include "support/MouseEvents.h"
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
 #include "engine/kesResourceManager.h"

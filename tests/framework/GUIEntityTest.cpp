@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/MouseEvents.h"
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "framework/GUIEntity.h"
 #include "support/EntityTestSupport.h"
 

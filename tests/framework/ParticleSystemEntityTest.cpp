@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "engine/kesParticle.h"
 #include "engine/kesSprite.h"
 #include "framework/ParticleSystemEntity.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "framework/RenderClipper.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"

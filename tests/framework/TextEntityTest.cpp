@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gfx_fixture.h"
+#include "support/GfxFixture.h"
 #include "engine/kesFont.h"
 #include "framework/ColorSwitcher.h"
 #include "framework/FontTable.h"
