@@ -31,6 +31,8 @@ TEST_P(InputEventMappingTest, MapsTheEngineRecord) {
   EXPECT_EQ(event.GetWheel(), record.wheel);
 }
 
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Records, InputEventMappingTest,
     testing::Values(MappingCase{"a_key_down_is_type_7", INPUT_KEYDOWN, KESK_A, 7},

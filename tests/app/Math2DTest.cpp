@@ -38,6 +38,8 @@ TEST_P(RectOperations, IntersectUnionAndOverlap) {
   EXPECT_EQ(Rect2D::Overlaps(c.r2, c.r1), c.overlaps);
 }
 
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Rect2D, RectOperations,
     ::testing::Values(
@@ -96,6 +98,8 @@ TEST_P(TransformMapping, MapsThePoint) {
   EXPECT_NEAR(p.x, GetParam().out.x, 1e-4);
   EXPECT_NEAR(p.y, GetParam().out.y, 1e-4);
 }
+
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Transform2D, TransformMapping,

@@ -70,6 +70,9 @@ const ModeCase kModes[] = {
     {"ReverseLoopJumpsToTheEnd", 5, {0.5f, 0.6f}, {0.6f, 0.4f, 0.6f}, false, 5},
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class ChannelModes : public AnimationEffectorTest,
                      public ::testing::WithParamInterface<std::tuple<ChannelCase, ModeCase>> {};
 
@@ -162,6 +165,8 @@ TEST_P(Notifications, FollowTheChannel) {
   }
   EXPECT_EQ(events, GetParam().events);
 }
+
+void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(AnimationEffector, Notifications,
                          ::testing::Values(NotifyCase{"XMovesTheTarget", 1, {"T:moved", "T:moved"}},

@@ -108,6 +108,8 @@ TEST_P(LifeWindows, ShowAndHideTheTarget) {
   }
 }
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Effector, LifeWindows,
     ::testing::Values(WindowCase{"BothEndsCountForTheCompositionKindOnlyTheStartForTheScriptKind",

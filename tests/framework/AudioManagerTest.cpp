@@ -74,6 +74,8 @@ TEST_P(TrackVolumeClamp, KeepsTheTrackVolumeWithinItsRange) {
   EXPECT_EQ(s->GetVolume(), c.kept);
 }
 
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrackVolumeClamp,
     testing::Values(ClampCase{"AboveOneBecomes0999", 2.0f, 0.999f}, ClampCase{"OneBecomes0999", 1.0f, 0.999f},

@@ -55,6 +55,8 @@ TEST_P(RenderMembership, FollowsVisibility) {
   EXPECT_EQ(listed, expected);
 }
 
+void PrintTo(const MembershipCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Entity, RenderMembership,
     ::testing::Values(
@@ -179,6 +181,8 @@ TEST_P(EffectiveLayer, ComesFromTheNearestNonZeroLayer) {
   }
   EXPECT_EQ(chain.back()->GetEffectiveLayer(), GetParam().leafLayer);
 }
+
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Entity, EffectiveLayer,
                          ::testing::Values(LayerCase{"AllZeroGivesZero", {0, 0, 0}, 0.0f},
@@ -344,6 +348,8 @@ TEST_P(ScreenPosition, CombinesTheParentChain) {
   EXPECT_NEAR(child.GetScrY(), GetParam().scrY, 1e-4);
 }
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Entity, ScreenPosition,
     ::testing::Values(ScreenCase{"AnUnscaledParentAddsItsPosition", {100, 50, 1, 1, 0}, {10, 20, 1, 1, 0}, 110, 70},
@@ -409,6 +415,8 @@ TEST_P(ScreenSetter, GivesTheDesignedLocalPosition) {
   EXPECT_NEAR(c.GetY(), GetParam().y, 1e-3);
   EXPECT_EQ(Journal().back(), ":moved");
 }
+
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Entity, ScreenSetter,

@@ -179,6 +179,8 @@ TEST_P(DegeneratePaths, AreInertWithAWarning) {
   EXPECT_EQ(LogRows("Warning").size(), 1u) << "one warning, not one a frame";
 }
 
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     PathMove, DegeneratePaths,
     ::testing::Values(DegenerateCase{"OnePoint", 0, 0, 0, {{1, 1}}},

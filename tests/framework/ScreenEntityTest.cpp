@@ -149,6 +149,8 @@ TEST_P(ZeroOpacityFadeOut, FinishesAtTheNextUpdate) {
   EXPECT_EQ(below->IsActiveScreen(), GetParam().destroy);
 }
 
+void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Screen, ZeroOpacityFadeOut,
                          ::testing::Values(ZeroCase{"ScreenHideHidesIt", false},
                                            ZeroCase{"ScreenDestroyDestroysIt", true}),

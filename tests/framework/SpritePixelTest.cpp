@@ -38,6 +38,8 @@ TEST_P(SpritePixels, FollowTheTexelsAlpha) {
   kes->Texture_Free(texture);
 }
 
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Sprite, SpritePixels,
                          ::testing::Values(PixelCase{"OpaqueColumn", 2, 0, true},  // texel (5, 3)
                                            PixelCase{"TransparentNeighbour", 1, 0, false},

@@ -53,6 +53,8 @@ const AppLookup kAppLookups[] = {
      "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported."},
 };
 
+void PrintTo(const AppLookup& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, AppStringTableTest, ::testing::ValuesIn(kAppLookups),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,6 +122,8 @@ const LanguageCase kLanguageCases[] = {
     {"WithoutLanguageTheEntryZero", "[SYSTEM]\nWindowed=1\n[LANGUAGES]\n0=data\\Text\\Zero.txt\n",
      "data\\Text\\Zero.txt"},
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageFileTest, ::testing::ValuesIn(kLanguageCases),
                          [](const auto& info) { return std::string(info.param.name); });

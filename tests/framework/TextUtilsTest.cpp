@@ -41,6 +41,8 @@ const ExplodeCase kExplodeCases[] = {
     {"ATextWithoutDelimitersIsOnePiece", ",", "abc", {"abc"}},
 };
 
+void PrintTo(const ExplodeCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, ExplodeStringTest, ::testing::ValuesIn(kExplodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,6 +148,8 @@ const WrapCase kWrapCases[] = {
     {"TrackingWidensEveryCharacter", "ab cd", 50, 2, "ab \ncd", 2},
     {"WithoutTrackingTheSameTextFits", "ab cd", 50, 0, "ab cd", 1},
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });

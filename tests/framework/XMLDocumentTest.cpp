@@ -79,6 +79,8 @@ TEST_P(XMLPrintTest, PrintsIndentedXml) {
   EXPECT_EQ(c.build()->ToString(c.indentation), c.xml);
 }
 
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, XMLPrintTest, ::testing::ValuesIn(kPrintCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -108,6 +108,8 @@ const BoolCase kBoolCases[] = {
     {"AnEmptyTextIsFalse", "", false},
 };
 
+void PrintTo(const BoolCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, StringToBoolTest, ::testing::ValuesIn(kBoolCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -43,6 +43,8 @@ TEST_P(PunishmentTargetTest, LiesNearTheMiddleOfTheScreen) {
   EXPECT_EQ(t.y, GetParam().y);
 }
 
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     RandValues, PunishmentTargetTest,
     testing::Values(TargetCase{"zeros_give_the_right_and_bottom_edge", 0, 0, 712, 534},
@@ -78,6 +80,8 @@ TEST_P(PunishmentKeysTest, TurnsEveryKeyTowardsTheTargetAndStartsAtTheMouse) {
   const float dx = keys.back().x - c.mouseX, dy = keys.back().y - c.mouseY;
   EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 239.84f, 0.05f);
 }
+
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, PunishmentKeysTest,

@@ -116,6 +116,8 @@ TEST_P(Timeline, Cases) {
   EXPECT_TRUE(Errors().empty());
 }
 
+void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Composition, Timeline,
     ::testing::Values(

@@ -26,6 +26,8 @@ TEST_P(DumpBaseTest, AddsOneSeparatorOnlyWhenTheFolderLacksOne) {
   EXPECT_EQ(GameApp::MakeDumpBase(GetParam().folder), expected);
 }
 
+void PrintTo(const DumpBaseCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, DumpBaseTest,
     testing::Values(DumpBaseCase{"a_folder_ending_in_a_slash", "/save/", "/save/memory.dmp"},

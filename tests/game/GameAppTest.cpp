@@ -104,6 +104,8 @@ TEST_P(GameAppPauseTest, OpensThePauseScreenOnlyOverAScreenThatAllowsItAndOnlyOn
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameAppPauseTest,
     ::testing::Values(PauseCase{"without_a_current_screen_it_refuses", Current::kNone, false},
@@ -226,6 +228,8 @@ TEST_P(GameAppQuitQuestionTest, ACloseRequestWithAskBeforeExitOpensTheQuestionOn
       << "the profiles are saved";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.title; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameAppQuitQuestionTest,
                          ::testing::Values(QuitCase{"yes_saves_and_quits", "YES", true},

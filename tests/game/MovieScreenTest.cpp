@@ -126,6 +126,8 @@ TEST_P(MovieScreenSameFrameTest, AButtonInTheFrameTheDurationPassesClosesTheScre
   EXPECT_EQ(Journal(), c.journal);
 }
 
+void PrintTo(const SameFrameCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovieScreenSameFrameTest,
     ::testing::Values(

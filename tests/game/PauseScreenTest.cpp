@@ -74,6 +74,8 @@ TEST_P(PauseScreenInputTest, ClosesOnAKeyOrButtonPressAndAnswersOnce) {
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PauseScreenInputTest,
     ::testing::Values(InputCase{"a_key_press", [](Scenario& s, int f) { s.KeyPress(f, SDLK_SPACE); }, true},

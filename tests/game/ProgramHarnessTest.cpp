@@ -50,6 +50,8 @@ TEST_P(ProgramHarnessUntilTest, TheRunEndsAfterTheFrameInWhichTheConditionFirstH
   EXPECT_EQ(r.framesRendered, c.actionFrame + 2);
 }
 
+void PrintTo(const UntilCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramHarnessUntilTest,
                          ::testing::Values(UntilCase{"a_row_written_in_frame_5", 5, true},
                                            UntilCase{"a_row_never_written", -1, true},

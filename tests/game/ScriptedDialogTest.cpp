@@ -139,6 +139,8 @@ TEST_P(ScriptedDialogPressTest, AnswersOnlyYesAndNoAFifthOfASecondAfterThePress)
   EXPECT_EQ(listener.answers, (std::vector<Answer>{{"Q_TEST", c.yes}}));
 }
 
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptedDialogPressTest,
                          ::testing::Values(PressCase{"yes_answers_true", "YES", true, true},
                                            PressCase{"no_answers_false", "NO", true, false},

@@ -117,6 +117,8 @@ TEST_P(ScriptedInputDialogTypingTest, TakesOneCharacterPerFrameAndShowsEveryChan
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedInputDialogTypingTest,
     ::testing::Values(TypingCase{"letters_and_digits_are_taken_and_a_bang_is_not",
@@ -215,6 +217,8 @@ TEST_P(ScriptedInputDialogAnswerCaseTest, ClosesAndReportsOnlyAsTheMandatoryFlag
   ASSERT_FALSE(listener.heard.empty());
   EXPECT_EQ(listener.heard.back(), "input MGS_NEW_PLAYER_NAME [ok]");
 }
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.title; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedInputDialogAnswerCaseTest,

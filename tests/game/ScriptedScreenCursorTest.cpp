@@ -54,6 +54,8 @@ TEST_P(ScriptedScreenCursorTest, AnotherCursorIsReplacedInTheNextFrameOnlyWhileT
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
 }
 
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedScreenCursorTest,
     ::testing::Values(

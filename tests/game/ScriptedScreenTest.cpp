@@ -181,6 +181,8 @@ TEST_P(ScriptedScreenBrokenScriptTest, ReportsTheErrorAndTheScreenStillCloses) {
   EXPECT_EQ(Events("deleted"), std::vector<std::string>{"broken"});
 }
 
+void PrintTo(const BrokenScriptCase& c, std::ostream* os) { *os << c.title; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedScreenBrokenScriptTest,
     ::testing::Values(BrokenScriptCase{"a_missing_file", "", "Absent.lua"},

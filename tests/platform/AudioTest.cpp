@@ -111,6 +111,8 @@ TEST_P(AudioSourceTable, AnswersItsFormatAndLengthOrNone) {
   }
 }
 
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Files, AudioSourceTable, testing::ValuesIn(kSources),
                          [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
@@ -165,6 +167,8 @@ TEST_P(AudioResampling, FollowsTheSourceWaveformAndCountsSourceFrames) {
   EXPECT_LT(worst, 0.005);
   EXPECT_NEAR(double(sound->GetPosition()), c.sourceRate / 2.0, 1.0);
 }
+
+void PrintTo(const ResampleCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, AudioResampling,
@@ -262,6 +266,8 @@ TEST_P(AudioRepeat, LoopsWithoutAJumpAtTheSeam) {
 }
 
 // A 100 Hz sine at amplitude 0.5 moves at most 0.0072 per 44.1 kHz frame.
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AudioRepeat,
     testing::Values(LoopCase{"BufferedWav", false, false, 44100, 0.0075},
