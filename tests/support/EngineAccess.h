@@ -25,8 +25,8 @@ void ReleaseEngine();
 // The engine's program folder (ending in '/'): where it resolves the ini
 // file, the log and the content. The engine object must exist.
 void SetEngineProgramFolder(const std::string& folder);
-// The engine's graphics device; null without an engine or before its
-// device set-up.
+// The engine's graphics device; null without an engine. Before the
+// engine's device set-up it is the null device (nothing is created).
 plat::GLDevice* EngineDevice();
 // The device's render target of an engine render target (the engine object
 // must exist; an unknown target throws std::out_of_range).
