@@ -132,9 +132,8 @@ struct Rgb {
   int r, g, b;
 };
 
-// The shipped window pictures (alpha 240) over a black frame, and a
-// button's face.
-constexpr Rgb kDialogWindow{28, 49, 75};
+// The shipped dialog window (opaque), and a button's face.
+constexpr Rgb kDialogWindow{30, 52, 80};
 constexpr Rgb kButtonUp{40, 110, 120};
 
 inline bool Near(uint32_t argb, Rgb c, int tolerance) {
