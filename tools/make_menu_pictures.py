@@ -129,11 +129,20 @@ def reflection(img, area):
     img.paste(Image.blend(ripple, dark, 0.55), (x, y))
 
 
+def crescent(img, disc, bite, colour):
+    # The moon's disc with the bite taken out of the shape itself: painting
+    # the bite in a sky colour would show as a darker disc on the gradient.
+    mask = Image.new("L", img.size, 0)
+    mdraw = ImageDraw.Draw(mask)
+    mdraw.ellipse(list(disc), fill=255)
+    mdraw.ellipse(list(bite), fill=0)
+    img.paste(Image.new("RGB", img.size, colour), (0, 0), mask)
+
+
 def scenery(draw, img, sky_top, sky_bottom):
     vertical_gradient(draw, (0, 0, 1024, 470), sky_top, sky_bottom)
     stars(draw, (0, 0, 1024, 300), 220, 7)
-    draw.ellipse([780, 60, 880, 160], fill=(246, 232, 190))
-    draw.ellipse([806, 52, 896, 142], fill=mix(sky_top, sky_bottom, 0.25))
+    crescent(img, (780, 60, 880, 160), (806, 52, 896, 142), (246, 232, 190))
     hills(draw, [(0, 400), (140, 330), (300, 380), (460, 300), (640, 390), (820, 320), (1023, 380), (1023, 470),
                  (0, 470)], (30, 56, 70))
     hills(draw, [(0, 440), (200, 400), (380, 450), (560, 410), (760, 455), (940, 420), (1023, 440), (1023, 470),
@@ -185,7 +194,9 @@ def window(size, name, title_line):
     w, h = size
     img = Image.new("RGBA", size, (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
-    draw.rounded_rectangle([0, 0, w - 1, h - 1], radius=22, fill=(24, 40, 64, 242), outline=GOLD + (255,), width=4)
+    # Opaque: the buttons and texts of the screen underneath must not show
+    # through the window's own texts.
+    draw.rounded_rectangle([0, 0, w - 1, h - 1], radius=22, fill=(24, 40, 64, 255), outline=GOLD + (255,), width=4)
     draw.rounded_rectangle([10, 10, w - 11, h - 11], radius=16, outline=(90, 120, 150, 255), width=1)
     draw.line([(40, title_line), (w - 41, title_line)], fill=GOLD + (255,), width=2)
     save(img, name)
@@ -276,7 +287,7 @@ def credits_background():
     sdraw = ImageDraw.Draw(shade)
     # The panel over which the credits scroll: the node draws into the
     # rectangle from (150, 225), 335 high; the column is centred on x 500.
-    sdraw.rounded_rectangle([140, 213, 859, 571], radius=20, fill=(6, 10, 22, 215), outline=GOLD + (255,), width=3)
+    sdraw.rounded_rectangle([140, 213, 859, 571], radius=20, fill=(6, 10, 22, 240), outline=GOLD + (255,), width=3)
     img = Image.alpha_composite(img.convert("RGBA"), shade).convert("RGB")
     save(img, "credits_background.png")
 

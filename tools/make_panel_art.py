@@ -127,25 +127,35 @@ def glow(w, h, colour):
 
 def cube_frame(angle, faces):
     """A cube seen from the front turned by `angle` degrees about its
-    vertical axis: the two faces in view shrink and grow with the turn."""
+    vertical axis: the two faces in view shrink and grow with the turn.
+    The panel puts a cube's icon 10 pixels left of the cube's hot spot (the
+    frame's centre), so the faces turn about x 38 and the cube's depth
+    shows as a darker side to the right of them."""
     img = big(96, 96)
     d = ImageDraw.Draw(img)
     a = math.radians(angle % 90)
     first, second = faces
-    size, top = 70, 14
-    left = 48 - size / 2
+    size, top, centre, depth = 70, 14, 38, 12
     w1 = size * math.cos(a)
     w2 = size * math.sin(a)
     total = w1 + w2
-    x0 = 48 - total / 2
-    # The lid, seen slightly from above.
-    d.polygon([(x0 * S, top * S), ((x0 + total) * S, top * S), ((x0 + total - 6) * S, (top - 8) * S),
-               ((x0 + 6) * S, (top - 8) * S)], fill=(200, 170, 120, 255))
+    # Half way through the turn the two faces are wider than the frame
+    # leaves room for beside the side: they narrow to fit.
+    room = 96 - 2 - depth
+    if total > room:
+        w1, w2, total = w1 * room / total, w2 * room / total, room
+    x0 = max(1.0, centre - total / 2)
+    right = x0 + total
+    # The side, seen slightly from the right, then the lid seen from above.
+    shade = tuple(int(c * 0.7) for c in second[:3]) + (255,)
+    d.polygon([(right * S, top * S), ((right + depth) * S, (top - 8) * S), ((right + depth) * S, (top + size - 8) * S),
+               (right * S, (top + size) * S)], fill=shade, outline=GOLD_DARK)
+    d.polygon([(x0 * S, top * S), (right * S, top * S), ((right + depth) * S, (top - 8) * S),
+               ((x0 + depth) * S, (top - 8) * S)], fill=(200, 170, 120, 255), outline=GOLD_DARK)
     if w1 > 0.5:
         box(d, x0, top, x0 + w1, top + size, first, GOLD_DARK, 2, 4)
     if w2 > 0.5:
-        box(d, x0 + w1, top, x0 + total, top + size, second, GOLD_DARK, 2, 4)
-    del left
+        box(d, x0 + w1, top, right, top + size, second, GOLD_DARK, 2, 4)
     return small(img, 96, 96)
 
 

@@ -131,9 +131,11 @@ def load_background():
 def load_bar():
     img = Image.new("RGBA", (1024, 64), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
-    # The border: a frame whose middle stays open, so the line shows.
+    # The border: a frame whose middle stays open, so the line shows. It
+    # keeps 6 pixels of its cell free above and below: the prompt under
+    # the bar would touch a frame as high as the cell.
     x, y, w, h = BORDER
-    draw.rounded_rectangle(box(x, y, w, h), radius=18, outline=GOLD + (255,), width=5)
+    draw.rounded_rectangle(box(x, y + 6, w, h - 12), radius=14, outline=GOLD + (255,), width=4)
     # The line: one flat colour with a lighter top edge.
     x, y, w, h = LINE
     draw.rectangle(box(x, y, w, h), fill=(90, 200, 220, 255))
@@ -147,7 +149,9 @@ def load_bar():
 def dialogs():
     img = Image.new("RGBA", DIALOG[2:], (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
-    panel(draw, DIALOG, (30, 52, 80, 240), GOLD + (255,))
+    # Opaque: a dialog often opens over a window with texts and buttons of
+    # its own, which must not show through the question.
+    panel(draw, DIALOG, (30, 52, 80, 255), GOLD + (255,))
     x, y, w, h = DIALOG
     draw.line([(x + 30, y + 64), (x + w - 31, y + 64)], fill=GOLD + (255,), width=2)
     save(img, "dialog_window.png")

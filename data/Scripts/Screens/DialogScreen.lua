@@ -25,7 +25,7 @@ function OnCreateContent()
   local screen = dialogScreen
   DialogScreen = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 117, 2),
     question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
     yes = Parts.Button(screen, "YES", "YES", CENTRE_X - 110, CENTRE_Y + 100),
     no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),

@@ -48,7 +48,7 @@ function OnCreateContent()
   HelpScreen = {
     shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5),
     window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", "HELP", CENTRE_X, 146, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", "HELP", CENTRE_X, 162, 2),
     title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2),
     pictures = {
       Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),

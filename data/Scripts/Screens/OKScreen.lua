@@ -27,7 +27,7 @@ function OnCreateContent()
   OKScreen = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
     ok = Parts.Button(screen, "YES", "OK", CENTRE_X, CENTRE_Y + 100),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 117, 2),
     message = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
   }
 end

@@ -50,7 +50,7 @@ local function Slider(screen, name, key, y)
 end
 
 local function CheckBox(screen, name, key, y)
-  local label = Parts.Text(screen, "GUIFont", key, LABEL_X, y - 12, 3)
+  local label = Parts.Text(screen, "GUIFont", key, LABEL_X, y, 3)
   label:SetTextAlignment(0)  -- left: the labels line up with the tracks' left end
   screen:AddButton(BOX_X, y, 4, "CheckBoxUp", "CheckBoxOver", "CheckBoxDown", name)
   return Parts.Sprite(screen, "CheckBoxTick", BOX_X, y, 6)
@@ -71,7 +71,7 @@ function OnCreateContent()
   local screen = optionsScreen
   Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5)
   Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1)
-  Parts.Text(screen, "GUICaptionFont", "OPTIONS", CENTRE_X, 146, 2)
+  Parts.Text(screen, "GUICaptionFont", "OPTIONS", CENTRE_X, 162, 2)
   OptionsScreen = {
     sound = 0, music = 0, fullScreen = false, customCursor = false,
     dragging = nil, dragX = 0,

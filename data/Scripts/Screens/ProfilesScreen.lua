@@ -36,7 +36,7 @@ function OnCreateContent()
   ProfilesScreen = {
     shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.1),
     window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 404, 0.2),
-    title = Parts.Text(screen, "GUICaptionFont", "PLAYERS", CENTRE_X, 166, 0.6),
+    title = Parts.Text(screen, "GUICaptionFont", "PLAYERS", CENTRE_X, 182, 0.6),
     frame = Parts.Sprite(screen, "PlayersListFrame", CENTRE_X, 426, 0.5),
     new = Button(screen, "MSG_NEW_PLAYER", "PLAYERS_NEW", CENTRE_X - BUTTON_STEP),
     delete = Button(screen, "MSG_DELETE_PLAYER", "PLAYERS_DELETE", CENTRE_X),
