@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "engine/kesAnimation.h"
+#include "engine/kesResourceManager.h"
+#include "framework/Engine.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/ComicScreen.h"
 #include "src/Screens/GameGUI/ComicsManager.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"
@@ -87,9 +90,16 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   bool closingAfterLastClick = false;
   int comicsAfterFade = -1;
   bool playFieldStopped = false, playFieldRuns = false;
+  bool placedOverTheLevel = false;
   Scenario s = NewGame(50, 68);
   s.Call(1, [&] { rowsAtOnce = luatest::LogTexts("Info"); });
-  s.Call(2, [&] { playFieldStopped = levelscenario::Field() && levelscenario::Field()->IsPaused(); });
+  s.Call(2, [&] {
+    playFieldStopped = levelscenario::Field() && levelscenario::Field()->IsPaused();
+    CComicScreen* comic = CComicsManager::GetExisting() ? CComicsManager::GetExisting()->GetCurrentComicScreen()
+                                                        : nullptr;
+    placedOverTheLevel = comic && comic->GetLayer() == 10.0f && comic->GetZ() == 100.0f &&
+                         comic->GetListener() == levelscenario::Level();
+  });
   // Frames of 50 ms; the comic's first update is frame 2. Within half a
   // second of a step a click does nothing; after it, each click steps.
   Click(s, 6);
@@ -133,6 +143,7 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   EXPECT_EQ(StoryRows(r, "Level1.lua"), expected) << "the clicks at frames 6 and 20 came too early; the play "
                                                      "field heard only the click after the comic";
   EXPECT_TRUE(playFieldStopped) << "the comic stops the study under it";
+  EXPECT_TRUE(placedOverTheLevel) << "the comic window's layer 10 and depth 100, the level listening";
   EXPECT_TRUE(closingAfterLastClick);
   EXPECT_EQ(comicsAfterFade, 0);
   EXPECT_TRUE(playFieldRuns) << "the study runs again once the comic is gone";
@@ -159,6 +170,14 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
   };
   Pose nela, orrin;
   Scenario s = NewGame(50, 30);
+  // A new game starts from the main menu, which frees the loading screen's
+  // resource groups when its fade-out ends, with the comic already open:
+  // the comic must not rely on them.
+  s.Call(3, [] {
+    OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+    for (int group = CMenuScreen::kFirstLoadedGroup; group <= CMenuScreen::kLastLoadedGroup; ++group)
+      engine->GetResourceManager()->Purge(group);
+  });
   // Nela speaks and has faded in by frame 14; Orrin answers from frame 15
   // and has faded in by frame 27.
   s.SnapshotAfter(14);
@@ -193,6 +212,12 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
   EXPECT_GT(lit.g, lit.r + 30) << "teal jacket";
   for (auto [l, d] : {std::pair{lit.r, dim.r}, {lit.g, dim.g}, {lit.b, dim.b}})
     EXPECT_NEAR(d, l * 128 / 255, 3) << "lit " << l << " dimmed " << d;
+  // Between the two, below the speech panel: the comic's dark backdrop
+  // over the stopped study.
+  const Rgb backdrop = At(r, 27, 560, 300);
+  EXPECT_LT(std::max({backdrop.r, backdrop.g, backdrop.b}), 90)
+      << "a dark backdrop: " << backdrop.r << "," << backdrop.g << "," << backdrop.b;
+  EXPECT_GE(backdrop.b, backdrop.r) << "night blue";
   // Her boots reach the screen's bottom row.
   const Rgb boot = At(r, 14, 195, 767);
   EXPECT_GT(boot.r, boot.b + 30) << "a brown boot on the bottom row: " << boot.r << "," << boot.g << ","
