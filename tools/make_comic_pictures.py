@@ -11,6 +11,9 @@ Writes into data/Textures/Comics/ (relative to the repository root):
                              (the comics show him mirrored, at the right)
   speech_panel.png  640x150  the panel the comic's lines are written on:
                              night blue, half transparent, a gold border
+  comic_veil.png    1024x768 the backdrop over the level: night blue,
+                             darker towards a faintly lit floor, mostly
+                             opaque
 Each figure stands on its picture's bottom edge, its feet centred
 horizontally, so its hot spot is the bottom centre; outside the figure the
 picture is fully transparent.
@@ -207,11 +210,30 @@ def paint_panel():
     out.save(os.path.join(OUT, "speech_panel.png"), optimize=True)
 
 
+def paint_veil():
+    # Night blue, darker towards the floor, with a faint lighter floor band
+    # where the figures stand; mostly opaque, so the stopped level behind
+    # shows only as a shadow.
+    w, h = 1024, 768
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    top, bottom = (22, 32, 62), (8, 12, 26)
+    for y in range(h):
+        t = y / (h - 1)
+        color = [int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)]
+        if y >= 690:
+            lift = min(1.0, (y - 690) / 20.0) * 14
+            color = [min(255, int(c + lift)) for c in color]
+        d.line([(0, y), (w - 1, y)], fill=tuple(color) + (225,))
+    img.save(os.path.join(OUT, "comic_veil.png"), optimize=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     paint_nela()
     paint_orrin()
     paint_panel()
+    paint_veil()
 
 
 if __name__ == "__main__":

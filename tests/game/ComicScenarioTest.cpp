@@ -1,8 +1,9 @@
 // The comics in the running program on the shipped data: the opening comic
-// as the first level shows it (a stand-in level opens it the way the level
-// does), stepped by clicks and by itself after 20 seconds, the characters
-// as the player sees them, and the closing comic opened from the victory
-// comic's "COMIC_CLOSED" while the victory comic still fades out.
+// as a new game's first level shows it, stepped by clicks and by itself
+// after 20 seconds, the characters as the player sees them, and the end of
+// the story: the won kitchen's victory comic, the closing comic opened from
+// its "COMIC_CLOSED" while it still fades out, and the main menu with the
+// story finished in the player's profile.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,23 +14,22 @@
 #include <vector>
 
 #include "engine/kesAnimation.h"
+#include "engine/kesResourceManager.h"
+#include "framework/Engine.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/ComicScreen.h"
 #include "src/Screens/GameGUI/ComicsManager.h"
-#include "support/ComicLevelStandIn.h"
+#include "src/Screens/Menu/MenuScreen.h"
+#include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
-using comictest::ComicLevelStandIn;
 using programtest::Result;
 using programtest::Scenario;
 using startsequence::ScreensNamed;
 
 namespace {
-
-// The fixture scenes go where a level's scene files would lie.
-const char kLevel1Path[] = "data/Scripts/Levels/Level1.lua";
-const char kLastLevelPath[] = "data/Scripts/Levels/LastLevel.lua";
 
 // The shipped lines and the characters' colours.
 const char kOpening1[] = "Hello? Is anyone up here? The lamp at the top of the tower has gone dark.";
@@ -43,18 +43,17 @@ const char kOrrinColour[] = "0xFFA8D8FF";
 // The game panel's width, as GameInit.lua answers "GetScreenLeftIndent".
 constexpr float kLeftIndent = 120.0f;
 
-std::string Fixture(const std::string& name) {
-  return testsupport::ReadFile(testsupport::SourceDir() + "tests/fixtures/comics/" + name);
-}
+// The apple in the study, where no comic click falls.
+constexpr int kAppleX = levelscenario::kAppleX, kAppleY = levelscenario::kAppleY;
 
-// A stand-in level named `name` on the shipped data, made at frame 1 from
-// the fixture scene `name`.lua; the level's first update is frame 2.
-Scenario LevelScenario(const std::string& name, const std::string& path, int frameLimit) {
+// A new player's new game: the study is loaded at frame 1 and its first
+// update, with the opening comic's, is frame 2. The tutorial that the
+// study starts when the comic has closed writes a row instead.
+Scenario NewGame(int frameMs, int frameLimit) {
   Scenario s;
-  s.WithoutFirstScreen().FrameLimit(frameLimit);
-  s.WriteFile(path, Fixture(name + ".lua"));
-  s.Call(0, [] { comictest::RegisterComicLevelStandIn(CScriptManager::GetInstance()->GetLuaState()); });
-  s.Call(1, [name, path] { new ComicLevelStandIn(name, path); });
+  levelscenario::StartNewGame(s);
+  s.FrameMs(frameMs).FrameLimit(frameLimit);
+  s.Lua(2, "function Level1.StartTutorial() Log('Level1.lua: tutorial') end");
   return s;
 }
 
@@ -67,12 +66,16 @@ std::string TextRow(const std::string& text, const char* colour) {
   return "Lua: comicScreen.lua: SetComicText [" + text + "] " + colour;
 }
 
-// The Info rows that tell the story: the scenes' rows and the comic lines.
+// The Info rows that tell the story: the scene's rows that are not about
+// the mouse over objects or the saved state, and the comic lines.
 std::vector<std::string> StoryRows(const Result& r, const std::string& scene) {
   std::vector<std::string> rows;
   for (const std::string& row : r.Rows("Info")) {
-    if (row.rfind("Lua: " + scene + ":", 0) == 0 || row.rfind("Lua: comicScreen.lua: SetComicText", 0) == 0)
-      rows.push_back(row);
+    const bool sceneRow = row.rfind("Lua: " + scene + ": ", 0) == 0 &&
+                          row.find(": OnObjectMouseEnter") == std::string::npos &&
+                          row.find(": OnObjectMouseLeave") == std::string::npos &&
+                          row.find(": GetLevelGameStateDump") == std::string::npos;
+    if (sceneRow || row.rfind("Lua: comicScreen.lua: SetComicText", 0) == 0) rows.push_back(row);
   }
   return rows;
 }
@@ -86,9 +89,17 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   std::vector<std::string> rowsAtOnce;
   bool closingAfterLastClick = false;
   int comicsAfterFade = -1;
-  Scenario s = LevelScenario("Level1", kLevel1Path, 66);
-  s.FrameMs(50);
+  bool playFieldStopped = false, playFieldRuns = false;
+  bool placedOverTheLevel = false;
+  Scenario s = NewGame(50, 68);
   s.Call(1, [&] { rowsAtOnce = luatest::LogTexts("Info"); });
+  s.Call(2, [&] {
+    playFieldStopped = levelscenario::Field() && levelscenario::Field()->IsPaused();
+    CComicScreen* comic = CComicsManager::GetExisting() ? CComicsManager::GetExisting()->GetCurrentComicScreen()
+                                                        : nullptr;
+    placedOverTheLevel = comic && comic->GetLayer() == 10.0f && comic->GetZ() == 100.0f &&
+                         comic->GetListener() == levelscenario::Level();
+  });
   // Frames of 50 ms; the comic's first update is frame 2. Within half a
   // second of a step a click does nothing; after it, each click steps.
   Click(s, 6);
@@ -100,33 +111,46 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   Click(s, 50);
   s.Call(51, [&] { closingAfterLastClick = ScreensNamed("ComicScreen") == 1; });
   // The fade takes half a second: gone within 0.6 s.
-  s.Call(62, [&] { comicsAfterFade = ScreensNamed("ComicScreen"); });
-  Click(s, 63);
+  s.Call(62, [&] {
+    comicsAfterFade = ScreensNamed("ComicScreen");
+    playFieldRuns = levelscenario::Field() && !levelscenario::Field()->IsPaused();
+  });
+  s.MouseMove(63, kAppleX, kAppleY);
+  Click(s, 63, kAppleX, kAppleY);
+  s.Lua(65, "GetGameApp():Shutdown(true)");
   const Result r = s.Run();
 
-  ASSERT_FALSE(rowsAtOnce.empty());
-  EXPECT_EQ(rowsAtOnce.back(), TextRow(kOpening1, kNelaColour)) << "the first line is set as the comic opens";
+  EXPECT_NE(std::find(rowsAtOnce.begin(), rowsAtOnce.end(), TextRow(kOpening1, kNelaColour)), rowsAtOnce.end())
+      << "the first line is set as the comic opens";
   const std::vector<std::string> expected = {
-      "Lua: Level1: first start",
+      "Lua: Level1.lua: OnSceneLoad false",
+      "Lua: Level1.lua: OpenOpeningComic",
       TextRow(kOpening1, kNelaColour),
       TextRow(kOpening2, kOrrinColour),
-      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level1.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
       TextRow("Then let me help you find them. Where do we start?", kNelaColour),
-      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level1.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
       TextRow("Look carefully. Everything I lost is listed on the panel at the left. Click a thing when you "
               "spot it.",
               kOrrinColour),
-      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
-      "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_CLOSED",
-      "Lua: Level1: first hint",
-      "Lua: Level1: play field click",
+      "Lua: Level1.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level1.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+      "Lua: Level1.lua: tutorial",
+      "Lua: Level1.lua: OnObjectMouseDown Apple",
+      "Lua: Level1.lua: OnObjectFound Apple",
+      "Lua: Level1.lua: OnSceneFree",
   };
-  EXPECT_EQ(StoryRows(r, "Level1"), expected) << "the clicks at frames 6 and 20 came too early; the play "
-                                                 "field heard only the click after the comic";
+  EXPECT_EQ(StoryRows(r, "Level1.lua"), expected) << "the clicks at frames 6 and 20 came too early; the play "
+                                                     "field heard only the click after the comic";
+  EXPECT_TRUE(playFieldStopped) << "the comic stops the study under it";
+  EXPECT_TRUE(placedOverTheLevel) << "the comic window's layer 10 and depth 100, the level listening";
   EXPECT_TRUE(closingAfterLastClick);
   EXPECT_EQ(comicsAfterFade, 0);
+  EXPECT_TRUE(playFieldRuns) << "the study runs again once the comic is gone";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  for (const std::string& row : r.Rows("Warning")) ADD_FAILURE() << row;
+  // The shut-down's own note on the level left open is no concern here.
+  for (const std::string& row : r.Rows("Warning"))
+    if (row.find("CPlayField::~CPlayField()") != 0) ADD_FAILURE() << row;
 }
 
 // One pixel of a snapshot as its bytes.
@@ -145,8 +169,15 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
     bool visible = false;
   };
   Pose nela, orrin;
-  Scenario s = LevelScenario("Level1", kLevel1Path, 30);
-  s.FrameMs(50);
+  Scenario s = NewGame(50, 30);
+  // A new game starts from the main menu, which frees the loading screen's
+  // resource groups when its fade-out ends, with the comic already open:
+  // the comic must not rely on them.
+  s.Call(3, [] {
+    OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+    for (int group = CMenuScreen::kFirstLoadedGroup; group <= CMenuScreen::kLastLoadedGroup; ++group)
+      engine->GetResourceManager()->Purge(group);
+  });
   // Nela speaks and has faded in by frame 14; Orrin answers from frame 15
   // and has faded in by frame 27.
   s.SnapshotAfter(14);
@@ -181,6 +212,12 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
   EXPECT_GT(lit.g, lit.r + 30) << "teal jacket";
   for (auto [l, d] : {std::pair{lit.r, dim.r}, {lit.g, dim.g}, {lit.b, dim.b}})
     EXPECT_NEAR(d, l * 128 / 255, 3) << "lit " << l << " dimmed " << d;
+  // Between the two, below the speech panel: the comic's dark backdrop
+  // over the stopped study.
+  const Rgb backdrop = At(r, 27, 560, 300);
+  EXPECT_LT(std::max({backdrop.r, backdrop.g, backdrop.b}), 90)
+      << "a dark backdrop: " << backdrop.r << "," << backdrop.g << "," << backdrop.b;
+  EXPECT_GE(backdrop.b, backdrop.r) << "night blue";
   // Her boots reach the screen's bottom row.
   const Rgb boot = At(r, 14, 195, 767);
   EXPECT_GT(boot.r, boot.b + 30) << "a brown boot on the bottom row: " << boot.r << "," << boot.g << ","
@@ -201,8 +238,7 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
 TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) {
   std::vector<std::pair<int, float>> steps;
   float lastSeen = 0.0f;
-  Scenario s = LevelScenario("Level1", kLevel1Path, 115);
-  s.FrameMs(200);
+  Scenario s = NewGame(200, 115);
   // A click at 0.8 s steps; then nothing until the comic steps by itself.
   Click(s, 5);
   s.EachFrame([&](int frame) {
@@ -219,18 +255,25 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
   EXPECT_LE(idle, 20.2f + 0.01f) << "the first frame past 20 seconds steps";
   const std::vector<std::string> infos = r.Rows("Info");
   EXPECT_EQ(std::count(infos.begin(), infos.end(),
-                       "Lua: Level1: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION"),
+                       "Lua: Level1.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION"),
             2);
 }
 
+// The kitchen won: the victory comic, the closing comic opened from its
+// "COMIC_CLOSED" while it still fades out, then the main menu, whose
+// "Play" starts a new game because the player's profile no longer names a
+// level.
 TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsCharacters) {
   bool victoryGone = false;
   bool nelaShown = false, orrinShown = false;
   float nelaOpacity = 0.0f;
   bool servesTheClosingComic = false;
   bool hiddenAfterAll = false;
-  Scenario s = LevelScenario("LastLevel", kLastLevelPath, 72);
-  s.FrameMs(50);
+  std::string levelAfterStory = "unread", levelAfterLateSave = "unread";
+  bool menuOnTop = false;
+  Scenario s;
+  levelscenario::StartLevel(s, levelscenario::kLevel2);
+  s.FrameMs(50).FrameLimit(82);
   s.Lua(2, "OnWin()");
   Click(s, 16);
   // The victory comic's last step: it closes and the closing comic opens.
@@ -247,33 +290,55 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
     servesTheClosingComic = current && !current->IsClosing();
   });
   Click(s, 44);
+  // The closing comic's last step ends the story.
   Click(s, 56);
+  s.Call(57, [&] {
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    levelAfterStory = profiles->GetCurrentProfile()->GetLastLevelName();
+    // A save while the kitchen still fades out does not bring it back.
+    profiles->SaveProfiles();
+    levelAfterLateSave = profiles->GetCurrentProfile()->GetLastLevelName();
+  });
   s.Call(70, [&] {
     CComicsManager::CCharacter* nela = Character("Nela");
     hiddenAfterAll =
         nela && !nela->IsVisible() && !nela->IsInRenderList() && ScreensNamed("ComicScreen") == 0;
+    EntityManager* manager = levelscenario::Manager();
+    menuOnTop = manager && manager->GetTopScreen() && manager->GetTopScreen()->GetName() == "MenuScreen" &&
+                !levelscenario::Level();
   });
+  // "Play" on the menu.
+  levelscenario::Click(s, 76, 512, 290);
   const Result r = s.Run();
 
   const std::vector<std::string> expected = {
-      "Lua: LastLevel: start",
-      "Lua: LastLevel: won",
+      "Lua: Level2.lua: OnSceneLoad false",
+      "Lua: Level2.lua: OnWin",
+      "Lua: Level2.lua: TellVictory",
       TextRow("You found every last piece, lass. The old lamp is whole again.", kOrrinColour),
       TextRow("Then let us light it before the fishing boats come home!", kNelaColour),
-      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION (Victory)",
-      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_CLOSED (Victory)",
+      "Lua: Level2.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level2.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
       TextRow("Look at her shine. Every ship on the coast will find the harbour tonight.", kOrrinColour),
       TextRow("I came here for a map and found a friend. Goodbye, Orrin. I will be back!", kNelaColour),
-      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION (Closing)",
-      "Lua: LastLevel: OnDialogButtonPress ComicScreen COMIC_CLOSED (Closing)",
+      "Lua: Level2.lua: OnDialogButtonPress ComicScreen COMIC_SWITCH_TO_NEXT_ACTION",
+      "Lua: Level2.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+      "Lua: Level2.lua: FinishStory",
+      "Lua: Level2.lua: OnSceneFree",
   };
-  EXPECT_EQ(StoryRows(r, "LastLevel"), expected);
+  EXPECT_EQ(StoryRows(r, "Level2.lua"), expected);
   EXPECT_TRUE(victoryGone) << "only the closing comic is left";
   EXPECT_TRUE(nelaShown);
   EXPECT_TRUE(orrinShown);
   EXPECT_FLOAT_EQ(nelaOpacity, 1.0f);
   EXPECT_TRUE(servesTheClosingComic);
   EXPECT_TRUE(hiddenAfterAll) << "the closing comic's end hides the characters";
+  EXPECT_EQ(levelAfterStory, "") << "the finished story leaves no level in the profile";
+  EXPECT_EQ(levelAfterLateSave, "");
+  EXPECT_TRUE(menuOnTop) << "the story ends on the main menu";
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Play\" starts a new game";
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("Level2"), std::string::npos)
+      << "the saved profile names no level";
   ASSERT_EQ(r.frames.count(42), 1u);
   // Nela, silent while Orrin speaks, dimmed but there.
   const Rgb jacket = At(r, 42, 245, 448);

@@ -44,12 +44,30 @@ inline std::string MakePlayer(const std::string& name) {
          "pm:SetCurrentProfile('" + name + "')";
 }
 
+// Lua that makes the current player one who already plays the scene: his
+// profile names it as his level.
+inline std::string PlayingPlayer(const std::string& scene) {
+  return "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelName('" + scene + "')";
+}
+
 // Starts the scenario with the player and the level loaded before `frame`.
+// The player already plays that level, so the study opens without the
+// comic of a new game.
 inline Scenario& StartLevel(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice",
                             int frame = 1) {
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   s.Lua(frame, MakePlayer(player));
+  s.Lua(frame, PlayingPlayer(scene));
   s.Lua(frame, "load_level('" + scene + "', false)");
+  return s;
+}
+
+// Starts a new game for a new player before `frame`: the study loaded as
+// the menu's "Play" does with no level named in the profile.
+inline Scenario& StartNewGame(Scenario& s, const std::string& player = "Alice", int frame = 1) {
+  s.WithoutFirstScreen();
+  s.Lua(frame, MakePlayer(player));
+  s.Lua(frame, "load_level('" + std::string(kLevel1) + "', false)");
   return s;
 }
 

@@ -1,8 +1,8 @@
 -- comicScreen.lua: the comic screen, on which the story's cut-scenes play.
 -- The comic screen runs this file when it is made and whenever it comes
 -- back to the top; its global is comicScreen. It calls:
---   OnCreateContent()         once, when the screen is made: a veil over
---                             the scene below and the speech panel with
+--   OnCreateContent()         once, when the screen is made: a backdrop
+--                             over the scene below and the speech panel with
 --                             its (still empty) line;
 --   SetComicText(text, colour) for every line a character speaks: the line
 --                             in the speaker's colour ("0xAARRGGBB");
@@ -41,7 +41,7 @@ function OnCreateContent()
   text:SetSpacing(TEXT_SPACING)
   ComicScreen = {
     -- Behind the characters, which stand at depth 1.
-    veil = Sprite("PauseShade", 512, 384, -1),
+    veil = Sprite("ComicVeil", 512, 384, -1),
     panel = Sprite("ComicPanel", PANEL_X, PANEL_Y, 5),
     text = text,
   }

@@ -15,7 +15,7 @@
 --                               shows an info screen, the last one wins;
 --   OnWin()                     a question: on to the kitchen, or the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  dialog answers and
---                               panel buttons;
+--                               panel buttons; the comics report here too;
 --   GetLevelGameStateDump()     Lua text that brings gameState back;
 --   GetObjectHintPosition(name) where the hint points;
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
@@ -154,6 +154,7 @@ function OnSceneLoad(restore)
   Level1.ApplyState()
   local panel = Level1.Panel()
   if panel ~= nil then panel:ShowPanel() end
+  Level1.OpenOpeningComic(restore)
 end
 
 function OnSceneFree()
@@ -260,6 +261,7 @@ end
 
 function OnDialogButtonPress(id, value)
   Log("Level1.lua: OnDialogButtonPress " .. id .. " " .. value)
+  Level1.OnOpeningComicReport(id, value)
   if id ~= "L1_NEXT_LEVEL" then return end
   local level = Level1.Level()
   if value == "true" then
@@ -286,4 +288,27 @@ function GetObjectHintPosition(name)
   if not playField:HasObject(name) then return Vector(0, 0) end
   local object = playField:GetObject(name)
   return Vector(object:GetScrX(), object:GetScrY())
+end
+
+-- Opening comic
+
+-- A new game opens with the comic "Opening" over the study: the player's
+-- profile names no level yet (the menu's "Play" clears the name for a new
+-- game; the level writes its own name there once it stands). A restored
+-- level or a player who already plays the story goes straight to the
+-- study. The level's state notes the open comic under the key comic.
+function Level1.OpenOpeningComic(restore)
+  if restore then return end
+  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+  if profile ~= nil and profile:GetLastLevelName() ~= "" then return end
+  Log("Level1.lua: OpenOpeningComic")
+  gameState.comic = "Opening"
+  Level1.Level():ShowComicScreen("Opening")
+end
+
+-- When the opening comic has closed, the tutorial takes over.
+function Level1.OnOpeningComicReport(id, value)
+  if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" or gameState.comic ~= "Opening" then return end
+  gameState.comic = nil
+  if Level1.StartTutorial then Level1.StartTutorial() end
 end

@@ -10,8 +10,9 @@
 --                               gives a tip;
 --   OnObjectFound(object), OnObjectReachPanel(object)  the find and the
 --                               arrival; the last arrival wins;
---   OnWin()                     a question: back to the menu;
---   OnDialogButtonPress(id, value), OnButtonPress(name)  answers, panel;
+--   OnWin()                     the story's last comics, then the menu;
+--   OnDialogButtonPress(id, value), OnButtonPress(name)  the comics'
+--                               reports, panel buttons;
 --   GetLevelGameStateDump()     Lua text that brings gameState back;
 --   GetObjectHintPosition(name) where the hint points;
 --   CanToolBeApplied, OnToolApply, OnSetTool: this level has no tools;
@@ -162,12 +163,12 @@ end
 function OnWin()
   Log("Level2.lua: OnWin")
   gameState.won = true
-  Level2.Level():ShowYesNoDialog("L2_BACK_TO_MENU", GetTextString("L2_WIN_TEXT"), GetTextString("L2_WIN_CAPTION"))
+  Level2.TellVictory()
 end
 
 function OnDialogButtonPress(id, value)
   Log("Level2.lua: OnDialogButtonPress " .. id .. " " .. value)
-  if id == "L2_BACK_TO_MENU" then Level2.Level():ExitToMenu() end
+  Level2.OnStoryComicReport(id, value)
 end
 
 function OnButtonPress(name)
@@ -184,4 +185,47 @@ function GetObjectHintPosition(name)
   if not playField:HasObject(name) then return Vector(0, 0) end
   local object = playField:GetObject(name)
   return Vector(object:GetScrX(), object:GetScrY())
+end
+
+-- Story
+
+-- The won kitchen ends the story: the comic "Victory", then "Closing" as
+-- soon as the first one closes, then the main menu. The level's state
+-- notes the comic on screen under the key comic.
+function Level2.TellVictory()
+  Log("Level2.lua: TellVictory")
+  gameState.comic = "Victory"
+  Level2.Level():ShowComicScreen("Victory")
+end
+
+function Level2.OnStoryComicReport(id, value)
+  if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" then return end
+  if gameState.comic == "Victory" then
+    gameState.comic = "Closing"
+    Level2.Level():ShowComicScreen("Closing")
+  elseif gameState.comic == "Closing" then
+    gameState.comic = nil
+    Level2.FinishStory()
+  end
+end
+
+-- The story is over: the player's profile names no level and holds no
+-- saved one, so the menu's next "Play" starts a new game in the study.
+-- Then the level stops being the profiles' current level screen (a second
+-- call is needed when the manager still remembered an earlier level):
+-- that writes the profile file without asking the level for its state,
+-- and no later save writes the finished level back.
+function Level2.FinishStory()
+  Log("Level2.lua: FinishStory")
+  local profiles = GetGameManager():GetProfileManager()
+  local profile = profiles:GetCurrentProfile()
+  if profile ~= nil then
+    profile:SetLastLevelName("")
+    profile:SetLastLevelStateDump("", "", "")
+  end
+  for _ = 1, 2 do
+    if profiles:GetCurrentLevelScreen() == nil then break end
+    profiles:SetCurrentLevelScreen(nil)
+  end
+  Level2.Level():ExitToMenu()
 end

@@ -13,6 +13,7 @@
 #include "framework/base/HtmlLog.h"
 #include "src/Screens/Common/InfoScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/GameGUI/ComicScreen.h"
 #include "src/Screens/GameGUI/PlayField/PlayField.h"
 
 namespace {
@@ -229,6 +230,6 @@ void CHintAssistant::ShowInfoScreen(const std::string& text) {
 }
 
 void CHintAssistant::ShowComicScreen(const std::string& name) {
-  CHtmlLog::GetInstance()->Warning("CHintAssistant::ShowComicScreen : No comic screen is available for \"" + name +
-                                   "\"");
+  StopPlayField();
+  PlaceDialog(new CComicScreen(name, m_owner));
 }

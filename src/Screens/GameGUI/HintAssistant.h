@@ -74,8 +74,9 @@ class CHintAssistant {
   void ShowYesNoDialog(const std::string& id, const std::string& question, const std::string& caption);
   // An info screen at the screen centre; the play field is left alone.
   void ShowInfoScreen(const std::string& text);
-  // The play field stops; a comic cut-scene. Until comics exist this logs
-  // a Warning and opens nothing.
+  // The play field stops; the comic scene of that name plays over the
+  // owner, which hears each step as "ComicScreen" and gets its play field
+  // back when the comic is gone.
   void ShowComicScreen(const std::string& name);
 
   // The entities of the tip, for the owner and for tests.
