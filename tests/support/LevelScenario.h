@@ -45,12 +45,21 @@ inline std::string MakePlayer(const std::string& name) {
 }
 
 // Starts the scenario with the player and the level loaded before `frame`.
+// The player comes back to the level (the profile names it already), so
+// the first level's new-game tutorial stays shut; a new game opens it.
 inline Scenario& StartLevel(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice",
-                            int frame = 1) {
+                            int frame = 1, bool newGame = false) {
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   s.Lua(frame, MakePlayer(player));
+  if (!newGame)
+    s.Lua(frame, "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelName('" + scene + "')");
   s.Lua(frame, "load_level('" + scene + "', false)");
   return s;
+}
+
+// A new game of that player: the level as a first-time player meets it.
+inline Scenario& StartNewGame(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice") {
+  return StartLevel(s, scene, player, 1, true);
 }
 
 // A left click: the mouse moves there and the button goes down before
