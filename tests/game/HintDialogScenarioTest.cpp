@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/Screens/GameGUI/HintDialog.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
 #include "support/LevelScenario.h"
 
 namespace {
@@ -28,13 +29,17 @@ bool HintOnTop() { return Scenario::ScreenOnTop(CHintDialog::kScreenName)(); }
 std::string HintsActive() { return luatest::Eval("tostring(playField:GetLevelScreen():IsHintsActive())"); }
 
 TEST(HintDialogScenarioTest, TheBookHintClosesOnlyOnTheBookAndItsCheckBoxSwitchesTheHints) {
-  constexpr int kWallClick = 6, kBox1 = 20, kBox2 = 34, kBox3 = 48, kBookClick = 62;
+  // The hint waits 2.2 s (110 frames) on the level's clock for the panel.
+  constexpr int kShown = 120;
+  constexpr int kWallClick = kShown + 2, kBox1 = kShown + 16, kBox2 = kShown + 30, kBox3 = kShown + 44,
+                kBookClick = kShown + 58;
   constexpr int kAfterBook = kBookClick + kAnswerFrames + 2;
   Scenario s;
   StartNewGame(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  bool openAtStart = false, openAfterWall = false;
-  s.Call(4, [&] { openAtStart = HintOnTop(); });
+  bool openAtStart = true, openAfterWait = false, openAfterWall = false;
+  s.Call(100, [&] { openAtStart = HintOnTop(); });
+  s.Call(kShown, [&] { openAfterWait = HintOnTop(); });
   Click(s, kWallClick, kWallX, kWallY);
   s.Call(kWallClick + kAnswerFrames + 2, [&] { openAfterWall = HintOnTop(); });
   // The check box, three times: off, on, off.
@@ -63,7 +68,8 @@ TEST(HintDialogScenarioTest, TheBookHintClosesOnlyOnTheBookAndItsCheckBoxSwitche
   ASSERT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
 
-  EXPECT_TRUE(openAtStart) << "a first start opens the book hint";
+  EXPECT_FALSE(openAtStart) << "the panel slides in and fills first";
+  EXPECT_TRUE(openAfterWait) << "a new game opens the book hint";
   EXPECT_TRUE(openAfterWall) << "a click beside the book leaves it open";
   EXPECT_EQ(active, (std::vector<std::string>{"false", "true", "false"}));
   EXPECT_EQ(openAfterBox, (std::vector<bool>{true, true, true})) << "the check box never closes the window";
@@ -127,6 +133,43 @@ TEST(HintDialogScenarioTest, APointHintsArrowEndsOnItsPoint) {
   // The shaft reaches on towards the window: 350 px away, the arrow is
   // 36 + 150 px long.
   EXPECT_TRUE(Differs(before.At(kPointX + 170, kPointY), after.At(kPointX + 170, kPointY)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtTheToolbarButton) {
+  constexpr int kKeyClick = 5, kArrived = 140;
+  Scenario s;
+  StartNewGame(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, kKeyClick, kKeyX, kKeyY);
+  std::string text;
+  bool withButtons = true;
+  std::vector<kesVector> tips;
+  kesVector button;
+  s.Call(kArrived, [&] {
+    auto* hint = dynamic_cast<CHintDialog*>(Manager()->GetScreens().back());
+    if (!hint) return;
+    text = hint->GetQuestion();
+    withButtons = hint->HasButtons();
+    for (const CHintDialog::CPointer* arrow : hint->GetPointers())
+      tips.emplace_back(arrow->GetScrX(), arrow->GetScrY());
+    button = Level()->GetGamePanel()->GetToolTargetPosition();
+  });
+  s.Lua(kArrived + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kArrived + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(text.rfind("You found a tool!", 0), 0u) << "[" << text << "]";
+  EXPECT_FALSE(withButtons) << "any click closes it";
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_NEAR(tips[0].x, button.x, 1.0f);
+  EXPECT_NEAR(tips[0].y, button.y, 1.0f);
 }
 
 }  // namespace

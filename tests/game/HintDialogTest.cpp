@@ -59,7 +59,8 @@ struct OutOfRangeCase {
 };
 void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.title; }
 
-class HintPointsOutOfRangeTest : public HintPointsTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
+class HintPointsOutOfRangeTest : public HintPointsTest,
+                                 public ::testing::WithParamInterface<OutOfRangeCase> {};
 
 TEST_P(HintPointsOutOfRangeTest, GetPointOutsideTheListIsAnErrorTheScriptSees) {
   const OutOfRangeCase& c = GetParam();
@@ -71,16 +72,17 @@ TEST_P(HintPointsOutOfRangeTest, GetPointOutsideTheListIsAnErrorTheScriptSees) {
   EXPECT_EQ(EvalText("points:GetPointCount() >= 1"), "true") << "the list is left as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indices, HintPointsOutOfRangeTest,
-    ::testing::Values(OutOfRangeCase{"the count itself", "CPoints(1, 2):AddPoint(3, 4)", "2"},
-                      OutOfRangeCase{"one past a one-point list", "CPoints(1, 2)", "1"},
-                      OutOfRangeCase{"far past the end", "CPoints(1, 2)", "4000000000"}),
-    [](const ::testing::TestParamInfo<OutOfRangeCase>& info) {
-      std::string name;
-      for (const char* p = info.param.title; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Indices, HintPointsOutOfRangeTest,
+                         ::testing::Values(OutOfRangeCase{"the count itself", "CPoints(1, 2):AddPoint(3, 4)",
+                                                          "2"},
+                                           OutOfRangeCase{"one past a one-point list", "CPoints(1, 2)", "1"},
+                                           OutOfRangeCase{"far past the end", "CPoints(1, 2)", "4000000000"}),
+                         [](const ::testing::TestParamInfo<OutOfRangeCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.title; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
 
 // ---- The arrow's shaft ----
 
@@ -97,12 +99,14 @@ class HintShaftTest : public ::testing::TestWithParam<ShaftCase> {};
 TEST_P(HintShaftTest, TheShaftIsTheDistanceUpTo200AndTheDistanceLess200Beyond) {
   const ShaftCase& c = GetParam();
   // 136 texels of shaft at the arrow's scale of 0.5.
-  EXPECT_NEAR(CHintDialog::ShaftScaleFor(c.distance) * 136.0f * CHintDialog::kPointerScale, c.shaftPixels, 1e-3f);
+  EXPECT_NEAR(CHintDialog::ShaftScaleFor(c.distance) * 136.0f * CHintDialog::kPointerScale, c.shaftPixels,
+              1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, HintShaftTest,
-                         ::testing::Values(ShaftCase{0.0f, 0.0f}, ShaftCase{68.0f, 68.0f}, ShaftCase{200.0f, 200.0f},
-                                           ShaftCase{201.0f, 1.0f}, ShaftCase{500.0f, 300.0f}),
+                         ::testing::Values(ShaftCase{0.0f, 0.0f}, ShaftCase{68.0f, 68.0f},
+                                           ShaftCase{200.0f, 200.0f}, ShaftCase{201.0f, 1.0f},
+                                           ShaftCase{500.0f, 300.0f}),
                          [](const ::testing::TestParamInfo<ShaftCase>& info) {
                            return "At" + std::to_string(int(info.param.distance));
                          });
@@ -142,7 +146,9 @@ struct CloseRun {
 
 // A click at (x, y) before `frame`: down, then up before the next frame.
 void Click(Scenario& s, int frame, int x, int y) {
-  s.MouseMove(frame, x, y).MouseButton(frame, x, y, SDL_BUTTON_LEFT, true).MouseButton(frame + 1, x, y, SDL_BUTTON_LEFT, false);
+  s.MouseMove(frame, x, y)
+      .MouseButton(frame, x, y, SDL_BUTTON_LEFT, true)
+      .MouseButton(frame + 1, x, y, SDL_BUTTON_LEFT, false);
 }
 
 // Whether the hint window is the top screen, recorded before `frame`. A
@@ -164,7 +170,8 @@ CloseRun RunCloseRule(bool deleteObject) {
   s.Call(1, [&] {
     host.Open(&listener);
     object = NewObject(400.0f, 300.0f);
-    host.hints.ShowHintDialog(800.0f, 500.0f, {kesVector(445.0f, 348.0f)}, "Click the arrow head", object, true);
+    host.hints.ShowHintDialog(800.0f, 500.0f, {kesVector(445.0f, 348.0f)}, "Click the arrow head", object,
+                              true);
   });
   Click(s, 4, 200, 100);
   RecordOpen(s, 17, &run.openAfterMiss);

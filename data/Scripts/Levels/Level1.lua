@@ -140,7 +140,7 @@ Level1.TUTORIAL_OBJECT = "Book"
 -- Where the hint windows stand: over the bare wall, and over the floor
 -- between the desk and the chest, clear of every object.
 Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y = 740, 215
-Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y = 400, 440
+Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y = 380, 420
 -- The panel's open-toolbar button, where found tools go.
 Level1.TOOLBAR_X, Level1.TOOLBAR_Y = 63, 636
 
@@ -151,8 +151,17 @@ function Level1.IsNewGame()
   return profile == nil or profile:GetLastLevelName() == ""
 end
 
+-- The first hint comes once the panel it speaks of has slid in and shows
+-- its objects (a window over the level holds the panel where it is).
+Level1.FIRST_HINT_DELAY = 2.2
+
 function Level1.StartTutorial()
   Log("Level1.lua: StartTutorial")
+  TimerDoString("Level1.ShowFirstHint()", Level1.FIRST_HINT_DELAY, Level1.Level():GetTimer())
+end
+
+function Level1.ShowFirstHint()
+  Log("Level1.lua: ShowFirstHint")
   if not playField:HasObject(Level1.TUTORIAL_OBJECT) then return end
   local object = playField:GetObject(Level1.TUTORIAL_OBJECT)
   Level1.Level():ShowHintDialog(Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y,

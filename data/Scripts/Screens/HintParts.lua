@@ -23,11 +23,11 @@ local BOX_X, BOX_Y = CENTRE_X - 176, CENTRE_Y + 72
 function HintParts.Build(screen, withButton)
   local pieces = {
     window = Parts.Sprite(screen, "HintWindow", CENTRE_X, CENTRE_Y, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 112, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 96, 2),
     text = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 60, 2),
     box = screen:AddButton(BOX_X, BOX_Y, 4, "CheckBoxUp", "CheckBoxOver", "CheckBoxDown", "MSG_DISABLE_TUTORIAL"),
     tick = Parts.Sprite(screen, "CheckBoxTick", BOX_X, BOX_Y, 6),
-    label = CreateTextEntity(TEXT_FONT, GetTextString("TUTORIAL_DISABLE")),
+    label = CreateTextEntity(TEXT_FONT, "TUTORIAL_DISABLE"),
   }
   pieces.caption:SetColor(INK)
   pieces.text:SetColor(INK)

@@ -87,7 +87,9 @@ class CClickOnGameObjectConformer : public CHintDialog::CCloseByClickConformer {
  public:
   explicit CClickOnGameObjectConformer(CGameObject* object)
       : m_object(object), m_serial(object ? object->GetSerial() : 0) {}
-  CClickOnGameObjectConformer* Clone() const override { return new CClickOnGameObjectConformer(m_object, m_serial); }
+  CClickOnGameObjectConformer* Clone() const override {
+    return new CClickOnGameObjectConformer(m_object, m_serial);
+  }
   bool AcceptsClick(float x, float y) const override {
     const CGameObject* object = Object();
     return object && object->TestPoint(x, y);

@@ -35,7 +35,8 @@ void AddToManager(OrvexFramework::CEntity* entity) {
   if (EntityManager* manager = Entities()) manager->AddEntity(entity);
 }
 
-SpriteExEntity* PointerPart(OrvexFramework::CEntity* arrow, float u, float w, float h, float hotX, float hotY) {
+SpriteExEntity* PointerPart(OrvexFramework::CEntity* arrow, float u, float w, float h, float hotX,
+                            float hotY) {
   auto* part = new SpriteExEntity;
   part->CreateSprite(CHintDialog::kPointerTexture, u, 0.0f, w, h);
   if (kesSprite* sprite = part->GetSprite()) sprite->SetHotSpot(hotX, hotY);
@@ -59,14 +60,14 @@ void CHintDialog::CPointer::Build() {
 
 // ---- CHintDialog ----
 
-CHintDialog::CHintDialog(float x, float y, float pointX, float pointY, const std::string& text, bool withButtons,
-                         OrvexFramework::CQuestionListener* listener)
+CHintDialog::CHintDialog(float x, float y, float pointX, float pointY, const std::string& text,
+                         bool withButtons, OrvexFramework::CQuestionListener* listener)
     : CHintDialog(x, y, std::vector<kesVector>{kesVector(pointX, pointY)}, text, withButtons, listener) {}
 
 CHintDialog::CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                          bool withButtons, OrvexFramework::CQuestionListener* listener)
-    : CHintDialog(x, y, points, text, withButtons, withButtons ? kScriptWithButtons : kScriptWithoutButtons, nullptr,
-                  listener) {}
+    : CHintDialog(x, y, points, text, withButtons, withButtons ? kScriptWithButtons : kScriptWithoutButtons,
+                  nullptr, listener) {}
 
 CHintDialog::CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                          const CCloseByClickConformer& closeRule, OrvexFramework::CQuestionListener* listener)
@@ -75,7 +76,8 @@ CHintDialog::CHintDialog(float x, float y, const std::vector<kesVector>& points,
 CHintDialog::CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                          bool withButtons, const char* script, CCloseByClickConformer* closeRule,
                          OrvexFramework::CQuestionListener* listener)
-    : ScriptedDialog(kScreenName, script, GlobalScript::GetTextString(kCaptionKey), text, listener, DeferredStart{}),
+    : ScriptedDialog(kScreenName, script, GlobalScript::GetTextString(kCaptionKey), text, listener,
+                     DeferredStart{}),
       m_withButtons(withButtons),
       m_closeRule(closeRule) {
   StartDialog();

@@ -74,8 +74,8 @@ class CHintDialog : public ScriptedDialog {
   // script's buttons answer, without them a click closes.
   CHintDialog(float x, float y, float pointX, float pointY, const std::string& text, bool withButtons,
               OrvexFramework::CQuestionListener* listener);
-  CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text, bool withButtons,
-              OrvexFramework::CQuestionListener* listener);
+  CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
+              bool withButtons, OrvexFramework::CQuestionListener* listener);
   // A window without buttons that only a click the rule accepts closes;
   // the window keeps a copy of the rule.
   CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
@@ -100,8 +100,9 @@ class CHintDialog : public ScriptedDialog {
   static float ShaftScaleFor(float distance);
 
  private:
-  CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text, bool withButtons,
-              const char* script, CCloseByClickConformer* closeRule, OrvexFramework::CQuestionListener* listener);
+  CHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
+              bool withButtons, const char* script, CCloseByClickConformer* closeRule,
+              OrvexFramework::CQuestionListener* listener);
   void CreatePointer(const kesVector& from, const kesVector& to);
   // The check box is a GUI child of the window and the point lies on it.
   bool OnCheckBox(float x, float y);
