@@ -130,10 +130,10 @@ function Level1.WrongClick()
 end
 
 -- ---- Tutorial hints ----
--- The first start of a new game teaches with two hint windows: one on the book, which only
--- a click on the book closes (the same click finds it), and, when the first
--- tool reaches the panel, one pointing at the toolbar button. The windows'
--- check box turns further hints off. gameState.tutorial keeps whether the
+-- The first start of a new game teaches with two hint windows: one on the
+-- book, which only a click on the book closes (the same click finds it),
+-- and, when the first tool reaches the panel, one pointing at the toolbar
+-- button. The windows' check box turns further hints off. gameState.tutorial keeps whether the
 -- toolbar hint is still to come and whether the player turned hints off.
 
 Level1.TUTORIAL_OBJECT = "Book"
