@@ -54,10 +54,10 @@ inline std::string PlayingPlayer(const std::string& scene) {
 // The player already plays that level, so the study opens without the
 // comic of a new game.
 inline Scenario& StartLevel(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice",
-                            int frame = 1) {
+                            int frame = 1, bool newGame = false) {
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   s.Lua(frame, MakePlayer(player));
-  s.Lua(frame, PlayingPlayer(scene));
+  if (!newGame) s.Lua(frame, PlayingPlayer(scene));
   s.Lua(frame, "load_level('" + scene + "', false)");
   return s;
 }

@@ -129,6 +129,71 @@ function Level1.WrongClick()
                          GetTextString("L1_TIP_WRONG_3"))
 end
 
+-- ---- Tutorial hints ----
+-- The first start of a new game teaches with two hint windows: one on the
+-- book, which only a click on the book closes (the same click finds it),
+-- and, when the first tool reaches the panel, one pointing at the toolbar
+-- button. The windows' check box turns further hints off. gameState.tutorial keeps whether the
+-- toolbar hint is still to come and whether the player turned hints off.
+
+Level1.TUTORIAL_OBJECT = "Book"
+-- Where the hint windows stand: over the bare wall, and over the floor
+-- between the desk and the chest, clear of every object.
+Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y = 740, 215
+Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y = 380, 420
+-- The panel's open-toolbar button, where found tools go.
+Level1.TOOLBAR_X, Level1.TOOLBAR_Y = 63, 636
+
+-- A new game: the player's profile names no level yet (the menu's new game
+-- clears it; a level reached from another, or continued, has one).
+function Level1.IsNewGame()
+  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+  return profile == nil or profile:GetLastLevelName() == ""
+end
+
+-- The first hint comes once the panel it speaks of has slid in and shows
+-- its objects (a window over the level holds the panel where it is).
+Level1.FIRST_HINT_DELAY = 2.2
+
+function Level1.StartTutorial()
+  Log("Level1.lua: StartTutorial")
+  TimerDoString("Level1.ShowFirstHint()", Level1.FIRST_HINT_DELAY, Level1.Level():GetTimer())
+end
+
+function Level1.ShowFirstHint()
+  Log("Level1.lua: ShowFirstHint")
+  if not playField:HasObject(Level1.TUTORIAL_OBJECT) then return end
+  local object = playField:GetObject(Level1.TUTORIAL_OBJECT)
+  Level1.Level():ShowHintDialog(Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y,
+                                CPoints(object:GetScrX(), object:GetScrY()),
+                                GetTextString("L1_HINT_FIND_BOOK"), object, true)
+end
+
+-- After the scene's state is made or restored: the tutorial's own state
+-- (a fresh level of a new game still has the toolbar hint to come), and a
+-- restored choice to see no hints.
+function Level1.TutorialOnSceneLoad(restore)
+  if gameState.tutorial == nil then
+    gameState.tutorial = {toolHint = not restore and Level1.IsNewGame(), hintsOff = false}
+  end
+  Level1.Level():SetHintsActive(not gameState.tutorial.hintsOff)
+end
+
+-- The first tool to reach the panel of a new game: a hint on the toolbar.
+function Level1.TutorialOnReachPanel(object)
+  local tutorial = gameState.tutorial
+  if not tutorial.toolHint or not Level1.TOOLS[object:GetName()] then return end
+  tutorial.toolHint = false
+  Level1.Level():ShowHintDialog(Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y, Level1.TOOLBAR_X, Level1.TOOLBAR_Y,
+                                GetTextString("L1_HINT_TOOLBAR"), false, false)
+end
+
+-- Lua text that brings gameState.tutorial back, after the state table's.
+function Level1.TutorialStateDump()
+  return " gameState.tutorial = {toolHint = " .. tostring(gameState.tutorial.toolHint) .. ", hintsOff = " ..
+         tostring(not Level1.Level():IsHintsActive()) .. "}"
+end
+
 -- ---- Names the saved level's texts call ----
 
 function AssignZoneMethods(zone)
@@ -152,6 +217,7 @@ function OnSceneLoad(restore)
     Level1.AddTasks()
   end
   Level1.ApplyState()
+  Level1.TutorialOnSceneLoad(restore)
   local panel = Level1.Panel()
   if panel ~= nil then panel:ShowPanel() end
   Level1.OpenOpeningComic(restore)
@@ -250,6 +316,7 @@ function OnObjectReachPanel(object)
   Log("Level1.lua: OnObjectReachPanel " .. name)
   local level = Level1.Level()
   if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
+  Level1.TutorialOnReachPanel(object)
   if Level1.AllArrived() then OnWin() end
 end
 
@@ -280,7 +347,7 @@ function GetLevelGameStateDump()
   Log("Level1.lua: GetLevelGameStateDump")
   return "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = " ..
          tostring(gameState.chestOpen) .. ", candleLit = " .. tostring(gameState.candleLit) .. ", won = " ..
-         tostring(gameState.won) .. "}"
+         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump()
 end
 
 function GetObjectHintPosition(name)

@@ -14,6 +14,8 @@
 #include "src/Screens/Common/InfoScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/GameGUI/ComicScreen.h"
+#include "src/Screens/GameGUI/HintDialog.h"
+#include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PlayField/PlayField.h"
 
 namespace {
@@ -78,6 +80,36 @@ TextEntity* NewTipText(OrvexFramework::CEntity* root) {
   text->SetTextAlignment(2);
   return text;
 }
+
+// The game-object hint's close rule: a click closes the window only on a
+// painted pixel of the object. It holds the object weakly: once the object
+// is gone (or another has taken its address), no click is accepted.
+class CClickOnGameObjectConformer : public CHintDialog::CCloseByClickConformer {
+ public:
+  explicit CClickOnGameObjectConformer(CGameObject* object)
+      : m_object(object), m_serial(object ? object->GetSerial() : 0) {}
+  CClickOnGameObjectConformer* Clone() const override {
+    return new CClickOnGameObjectConformer(m_object, m_serial);
+  }
+  bool AcceptsClick(float x, float y) const override {
+    const CGameObject* object = Object();
+    return object && object->TestPoint(x, y);
+  }
+
+ private:
+  CClickOnGameObjectConformer(const OrvexFramework::CEntity* object, uint64_t serial)
+      : m_object(object), m_serial(serial) {}
+  // The object while it lives, else null. The address is only compared
+  // until the entity list vouches for it.
+  const CGameObject* Object() const {
+    if (!OrvexFramework::CEntity::IsLive(m_object)) return nullptr;
+    const auto* object = dynamic_cast<const CGameObject*>(m_object);
+    return object && object->GetSerial() == m_serial ? object : nullptr;
+  }
+
+  const OrvexFramework::CEntity* m_object;
+  uint64_t m_serial;
+};
 
 }  // namespace
 
@@ -199,20 +231,25 @@ void CHintAssistant::ShowHintDialog(float x, float y, float pointX, float pointY
   ShowHintDialog(x, y, std::vector<kesVector>{kesVector(pointX, pointY)}, text, withButtons, pause);
 }
 
-void CHintAssistant::ShowHintDialog(float, float, const std::vector<kesVector>&, const std::string& text, bool,
-                                    bool) {
+void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
+                                    bool withButtons, bool pause) {
   if (!m_hintsActive) return;
-  // The tutorial window does not exist in this build: nothing is paused or
-  // kept running for a window that never opens.
-  CHtmlLog::GetInstance()->Warning("CHintAssistant::ShowHintDialog : No hint window is available for \"" + text +
-                                   "\"");
+  if (pause)
+    StopPlayField();
+  else
+    KeepRunningUnderNextScreen();
+  PlaceDialog(new CHintDialog(x, y, points, text, withButtons, m_owner));
 }
 
-void CHintAssistant::ShowHintDialog(float, float, const std::vector<kesVector>&, const std::string& text,
-                                    CGameObject*, bool) {
+void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
+                                    CGameObject* object, bool freeCursor) {
   if (!m_hintsActive) return;
-  CHtmlLog::GetInstance()->Warning("CHintAssistant::ShowHintDialog : No hint window is available for \"" + text +
-                                   "\"");
+  // The window never pauses: the click on the object that closes it also
+  // reaches the play field and finds the object.
+  KeepRunningUnderNextScreen();
+  auto* dialog = new CHintDialog(x, y, points, text, CClickOnGameObjectConformer(object), m_owner);
+  dialog->SetKeepArrowCursor(!freeCursor);
+  PlaceDialog(dialog);
 }
 
 void CHintAssistant::ShowDialog(float, float, const std::string& question, const std::string& caption) {

@@ -20,6 +20,11 @@ std::set<const kesAnimation*>& OwnedAnimations() {
   return owned;
 }
 
+uint64_t NextSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 bool CGameObject::IsOwnedAnimation(const kesAnimation* animation) {
@@ -27,7 +32,8 @@ bool CGameObject::IsOwnedAnimation(const kesAnimation* animation) {
 }
 
 CGameObject::CGameObject(const std::string& name, kesAnimation* animation, float x, float y, float z,
-                         float angle, float scaleX, float scaleY) {
+                         float angle, float scaleX, float scaleY)
+    : m_serial(NextSerial()) {
   SetName(name);
   m_animation = animation;
   if (m_animation) OwnedAnimations().insert(m_animation);

@@ -3,6 +3,7 @@
 // of its scene picture (on its way to the panel, in the toolbar) and may
 // carry a particle system such as the trail of a found object.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "framework/RenderClipper.h"
@@ -73,7 +74,13 @@ class CGameObject : public VuskEntity, public CRenderClipper {
   // texel whose alpha is not 0.
   bool TestPoint(float x, float y) const;
 
+  // A number that no other game object of the process has had: with
+  // CEntity::IsLive it tells this object from a newer one made later at
+  // the same address, for holders that must not keep the object alive.
+  uint64_t GetSerial() const { return m_serial; }
+
  private:
+  uint64_t m_serial;
   bool m_tool = false;
   kesAnimation* m_animation = nullptr;
   kesAnimation* m_icon = nullptr;

@@ -1,0 +1,175 @@
+// The tutorial hint windows in the shipped first level, played through the
+// real program at 20 ms frames: the hint on the book at the first start,
+// which only a click on the book closes (the same click finds the book),
+// its check box turning the hints off and on, and an arrow's tip on its
+// point in a snapshot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "src/Screens/GameGUI/HintDialog.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
+#include "support/LevelScenario.h"
+
+namespace {
+
+using namespace levelscenario;
+
+// The first hint's window stands centred on (740, 215); its check box lies
+// 176 px left of and 72 px below the centre.
+constexpr int kBoxX = 740 - 176, kBoxY = 215 + 72;
+// A spot of the bare wall above the window.
+constexpr int kWallX = 560, kWallY = 60;
+constexpr int kAnswerFrames = 11;  // 0.2 s and the frame that closes
+
+bool HintOnTop() { return Scenario::ScreenOnTop(CHintDialog::kScreenName)(); }
+
+std::string HintsActive() { return luatest::Eval("tostring(playField:GetLevelScreen():IsHintsActive())"); }
+
+TEST(HintDialogScenarioTest, TheBookHintClosesOnlyOnTheBookAndItsCheckBoxSwitchesTheHints) {
+  // The hint waits 2.2 s (110 frames) on the level's clock for the panel.
+  constexpr int kShown = 120;
+  constexpr int kWallClick = kShown + 2, kBox1 = kShown + 16, kBox2 = kShown + 30, kBox3 = kShown + 44,
+                kBookClick = kShown + 58;
+  constexpr int kAfterBook = kBookClick + kAnswerFrames + 2;
+  Scenario s;
+  StartNewGame(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  bool openAtStart = true, openAfterWait = false, openAfterWall = false;
+  s.Call(100, [&] { openAtStart = HintOnTop(); });
+  s.Call(kShown, [&] { openAfterWait = HintOnTop(); });
+  Click(s, kWallClick, kWallX, kWallY);
+  s.Call(kWallClick + kAnswerFrames + 2, [&] { openAfterWall = HintOnTop(); });
+  // The check box, three times: off, on, off.
+  std::vector<std::string> active;
+  std::vector<bool> openAfterBox;
+  for (int frame : {kBox1, kBox2, kBox3}) {
+    Click(s, frame, kBoxX, kBoxY);
+    s.Call(frame + kAnswerFrames + 2, [&] {
+      active.push_back(HintsActive());
+      openAfterBox.push_back(HintOnTop());
+    });
+  }
+  Click(s, kBookClick, kBookX, kBookY);
+  bool bookFoundInTheClick = false, openAfterBook = true;
+  s.Call(kBookClick + 1, [&] { bookFoundInTheClick = !Field()->HasObject("Book"); });
+  s.Call(kAfterBook, [&] { openAfterBook = HintOnTop(); });
+  // With the hints off no hint window opens; a message dialog still does.
+  std::string topAfterHint, topAfterDialog;
+  s.Lua(kAfterBook + 1, "playField:GetLevelScreen():ShowHintDialog(600, 400, 300, 300, 'ignored', true)");
+  s.Call(kAfterBook + 3, [&] { topAfterHint = Manager()->GetScreens().back()->GetName(); });
+  s.Lua(kAfterBook + 4, "playField:GetLevelScreen():ShowDialog(0, 0, 'Still here', 'Notice')");
+  s.Call(kAfterBook + 6, [&] { topAfterDialog = Manager()->GetScreens().back()->GetName(); });
+  s.Lua(kAfterBook + 8, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kAfterBook + 15);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+
+  EXPECT_FALSE(openAtStart) << "the panel slides in and fills first";
+  EXPECT_TRUE(openAfterWait) << "a new game opens the book hint";
+  EXPECT_TRUE(openAfterWall) << "a click beside the book leaves it open";
+  EXPECT_EQ(active, (std::vector<std::string>{"false", "true", "false"}));
+  EXPECT_EQ(openAfterBox, (std::vector<bool>{true, true, true})) << "the check box never closes the window";
+  const std::vector<std::string> hintRows = SceneRows(r, "HintScreenWithoutButtons2.lua");
+  std::vector<std::string> boxStates;
+  for (const std::string& row : hintRows)
+    if (row.rfind("HintDialogChangeCheckboxState", 0) == 0) boxStates.push_back(row);
+  EXPECT_EQ(boxStates, (std::vector<std::string>{"HintDialogChangeCheckboxState true",
+                                                 "HintDialogChangeCheckboxState false",
+                                                 "HintDialogChangeCheckboxState true"}));
+  EXPECT_TRUE(Has(hintRows, "OnSetCaptionText [Tutorial]"));
+
+  EXPECT_TRUE(bookFoundInTheClick) << "the click that closes the hint also finds the book";
+  EXPECT_FALSE(openAfterBook);
+  const std::vector<std::string> level = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(Has(level, "OnObjectFound Book"));
+  EXPECT_TRUE(Has(level, "OnDialogButtonPress HintDialog true"));
+  EXPECT_EQ(topAfterHint, kLevel1) << "no hint window while the hints are off";
+  EXPECT_EQ(topAfterDialog, "MSG_DIALOG");
+}
+
+// Whether two snapshot pixels differ by more than a little in any channel.
+bool Differs(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return true;
+  return false;
+}
+
+TEST(HintDialogScenarioTest, APointHintsArrowEndsOnItsPoint) {
+  // The window stands right of the point on the same row: the arrow runs
+  // leftwards and its tip is the leftmost pixel it changes.
+  constexpr int kPointX = 350, kPointY = 560, kWindowX = 700;
+  constexpr int kBefore = 30, kOpen = 31, kAfter = 60;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  s.MouseMove(3, 1000, 20);
+  s.SnapshotAfter(kBefore);
+  s.Lua(kOpen, "playField:GetLevelScreen():ShowHintDialog(" + std::to_string(kWindowX) + ", " +
+                   std::to_string(kPointY) + ", " + std::to_string(kPointX) + ", " + std::to_string(kPointY) +
+                   ", 'Here', false, false)");
+  s.SnapshotAfter(kAfter);
+  s.Lua(kAfter + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kAfter + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const programtest::Image& before = r.frames.at(kBefore).image;
+  const programtest::Image& after = r.frames.at(kAfter).image;
+  // Left of the window (which starts 220 px left of its centre), within
+  // the arrow's half height of the row.
+  int tipX = 1024, tipY = -1;
+  for (int y = kPointY - 24; y <= kPointY + 24; ++y)
+    for (int x = 0; x < kWindowX - 220; ++x)
+      if (Differs(before.At(x, y), after.At(x, y)) && x < tipX) {
+        tipX = x;
+        tipY = y;
+      }
+  EXPECT_LE(std::hypot(float(tipX - kPointX), float(tipY - kPointY)), 3.0f)
+      << "tip at (" << tipX << ", " << tipY << ")" << programtest::SavePng(r, kAfter, "arrow");
+  // The shaft reaches on towards the window: 350 px away, the arrow is
+  // 36 + 150 px long.
+  EXPECT_TRUE(Differs(before.At(kPointX + 170, kPointY), after.At(kPointX + 170, kPointY)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtTheToolbarButton) {
+  constexpr int kKeyClick = 5, kArrived = 140;
+  Scenario s;
+  StartNewGame(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, kKeyClick, kKeyX, kKeyY);
+  std::string text;
+  bool withButtons = true;
+  std::vector<kesVector> tips;
+  kesVector button;
+  s.Call(kArrived, [&] {
+    auto* hint = dynamic_cast<CHintDialog*>(Manager()->GetScreens().back());
+    if (!hint) return;
+    text = hint->GetQuestion();
+    withButtons = hint->HasButtons();
+    for (const CHintDialog::CPointer* arrow : hint->GetPointers())
+      tips.emplace_back(arrow->GetScrX(), arrow->GetScrY());
+    button = Level()->GetGamePanel()->GetToolTargetPosition();
+  });
+  s.Lua(kArrived + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kArrived + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(text.rfind("You found a tool!", 0), 0u) << "[" << text << "]";
+  EXPECT_FALSE(withButtons) << "any click closes it";
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_NEAR(tips[0].x, button.x, 1.0f);
+  EXPECT_NEAR(tips[0].y, button.y, 1.0f);
+}
+
+}  // namespace
