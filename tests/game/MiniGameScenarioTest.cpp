@@ -226,7 +226,7 @@ TEST(MiniGameScenarioTest, AFocusLossPausesItTheLevelStaysFrozenAndSInCheatModeS
 
 // The open box is part of the saved level: a level rebuilt from the save
 // shows the box open and the rope in it; before the solution both stay as
-// the level starts.
+// the level starts. A mini-game reports one outcome only.
 TEST(MiniGameScenarioTest, TheSolvedBoxIsSavedWithTheLevelAndRestoredOpen) {
   constexpr int kOpen = 30, kFinish = 40, kRestore = 60;
   Scenario s;
@@ -238,7 +238,8 @@ TEST(MiniGameScenarioTest, TheSolvedBoxIsSavedWithTheLevelAndRestoredOpen) {
     boxBefore = Object("PuzzleBox")->GetOpacity();
   });
   Click(s, kOpen, kBoxX, kBoxY);
-  s.Lua(kFinish, "miniGameScreen:FinishGame(true)");
+  // A second finish while the mini-game closes tells the level nothing more.
+  s.Lua(kFinish, "miniGameScreen:FinishGame(true) miniGameScreen:FinishGame(false)");
   s.Call(kFinish + 5, [] { CProfileManager::GetInstance()->SaveProfiles(); });
   s.Lua(kRestore, "playField:GetLevelScreen():ScreenDestroy() load_level('" + std::string(kLevel1) + "', true)");
   float rope = -1.0f, box = -1.0f, open = -1.0f;
@@ -254,7 +255,11 @@ TEST(MiniGameScenarioTest, TheSolvedBoxIsSavedWithTheLevelAndRestoredOpen) {
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
   EXPECT_EQ(ropeBefore, 0.0f) << "the rope lies hidden in the closed box";
   EXPECT_EQ(boxBefore, 1.0f);
-  EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnSceneLoad true"));
+  const std::vector<std::string> level = SceneRows(r, "Level1.lua");
+  EXPECT_EQ(Count(level, std::string("OnDialogButtonPress ") + kMiniGame + " MSG_MINIGAME_DONE"), 1);
+  EXPECT_FALSE(Has(level, std::string("OnDialogButtonPress ") + kMiniGame + " MSG_MINIGAME_SKIPPED"));
+  EXPECT_EQ(Count(SceneRows(r, "MiniGame1.lua"), "OnSceneFree"), 1);
+  EXPECT_TRUE(Has(level, "OnSceneLoad true"));
   EXPECT_EQ(rope, 1.0f);
   EXPECT_EQ(box, 0.0f);
   EXPECT_EQ(open, 1.0f);
