@@ -93,8 +93,14 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
   Click(s, kWrong, kTileX[3], kTileY);
   Click(s, kHelp, kHelpX, kButtonY);
   for (int dots = 1; dots <= 4; ++dots) Click(s, kSolve + 3 * (dots - 1), kTileX[dots], kTileY);
+  // The menu button of the fading mini-game opens nothing.
+  Click(s, kSolved + 2, kMenuX, kButtonY);
   bool miniGameGone = false;
-  s.Call(kRope, [&] { miniGameGone = MiniGame() == nullptr || MiniGame()->IsFinished(); });
+  std::string topAfter;
+  s.Call(kRope, [&] {
+    miniGameGone = MiniGame() == nullptr || MiniGame()->IsFinished();
+    topAfter = TopName();
+  });
   Click(s, kRope, kRopeX, kRopeY);
   s.Lua(kRope + 4, "GetGameApp():Shutdown(true)");
   s.FrameLimit(kRope + 8);
@@ -119,6 +125,7 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
   EXPECT_EQ(Count(game, "OnSceneFree"), 1);
   EXPECT_TRUE(r.HasRow("Info", std::string("Play field scene free - ") + kMiniGame));
   EXPECT_TRUE(miniGameGone);
+  EXPECT_EQ(topAfter, kLevel1) << "the level is on top again, no menu over it";
   // The rope, shown by the solution, answers a click 0.12 s later.
   EXPECT_GT(IndexOf(level, "OnObjectMouseDown Rope"), IndexOf(level, done));
   EXPECT_TRUE(Has(level, "OnObjectFound Rope"));

@@ -65,10 +65,11 @@ void CMiniGameScreen::ScreenDestroy() {
 
 void CMiniGameScreen::ButtonPress(const std::string& name) {
   CScriptedScreen<CMiniGameScreen>::ButtonPress(name);
+  // A closing mini-game's buttons still take clicks while it fades out. A
+  // second outcome would tell the level twice, and a menu opened now would
+  // outlive the mini-game it answers to.
+  if (m_finished || IsClosing()) return;
   if (name == kDone || name == kSkipped) {
-    // A second outcome (the cheat key in the frame of the last move, or a
-    // script that finishes twice) would tell the level twice.
-    if (m_finished || IsClosing()) return;
     m_finished = true;
     if (m_parent) m_parent->OnInput(GetName(), name);
     ScreenDestroy();

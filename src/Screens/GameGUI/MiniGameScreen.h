@@ -59,7 +59,7 @@ class CMiniGameScreen : public CScriptedScreen<CMiniGameScreen>,
   void ScreenDestroy() override;
   // The button sound; then the outcome messages, the in-game menu and the
   // help (the script's "OnShowHelp"). An outcome counts once: a closing
-  // mini-game reports nothing more.
+  // mini-game reports nothing more and opens neither menu nor help.
   void ButtonPress(const std::string& name) override;
   bool CanPauseOnFocusLoss() override { return true; }
   // The in-game menu's quit question answered yes: the profiles are saved,
