@@ -32,6 +32,7 @@
 #include "src/Screens/Menu/OptionsScreen2Script.h"
 #include "src/Screens/Menu/PlayersScreenScript.h"
 #include "src/Screens/GameGUI/LevelScreenScript.h"
+#include "src/Screens/GameGUI/MiniGameScreenScript.h"
 #include "src/Screens/GameGUI/Panel/GamePanelScript.h"
 #include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
@@ -72,6 +73,7 @@ const std::vector<ScriptRegistration>& GetScriptRegistrationTable() {
       {24, "CPlayField", &RegisterPlayField},
       {25, "CHiddenObjectsPlayField", &RegisterHiddenObjectsPlayField},
       {26, "CHintAssistant", &RegisterHintAssistant},
+      {27, "CMiniGameScreen", &RegisterMiniGameScreen},
       {28, "QuestionListener", &OrvexFramework::RegisterQuestionListener},
       {28, "GamePanel", &RegisterGamePanel},
       {28, "CLevelScreen", &RegisterLevelScreen},

@@ -408,13 +408,18 @@ struct Find {
 
 // The study played to the end as a player would: every listed object
 // clicked, the key and the matches picked up (the script's SetToolByName
-// stands for the toolbar) and applied, the coin's info screen closed with a
-// click, and "NO" on the closing question, which leaves for the menu.
+// stands for the toolbar) and applied, the puzzle box's mini-game solved
+// (its tiles pressed in counting order) for the rope inside, the coin's
+// info screen closed with a click, and "NO" on the closing question, which
+// leaves for the menu.
 TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   const std::vector<Find> plain = {{"Apple", 890, 396}, {"Pear", 216, 700},   {"Book", 262, 200},
                                    {"Clock", 400, 128}, {"Cup", 712, 400},    {"Hat", 470, 690},
                                    {"Feather", 630, 374}, {"Key", 900, 628},  {"Matches", 812, 420},
-                                   {"Lamp", 962, 374},  {"Rope", 716, 700}};
+                                   {"Lamp", 962, 374}};
+  // The mini-game's tiles with one, two, three and four dots.
+  const std::vector<Find> tiles = {{"Tile1", 447, 360}, {"Tile2", 707, 360}, {"Tile3", 317, 360},
+                                   {"Tile4", 577, 360}};
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
@@ -430,6 +435,13 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   s.Lua(158, "playField:SetToolByName('Matches')");
   Click(s, 160, 470, 172);  // the cold candle
   Click(s, 164, 470, 172);  // the lit candle
+  Click(s, 168, 790, 720);  // the puzzle box
+  frame = 172;
+  for (const Find& f : tiles) {
+    Click(s, frame, f.x, f.y);
+    frame += 3;
+  }
+  Click(s, frame + 3, 716, 700);  // the rope in the open box
   bool infoClosed = false, questionAnswered = false;
   s.EachFrame([&](int) {
     CLevelScreen* level = Level();

@@ -18,6 +18,8 @@
 --                               panel buttons; the comics report here too;
 --   GetLevelGameStateDump()     Lua text that brings gameState back;
 --   GetObjectHintPosition(name) where the hint points;
+--   the puzzle box opens the mini-game MiniGame1.lua, whose solution
+--   ("MSG_MINIGAME_DONE") opens the box and shows the rope;
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
 -- The level's state is the table gameState (the saved level's texts rely on
 -- that name, with its fields zoomZones and toolMap); constants and helpers
@@ -211,6 +213,7 @@ function OnSceneLoad(restore)
   gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = false, candleLit = false,
                won = false}
   Level1.CreateObjects()
+  Level1.MiniGameCreateObjects()
   if restore then
     DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
   else
@@ -218,6 +221,7 @@ function OnSceneLoad(restore)
   end
   Level1.ApplyState()
   Level1.TutorialOnSceneLoad(restore)
+  Level1.MiniGameApplyState()
   local panel = Level1.Panel()
   if panel ~= nil then panel:ShowPanel() end
   Level1.OpenOpeningComic(restore)
@@ -232,6 +236,8 @@ function OnObjectMouseDown(object)
   Log("Level1.lua: OnObjectMouseDown " .. name)
   if playField:GetTool() ~= nil then
     Level1.Level():ShowTip(GetTextString("L1_TIP_TOOL"))
+  elseif Level1.MiniGameOpens(name) then
+    Level1.MiniGameRun()
   elseif Level1.IsTaskObject(name) then
     playField:OnObjectFound(object)
   elseif name == "Chest" then
@@ -329,6 +335,7 @@ end
 function OnDialogButtonPress(id, value)
   Log("Level1.lua: OnDialogButtonPress " .. id .. " " .. value)
   Level1.OnOpeningComicReport(id, value)
+  Level1.MiniGameAnswer(id, value)
   if id ~= "L1_NEXT_LEVEL" then return end
   local level = Level1.Level()
   if value == "true" then
@@ -347,7 +354,7 @@ function GetLevelGameStateDump()
   Log("Level1.lua: GetLevelGameStateDump")
   return "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = " ..
          tostring(gameState.chestOpen) .. ", candleLit = " .. tostring(gameState.candleLit) .. ", won = " ..
-         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump()
+         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump() .. Level1.MiniGameDump()
 end
 
 function GetObjectHintPosition(name)
@@ -378,4 +385,55 @@ function Level1.OnOpeningComicReport(id, value)
   if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" or gameState.comic ~= "Opening" then return end
   gameState.comic = nil
   if Level1.StartTutorial then Level1.StartTutorial() end
+-- Mini-game
+-- A puzzle box stands on the floor; its lock is the mini-game MiniGame1.lua.
+-- Solved (or skipped), the box stands open and the rope of the rope task
+-- lies in it: the level cannot be finished without it. The state is
+-- gameState.miniGame = {solved = bool}.
+
+Level1.MINIGAME = "data/Scripts/Levels/MiniGame1.lua"
+-- The box: closed and open pictures in one place, under the rope.
+Level1.MINIGAME_BOX = {
+  {"PuzzleBox", "puzzle_box", 760, 690, 9},
+  {"PuzzleBoxOpen", "puzzle_box_open", 760, 690, 9},
+}
+Level1.MINIGAME_PRIZE = "Rope"
+
+function Level1.MiniGameCreateObjects()
+  gameState.miniGame = {solved = false}
+  for _, entry in ipairs(Level1.MINIGAME_BOX) do
+    local anim = Level1.Picture(entry[2])
+    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
+    playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+  end
+end
+
+function Level1.MiniGameApplyState()
+  local solved = gameState.miniGame ~= nil and gameState.miniGame.solved
+  Level1.SetOpacity("PuzzleBox", solved and 0 or 1)
+  Level1.SetOpacity("PuzzleBoxOpen", solved and 1 or 0)
+  Level1.SetOpacity(Level1.MINIGAME_PRIZE, solved and 1 or 0)
+end
+
+function Level1.MiniGameOpens(name)
+  return name == "PuzzleBox"
+end
+
+function Level1.MiniGameRun()
+  Log("Level1.lua: RunMiniGame " .. Level1.MINIGAME)
+  Level1.Level():RunMiniGame(Level1.MINIGAME)
+end
+
+-- The mini-game's outcome arrives with its file as the id.
+function Level1.MiniGameAnswer(id, value)
+  if id ~= Level1.MINIGAME then return end
+  if value ~= "MSG_MINIGAME_DONE" and value ~= "MSG_MINIGAME_SKIPPED" then return end
+  gameState.miniGame = {solved = true}
+  Level1.MiniGameApplyState()
+  Level1.Level():ShowTip(GetTextString("L1_TIP_BOX_OPEN"))
+end
+
+function Level1.MiniGameDump()
+  local solved = gameState.miniGame ~= nil and gameState.miniGame.solved
+  return "\ngameState.miniGame = {solved = " .. tostring(solved == true) .. "}"
 end

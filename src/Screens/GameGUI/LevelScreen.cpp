@@ -20,6 +20,7 @@
 #include "src/Screens/GameGUI/LevelPanelLink.h"
 #include "src/Screens/GameGUI/LevelScreenScript.h"
 #include "src/Screens/GameGUI/LevelStateDump.h"
+#include "src/Screens/GameGUI/MiniGameScreen.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
 #include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
@@ -175,10 +176,11 @@ void CLevelScreen::ShowHelpScreen() {
 }
 
 void CLevelScreen::RunMiniGame(const std::string& scene) {
-  // Without a mini-game screen nothing would ever start the play field
-  // again, so the level goes on.
-  CHtmlLog::GetInstance()->Warning("CLevelScreen::RunMiniGame : No mini-game screen is available for \"" + scene +
-                                   "\"");
+  if (m_playField) m_playField->Stop();
+  auto* miniGame = new CMiniGameScreen(scene, this);
+  miniGame->AttachTo(this);
+  miniGame->SetLayer(CMiniGameScreen::kLayer);
+  miniGame->SetZ(CMiniGameScreen::kDepth);
 }
 
 void CLevelScreen::OnObjectFound(CGameObject* object) {

@@ -87,7 +87,7 @@ class CLevelScreen : public VuskScreen,
   void ExitToMenu();
   void ShowHelpScreen();
   // The play field stops and the mini-game of that scene opens over the
-  // level. Until mini-games exist this logs a Warning and the level goes on.
+  // level; its outcome comes back through OnInput.
   void RunMiniGame(const std::string& scene);
 
   // The next OnDeactivate leaves the play field running.
