@@ -94,8 +94,13 @@ function StartLevel(name, continue)
   if name == "" then
     name = FIRST_LEVEL
   end
-  -- The level screen is built but not yet reached from the menu: "Play"
-  -- shows the notice that the level is not there.
+  -- A saved level goes on where the player left it.
+  if continue then
+    load_level(name, true)
+    return
+  end
+  -- A new game is not yet reached from the menu: "Play" shows the notice
+  -- that the level is not there.
   ShowMissingLevelNotice(name)
 end
 
