@@ -672,4 +672,53 @@ TEST(LevelSaveScenarioTest, ClosingTheProgramDuringALevelSavesItAndARestartConti
   }
 }
 
+// A fixture level whose object, tool and column names hold quotes: the
+// shut-down saves it, and continuing it in a second run brings back the
+// found object gone, the found tool in the toolbar and the column with the
+// object still to find, with no error on the way.
+TEST(LevelSaveScenarioTest, NamesWithQuotesRoundTripThroughSaveAndContinue) {
+  const std::string scene = "data/Scripts/Levels/QuotedNames.lua";
+  const std::string text =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/QuotedNames.lua");
+  ASSERT_FALSE(text.empty());
+  {
+    Scenario s;
+    s.WriteFile(scene, text);
+    StartLevel(s, scene);
+    s.Lua(5, "playField:OnObjectFound(playField:GetObject(\"Ann's apple\")) "
+             "playField:OnObjectFound(playField:GetObject(\"Tom's key\"))");
+    s.Lua(130, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(134);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", "Lua: QuotedNames.lua: OnObjectReachPanel Tom's key"));
+  }
+  Scenario s;
+  s.WriteFile(scene, text);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, "load_level('" + scene + "', true)");
+  bool appleGone = false;
+  std::vector<std::string> cubes, tools;
+  std::string counter;
+  s.Call(30, [&] {
+    appleGone = !Field()->HasObject("Ann's apple");
+    cubes = ShownOnCubes("Ann's desk");
+    tools = ToolsHeld();
+    counter = LevelPanel()->GetCounterText();
+  });
+  s.Lua(32, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(36);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(r.HasRow("Info", "Lua: QuotedNames.lua: OnSceneLoad true"));
+  EXPECT_TRUE(appleGone);
+  EXPECT_EQ(tools, std::vector<std::string>{"Tom's key"});
+  ASSERT_EQ(cubes.size(), size_t(CTaskGroup::kCubes));
+  EXPECT_NE(std::find(cubes.begin(), cubes.end(), "Plain"), cubes.end());
+  EXPECT_EQ(std::find(cubes.begin(), cubes.end(), "Ann's apple"), cubes.end());
+  EXPECT_EQ(counter, "1");
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 --                               inside), the matches light the candle;
 --   OnObjectFound(object)       the play field found an object;
 --   OnObjectReachPanel(object)  the object arrived at the panel: the coin
---                               shows an info screen, the last one wins;
+--                               shows an info screen, a column of the panel
+--                               with nothing left to find gives way to the
+--                               next, the last one wins;
 --   OnWin()                     a question: on to the kitchen, or the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  dialog answers and
 --                               panel buttons;
@@ -129,6 +131,27 @@ function Level1.WrongClick()
                          GetTextString("L1_TIP_WRONG_3"))
 end
 
+-- Task groups
+-- The desk's objects have their own column on the panel: once nothing is
+-- left to find in the column shown, the panel shows the next one.
+
+function Level1.GroupHasObjects(group)
+  for _, task in ipairs(Level1.TASKS) do
+    if task[1] == group then
+      for _, name in ipairs(task[4]) do
+        if playField:HasObject(name) then return true end
+      end
+    end
+  end
+  return false
+end
+
+function Level1.NextGroupIfDone()
+  local panel = Level1.Panel()
+  if panel == nil or not Level1.Level():HasUncompletedTask() then return end
+  if not Level1.GroupHasObjects(panel:GetCurrentTaskGroupName()) then panel:SwitchTaskGroup() end
+end
+
 -- ---- Names the saved level's texts call ----
 
 function AssignZoneMethods(zone)
@@ -154,6 +177,7 @@ function OnSceneLoad(restore)
   Level1.ApplyState()
   local panel = Level1.Panel()
   if panel ~= nil then panel:ShowPanel() end
+  if restore then Level1.NextGroupIfDone() end
 end
 
 function OnSceneFree()
@@ -249,6 +273,7 @@ function OnObjectReachPanel(object)
   Log("Level1.lua: OnObjectReachPanel " .. name)
   local level = Level1.Level()
   if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
+  Level1.NextGroupIfDone()
   if Level1.AllArrived() then OnWin() end
 end
 
