@@ -721,4 +721,41 @@ TEST(LevelSaveScenarioTest, NamesWithQuotesRoundTripThroughSaveAndContinue) {
   EXPECT_EQ(counter, "1");
 }
 
+// Once nothing is left to find in the room's column, the desk's column is
+// shown, during play and again when the level is continued.
+TEST(LevelSaveScenarioTest, TheDeskColumnFollowsTheFinishedRoomColumnAndComesBackOnContinue) {
+  std::string during;
+  {
+    Scenario s;
+    StartLevel(s);
+    s.Lua(5, "for _, name in ipairs({'Apple', 'Pear', 'Book', 'Clock', 'Cup', 'Hat', 'Feather', 'Key'}) do "
+             "playField:OnObjectFound(playField:GetObject(name)) end");
+    s.Call(150, [&] { during = LevelPanel()->GetCurrentTaskGroupName(); });
+    s.Lua(152, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(156);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  }
+  EXPECT_EQ(during, "Desk");
+  Scenario s;
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, std::string("load_level('") + kLevel1 + "', true)");
+  std::string current;
+  float deskX = -1.0f, roomX = 0.0f;
+  s.Call(40, [&] {
+    current = LevelPanel()->GetCurrentTaskGroupName();
+    deskX = PanelGroup("Desk")->GetX();
+    roomX = PanelGroup("RootZoomZone")->GetX();
+  });
+  s.Lua(42, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(46);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(current, "Desk");
+  EXPECT_FLOAT_EQ(deskX, 0.0f);
+  EXPECT_FLOAT_EQ(roomX, -80.0f);
+}
+
 }  // namespace

@@ -146,10 +146,18 @@ function Level1.GroupHasObjects(group)
   return false
 end
 
+-- Also on continue, where the saved level always comes back with the
+-- room's column current (and still sliding in).
 function Level1.NextGroupIfDone()
   local panel = Level1.Panel()
   if panel == nil or not Level1.Level():HasUncompletedTask() then return end
-  if not Level1.GroupHasObjects(panel:GetCurrentTaskGroupName()) then panel:SwitchTaskGroup() end
+  if Level1.GroupHasObjects(panel:GetCurrentTaskGroupName()) then return end
+  for _, task in ipairs(Level1.TASKS) do
+    if Level1.GroupHasObjects(task[1]) then
+      panel:SetCurrentTaskGroup(task[1])
+      return
+    end
+  end
 end
 
 -- ---- Names the saved level's texts call ----
