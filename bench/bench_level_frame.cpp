@@ -1,11 +1,17 @@
 // One frame of the shipped first level, in the real program started
-// in-process over the data/ beside this executable, headless: the entity
-// manager's update (the level screen, its play field and scene script, the
-// game panel, the effectors of three objects in flight with their trails,
-// the particle systems) and its render walk that builds the frame's draw
-// list into the engine's batch. The scene's begin and end (the batch's last
-// draw and the rasterising) are outside the timed part. The figure is the
-// median of the frames' CPU times; the target is under 2 ms.
+// in-process over the data/ beside this executable, headless, with every
+// piece of the game panel at work: the entity manager's update (the level
+// screen, its play field and scene script, the game panel with its
+// counter, turning and breaking cubes, falling fragments and dropping
+// cubes, the open toolbar with two tools and its blinking button, the
+// hint's spark and tail, the effectors of the found objects in flight
+// with their trails, the particle systems) and its render walk that
+// builds the frame's draw list into the engine's batch. The scene's begin
+// and end (the batch's last draw and the rasterising) are outside the
+// timed part, and so are the steps that start a new wave of finds and a
+// new hint half-way, so that the pieces stay busy over all timed frames.
+// The figure is the median of the frames' CPU times; the target is under
+// 2 ms.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON -DKES_TESTS=OFF
 //   cmake --build build-bench --target bench_level_frame
@@ -26,15 +32,21 @@
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Paths.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Base/Program.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;
 
+// The CPU time of this thread only: the software OpenGL driver rasterises
+// on threads of its own, which may still run during the next frame's
+// update and would be counted by the process's clock.
 int64_t CpuNs() {
   timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -54,11 +66,32 @@ int64_t Frame(KES* kes, EntityManager* manager) {
   return (updated - start) + (drawn - begun);
 }
 
+CGamePanel* Panel() {
+  CLevelScreen* level = CProfileManager::GetInstance()->GetCurrentLevelScreen();
+  return level ? level->GetGamePanel() : nullptr;
+}
+
+void Run(const char* lua) { CScriptManager::GetInstance()->DoString(lua); }
+
+// A wave of finds: objects fly to their cubes, cubes turn or break (their
+// fragments fall, the cubes above drop), and the hint's spark flies.
+void StartWave(const char* finds) {
+  Run(finds);
+  if (CGamePanel* panel = Panel()) {
+    panel->RearmHint();
+    panel->ButtonPress("MSG_HINT");
+  }
+}
+
 void BM_Level1Frame(benchmark::State& state) {
   KES* kes = g_app->GetKES();
   EntityManager* manager = g_app->GetEntityManager();
   std::vector<int64_t> times;
+  int frame = 0;
   for (auto _ : state) {
+    if (frame++ == 50)
+      StartWave("for _, name in ipairs({'Hat', 'Feather', 'Pear'}) do "
+                "playField:OnObjectFound(playField:GetObject(name)) end");
     const int64_t ns = Frame(kes, manager);
     state.SetIterationTime(double(ns) / 1e9);
     times.push_back(ns);
@@ -82,11 +115,15 @@ bool StartLevel() {
   CScriptManager::GetInstance()->DoString(
       "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
       "load_level('data/Scripts/Levels/Level1.lua', false)");
-  // The level fades in; then three finds fly, each with its trail.
+  // The level fades in; the two tools are found and reach the toolbar,
+  // which opens; then the first wave of finds.
   for (int i = 0; i < 40; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
-  CScriptManager::GetInstance()->DoString(
-      "for _, name in ipairs({'Apple', 'Book', 'Cup'}) do playField:OnObjectFound(playField:GetObject(name)) end");
-  for (int i = 0; i < 20; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
+  Run("for _, name in ipairs({'Key', 'Matches'}) do playField:OnObjectFound(playField:GetObject(name)) end");
+  for (int i = 0; i < 125; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
+  if (CGamePanel* panel = Panel()) panel->ButtonPress("MSG_OPEN_TOOLBAR");
+  StartWave("for _, name in ipairs({'Apple', 'Book', 'Clock', 'Cup'}) do "
+            "playField:OnObjectFound(playField:GetObject(name)) end");
+  for (int i = 0; i < 5; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
   return true;
 }
 

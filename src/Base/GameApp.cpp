@@ -437,6 +437,10 @@ void GameApp::Shutdown(bool save) {
   if (m_kes) m_kes->Ini_SetInt("SYSTEM", "Windowed", m_kes->System_GetStateBool(KES_WINDOWED) ? 1 : 0);
   if (save) {
     CProfileManager* profiles = CProfileManager::GetInstance();
+    // Letting go of the level screen below writes the file without asking
+    // it: its state is taken first, so a quit during a level keeps the
+    // level as it is now rather than as it was when it started.
+    profiles->CaptureCurrentLevelState();
     profiles->SetCurrentLevelScreen(nullptr);
     profiles->SaveProfiles();
   }

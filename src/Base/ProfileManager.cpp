@@ -106,6 +106,10 @@ void CProfileManager::SetCurrentLevelScreen(CLevelScreen* screen) {
   }
 }
 
+void CProfileManager::CaptureCurrentLevelState() {
+  if (m_currentLevelScreen && m_levelStateSaver) m_levelStateSaver(m_currentLevelScreen);
+}
+
 void CProfileManager::OnLevelScreenDestroyed(CLevelScreen* screen) {
   if (!screen) return;
   if (m_previousLevelScreen == screen) m_previousLevelScreen = nullptr;

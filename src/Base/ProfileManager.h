@@ -70,6 +70,10 @@ class CProfileManager {
   // one is installed a save asks nothing.
   using LevelStateSaver = bool (*)(CLevelScreen* screen);
   void SetLevelStateSaver(LevelStateSaver saver) { m_levelStateSaver = saver; }
+  // Asks the current level screen, when there is one, to put its state
+  // into the current profile now. The shut-down calls it before it lets go
+  // of the level screen, so that its save holds the level as it is then.
+  void CaptureCurrentLevelState();
   // The level screen's destructor, after SetCurrentLevelScreen(none): the
   // screen is going, so neither field may name it any more.
   void OnLevelScreenDestroyed(CLevelScreen* screen);

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "engine/kes.h"
+#include "engine/kesAnimation.h"
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Screens/GameGUI/Panel/GamePanel.h"
 #include "src/Screens/GameGUI/Panel/TaskGroup.h"
 #include "src/Screens/GameGUI/Panel/ToolBar.h"
+#include "src/Vusk/VuskScreen.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 
@@ -319,6 +321,185 @@ TEST(GamePanelScenarioTest, AHintPositionTheSceneCannotGiveSpendsNoHint) {
     }
     EXPECT_TRUE(panelRow) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// The first frame at or after `from` at which the button reads `enabled`.
+int FirstFrame(const std::map<int, bool>& seen, int from, bool enabled) {
+  for (auto it = seen.lower_bound(from); it != seen.end(); ++it)
+    if (it->second == enabled) return it->first;
+  return -1;
+}
+
+// At 200 ms frames: the spark flies 1.2 s (6 frames), then the button
+// recharges for 40 s (200 frames); a screen over the level for 3 s holds
+// the recharge, so the button comes back 15 frames later.
+TEST(GamePanelScenarioTest, TheHintButtonIsBackFortySecondsAfterTheFlightAndLaterByAnyPausedTime) {
+  constexpr int kFrame = 200;
+  constexpr int kFlight = 6, kRecharge = 200, kCovered = 15;
+  constexpr int kPress1 = 10;
+  Scenario s;
+  StartLevel(s);
+  s.FrameMs(kFrame);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  std::map<int, bool> enabled;
+  s.EachFrame([&](int f) {
+    if (CGamePanel* panel = LevelPanel()) enabled[f] = panel->IsHintButtonEnabled();
+  });
+  Click(s, kPress1, kHintX, kHintY);
+  // The second press once the button is back, with a screen over the level
+  // for 3 s while it recharges.
+  constexpr int kPress2 = kPress1 + kFlight + kRecharge + 10;
+  constexpr int kCover = kPress2 + 50;
+  Click(s, kPress2, kHintX, kHintY);
+  VuskScreen* cover = nullptr;
+  s.Call(kCover, [&] { cover = new VuskScreen("Cover"); });
+  s.Call(kCover + kCovered, [&] {
+    Manager()->RemoveScreen(cover);
+    cover->Destroy();
+  });
+  constexpr int kEnd = kPress2 + kFlight + kRecharge + kCovered + 6;
+  s.Lua(kEnd, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kEnd + 4);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  int asked = 0;
+  for (const std::string& row : SceneRows(r, "Level1.lua")) asked += row.rfind("GetObjectHintPosition ", 0) == 0;
+  EXPECT_EQ(asked, 2);
+
+  // The press is handled in the frame of the button's release.
+  const int gone1 = FirstFrame(enabled, kPress1, false);
+  const int back1 = FirstFrame(enabled, gone1, true);
+  ASSERT_GE(gone1, 0);
+  ASSERT_GE(back1, 0);
+  EXPECT_NEAR(gone1 - kPress1, kFlight + 1, 1) << "the button goes when the spark arrives";
+  EXPECT_NEAR(back1 - gone1, kRecharge, 1) << "and is back 40 s later";
+  const int gone2 = FirstFrame(enabled, kPress2, false);
+  const int back2 = FirstFrame(enabled, kCover + kCovered + 1, true);
+  ASSERT_GE(gone2, 0);
+  ASSERT_GE(back2, 0);
+  EXPECT_NEAR(gone2 - kPress2, kFlight + 1, 1);
+  EXPECT_NEAR(back2 - gone2, kRecharge + kCovered, 1) << "the paused time adds to the recharge";
+}
+
+// Cheat mode: TAB tints the task objects still to find and a second TAB
+// takes the tint off again; the panel's other column slides in when the
+// groups switch, and a second switch goes round to the first.
+TEST(GamePanelScenarioTest, TabTintsTheTaskObjectsInCheatModeAndSwitchingGroupsSlidesTheOtherIn) {
+  constexpr int kTab = 40, kSwitch = 60, kSwitchBack = 100;
+  Scenario s;
+  StartLevel(s, kLevel1, kCheatPlayer);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  const auto colour = [](const char* name) {
+    CGameObject* object = Object(name);
+    return object && object->GetAnimation() ? object->GetAnimation()->GetColor() : 0u;
+  };
+  uint32_t appleBefore = 0, roomBefore = 0, appleTinted = 0, roomTinted = 0, appleAfter = 0;
+  s.Call(kTab - 1, [&] {
+    appleBefore = colour("Apple");
+    roomBefore = colour("Room");
+  });
+  s.KeyPress(kTab, SDLK_TAB);
+  s.Call(kTab + 2, [&] {
+    appleTinted = colour("Apple");
+    roomTinted = colour("Room");
+  });
+  s.KeyPress(kTab + 4, SDLK_TAB);
+  s.Call(kTab + 6, [&] { appleAfter = colour("Apple"); });
+  std::map<int, float> deskX, deskOpacity, rootX;
+  s.EachFrame([&](int f) {
+    if (CTaskGroup* desk = PanelGroup("Desk")) {
+      deskX[f] = desk->GetX();
+      deskOpacity[f] = desk->GetOpacity();
+    }
+    if (CTaskGroup* root = PanelGroup("RootZoomZone")) rootX[f] = root->GetX();
+  });
+  s.Lua(kSwitch, "playField:GetLevelScreen():GetGamePanel():SwitchTaskGroup()");
+  std::string current, currentBack;
+  s.Call(kSwitch + 1, [&] { current = LevelPanel()->GetCurrentTaskGroupName(); });
+  s.Lua(kSwitchBack, "playField:GetLevelScreen():GetGamePanel():SwitchTaskGroup()");
+  s.Call(kSwitchBack + 1, [&] { currentBack = LevelPanel()->GetCurrentTaskGroupName(); });
+  s.Lua(kSwitchBack + 30, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kSwitchBack + 34);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+
+  EXPECT_EQ(appleTinted, CHiddenObjectsPlayField::kCheatTint);
+  EXPECT_NE(appleBefore, CHiddenObjectsPlayField::kCheatTint);
+  EXPECT_EQ(roomTinted, roomBefore) << "the room is no task object";
+  EXPECT_EQ(appleAfter, appleBefore);
+
+  EXPECT_EQ(current, "Desk");
+  EXPECT_EQ(currentBack, "RootZoomZone");
+  // The desk's column waits hidden at x -80; it slides in over 0.5 s while
+  // it fades in, and the main column goes out the same way.
+  EXPECT_FLOAT_EQ(deskX[kSwitch - 1], -80.0f);
+  EXPECT_FLOAT_EQ(deskOpacity[kSwitch - 1], 0.0f);
+  EXPECT_NEAR(deskX[kSwitch + 12], -40.0f, 8.0f);
+  EXPECT_GT(deskOpacity[kSwitch + 12], 0.3f);
+  EXPECT_LT(deskOpacity[kSwitch + 12], 0.7f);
+  EXPECT_FLOAT_EQ(deskX[kSwitch + 27], 0.0f);
+  EXPECT_FLOAT_EQ(deskOpacity[kSwitch + 27], 1.0f);
+  EXPECT_FLOAT_EQ(rootX[kSwitch - 1], 0.0f);
+  EXPECT_FLOAT_EQ(rootX[kSwitch + 27], -80.0f);
+  EXPECT_FLOAT_EQ(rootX[kSwitchBack + 27], 0.0f);
+  EXPECT_FLOAT_EQ(deskX[kSwitchBack + 27], -80.0f);
+}
+
+// The kitchen, out of cheat mode, with one column: TAB tints nothing, a
+// switch changes nothing, and a hint pressed while every cube of the
+// column is empty (the last objects still flying) points nowhere, costs
+// nothing and leaves the game running to the win.
+TEST(GamePanelScenarioTest, OneGroupSwitchesToNothingAndAHintWithEveryCubeEmptyIsNotSpent) {
+  constexpr int kPress = 60;
+  Scenario s;
+  StartLevel(s, kLevel2);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  uint32_t teapotBefore = 0, teapotAfterTab = 0;
+  s.Call(29, [&] { teapotBefore = Object("Teapot")->GetAnimation()->GetColor(); });
+  s.KeyPress(30, SDLK_TAB);
+  s.Call(32, [&] { teapotAfterTab = Object("Teapot")->GetAnimation()->GetColor(); });
+  float rootXBefore = 0, rootXAfter = 1;
+  std::string current;
+  bool shown = false;
+  s.Call(33, [&] { rootXBefore = PanelGroup("RootZoomZone")->GetX(); });
+  s.Lua(34, "playField:GetLevelScreen():GetGamePanel():SwitchTaskGroup()");
+  s.Call(50, [&] {
+    rootXAfter = PanelGroup("RootZoomZone")->GetX();
+    shown = PanelGroup("RootZoomZone")->IsShown();
+    current = LevelPanel()->GetCurrentTaskGroupName();
+  });
+  Click(s, 52, 430, 430);  // the teapot
+  Click(s, 54, 620, 424);  // the jar
+  Click(s, 56, 760, 420);  // the spoon
+  Click(s, 58, 900, 446);  // the bread
+  std::vector<std::string> cubesAtPress;
+  s.Call(kPress, [&] { cubesAtPress = ShownOnCubes("RootZoomZone"); });
+  Click(s, kPress, kHintX, kHintY);
+  bool enabledAfter = false;
+  s.Call(kPress + 80, [&] { enabledAfter = LevelPanel()->IsHintButtonEnabled(); });
+  s.RunUntil(Scenario::RowWritten("Info", "Lua: Level2.lua: OnWin"), 300);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(teapotAfterTab, teapotBefore) << "TAB outside cheat mode";
+  EXPECT_EQ(current, "RootZoomZone");
+  EXPECT_TRUE(shown);
+  EXPECT_FLOAT_EQ(rootXAfter, rootXBefore);
+  ASSERT_EQ(cubesAtPress.size(), size_t(CTaskGroup::kCubes));
+  for (const std::string& name : cubesAtPress) EXPECT_TRUE(name.empty() || name == "<gone>") << name;
+  const std::vector<std::string> scene = SceneRows(r, "Level2.lua");
+  EXPECT_TRUE(Has(scene, "OnDialogButtonPress GAME_PANEL MSG_HINT"));
+  for (const std::string& row : scene) EXPECT_EQ(row.rfind("GetObjectHintPosition", 0), std::string::npos) << row;
+  EXPECT_TRUE(enabledAfter) << "the hint is not spent";
+  EXPECT_GE(r.conditionFrame, kPress + 100) << "the game ran on to the last arrival";
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <csignal>
+#include <functional>
 #include <cstring>
 #include <locale>
 #include <string>
@@ -15,8 +18,10 @@
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/TextEntity.h"
+#include "platform/Paths.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "src/Vusk/VuskScreen.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
@@ -477,33 +482,67 @@ namespace {
 using namespace levelscenario;
 
 // A fixed sequence in the study: half of the fruit task (the apple), the
-// key found and used on the chest, then the program quits, which saves.
-// With `german`, the process runs in a German locale (decimal commas) from
-// the second frame on, for C and C++ formatting alike.
-Result PlayAndQuit(bool german, bool* germanActive = nullptr) {
+// key found and used on the chest, the book and the clock found (their
+// cubes have nothing left to show and break), the matches found and kept
+// in the toolbar; then the in-game menu opens (the menu button, or Escape
+// with `escape`), "MSG_EXIT" and "YES" save and leave for the main menu,
+// and the program quits. With `german`, the process runs in a German
+// locale (decimal commas) from the second frame on, for C and C++
+// formatting alike.
+constexpr int kMenuOpen = 142, kExitPress = 175, kYesPress = 200, kQuit = 250;
+
+struct QuitRun {
+  Result result;
+  bool germanActive = false;
+  std::string topAfterOpen, topAfterYes;
+  std::string savedAtYes;  // the save file just after "YES"
+  std::vector<std::string> mainCubes, deskCubes, tools;
+  std::string counter;
+};
+
+QuitRun PlayAndQuit(bool german, bool escape) {
+  QuitRun run;
   Scenario s;
   StartLevel(s);
   if (german)
-    s.Call(2, [germanActive] {
+    s.Call(2, [&run] {
       bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
       try {
         std::locale::global(std::locale("de_DE.UTF-8"));
       } catch (const std::exception&) {
         active = false;
       }
-      *germanActive = active && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+      run.germanActive = active && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     });
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  Click(s, 5, 890, 396);  // the apple
-  Click(s, 8, 900, 628);  // the key
+  Click(s, 5, kAppleX, kAppleY);
+  Click(s, 8, kKeyX, kKeyY);
+  Click(s, 11, kBookX, kBookY);
+  Click(s, 14, kClockX, kClockY);
+  Click(s, 17, kMatchesX, kMatchesY);
   s.Lua(132, "playField:SetToolByName('Key')");
-  Click(s, 134, 330, 598);  // the chest
-  // The save of a quit to the menu (the shut-down's own save leaves the
-  // level out).
-  s.Call(136, [] { CProfileManager::GetInstance()->SaveProfiles(); });
-  s.Lua(138, "GetGameApp():Shutdown(true)");
-  s.FrameLimit(142);
-  return s.Run();
+  Click(s, 134, kChestX, kChestY);
+  s.Call(kMenuOpen - 1, [&run] {
+    run.mainCubes = ShownOnCubes("RootZoomZone");
+    run.deskCubes = ShownOnCubes("Desk");
+    run.tools = ToolsHeld();
+    run.counter = LevelPanel()->GetCounterText();
+  });
+  if (escape)
+    s.Key(kMenuOpen, SDLK_ESCAPE).Key(kMenuOpen + 2, SDLK_ESCAPE, KMOD_NONE, false);
+  else
+    Click(s, kMenuOpen, 60, 752);  // the panel's menu button
+  s.Call(kMenuOpen + 3, [&run] { run.topAfterOpen = TopScreenName(); });
+  Click(s, kExitPress, 512, 490);  // "MSG_EXIT"
+  Click(s, kYesPress, 402, 484);   // "YES"
+  s.Call(kYesPress + 20, [&run] {
+    run.topAfterYes = TopScreenName();
+    run.savedAtYes = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua");
+  });
+  s.Lua(kQuit, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kQuit + 4);
+  run.result = s.Run();
+  return run;
 }
 
 // The part of the player's block in the save file that holds the level:
@@ -515,23 +554,220 @@ std::string LevelLines(const std::string& saved) {
   return from == std::string::npos || to == std::string::npos ? std::string() : saved.substr(from, to - from);
 }
 
-TEST(LevelSaveScenarioTest, TheSavedLevelIsTheExpectedTextInAnyLocale) {
-  const Result plain = PlayAndQuit(false);
-  ASSERT_EQ(plain.exitCode, 0);
-  for (const std::string& e : plain.Rows("Error")) ADD_FAILURE() << e;
-  const std::string saved = LevelLines(testsupport::ReadFile(plain.saveFolder + "profiles.lua"));
+TEST(LevelSaveScenarioTest, QuittingThroughTheInGameMenuSavesTheExpectedTextInAnyLocaleAndPlayContinuesIt) {
+  const QuitRun plain = PlayAndQuit(false, false);
+  ASSERT_EQ(plain.result.exitCode, 0);
+  for (const std::string& e : plain.result.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(plain.topAfterOpen, "IngameMenu") << "the menu button opens the in-game menu";
+  EXPECT_EQ(plain.topAfterYes, "MainMenuScreen");
+  EXPECT_TRUE(Has(SceneRows(plain.result, "Level1.lua"), "OnDialogButtonPress GAME_PANEL MSG_INGAME_MENU"));
+  const std::string saved = LevelLines(testsupport::ReadFile(plain.result.saveFolder + "profiles.lua"));
+  EXPECT_EQ(LevelLines(plain.savedAtYes), saved) << "\"YES\" saved the level before the menu came";
   const std::string expected =
       testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/level1_saved.txt");
   EXPECT_EQ(saved, expected);
+  // What the level showed when the player left it.
+  EXPECT_EQ(plain.mainCubes, (std::vector<std::string>{"Pear", "<gone>", "<gone>", "Cup", "Hat", "Feather"}));
+  EXPECT_EQ(plain.tools, std::vector<std::string>{"Matches"});
+  EXPECT_EQ(plain.counter, "8");
 
-  bool germanActive = false;
-  const Result comma = PlayAndQuit(true, &germanActive);
+  // "Play" in a new main menu over the same save folder continues the level.
+  {
+    Scenario s;
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    Click(s, 40, 512, 290);  // "Play"
+    std::vector<std::string> gone, mainCubes, deskCubes, tools;
+    std::string counter, chest, restored;
+    s.Call(100, [&] {
+      for (const char* name : {"Apple", "Key", "Book", "Clock", "Matches"})
+        if (Field() && !Field()->HasObject(name)) gone.push_back(name);
+      mainCubes = ShownOnCubes("RootZoomZone");
+      deskCubes = ShownOnCubes("Desk");
+      tools = ToolsHeld();
+      counter = LevelPanel()->GetCounterText();
+      chest = luatest::Eval("tostring(gameState.chestOpen) .. ' ' .. playField:GetObject('ChestOpen'):GetOpacity() .. ' ' "
+                            ".. playField:GetObject('Coin'):GetOpacity()");
+      restored = Field()->GetToolByName("Matches") ? "Matches held" : "";
+    });
+    s.Lua(104, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(108);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", std::string("Lua: MainMenu.lua: StartLevel [") + kLevel1 + "] true"));
+    EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnSceneLoad true"));
+    EXPECT_EQ(gone, (std::vector<std::string>{"Apple", "Key", "Book", "Clock", "Matches"}));
+    EXPECT_EQ(mainCubes, plain.mainCubes);
+    EXPECT_EQ(deskCubes, plain.deskCubes);
+    EXPECT_EQ(tools, plain.tools);
+    EXPECT_EQ(restored, "Matches held");
+    EXPECT_EQ(counter, plain.counter);
+    EXPECT_EQ(chest, "true 1 1") << "the chest stays open with the coin inside";
+  }
+
+  // Escape opens the same menu; a decimal comma changes no byte.
+  const QuitRun comma = PlayAndQuit(true, true);
   std::setlocale(LC_ALL, "C");
   std::locale::global(std::locale::classic());
-  ASSERT_EQ(comma.exitCode, 0);
-  if (!germanActive) GTEST_SKIP() << "no German locale installed";
-  EXPECT_EQ(LevelLines(testsupport::ReadFile(comma.saveFolder + "profiles.lua")), saved)
+  ASSERT_EQ(comma.result.exitCode, 0);
+  EXPECT_EQ(comma.topAfterOpen, "IngameMenu") << "Escape opens the in-game menu";
+  EXPECT_EQ(comma.topAfterYes, "MainMenuScreen");
+  if (!comma.germanActive) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(LevelLines(testsupport::ReadFile(comma.result.saveFolder + "profiles.lua")), saved)
       << "a locale with a decimal comma writes the same bytes";
+}
+
+// The program asked to close during a level, by the window or by SIGTERM
+// (which SDL turns into a quit event): the shut-down's save holds the
+// level as it is then, and a restart over the same save folder continues
+// it with the same finds, counter and cubes.
+TEST(LevelSaveScenarioTest, ClosingTheProgramDuringALevelSavesItAndARestartContinuesIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Scenario&, int)> close;
+  };
+  const Case cases[] = {
+      {"window close", [](Scenario& s, int frame) { s.CloseWindow(frame); }},
+      {"SIGTERM", [](Scenario& s, int frame) { s.Call(frame, [] { std::raise(SIGTERM); }); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts without a save of the one before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
+    constexpr int kClose = 140;
+    std::vector<std::string> cubes;
+    std::string counter;
+    {
+      Scenario s;
+      StartLevel(s);
+      s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+      Click(s, 5, kAppleX, kAppleY);
+      Click(s, 8, kBookX, kBookY);
+      s.Call(kClose - 1, [&] {
+        cubes = ShownOnCubes("RootZoomZone");
+        counter = LevelPanel()->GetCounterText();
+      });
+      c.close(s, kClose);
+      s.FrameLimit(kClose + 20);
+      const Result r = s.Run();
+      ASSERT_EQ(r.exitCode, 0);
+      for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+      EXPECT_LE(r.framesRendered, kClose + 2) << "the close ended the run";
+    }
+    ASSERT_EQ(cubes, (std::vector<std::string>{"Pear", "Key", "Clock", "Cup", "Hat", "Feather"}));
+    ASSERT_EQ(counter, "11");
+    Scenario s;
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
+             "load_level(profile:GetLastLevelName(), true)");
+    bool appleGone = false, bookGone = false;
+    std::vector<std::string> cubesAfter;
+    std::string counterAfter;
+    s.Call(40, [&] {
+      appleGone = !Field()->HasObject("Apple");
+      bookGone = !Field()->HasObject("Book");
+      cubesAfter = ShownOnCubes("RootZoomZone");
+      counterAfter = LevelPanel()->GetCounterText();
+    });
+    s.Lua(42, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(46);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", std::string("Play field loaded - ") + kLevel1));
+    EXPECT_TRUE(appleGone);
+    EXPECT_TRUE(bookGone);
+    EXPECT_EQ(cubesAfter, cubes);
+    EXPECT_EQ(counterAfter, counter);
+  }
+}
+
+// A fixture level whose object, tool and column names hold quotes: the
+// shut-down saves it, and continuing it in a second run brings back the
+// found object gone, the found tool in the toolbar and the column with the
+// object still to find, with no error on the way.
+TEST(LevelSaveScenarioTest, NamesWithQuotesRoundTripThroughSaveAndContinue) {
+  const std::string scene = "data/Scripts/Levels/QuotedNames.lua";
+  const std::string text =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/QuotedNames.lua");
+  ASSERT_FALSE(text.empty());
+  {
+    Scenario s;
+    s.WriteFile(scene, text);
+    StartLevel(s, scene);
+    s.Lua(5, "playField:OnObjectFound(playField:GetObject(\"Ann's apple\")) "
+             "playField:OnObjectFound(playField:GetObject(\"Tom's key\"))");
+    s.Lua(130, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(134);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", "Lua: QuotedNames.lua: OnObjectReachPanel Tom's key"));
+  }
+  Scenario s;
+  s.WriteFile(scene, text);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, "load_level('" + scene + "', true)");
+  bool appleGone = false;
+  std::vector<std::string> cubes, tools;
+  std::string counter;
+  s.Call(30, [&] {
+    appleGone = !Field()->HasObject("Ann's apple");
+    cubes = ShownOnCubes("Ann's desk");
+    tools = ToolsHeld();
+    counter = LevelPanel()->GetCounterText();
+  });
+  s.Lua(32, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(36);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(r.HasRow("Info", "Lua: QuotedNames.lua: OnSceneLoad true"));
+  EXPECT_TRUE(appleGone);
+  EXPECT_EQ(tools, std::vector<std::string>{"Tom's key"});
+  ASSERT_EQ(cubes.size(), size_t(CTaskGroup::kCubes));
+  EXPECT_NE(std::find(cubes.begin(), cubes.end(), "Plain"), cubes.end());
+  EXPECT_EQ(std::find(cubes.begin(), cubes.end(), "Ann's apple"), cubes.end());
+  EXPECT_EQ(counter, "1");
+}
+
+// Once nothing is left to find in the room's column, the desk's column is
+// shown, during play and again when the level is continued.
+TEST(LevelSaveScenarioTest, TheDeskColumnFollowsTheFinishedRoomColumnAndComesBackOnContinue) {
+  std::string during;
+  {
+    Scenario s;
+    StartLevel(s);
+    s.Lua(5, "for _, name in ipairs({'Apple', 'Pear', 'Book', 'Clock', 'Cup', 'Hat', 'Feather', 'Key'}) do "
+             "playField:OnObjectFound(playField:GetObject(name)) end");
+    s.Call(150, [&] { during = LevelPanel()->GetCurrentTaskGroupName(); });
+    s.Lua(152, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(156);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  }
+  EXPECT_EQ(during, "Desk");
+  Scenario s;
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, std::string("load_level('") + kLevel1 + "', true)");
+  std::string current;
+  float deskX = -1.0f, roomX = 0.0f;
+  s.Call(40, [&] {
+    current = LevelPanel()->GetCurrentTaskGroupName();
+    deskX = PanelGroup("Desk")->GetX();
+    roomX = PanelGroup("RootZoomZone")->GetX();
+  });
+  s.Lua(42, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(46);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(current, "Desk");
+  EXPECT_FLOAT_EQ(deskX, 0.0f);
+  EXPECT_FLOAT_EQ(roomX, -80.0f);
 }
 
 }  // namespace

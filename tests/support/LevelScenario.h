@@ -11,6 +11,9 @@
 #include "framework/EntityManager.h"
 #include "src/Base/GameApp.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
+#include "src/Screens/GameGUI/Panel/TaskGroup.h"
+#include "src/Screens/GameGUI/Panel/ToolBar.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
 #include "support/LuaTestSupport.h"
@@ -105,6 +108,44 @@ inline CHiddenObjectsPlayField* Field() {
 inline CGameObject* Object(const std::string& name) {
   CHiddenObjectsPlayField* field = Field();
   return field ? field->GetObject(name) : nullptr;
+}
+
+// The level's game panel, one of its task groups, and the objects its
+// cubes show ("<gone>" for a broken cube), top to bottom.
+inline CGamePanel* LevelPanel() {
+  CLevelScreen* level = Level();
+  return level ? level->GetGamePanel() : nullptr;
+}
+
+inline CTaskGroup* PanelGroup(const std::string& name) {
+  CGamePanel* panel = LevelPanel();
+  if (!panel) return nullptr;
+  const auto found = panel->GetTaskGroups().find(name);
+  return found == panel->GetTaskGroups().end() ? nullptr : found->second;
+}
+
+inline std::vector<std::string> ShownOnCubes(const std::string& group) {
+  std::vector<std::string> names;
+  CTaskGroup* g = PanelGroup(group);
+  for (int i = 0; g && i < CTaskGroup::kCubes; ++i)
+    names.push_back(g->IsCubeGone(i) ? "<gone>" : g->GetCubeObjectName(i));
+  return names;
+}
+
+// The tools in the toolbar's slots, in order.
+inline std::vector<std::string> ToolsHeld() {
+  std::vector<std::string> tools;
+  CGamePanel* panel = LevelPanel();
+  for (int i = 0; panel && panel->ToolBar() && i < CToolBar::kSlots; ++i)
+    if (!panel->ToolBar()->GetToolNameAt(i).empty()) tools.push_back(panel->ToolBar()->GetToolNameAt(i));
+  return tools;
+}
+
+// The name of the screen on top of the stack.
+inline std::string TopScreenName() {
+  EntityManager* manager = Manager();
+  OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
+  return top ? top->GetName() : std::string();
 }
 
 // The texts of the level files' own rows ("Lua: " taken off), in order.

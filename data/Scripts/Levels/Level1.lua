@@ -12,7 +12,9 @@
 --                               inside), the matches light the candle;
 --   OnObjectFound(object)       the play field found an object;
 --   OnObjectReachPanel(object)  the object arrived at the panel: the coin
---                               shows an info screen, the last one wins;
+--                               shows an info screen, a column of the panel
+--                               with nothing left to find gives way to the
+--                               next, the last one wins;
 --   OnWin()                     a question: on to the kitchen, or the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  dialog answers and
 --                               panel buttons; the comics report here too;
@@ -131,6 +133,35 @@ function Level1.WrongClick()
                          GetTextString("L1_TIP_WRONG_3"))
 end
 
+-- Task groups
+-- The desk's objects have their own column on the panel: once nothing is
+-- left to find in the column shown, the panel shows the next one.
+
+function Level1.GroupHasObjects(group)
+  for _, task in ipairs(Level1.TASKS) do
+    if task[1] == group then
+      for _, name in ipairs(task[4]) do
+        if playField:HasObject(name) then return true end
+      end
+    end
+  end
+  return false
+end
+
+-- Also on continue, where the saved level always comes back with the
+-- room's column current (and still sliding in).
+function Level1.NextGroupIfDone()
+  local panel = Level1.Panel()
+  if panel == nil or not Level1.Level():HasUncompletedTask() then return end
+  if Level1.GroupHasObjects(panel:GetCurrentTaskGroupName()) then return end
+  for _, task in ipairs(Level1.TASKS) do
+    if Level1.GroupHasObjects(task[1]) then
+      panel:SetCurrentTaskGroup(task[1])
+      return
+    end
+  end
+end
+
 -- ---- Tutorial hints ----
 -- The first start of a new game teaches with two hint windows: one on the
 -- book, which only a click on the book closes (the same click finds it),
@@ -224,6 +255,7 @@ function OnSceneLoad(restore)
   Level1.MiniGameApplyState()
   local panel = Level1.Panel()
   if panel ~= nil then panel:ShowPanel() end
+  if restore then Level1.NextGroupIfDone() end
   Level1.OpenOpeningComic(restore)
 end
 
@@ -323,6 +355,7 @@ function OnObjectReachPanel(object)
   local level = Level1.Level()
   if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
   Level1.TutorialOnReachPanel(object)
+  Level1.NextGroupIfDone()
   if Level1.AllArrived() then OnWin() end
 end
 

@@ -257,6 +257,9 @@ std::string CLevelScreen::GetTaskStateDump() {
 bool CLevelScreen::SaveLevelState() {
   const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (!profile) return false;
+  // A level that is closing has freed its scene: the scene's globals may
+  // belong to the next file by now, and the profile keeps what it holds.
+  if (!m_playField || m_playField->IsSceneFreed()) return false;
   const std::string tasks = GetTaskStateDump();
   const std::string panel = GetPanelStateDump();
   const std::string game = GetGameStateDump();

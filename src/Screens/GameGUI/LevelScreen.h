@@ -106,7 +106,8 @@ class CLevelScreen : public VuskScreen,
   std::string GetTaskStateDump();
   // Writes the three parts and the scene path into the current profile;
   // a dump that does not compile keeps the profile's previous one (an Error
-  // row names the level). False then, or without a current profile.
+  // row names the level). False then, without a current profile, or once
+  // the scene is freed (the level is closing).
   bool SaveLevelState();
 
  protected:

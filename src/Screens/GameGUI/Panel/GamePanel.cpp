@@ -20,6 +20,7 @@
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/GameGUI/LevelStateDump.h"
 #include "src/Screens/Menu/InGameMenuScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
@@ -480,11 +481,12 @@ std::string CGamePanel::GetStateDump() const {
          "-- Tasks on cubes -----------------------------------------\n";
   for (const auto& group : m_groups) {
     for (int i = 0; i < CTaskGroup::kCubes; ++i) {
-      out << "\tpanel:AddTaskObject('" << group.first << "', " << i << ", " << group.second->GetCubeY(i) << ", ";
+      out << "\tpanel:AddTaskObject(" << levelstate::LuaLiteral(group.first) << ", " << i << ", "
+          << group.second->GetCubeY(i) << ", ";
       if (group.second->IsCubeGone(i)) {
         out << "nil";
       } else {
-        out << "playField:GetObject('" << group.second->GetCubeObjectName(i) << "')";
+        out << "playField:GetObject(" << levelstate::LuaLiteral(group.second->GetCubeObjectName(i)) << ")";
       }
       out << ");";
     }
@@ -492,7 +494,7 @@ std::string CGamePanel::GetStateDump() const {
   out << "-- Tool list ----------------------------------------------\n";
   for (int i = 0; m_toolBar && i < CToolBar::kSlots; ++i) {
     const std::string tool = m_toolBar->GetToolNameAt(i);
-    if (!tool.empty()) out << "\tpanel:AddToolObject(playField:GetObject('" << tool << "'));";
+    if (!tool.empty()) out << "\tpanel:AddToolObject(playField:GetObject(" << levelstate::LuaLiteral(tool) << "));";
   }
   out << "end\n";
   return out.str();
