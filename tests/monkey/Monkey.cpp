@@ -136,6 +136,11 @@ class Player {
   void Observe(long total) {
     const std::string top = TopName();
     if (!top.empty()) ++m_report.screens[top];
+    if (m_report.menuFrame < 0 && m_menuSeenAt < 0 && top == "MenuScreen") m_menuSeenAt = total;
+    if (m_report.menuFrame < 0 && m_menuSeenAt >= 0 && total - m_menuSeenAt >= kLevelSettleFrames) {
+      m_report.menuFrame = total;
+      m_report.menuKb = ResidentKb();
+    }
     if (m_report.levelStartFrame < 0 && m_levelSeenAt < 0 && LevelOnStack()) m_levelSeenAt = total;
     if (m_report.levelStartFrame < 0 && m_levelSeenAt >= 0 && total - m_levelSeenAt >= kLevelSettleFrames) {
       m_report.levelStartFrame = total;
@@ -205,6 +210,7 @@ class Player {
   std::ostream& m_log;
   bool m_closing = false;
   long m_levelSeenAt = -1;
+  long m_menuSeenAt = -1;
   int m_releaseAt = -1;
   int m_releaseX = 0;
   int m_releaseY = 0;
@@ -302,6 +308,11 @@ Report Run(const Options& options, std::ostream& log) {
   if (report.levelStartKb > 0)
     log << ", after the first level's start " << report.levelStartKb / 1024 << " MB ("
         << (double(report.endKb) / double(report.levelStartKb) - 1.0) * 100.0 << " %)";
+  else
+    log << ", no level reached";
+  if (report.menuKb > 0)
+    log << ", after the main menu first came up " << report.menuKb / 1024 << " MB ("
+        << (double(report.endKb) / double(report.menuKb) - 1.0) * 100.0 << " %)";
   log << "\n" << std::flush;
   return report;
 }

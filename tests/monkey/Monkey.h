@@ -25,7 +25,8 @@ struct Options {
   int frameMs = 50;         // game time per frame
   long reportEvery = 100;   // frames between two memory lines
   // When positive: the resident memory at the end may lie at most this
-  // many percent above its value once the first level had started.
+  // many percent above its value once the first level had started (once
+  // the main menu had come up, in a run that reached no level).
   double rssGrowthLimit = 0.0;
   bool trace = false;       // every action on its own line
 };
@@ -53,6 +54,8 @@ struct Report {
   std::vector<MemorySample> memory;
   long levelStartKb = -1;                   // after the first level's start
   long levelStartFrame = -1;
+  long menuKb = -1;                         // after the main menu first came up
+  long menuFrame = -1;
   long endKb = -1;
   bool stalled = false;                     // a run ended without rendering
 };

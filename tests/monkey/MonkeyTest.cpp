@@ -9,7 +9,8 @@
 // SDL_AUDIODRIVER=dummy and the sanitizer options). It fails on any Error
 // row, on a run that stops without rendering, and, when a limit is given,
 // on resident memory at the end above the limit over its value once the
-// first level had started. A crash or a sanitizer report ends the process.
+// first level had started (or, when no level was reached, once the main
+// menu had come up). A crash or a sanitizer report ends the process.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,9 +42,10 @@ TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
   EXPECT_GE(report.frames, options.frames);
   for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
   if (options.rssGrowthLimit > 0) {
-    ASSERT_GT(report.levelStartKb, 0) << "no level was reached, so there is no memory to compare with";
-    EXPECT_LE(double(report.endKb), double(report.levelStartKb) * (1.0 + options.rssGrowthLimit / 100.0))
-        << "resident memory grew from " << report.levelStartKb << " KiB to " << report.endKb << " KiB";
+    const long base = report.levelStartKb > 0 ? report.levelStartKb : report.menuKb;
+    ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";
+    EXPECT_LE(double(report.endKb), double(base) * (1.0 + options.rssGrowthLimit / 100.0))
+        << "resident memory grew from " << base << " KiB to " << report.endKb << " KiB";
   }
 }
 
