@@ -79,49 +79,61 @@ int DifferingFromPicture(const Image& image, const kesimg::Image& picture, int x
 // ---- The main menu ----
 
 // P opens the players screen at once; a script closing it brings the menu
-// back. "Play" then frees the loading screen's groups with the menu, the
-// notice that the level is not there comes, and a click on it opens a new
-// menu, which draws its background again from the freed picture.
+// back. "Play" then frees the loading screen's groups with the menu and
+// starts the first level; the game panel's menu button opens the in-game
+// menu, whose "MSG_EXIT" answered "YES" opens a new menu, which draws its
+// background again from the freed picture.
 TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundAgain) {
+  constexpr int kPlay = 80, kPanelMenu = 140, kExit = 180, kYes = 210, kEnd = 280;
+  constexpr int kPanelMenuX = 60, kPanelMenuY = 752, kInGameExitY = 490;
   std::map<int, std::string> tops;
+  std::map<int, bool> menuOnTop;
   Scenario s;
-  s.WithoutFirstScreen().FrameMs(20).FrameLimit(230).WallClockLimit(200);
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(kEnd + 2).WallClockLimit(200);
   s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
   s.Call(1, [] {
     CurrentProfile();
     new CMenuScreen("MenuScreen");
   });
-  s.EachFrame([&](int n) { tops[n] = TopKind(); });
+  s.EachFrame([&](int n) {
+    tops[n] = TopKind();
+    menuOnTop[n] = dynamic_cast<CMenuScreen*>(TopScreen()) != nullptr;
+  });
   s.KeyPress(30, SDLK_p);
   s.Lua(40, "profilesScreen:ScreenDestroy()");
-  Click(s, 80, kMenuX, kPlayY);
-  s.SnapshotWhen("notice", [] { return TopKind() == "InfoScreen" && TopScreen()->GetScrOpacity() >= 1.0f; });
-  Click(s, 170, kAwayX, kAwayY);
-  s.SnapshotAfter(228);
+  Click(s, kPlay, kMenuX, kPlayY);
+  s.SnapshotWhen("level", [] { return TopKind() == "level" && TopScreen()->GetScrOpacity() >= 1.0f; });
+  Click(s, kPanelMenu, kPanelMenuX, kPanelMenuY);
+  Click(s, kExit, kMenuX, kInGameExitY);
+  Click(s, kYes, kYesX, kButtonY);
+  s.SnapshotAfter(kEnd);
   const Result r = s.Run();
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   EXPECT_EQ(tops[30], "MenuScreen");
   EXPECT_EQ(tops[31], "PlayersScreen") << "P opened the players screen in its frame";
   EXPECT_EQ(tops[75], "MenuScreen") << "the players screen went";
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false"));
-  EXPECT_TRUE(r.HasRow("Info", "ShowMissingLevelNotice : data/Scripts/Levels/Level1.lua"));
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy"));
-  EXPECT_EQ(tops[227], "MenuScreen") << "the notice's click led to a new menu";
+  EXPECT_TRUE(r.HasRow("Info", "Play field loaded - data/Scripts/Levels/Level1.lua"));
+  EXPECT_EQ(tops[kPanelMenu - 1], "level") << "the first level after Play";
+  EXPECT_EQ(tops[kExit - 1], "IngameMenu");
+  EXPECT_EQ(tops[kYes - 1], "MSG_QUIT_CONFIRMATION");
+  EXPECT_TRUE(r.HasRow("Info", "Play field scene free - data/Scripts/Levels/Level1.lua"));
+  EXPECT_TRUE(menuOnTop[kEnd]) << "the quit answer led to a new menu, not " << tops[kEnd];
 
   const kesimg::Image background = MenuPicture("menu_background.png");
   ASSERT_EQ(background.width, 1024);
-  ASSERT_EQ(r.named.count("notice"), 1u);
-  const Image& notice = r.named.at("notice").second.image;
-  EXPECT_TRUE(Near(notice.At(300, 490), kInfoWindow, 8)) << std::hex << notice.At(300, 490) << " its window";
-  EXPECT_GT(Marked(notice, 282, 300, 742, 420, kInfoWindow), 200) << "its text";
-  ASSERT_EQ(r.frames.count(228), 1u);
-  const Image& menu = r.frames.at(228).image;
+  ASSERT_EQ(r.named.count("level"), 1u);
+  const Image& level = r.named.at("level").second.image;
+  EXPECT_GT(DifferingFromPicture(level, background, 360, 0, 1024, 768), 10000) << "the level, not the menu";
+  ASSERT_EQ(r.frames.count(kEnd), 1u);
+  const Image& menu = r.frames.at(kEnd).image;
   EXPECT_GT(Brightness(menu.At(100, 300)), 60) << std::hex << menu.At(100, 300) << " not black";
   EXPECT_LT(DifferingFromPicture(menu, background, 0, 0, 360, 768), 10)
       << "the background, left of the buttons";
   if (HasFailure()) {
-    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 228, "menu");
-    notice.WritePng(testsupport::TempDir() + "notice.png");
+    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, kEnd, "menu");
+    level.WritePng(testsupport::TempDir() + "level.png");
   }
 }
 

@@ -130,7 +130,7 @@ TEST_P(StartSequenceIntroClickTest, AClickClosesTheIntroOnce) {
   bool endedBeforeClick = true, endedAfterClick = false;
   Scenario s;
   s.WallClockLimit(400);
-  p.playToNotice = false;
+  p.playToLevel = false;
   p.Attach(s);
   if (c.inTheFrameItsDurationPasses) {
     p.introClickAfter = -1;
@@ -249,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Player& p, int n) { return p.promptFrom >= 0 && n == p.promptFrom + 5; }, false},
         CloseCase{"during_the_intro", [](Player& p) { p.introClickAfter = -1; },
                   [](const Player& p, int n) { return p.introFrom >= 0 && n == p.introFrom + 30; }, false},
-        CloseCase{"on_the_main_menu", [](Player& p) { p.playToNotice = false; },
+        CloseCase{"on_the_main_menu", [](Player& p) { p.playToLevel = false; },
                   [](const Player& p, int n) { return p.menuFrom >= 0 && n == p.menuFrom + 30; }, true},
-        CloseCase{"on_the_info_screen_after_the_chain", [](Player&) {},
-                  [](const Player& p, int n) { return p.infoFrom >= 0 && n == p.infoFrom + 30; }, true}),
+        CloseCase{"in_the_first_level_after_the_chain", [](Player&) {},
+                  [](const Player& p, int n) { return p.levelFrom >= 0 && n == p.levelFrom + 30; }, true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

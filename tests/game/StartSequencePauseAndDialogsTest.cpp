@@ -1,8 +1,7 @@
 // The shipped start sequence (the shipped data/, the first screen on, 20 ms
-// frames) when the window loses the focus over the info screen (the
-// notice that "Play" leads to while the levels do not exist), during a
-// logo and during the intro, and the application's own dialogs (the quit
-// question and the warning) over that info screen.
+// frames) when the window loses the focus in the first level (where
+// "Play" leads), during a logo and during the intro, and the application's
+// own dialogs (the quit question and the warning) over that level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +25,15 @@ namespace {
 // which the second passed.
 constexpr int kFramesUntilSuspension = 51;
 
-// A pixel of the info screen's window outside the pause panel, and the
-// panel's own colour (its title, hint and blank rows are read over it).
-constexpr int kInfoWindowX = 290, kInfoWindowY = 490;
+// A pixel of the level's picture outside the pause panel, and the panel's
+// own colour (its title, hint and blank rows are read over it).
+constexpr int kLevelX = 290, kLevelY = 490;
 constexpr Rgb kPausePanel{20, 30, 50};
+// The game panel's menu button once the panel has slid in.
+constexpr int kPanelMenuX = 60, kPanelMenuY = 752;
+constexpr char kLevelLoaded[] = "Play field loaded - data/Scripts/Levels/Level1.lua";
+
+int InGameMenus() { return ScreensNamed("IngameMenu"); }
 
 struct ResumeCase {
   const char* title;
@@ -40,17 +44,20 @@ void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.title; }
 class StartSequencePauseTest : public ::testing::TestWithParam<ResumeCase> {};
 
 // Frames of 20 ms: the loop runs 50 frames after the loss, then sleeps.
-TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEndsThePauseGoesNoFurther) {
+// The click that ends the pause lands on the game panel's menu button:
+// it must not open the in-game menu, while the level's own click there
+// later does.
+TEST_P(StartSequencePauseTest, FocusLossInTheLevelPausesAndThePressThatEndsThePauseGoesNoFurther) {
   const ResumeCase& c = GetParam();
   Player p;
   int lostAt = -1, resumedAt = -1;
   bool woken = false, pausedWhileLost = false, pausedAfterPress = true;
   std::string topWhileLost, topAfterPause;
-  int menusAfterPause = -1;
+  int inGameMenusAfterPause = -1;
   Scenario s;
   s.WallClockLimit(300);
   p.reactions.push_back([&](int n) {
-    if (p.infoFrom >= 0 && lostAt < 0 && n == p.infoFrom + 30) {
+    if (p.levelFrom >= 0 && lostAt < 0 && n == p.levelFrom + 30) {
       lostAt = n;
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     }
@@ -62,10 +69,9 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
     if (resumedAt >= 0 && n == resumedAt + 3) pausedAfterPress = App()->IsPaused();
     if (resumedAt >= 0 && n == resumedAt + 45) {
       topAfterPause = TopKind();
-      menusAfterPause = ScreensNamed("MenuScreen");
-      // The info screen still takes its own click, which leads back to a
-      // new main menu.
-      p.ClickFrom(n, kAwayX, kAwayY);
+      inGameMenusAfterPause = InGameMenus();
+      // The level still takes its own click, which opens the in-game menu.
+      p.ClickFrom(n, kPanelMenuX, kPanelMenuY);
     }
   });
   s.WhileSuspended([&] {
@@ -75,13 +81,13 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
       Scenario::PushEvent(Scenario::KeyEvent(c.key, true));
       Scenario::PushEvent(Scenario::KeyEvent(c.key, false));
     } else {
-      Scenario::PushClick(kAwayX, kAwayY);
+      Scenario::PushClick(kPanelMenuX, kPanelMenuY);
     }
   });
   p.Attach(s);
-  s.SnapshotWhen("info", p.AtFrame(p.infoFrom, 29));
+  s.SnapshotWhen("level", p.AtFrame(p.levelFrom, 29));
   s.SnapshotWhen("pause", p.AtFrame(lostAt, 40));
-  s.RunUntil([&] { return resumedAt >= 0 && TopKind() == "MenuScreen"; }, 700);
+  s.RunUntil([&] { return resumedAt >= 0 && InGameMenus() == 1; }, 700);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
@@ -93,25 +99,25 @@ TEST_P(StartSequencePauseTest, FocusLossOverTheInfoScreenPausesAndThePressThatEn
   EXPECT_EQ(topWhileLost, "PauseScreen");
   EXPECT_TRUE(pausedWhileLost);
   EXPECT_FALSE(pausedAfterPress) << "the press ended the pause";
-  EXPECT_EQ(topAfterPause, "InfoScreen");
-  EXPECT_EQ(menusAfterPause, 0) << "the press that ended the pause did not reach the info screen";
-  EXPECT_GE(r.conditionFrame, 0) << "the info screen's own click led on";
+  EXPECT_EQ(CountRows(r, "Info", kLevelLoaded), 1);
+  EXPECT_EQ(topAfterPause, "level");
+  EXPECT_EQ(inGameMenusAfterPause, 0) << "the press that ended the pause did not reach the level";
+  EXPECT_GE(r.conditionFrame, 0) << "the level's own click opened the in-game menu";
   EXPECT_EQ(CountRows(r, "Info", "Lua: PauseScreen.lua: OnCreateContent"), 1);
 
-  ASSERT_EQ(r.named.count("info"), 1u);
+  ASSERT_EQ(r.named.count("level"), 1u);
   ASSERT_EQ(r.named.count("pause"), 1u);
-  const Image& info = r.named.at("info").second.image;
+  const Image& level = r.named.at("level").second.image;
   const Image& pause = r.named.at("pause").second.image;
-  const uint32_t before = info.At(kInfoWindowX, kInfoWindowY), after = pause.At(kInfoWindowX, kInfoWindowY);
-  EXPECT_GT(Brightness(before), 60) << std::hex << before << " the info screen's window";
+  const uint32_t before = level.At(kLevelX, kLevelY), after = pause.At(kLevelX, kLevelY);
+  EXPECT_GT(Brightness(before), 60) << std::hex << before << " the level's picture";
   EXPECT_LT(Brightness(after) * 10, Brightness(before) * 7) << std::hex << after << " the shade darkens it";
-  // "Paused" on the panel, where the info screen had no letters of its own
-  // lying on the panel's colour; the panel's blank rows stay blank.
+  // "Paused" on the panel; the panel's blank rows stay blank.
   EXPECT_GT(Marked(pause, 412, 316, 612, 352, kPausePanel), 150) << "the title";
   EXPECT_GT(Marked(pause, 332, 388, 692, 410, kPausePanel), 100) << "the hint";
   EXPECT_LT(Marked(pause, 332, 425, 692, 455, kPausePanel), 10) << "the panel's blank rows";
   if (HasFailure()) {
-    info.WritePng(testsupport::TempDir() + "info.png");
+    level.WritePng(testsupport::TempDir() + "level.png");
     pause.WritePng(testsupport::TempDir() + "pause.png");
     ADD_FAILURE() << "frames written to " << testsupport::TempDir();
   }
@@ -195,7 +201,7 @@ TEST_P(StartSequenceUnpausedTest, FocusLossDuringALogoOrTheIntroSuspendsWithoutP
     // The intro's clock went on through the frames before the sleep only.
     EXPECT_NEAR(introElapsedAtResume - introElapsedAtLoss, (resumedAt - lostAt) * kFrameSeconds, 0.03f);
     EXPECT_LT(introElapsedAtResume, 8.0f);
-    EXPECT_EQ(CountRows(r, "Info", "Lua: InfoScreen.lua: OnCreateContent"), 1);
+    EXPECT_EQ(CountRows(r, "Info", kLevelLoaded), 1);
   }
 }
 
@@ -206,10 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnpausedCase{
                           "during_the_intro", [](Player& p) { p.introClickAfter = -1; },
                           [](const Player& p, int n) { return p.introFrom >= 0 && n == p.introFrom + 50; },
-                          "InfoScreen"}),
+                          "level"}),
     [](const ::testing::TestParamInfo<UnpausedCase>& info) { return std::string(info.param.title); });
 
-// ---- The application's dialogs over the info screen ----
+// ---- The application's dialogs over the level ----
 
 struct QuitCase {
   const char* title;
@@ -228,7 +234,7 @@ TEST_P(StartSequenceQuitQuestionTest, WithAskBeforeExitACloseRequestAsksFirst) {
   Scenario s;
   s.WallClockLimit(300).FrameLimit(700);
   p.reactions.push_back([&](int n) {
-    if (p.infoFrom >= 0 && firstClose < 0 && n == p.infoFrom + 30) {
+    if (p.levelFrom >= 0 && firstClose < 0 && n == p.levelFrom + 30) {
       firstClose = n;
       App()->SetAskBeforeExit(true);
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
@@ -265,7 +271,7 @@ TEST_P(StartSequenceQuitQuestionTest, WithAskBeforeExitACloseRequestAsksFirst) {
     EXPECT_NEAR(r.framesRendered - answeredAt, 11, 2) << "the answer 0.2 s after the press quit";
     EXPECT_EQ(secondClose, -1);
   } else {
-    EXPECT_EQ(topAfterAnswer, "InfoScreen") << "the game runs on";
+    EXPECT_EQ(topAfterAnswer, "level") << "the game runs on";
     EXPECT_EQ(r.framesRendered, secondClose + 1) << "the next close quits at once";
   }
   EXPECT_EQ(CountRows(r, "Info", "Lua: DialogScreen.lua: OnCreateContent"), 1) << "one question";
@@ -290,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, StartSequenceQuitQuestionTest,
                            return std::string(info.param.title);
                          });
 
-TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenOverTheInfoScreenOpensTheWrappedWarning) {
+TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenInTheLevelOpensTheWrappedWarning) {
   Player p;
   int pressedAt = -1;
   std::string top, question;
@@ -298,7 +304,7 @@ TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenOverTheInfoScreenOpen
   Scenario s;
   s.WallClockLimit(300);
   p.reactions.push_back([&](int n) {
-    if (p.infoFrom >= 0 && pressedAt < 0 && n == p.infoFrom + 30) {
+    if (p.levelFrom >= 0 && pressedAt < 0 && n == p.levelFrom + 30) {
       pressedAt = n;
       CurrentProfile()->SetFullScreenModeEnabled(false);
       profileFullScreenBefore = CurrentProfile()->IsFullScreenModeEnabled();

@@ -3,8 +3,8 @@
 // colours and buttons, pixel helpers, and a player who goes through the
 // sequence by its shortest path (the logos skipped by keys, a key at the
 // loading prompt, a click into the intro, a player chosen at once on the
-// main menu and "Play", which until the levels exist leads to the notice
-// that the level is not there) and notes the frame each stage came in.
+// main menu and "Play", which starts the first level) and notes the frame
+// each stage came in.
 #pragma once
 #include <SDL.h>
 
@@ -23,6 +23,7 @@
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Common/LoadScreen.h"
 #include "src/Screens/Common/LogoScreens.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 
@@ -57,12 +58,14 @@ inline OrvexFramework::CScreenEntity* TopScreen() {
   return manager ? manager->GetTopScreen() : nullptr;
 }
 
-// The top screen by what it is: the two logos share one name.
+// The top screen by what it is: the two logos share one name, and a
+// level is named by its scene file.
 inline std::string TopKind() {
   OrvexFramework::CScreenEntity* top = TopScreen();
   if (!top) return "";
   if (dynamic_cast<CGlimfinLogoScreen*>(top)) return "distributor";
   if (dynamic_cast<CTavikLogoScreen*>(top)) return "maker";
+  if (dynamic_cast<CLevelScreen*>(top)) return "level";
   return top->GetName();
 }
 
@@ -132,7 +135,6 @@ struct Rgb {
 // The shipped window pictures (alpha 240) over a black frame, and a
 // button's face.
 constexpr Rgb kDialogWindow{28, 49, 75};
-constexpr Rgb kInfoWindow{41, 38, 66};
 constexpr Rgb kButtonUp{40, 110, 120};
 
 inline bool Near(uint32_t argb, Rgb c, int tolerance) {
@@ -158,17 +160,17 @@ inline int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
 // frames 1 and 2, a key when the prompt shows, a click some frames into
 // the intro; on the main menu a player "Tester" is made current at once
 // (so the players screen does not open) and "Play" is clicked once the
-// menu has faded in, which leads to the notice that the level is not
-// there. Frames are "before frame n": the top seen then is what frame
-// n - 1 left.
+// menu has faded in, which starts the first level (noted once the level
+// screen is on the stack, whatever its opening puts over it). Frames are
+// "before frame n": the top seen then is what frame n - 1 left.
 struct Player {
   std::vector<int> logoKeys = {1, 2};
   bool keyAtPrompt = true;
   int introClickAfter = 50;  // frames after the intro came; -1: none
-  bool playToNotice = true;  // "Play" on the first menu
+  bool playToLevel = true;  // "Play" on the first menu
 
   int frame = -1;
-  int loadingFrom = -1, promptFrom = -1, introFrom = -1, menuFrom = -1, infoFrom = -1;
+  int loadingFrom = -1, promptFrom = -1, introFrom = -1, menuFrom = -1, levelFrom = -1;
   std::map<int, std::vector<SDL_Event>> scheduled;
   std::vector<std::function<void(int)>> reactions;
 
@@ -207,9 +209,9 @@ struct Player {
     if (top == "MenuScreen" && menuFrom < 0) {
       menuFrom = n;
       CurrentProfile();
-      if (playToNotice) ClickFrom(n + 30, kMenuX, kPlayY);
+      if (playToLevel) ClickFrom(n + 30, kMenuX, kPlayY);
     }
-    if (top == "InfoScreen" && infoFrom < 0) infoFrom = n;
+    if (levelFrom < 0 && FindScreen<CLevelScreen>()) levelFrom = n;
     for (const auto& react : reactions) react(n);
     auto it = scheduled.find(n);
     if (it != scheduled.end())

@@ -9,7 +9,8 @@
 --   OnHighlightButton(name)       when the mouse enters a menu button;
 --   StartLevel(name, continue)    when "Play" starts the game: the last
 --                                 level's name (empty for a new game) and
---                                 whether to continue it;
+--                                 whether to continue it; it loads that
+--                                 level, or the first one for a new game;
 --   OnMenuDestroy()               when the menu goes;
 --   OnUpdate(dt)                  every frame, also while another screen's
 --                                 file owns these names: it does nothing;
@@ -94,9 +95,7 @@ function StartLevel(name, continue)
   if name == "" then
     name = FIRST_LEVEL
   end
-  -- The level screen is built but not yet reached from the menu: "Play"
-  -- shows the notice that the level is not there.
-  ShowMissingLevelNotice(name)
+  load_level(name, continue)
 end
 
 function OnMenuDestroy()

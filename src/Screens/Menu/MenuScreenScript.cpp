@@ -2,12 +2,10 @@
 
 #include "src/Screens/Common/ScriptedScreenClass.h"
 #include "src/Screens/Menu/MenuScreen.h"
-#include "src/Screens/Menu/MissingLevelNotice.h"
 
 bool RegisterMenuScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CMenuScreen>("CMenuScreen")
-                         .def("AddButton", &ScriptedScreenAddButton<CMenuScreen>),
-                     luabind::def("ShowMissingLevelNotice", &ShowMissingLevelNotice)];
+                         .def("AddButton", &ScriptedScreenAddButton<CMenuScreen>)];
   BindScriptedScreenGlobalsAs<CMenuScreen>();
   return true;
 }

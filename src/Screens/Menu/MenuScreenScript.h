@@ -1,6 +1,5 @@
 // Registration of the script class "CMenuScreen" (bases "Screen" and
-// "ButtonListener", method "AddButton") and, until the level screen
-// exists, the global function "ShowMissingLevelNotice".
+// "ButtonListener", method "AddButton").
 #pragma once
 
 struct lua_State;
