@@ -177,15 +177,10 @@ void Play() {
       [&] { click(402, 484); }, 60))
       << "the name was not taken";
 
-  // "Play" leads to the first level, or, in a build whose menu does not
-  // start one yet, to the notice that it is not there: then the test ends
-  // at the menu.
-  const char* const kLoaded = "Play field loaded - data/Scripts/Levels/Level1.lua";
-  const char* const kNotice = "InfoScreen.lua: OnSetQuestionText [The first level is not built yet.";
   ASSERT_TRUE(WaitFor(
-      game, [&] { return LogHas(kLoaded) || LogHas(kNotice); }, [&] { click(512, 290); }, 120))
-      << "\"Play\" did nothing";
-  if (!LogHas(kLoaded)) GTEST_SKIP() << "the main menu's \"Play\" does not start a level in this build";
+      game, [] { return LogHas("Play field loaded - data/Scripts/Levels/Level1.lua"); },
+      [&] { click(512, 290); }, 120))
+      << "\"Play\" did not load the first level";
 
   // The level may open with its comic or a hint first: the apple is
   // clicked until the scene reports it found.
@@ -214,8 +209,6 @@ TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {
                               "' --gtest_filter=RealInputTest.ANewPlayerReachesTheFirstLevelAndFindsTheApple 2>&1";
   std::string output;
   const bool passed = Shell(command, &output);
-  if (passed && output.find("[  SKIPPED ] 1 test") != std::string::npos)
-    GTEST_SKIP() << "the run under xvfb-run stopped early:\n" << output;
   EXPECT_TRUE(passed) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
