@@ -70,8 +70,9 @@ LAYERS = [
     # Tests above the engine may also use the engine tests' own helpers.
     Layer("tests", ["tests"], ("tests/support", "tests/engine", "tools") + PRODUCT, True, (), ()),
     # Benchmarks: the hand-written OpenGL reference beside the engine's own
-    # sprite batch, which it times up to the device's finish.
-    Layer("bench", ["bench"], ("tools",) + PRODUCT, True, ("bench/bench_sprites_gl.cpp",),
+    # sprite batch, which it times up to the device's finish, and the bare
+    # OpenGL window whose memory is the driver's floor.
+    Layer("bench", ["bench"], ("tools",) + PRODUCT, True, ("bench/bench_sprites_gl.cpp", "bench/bench_memory.cpp"),
           ("bench/bench_sprites.cpp",)),
     # Fuzz targets feed one parser each, through its layer's headers.
     Layer("fuzz", ["fuzz"], PRODUCT, (), (), ()),

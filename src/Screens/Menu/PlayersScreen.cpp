@@ -41,7 +41,7 @@ PlayersScreen::PlayersScreen(const std::string& name, OrvexFramework::CQuestionL
   if (CPointer<CProfile> current = profiles->GetCurrentProfile())
     m_list->SetSelectedIndex(m_list->FindItem(current->GetName()));
   if (EntityManager* manager = GetManager()) manager->AddEntity(m_list);
-  if (m_mandatory) ButtonPress("MSG_NEW_PLAYER");
+  if (m_mandatory) Press("MSG_NEW_PLAYER");
   SetOpacity(0.0f);
   ScreenShow();
 }
@@ -63,6 +63,18 @@ void PlayersScreen::ShowMessage(const std::string& captionKey, const std::string
 }
 
 void PlayersScreen::ButtonPress(const std::string& name) {
+  // The screen keeps running below its own dialogs, and its buttons lie
+  // under the dialog's window: a press that reaches them then is ignored.
+  // Taken, a second name dialog would open over the first (both take the
+  // typed letters, and the one left calls a script whose pieces belong to
+  // the one gone), and "MSG_OK" would close the screen while its dialog
+  // still reports to it.
+  EntityManager* manager = GetManager();
+  if (manager && manager->GetTopScreen() != this) return;
+  Press(name);
+}
+
+void PlayersScreen::Press(const std::string& name) {
   CScriptedScreen<PlayersScreen>::ButtonPress(name);
   if (name == "MSG_OK") {
     // Without a selection (none yet, or the last player deleted) there is
@@ -100,7 +112,7 @@ void PlayersScreen::OnInput(const std::string& id, const std::string& value) {
   } else {
     ShowMessage("PROFILE_NAME", "PROFILE_EXISTS");
   }
-  if (m_mandatory) ButtonPress("MSG_OK");
+  if (m_mandatory) Press("MSG_OK");
 }
 
 void PlayersScreen::OnAnswer(const std::string& id, bool yes) {

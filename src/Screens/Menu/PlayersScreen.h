@@ -35,6 +35,8 @@ class PlayersScreen : public CScriptedScreen<PlayersScreen>,
   // Pauses only while this screen is the current one: the dialogs it opens
   // leave it running and drawing behind them.
   void Stop() override;
+  // The script's buttons, taken only while this screen is on top: not
+  // while one of its dialogs is open above it.
   void ButtonPress(const std::string& name) override;
   // A click on the list only clicks.
   void ListboxClick(const std::string& listName, const std::string& value) override;
@@ -47,6 +49,9 @@ class PlayersScreen : public CScriptedScreen<PlayersScreen>,
   bool IsMandatory() const { return m_mandatory; }
 
  private:
+  // What a button does, whoever asks (the screen itself asks while its
+  // dialog is still on top).
+  void Press(const std::string& name);
   // The selected item's text, or null when nothing (valid) is selected.
   const std::string* SelectedName() const;
   void ShowMessage(const std::string& captionKey, const std::string& textKey);

@@ -1,0 +1,165 @@
+// Resident memory of the game in its first level beside that of a minimal
+// OpenGL window on the same machine. The graphics driver alone (with the
+// software rasteriser, its code, its shader compiler and its buffers)
+// takes a large share of any OpenGL program's memory; the window measures
+// that floor, and the game's own share is the difference.
+//
+// One run starts this executable twice more as children, one after the
+// other, and prints both figures and the difference:
+//   --window: SDL's video, a 1024x768 window with an OpenGL 3.3 core
+//     context, 60 frames cleared and presented; then VmRSS;
+//   --level: the program as main runs it (registrations, GameApp, Init,
+//     the run loop) over the data/ and app.ini beside this executable,
+//     with its own empty user folder; a player is made, the first level
+//     loaded as the main menu's "Play" does, and after 300 frames of the
+//     level VmRSS is read and the program shut down.
+// KES_BENCH_PLAIN_HEAP=1 leaves the program's heap preparation out (see
+// platform/Memory.h), to show what it costs in resident memory.
+// Build it optimised (KES_BENCH=ON, Release) and run it headless with
+// SDL_VIDEODRIVER=offscreen (or on an X server) and SDL_AUDIODRIVER=dummy.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/kes.h"
+#include "framework/Engine.h"
+#include "framework/script/ScriptManager.h"
+#include "framework/script/ScriptRegistration.h"
+#include "platform/Memory.h"
+#include "platform/Paths.h"
+#include "src/Base/GameApp.h"
+#include "src/Base/Program.h"
+
+namespace {
+
+constexpr int kLevelFrames = 300;
+constexpr int kWindowFrames = 60;
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+void Report(int fd, long kb) {
+  if (write(fd, &kb, sizeof kb) != sizeof kb) std::perror("write");
+}
+
+int RunWindow(int fd) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("memory floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
+                                        SDL_WINDOW_OPENGL);
+  if (!window) return 1;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return 1;
+  for (int i = 0; i < kWindowFrames; ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    glClearColor(0.0f, 0.0f, float(i % 2), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  }
+  glFinish();
+  Report(fd, ResidentKb());
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+int g_fd = -1;
+int g_frame = 0;
+
+bool LevelRender() {
+  const bool answer = OrvexFramework::CEngine::RenderCallback();
+  ++g_frame;
+  if (g_frame == 1) {
+    CScriptManager::GetInstance()->DoString(
+        "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
+        "load_level('data/Scripts/Levels/Level1.lua', false)");
+  } else if (g_frame == kLevelFrames) {
+    Report(g_fd, ResidentKb());
+    if (auto* app = OrvexFramework::GetGameApp()) app->Shutdown(true);
+  }
+  return answer;
+}
+
+int RunLevel(int fd) {
+  g_fd = fd;
+  if (!getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
+  if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
+  RunScriptRegistrations();
+  OrvexFramework::GameApp::SetFirstScreenSkipped(true);
+  auto* app = new OrvexFramework::GameApp();
+  const bool started = app->Init();
+  if (started) {
+    app->GetKES()->System_SetStateFunc(KES_RENDERFUNC, &LevelRender);
+    app->Run();
+  }
+  delete app;
+  OrvexFramework::EndProgramSingletons();
+  return started && g_frame >= kLevelFrames ? 0 : 1;
+}
+
+// Runs this executable with `mode` in a child and answers what it reported.
+long Measure(const std::string& self, const char* mode) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execl(self.c_str(), self.c_str(), mode, fd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  long kb = -1;
+  if (read(fds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return kb;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--window") == 0) return RunWindow(std::atoi(argv[2]));
+  if (argc == 3 && std::strcmp(argv[1], "--level") == 0) return RunLevel(std::atoi(argv[2]));
+  if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char dir[] = "/tmp/kes-bench-memory-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  setenv("XDG_DATA_HOME", dir, 1);
+  setenv("XDG_STATE_HOME", dir, 1);
+  setenv("XDG_DATA_DIRS", dir, 1);
+  const std::string self = plat::ProgramFolder() + "bench_memory";
+  const long window = Measure(self, "--window");
+  const long level = Measure(self, "--level");
+  const std::string cleanup = std::string("rm -rf '") + dir + "'";
+  if (std::system(cleanup.c_str()) != 0) std::perror("rm");
+  if (window < 0 || level < 0) {
+    std::fprintf(stderr, "a child did not report (window %ld KiB, level %ld KiB)\n", window, level);
+    return 1;
+  }
+  std::printf("minimal OpenGL window: %6.1f MB resident\n", double(window) / 1024.0);
+  std::printf("game in Level1:        %6.1f MB resident (after %d frames of the level)\n", double(level) / 1024.0,
+              kLevelFrames);
+  std::printf("the game's own share:  %6.1f MB (target: under 64 MB)\n", double(level - window) / 1024.0);
+  return level - window < 64 * 1024 ? 0 : 2;
+}

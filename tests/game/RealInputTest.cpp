@@ -1,0 +1,218 @@
+// The start of the game with real input: the real executable on an X
+// server of its own (xvfb-run), driven by xdotool's synthesized device
+// events, which reach the program through the X server as a player's
+// keyboard and mouse do, not through the program's event queue. The
+// player types a name into the first start's dialog, clicks "Play" on the
+// main menu, waits for the level's play field and clicks the apple, whose
+// place is read from the level's scene file.
+//
+// The test starts itself again under xvfb-run; the run inside the server
+// is the one that plays. Without xvfb-run or xdotool it is skipped. The
+// program runs at its own pace here, so each stage waits for the row of
+// the log that shows it was reached, with a generous limit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/Paths.h"
+#include "support/LuaTestSupport.h"
+#include "support/test_support.h"
+
+#ifdef KES_GAME_EXE
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kInside[] = "KES_REAL_INPUT_INSIDE";
+
+bool HasCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command and answers its standard output (trimmed of the
+// last line feed) and whether it succeeded.
+bool Shell(const std::string& command, std::string* out = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = pclose(pipe);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (out) *out = text;
+  return status == 0;
+}
+
+std::string SaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
+
+bool LogHas(const std::string& text) {
+  return testsupport::ReadFile(SaveFolder() + "Log.html").find(text) != std::string::npos;
+}
+
+// The place of an object of Level1's scene table: {"Name", "picture", x, y, ...}.
+bool ObjectPlace(const std::string& name, int& x, int& y) {
+  const std::string scene = testsupport::ReadFile(testsupport::SourceDir() + "data/Scripts/Levels/Level1.lua");
+  std::smatch m;
+  const std::regex entry("\\{\\s*\"" + name + "\"\\s*,\\s*\"[^\"]*\"\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)");
+  if (!std::regex_search(scene, m, entry)) return false;
+  x = std::stoi(m[1]);
+  y = std::stoi(m[2]);
+  return true;
+}
+
+// The program under test: this build's, or another build's named by
+// KES_REAL_INPUT_PROGRAM (an optimised one, or one with other content).
+const char* Program() {
+  const char* other = getenv("KES_REAL_INPUT_PROGRAM");
+  return other && *other ? other : KES_GAME_EXE;
+}
+
+class Game {
+ public:
+  ~Game() { Stop(); }
+
+  bool Start() {
+    m_pid = fork();
+    if (m_pid == 0) {
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(Program(), Program(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return m_pid > 0;
+  }
+
+  bool Running() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_pid = -1;
+      return false;
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (!Running()) return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+  }
+
+  pid_t Pid() const { return m_pid; }
+
+ private:
+  pid_t m_pid = -1;
+};
+
+// Repeats `step` (which may be empty) every half second until `done`
+// holds, the game ends or `seconds` have gone.
+template <class Done, class Step>
+bool WaitFor(Game& game, Done done, Step step, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    if (!game.Running()) return false;
+    step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return done();
+}
+
+// Inside the X server: the player at the keyboard and the mouse.
+void Play() {
+  int appleX = 0, appleY = 0;
+  ASSERT_TRUE(ObjectPlace("Apple", appleX, appleY)) << "the apple is not in Level1.lua's table";
+
+  Game game;
+  ASSERT_TRUE(game.Start());
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      game, [&] { return !window.empty(); },
+      [&] { Shell("xdotool search --onlyvisible --pid " + std::to_string(game.Pid()) + " | head -1", &window); }, 120))
+      << "the program's window did not appear";
+  // Without a window manager the keyboard follows the pointer: the pointer
+  // goes into the window, and every position is the window's own.
+  const auto move = [&](int x, int y) {
+    return Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+  };
+  const auto click = [&](int x, int y) { return move(x, y) && Shell("xdotool click 1"); };
+  ASSERT_TRUE(move(1000, 60));
+
+  // Through the logos, the loading screen and the intro by keys and
+  // clicks, as an impatient player does, until the name is asked for.
+  ASSERT_TRUE(WaitFor(
+      game, [] { return LogHas("InputDialog.lua: OnSetQuestionText"); },
+      [&] {
+        Shell("xdotool key space");
+        click(1000, 60);
+      },
+      180))
+      << "the first start's name dialog did not open";
+  // The dialog takes one typed character per frame: the letters come
+  // slower than the frames of this build. A letter lost all the same
+  // (the server busy starting) is made good by typing the name anew.
+  ASSERT_TRUE(WaitFor(
+      game, [] { return LogHas("InputDialog.lua: OnSetValue [Nela|]"); },
+      [] { Shell("xdotool key --delay 100 BackSpace BackSpace BackSpace BackSpace BackSpace && xdotool type --delay 300 Nela"); },
+      60))
+      << "the typed name did not reach the dialog (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
+      << "); the log: " << SaveFolder() << "Log.html";
+  ASSERT_TRUE(Shell("xdotool key Return"));
+  ASSERT_TRUE(WaitFor(
+      game, [] { return LogHas("OnUpdateCurrentProfileName [Nela]"); },
+      [&] { click(402, 484); }, 60))
+      << "the name was not taken";
+
+  ASSERT_TRUE(WaitFor(
+      game, [] { return LogHas("Play field loaded - data/Scripts/Levels/Level1.lua"); },
+      [&] { click(512, 290); }, 120))
+      << "\"Play\" did not load the first level";
+
+  // The level may open with its comic or a hint first: the apple is
+  // clicked until the scene reports it found.
+  ASSERT_TRUE(WaitFor(
+      game, [] { return LogHas("Level1.lua: OnObjectFound Apple"); },
+      [&] { click(appleX, appleY); }, 120))
+      << "the apple at " << appleX << "," << appleY << " was not found";
+  EXPECT_TRUE(LogHas("Level1.lua: OnObjectMouseDown Apple"));
+  game.Stop();
+  for (const luatest::LogRow& row : luatest::ReadLogRows(SaveFolder() + "Log.html"))
+    if (row.level == "Error") ADD_FAILURE() << "Error row: " << row.text;
+}
+
+TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {
+  if (getenv(kInside)) {
+    Play();
+    return;
+  }
+  if (!HasCommand("xvfb-run") || !HasCommand("xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/setup.sh installs both)";
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  const std::string command = std::string("env ") + kInside + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
+                              "' --gtest_filter=RealInputTest.ANewPlayerReachesTheFirstLevelAndFindsTheApple 2>&1";
+  std::string output;
+  const bool passed = Shell(command, &output);
+  EXPECT_TRUE(passed) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,70 @@
+// The monkey: a random player over the real program. It runs the shipped
+// game through the whole-program harness at a fixed frame time and, from
+// one seed, clicks (mostly on what can be clicked, sometimes anywhere),
+// presses keys, types letters, turns the wheel, takes the focus away and
+// gives it back, and now and then closes the window. When the program ends
+// (the window closed, "Exit" from the menu, or a quit from a level) the
+// monkey starts it again on the same save folder and goes on until it has
+// played the number of frames asked for.
+//
+// It reports the screens it saw on top, every Error row of every run
+// (script errors among them) and the process's resident memory at
+// intervals.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace monkey {
+
+struct Options {
+  uint32_t seed = 1;
+  long frames = 300;        // frames over all runs of the program
+  int frameMs = 50;         // game time per frame
+  long reportEvery = 100;   // frames between two memory lines
+  // When positive: the resident memory at the end may lie at most this
+  // many percent above its value once the first level had started (once
+  // the main menu had come up, in a run that reached no level).
+  double rssGrowthLimit = 0.0;
+  bool trace = false;       // every action on its own line
+};
+
+// Reads "--seed=N", "--frames=N", "--game-seconds=S" (frames from the
+// frame time), "--frame-ms=N", "--report-every=N" and
+// "--rss-growth-limit=P" and "--trace=1" from the arguments; the rest are left alone.
+// Answers false (with a message) on a malformed value.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& message);
+
+struct MemorySample {
+  long frame = 0;
+  long residentKb = 0;
+  std::string top;
+};
+
+struct Report {
+  long frames = 0;                          // rendered over all runs
+  int runs = 0;                             // program starts
+  int windowCloses = 0;                     // closes the monkey made
+  int focusLosses = 0;
+  std::map<std::string, long> screens;      // top screen -> frames on top
+  std::vector<std::string> errors;          // "run N: text" of every Error row
+  std::vector<std::string> scriptErrors;    // the Lua errors among them
+  std::vector<MemorySample> memory;
+  long levelStartKb = -1;                   // after the first level's start
+  long levelStartFrame = -1;
+  long menuKb = -1;                         // after the main menu first came up
+  long menuFrame = -1;
+  long endKb = -1;
+  bool stalled = false;                     // a run ended without rendering
+};
+
+// Runs the monkey in the calling test (it needs the test main's fresh
+// folders) and writes its progress lines to `log`.
+Report Run(const Options& options, std::ostream& log);
+
+// The process's resident memory in KiB, -1 when it cannot be read.
+long ResidentKb();
+
+}  // namespace monkey

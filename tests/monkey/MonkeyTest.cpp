@@ -1,0 +1,87 @@
+// The monkey over the shipped game. Without arguments it is the short
+// fixed-seed run the test suite makes; the long run is the same program
+// with a longer run asked for on its command line, e.g. one hour of game
+// time on the sanitizer build:
+//
+//   build-test/tests/monkey --seed=7 --game-seconds=3600 --report-every=15000 --rss-growth-limit=10
+//
+// (with the environment test.sh sets: SDL_VIDEODRIVER=offscreen,
+// SDL_AUDIODRIVER=dummy and the sanitizer options). It fails on any Error
+// row, on a run that stops without rendering, and, when a limit is given,
+// on resident memory at the end above the limit over its value once the
+// first level had started (or, when no level was reached, once the main
+// menu had come up). A crash or a sanitizer report ends the process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "monkey/Monkey.h"
+
+namespace {
+
+// The process's own command line: the test main keeps it to itself, and
+// GoogleTest leaves the arguments that are not its own alone.
+std::vector<std::string> CommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  std::string arg;
+  while (std::getline(in, arg, '\0')) args.push_back(arg);
+  return args;
+}
+
+TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
+  monkey::Options options;
+  std::string message;
+  ASSERT_TRUE(monkey::ParseOptions(CommandLine(), options, message)) << message;
+  const monkey::Report report = monkey::Run(options, std::cout);
+
+  EXPECT_FALSE(report.stalled) << "a run of the program ended without rendering, or failed to start";
+  EXPECT_GE(report.frames, options.frames);
+  for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
+  if (options.rssGrowthLimit > 0) {
+    const long base = report.levelStartKb > 0 ? report.levelStartKb : report.menuKb;
+    ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";
+    EXPECT_LE(double(report.endKb), double(base) * (1.0 + options.rssGrowthLimit / 100.0))
+        << "resident memory grew from " << base << " KiB to " << report.endKb << " KiB";
+  }
+}
+
+// The command line of the long run is read as documented above; a typo
+// in it must not silently run the short default instead.
+TEST(MonkeyOptionsTest, TheCommandLineSetsTheRunAndRejectsMalformedValues) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    uint32_t seed;
+    long frames;
+    int frameMs;
+  };
+  const Case cases[] = {
+      {{"monkey"}, true, 1, 300, 50},
+      {{"monkey", "--seed=7", "--frames=900"}, true, 7, 900, 50},
+      {{"monkey", "--frame-ms=20", "--game-seconds=3600"}, true, 1, 180000, 20},
+      {{"monkey", "--game-seconds=60"}, true, 1, 1200, 50},
+      {{"monkey", "--gtest_brief=1", "--seed=3"}, true, 3, 300, 50},
+      {{"monkey", "--frames=12x"}, false, 0, 0, 0},
+      {{"monkey", "--frame-ms=0"}, false, 0, 0, 0},
+      {{"monkey", "--seed="}, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    monkey::Options options;
+    std::string message;
+    ASSERT_EQ(monkey::ParseOptions(c.args, options, message), c.ok) << message;
+    if (!c.ok) {
+      EXPECT_FALSE(message.empty());
+      continue;
+    }
+    EXPECT_EQ(options.seed, c.seed);
+    EXPECT_EQ(options.frames, c.frames);
+    EXPECT_EQ(options.frameMs, c.frameMs);
+  }
+}
+
+}  // namespace
