@@ -418,6 +418,8 @@ function Level1.OnOpeningComicReport(id, value)
   if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" or gameState.comic ~= "Opening" then return end
   gameState.comic = nil
   if Level1.StartTutorial then Level1.StartTutorial() end
+end
+
 -- Mini-game
 -- A puzzle box stands on the floor; its lock is the mini-game MiniGame1.lua.
 -- Solved (or skipped), the box stands open and the rope of the rope task
