@@ -38,6 +38,7 @@
 #include "src/Screens/Common/LogoScreens.h"
 #include "src/Screens/Common/PauseScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/GameGUI/ComicsManager.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 #include "src/Vusk/VuskEntity.h"
@@ -135,6 +136,10 @@ GameApp::GameApp() {
 GameApp::~GameApp() {
   if (m_cursorEntity) m_cursorEntity->Destroy();
   m_cursorEntity = nullptr;
+  // The comics' characters are entities the comics manager owns: they go
+  // while the entity manager still stands, so that it ends with none left
+  // and their effectors go back to it, not after it is gone.
+  CComicsManager::Destroy();
   m_profilingCounter.Reset();
   m_customCursorName.clear();
   CheckForEntityDuplication();

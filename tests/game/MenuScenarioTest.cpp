@@ -80,11 +80,18 @@ int DifferingFromPicture(const Image& image, const kesimg::Image& picture, int x
 
 // P opens the players screen at once; a script closing it brings the menu
 // back. "Play" then frees the loading screen's groups with the menu and
-// starts the first level; the game panel's menu button opens the in-game
-// menu, whose "MSG_EXIT" answered "YES" opens a new menu, which draws its
-// background again from the freed picture.
+// starts the first level, a new game for this new player: its opening
+// comic is clicked through (a click each 0.6 s, the last one closing it)
+// and the Book hint that follows is closed on the Book. The game panel's
+// menu button then opens the in-game menu, whose "MSG_EXIT" answered "YES"
+// opens a new menu, which draws its background again from the freed
+// picture.
 TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundAgain) {
-  constexpr int kPlay = 80, kPanelMenu = 140, kExit = 180, kYes = 210, kEnd = 280;
+  constexpr int kPlay = 80, kPanelMenu = 400, kExit = 440, kYes = 470, kEnd = 540;
+  // The comic comes with "Play"; four steps of it, the last closing it.
+  constexpr int kComicClicks[] = {110, 140, 170, 200};
+  // The hint comes 2.2 s after the comic has gone; the Book closes it.
+  constexpr int kBookClick = 350;
   constexpr int kPanelMenuX = 60, kPanelMenuY = 752, kInGameExitY = 490;
   std::map<int, std::string> tops;
   std::map<int, bool> menuOnTop;
@@ -102,7 +109,9 @@ TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundA
   s.KeyPress(30, SDLK_p);
   s.Lua(40, "profilesScreen:ScreenDestroy()");
   Click(s, kPlay, kMenuX, kPlayY);
+  for (int frame : kComicClicks) Click(s, frame, kAwayX, kAwayY);
   s.SnapshotWhen("level", [] { return TopKind() == "level" && TopScreen()->GetScrOpacity() >= 1.0f; });
+  Click(s, kBookClick, kOpeningBookX, kOpeningBookY);
   Click(s, kPanelMenu, kPanelMenuX, kPanelMenuY);
   Click(s, kExit, kMenuX, kInGameExitY);
   Click(s, kYes, kYesX, kButtonY);
@@ -115,6 +124,8 @@ TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundA
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false"));
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy"));
   EXPECT_TRUE(r.HasRow("Info", "Play field loaded - data/Scripts/Levels/Level1.lua"));
+  EXPECT_EQ(tops[kPlay + 2], kOpeningComicScreen) << "a new game opens with the comic";
+  EXPECT_EQ(tops[kBookClick - 1], kOpeningHintScreen) << "the Book hint after the comic";
   EXPECT_EQ(tops[kPanelMenu - 1], "level") << "the first level after Play";
   EXPECT_EQ(tops[kExit - 1], "IngameMenu");
   EXPECT_EQ(tops[kYes - 1], "MSG_QUIT_CONFIRMATION");

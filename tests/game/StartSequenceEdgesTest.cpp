@@ -204,7 +204,7 @@ TEST_P(StartSequenceCloseTest, ACloseRequestEndsTheRunAtOnceAndSavesOnlyAfterThe
   int closeAt = -1;
   std::string topAtClose;
   Scenario s;
-  s.WallClockLimit(300).FrameLimit(600);
+  s.WallClockLimit(300).FrameLimit(900);
   c.setUp(p);
   p.reactions.push_back([&](int n) {
     if (closeAt < 0 && c.when(p, n)) {

@@ -87,7 +87,7 @@ TEST_P(StartSequencePauseTest, FocusLossInTheLevelPausesAndThePressThatEndsThePa
   p.Attach(s);
   s.SnapshotWhen("level", p.AtFrame(p.levelFrom, 29));
   s.SnapshotWhen("pause", p.AtFrame(lostAt, 40));
-  s.RunUntil([&] { return resumedAt >= 0 && InGameMenus() == 1; }, 700);
+  s.RunUntil([&] { return resumedAt >= 0 && InGameMenus() == 1; }, 1000);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
@@ -181,7 +181,7 @@ TEST_P(StartSequenceUnpausedTest, FocusLossDuringALogoOrTheIntroSuspendsWithoutP
     Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   });
   p.Attach(s);
-  s.RunUntil([&] { return p.frame >= 0 && TopKind() == c.expectedTop; }, 600);
+  s.RunUntil([&] { return p.frame >= 0 && TopKind() == c.expectedTop; }, 900);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(r.timedOut);
@@ -232,7 +232,7 @@ TEST_P(StartSequenceQuitQuestionTest, WithAskBeforeExitACloseRequestAsksFirst) {
   int firstClose = -1, answeredAt = -1, secondClose = -1;
   std::string topAfterClose, caption, question, topAfterAnswer;
   Scenario s;
-  s.WallClockLimit(300).FrameLimit(700);
+  s.WallClockLimit(300).FrameLimit(1000);
   p.reactions.push_back([&](int n) {
     if (p.levelFrom >= 0 && firstClose < 0 && n == p.levelFrom + 30) {
       firstClose = n;
@@ -319,7 +319,7 @@ TEST(StartSequenceWarningTest, AltEnterInHeadlessFullScreenInTheLevelOpensTheWra
     }
   });
   p.Attach(s);
-  s.RunUntil(p.AtFrame(pressedAt, 3), 600);
+  s.RunUntil(p.AtFrame(pressedAt, 3), 900);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;

@@ -42,6 +42,16 @@ constexpr int kButtonY = 484, kYesX = 402, kNoX = 622, kOkX = 512;
 // The main menu's buttons (x, and y of the first; each next 70 below).
 constexpr int kMenuX = 512, kPlayY = 290, kExitY = 640;
 
+// The new game's opening over the first level: the comic "Opening", its
+// steps (each click after the first half second of a step goes to the
+// next one; the last closes it), and the tutorial's hint window, which
+// only a click on the Book (its centre in the study) closes.
+const char kOpeningComicScreen[] = "ComicScreen";
+constexpr int kOpeningSteps = 4;
+constexpr int kOpeningClickEvery = 30;
+const char kOpeningHintScreen[] = "HintDialog";
+constexpr int kOpeningBookX = 262, kOpeningBookY = 200;
+
 const char kPrompt[] = "Press any key to continue";
 const char kIntroDestroyed[] = "IntroScreenScreen entity destroy";
 const char kLogoDestroyed[] = "TavikLogoScreenScreen entity destroy";
@@ -159,9 +169,13 @@ inline int Marked(const Image& image, int x0, int y0, int x1, int y1, Rgb c) {
 // frames 1 and 2, a key when the prompt shows, a click some frames into
 // the intro; on the main menu a player "Tester" is made current at once
 // (so the players screen does not open) and "Play" is clicked once the
-// menu has faded in, which starts the first level (noted once the level
-// screen is on the stack, whatever its opening puts over it). Frames are
-// "before frame n": the top seen then is what frame n - 1 left.
+// menu has faded in, which starts a new game in the first level. The new
+// game's opening is gone through too: the opening comic is clicked on
+// step by step (a click every 0.6 s, more than the half second a step
+// ignores clicks for) until it closes, and the Book hint that follows is
+// closed by a click on the Book. The level is noted once it is on top
+// with that opening behind it. Frames are "before frame n": the top seen
+// then is what frame n - 1 left.
 struct Player {
   std::vector<int> logoKeys = {1, 2};
   bool keyAtPrompt = true;
@@ -170,6 +184,9 @@ struct Player {
 
   int frame = -1;
   int loadingFrom = -1, promptFrom = -1, introFrom = -1, menuFrom = -1, levelFrom = -1;
+  // The opening of the new game: when the comic and the hint came, the
+  // clicks given to the comic, and when the hint went.
+  int comicFrom = -1, comicClicks = 0, hintFrom = -1, hintGoneFrom = -1;
   std::map<int, std::vector<SDL_Event>> scheduled;
   std::vector<std::function<void(int)>> reactions;
 
@@ -210,7 +227,18 @@ struct Player {
       CurrentProfile();
       if (playToLevel) ClickFrom(n + 30, kMenuX, kPlayY);
     }
-    if (levelFrom < 0 && FindScreen<CLevelScreen>()) levelFrom = n;
+    if (top == kOpeningComicScreen && comicFrom < 0) comicFrom = n;
+    if (top == kOpeningComicScreen && comicClicks < kOpeningSteps &&
+        (n - comicFrom) % kOpeningClickEvery == kOpeningClickEvery - 1) {
+      ClickFrom(n, kAwayX, kAwayY);
+      ++comicClicks;
+    }
+    if (top == kOpeningHintScreen && hintFrom < 0) {
+      hintFrom = n;
+      ClickFrom(n + 10, kOpeningBookX, kOpeningBookY);
+    }
+    if (hintFrom >= 0 && hintGoneFrom < 0 && top != kOpeningHintScreen) hintGoneFrom = n;
+    if (levelFrom < 0 && hintGoneFrom >= 0 && top == "level") levelFrom = n;
     for (const auto& react : reactions) react(n);
     auto it = scheduled.find(n);
     if (it != scheduled.end())
