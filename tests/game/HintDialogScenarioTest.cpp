@@ -29,16 +29,20 @@ bool HintOnTop() { return Scenario::ScreenOnTop(CHintDialog::kScreenName)(); }
 std::string HintsActive() { return luatest::Eval("tostring(playField:GetLevelScreen():IsHintsActive())"); }
 
 TEST(HintDialogScenarioTest, TheBookHintClosesOnlyOnTheBookAndItsCheckBoxSwitchesTheHints) {
-  // The hint waits 2.2 s (110 frames) on the level's clock for the panel.
-  constexpr int kShown = 120;
-  constexpr int kWallClick = kShown + 2, kBox1 = kShown + 16, kBox2 = kShown + 30, kBox3 = kShown + 44,
-                kBookClick = kShown + 58;
-  constexpr int kAfterBook = kBookClick + kAnswerFrames + 2;
   Scenario s;
   StartNewGame(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  // A new game opens with the comic; the tutorial starts as it closes, and
+  // the study's clock runs again once the comic has faded out (half a
+  // second, 25 frames).
+  const int kStudyRuns = ClickThroughOpeningComic(s) + 26;
+  // The hint waits 2.2 s (110 frames) on the level's clock for the panel.
+  const int kShown = kStudyRuns + 120;
+  const int kWallClick = kShown + 2, kBox1 = kShown + 16, kBox2 = kShown + 30, kBox3 = kShown + 44,
+            kBookClick = kShown + 58;
+  const int kAfterBook = kBookClick + kAnswerFrames + 2;
   bool openAtStart = true, openAfterWait = false, openAfterWall = false;
-  s.Call(100, [&] { openAtStart = HintOnTop(); });
+  s.Call(kStudyRuns + 100, [&] { openAtStart = HintOnTop(); });
   s.Call(kShown, [&] { openAfterWait = HintOnTop(); });
   Click(s, kWallClick, kWallX, kWallY);
   s.Call(kWallClick + kAnswerFrames + 2, [&] { openAfterWall = HintOnTop(); });
@@ -142,10 +146,13 @@ namespace {
 using namespace levelscenario;
 
 TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtTheToolbarButton) {
-  constexpr int kKeyClick = 5, kArrived = 140;
   Scenario s;
   StartNewGame(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  // The key is clicked as soon as the opening comic has faded out (half a
+  // second after its closing click) and the study runs again.
+  const int kStudyRuns = ClickThroughOpeningComic(s) + 26;
+  const int kKeyClick = kStudyRuns + 4, kArrived = kStudyRuns + 140;
   Click(s, kKeyClick, kKeyX, kKeyY);
   std::string text;
   bool withButtons = true;

@@ -80,6 +80,25 @@ inline Scenario& Click(Scenario& s, int frame, int x, int y) {
   return s.MouseMove(frame, x, y).MouseButton(frame, x, y, 1, true).MouseButton(frame + 1, x, y, 1, false);
 }
 
+// Clicks through the opening comic of a new game whose study has its first
+// update (with the comic's) at `opened`, at `frameMs` frames. "Opening"
+// has four lines: each click after the first three steps to the next, the
+// fourth closes the comic. A click counts only more than half a second
+// after the last step, so the clicks come 0.6 s apart. The clicks fall
+// at (600, 640), on no object of the study. Returns the frame of the
+// closing click; the study hears "COMIC_CLOSED" in that frame, and the
+// comic fades out over the next half second.
+inline int ClickThroughOpeningComic(Scenario& s, int opened = 2, int frameMs = kFrameMs) {
+  constexpr int kOpeningSteps = 4;
+  const int apart = (600 + frameMs - 1) / frameMs;
+  int frame = opened;
+  for (int step = 0; step < kOpeningSteps; ++step) {
+    frame += apart;
+    Click(s, frame, 600, 640);
+  }
+  return frame;
+}
+
 // A right click, the same way.
 inline Scenario& RightClick(Scenario& s, int frame, int x, int y) {
   return s.MouseMove(frame, x, y).MouseButton(frame, x, y, 3, true).MouseButton(frame + 1, x, y, 3, false);
