@@ -498,7 +498,18 @@ struct QuitRun {
   std::string savedAtYes;  // the save file just after "YES"
   std::vector<std::string> mainCubes, deskCubes, tools;
   std::string counter;
+  std::string extras;  // the tutorial's and the puzzle box's state (ExtrasState)
 };
+
+// The level's state beyond tasks and tools: the tutorial's (the toolbar hint
+// still to come, hints turned off, hints active on the screen) and the puzzle
+// box's (solved, the rope's and the closed box's opacity).
+std::string ExtrasState() {
+  return luatest::Eval(
+      "tostring(gameState.tutorial.toolHint) .. ' ' .. tostring(gameState.tutorial.hintsOff) .. ' ' .. "
+      "tostring(playField:GetLevelScreen():IsHintsActive()) .. ' ' .. tostring(gameState.miniGame.solved) .. ' ' .. "
+      "playField:GetObject('Rope'):GetOpacity() .. ' ' .. playField:GetObject('PuzzleBox'):GetOpacity()");
+}
 
 QuitRun PlayAndQuit(bool german, bool escape) {
   QuitRun run;
@@ -527,6 +538,7 @@ QuitRun PlayAndQuit(bool german, bool escape) {
     run.deskCubes = ShownOnCubes("Desk");
     run.tools = ToolsHeld();
     run.counter = LevelPanel()->GetCounterText();
+    run.extras = ExtrasState();
   });
   if (escape)
     s.Key(kMenuOpen, SDLK_ESCAPE).Key(kMenuOpen + 2, SDLK_ESCAPE, KMOD_NONE, false);
@@ -570,6 +582,8 @@ TEST(LevelSaveScenarioTest, QuittingThroughTheInGameMenuSavesTheExpectedTextInAn
   EXPECT_EQ(plain.mainCubes, (std::vector<std::string>{"Pear", "<gone>", "<gone>", "Cup", "Hat", "Feather"}));
   EXPECT_EQ(plain.tools, std::vector<std::string>{"Matches"});
   EXPECT_EQ(plain.counter, "8");
+  EXPECT_EQ(plain.extras, "false false true false 0 1")
+      << "a returning player: no toolbar hint to come, hints on, the box closed over the hidden rope";
 
   // "Play" in a new main menu over the same save folder continues the level.
   {
@@ -579,7 +593,7 @@ TEST(LevelSaveScenarioTest, QuittingThroughTheInGameMenuSavesTheExpectedTextInAn
     s.Call(1, [] { new CMenuScreen("MenuScreen"); });
     Click(s, 40, 512, 290);  // "Play"
     std::vector<std::string> gone, mainCubes, deskCubes, tools;
-    std::string counter, chest, restored;
+    std::string counter, chest, restored, extras;
     s.Call(100, [&] {
       for (const char* name : {"Apple", "Key", "Book", "Clock", "Matches"})
         if (Field() && !Field()->HasObject(name)) gone.push_back(name);
@@ -590,6 +604,7 @@ TEST(LevelSaveScenarioTest, QuittingThroughTheInGameMenuSavesTheExpectedTextInAn
       chest = luatest::Eval("tostring(gameState.chestOpen) .. ' ' .. playField:GetObject('ChestOpen'):GetOpacity() .. ' ' "
                             ".. playField:GetObject('Coin'):GetOpacity()");
       restored = Field()->GetToolByName("Matches") ? "Matches held" : "";
+      extras = ExtrasState();
     });
     s.Lua(104, "GetGameApp():Shutdown(true)");
     s.FrameLimit(108);
@@ -605,6 +620,7 @@ TEST(LevelSaveScenarioTest, QuittingThroughTheInGameMenuSavesTheExpectedTextInAn
     EXPECT_EQ(restored, "Matches held");
     EXPECT_EQ(counter, plain.counter);
     EXPECT_EQ(chest, "true 1 1") << "the chest stays open with the coin inside";
+    EXPECT_EQ(extras, plain.extras) << "the tutorial and the puzzle box come back as they were";
   }
 
   // Escape opens the same menu; a decimal comma changes no byte.
