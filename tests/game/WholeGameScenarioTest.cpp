@@ -38,6 +38,10 @@ using programtest::Result;
 using programtest::Scenario;
 
 constexpr int kFrameMs = 50;
+// The program draws its random numbers (wrong-click shakes, falling cubes)
+// from std::rand and never seeds it: the run seeds it, whatever ran before
+// it in the same test process.
+constexpr unsigned kSeed = 20261213;
 constexpr char kName[] = "Nela";
 constexpr char kMiniGame[] = "data/Scripts/Levels/MiniGame1.lua";
 // Where clicks that must hit nothing go: the study's bare wall, and the
@@ -287,13 +291,21 @@ std::vector<Step> ThePlan() {
 
 std::vector<std::string> Rows(const Result& r, const std::string& file) { return levelscenario::SceneRows(r, file); }
 
+// Where a row first stands among the rows; -1 when it is missing.
+int IndexOf(const std::vector<std::string>& rows, const std::string& text) {
+  const auto found = std::find(rows.begin(), rows.end(), text);
+  return found == rows.end() ? -1 : int(found - rows.begin());
+}
+
 TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheStory) {
   Player player(ThePlan());
   Scenario s;
   s.FrameMs(kFrameMs).WallClockLimit(900);
   s.EachFrame([&player](int n) { player.BeforeFrame(n); });
-  // The run ends once the story is over and the main menu is back.
-  s.RunUntil([&player] { return player.Done() && Settled("MenuScreen") && !levelscenario::Level(); }, 4000);
+  // The run ends once the story is over and the main menu is back (after
+  // about 900 frames); a player left waiting stops the run at twice that.
+  s.RunUntil([&player] { return player.Done() && Settled("MenuScreen") && !levelscenario::Level(); }, 1800);
+  std::srand(kSeed);
   const Result r = s.Run();
 
   ASSERT_FALSE(r.timedOut);
@@ -332,6 +344,15 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   for (const char* row : {"OnWin", "TellVictory", "FinishStory", "OnSceneFree"})
     EXPECT_TRUE(levelscenario::Has(kitchen, row)) << row;
   EXPECT_FALSE(levelscenario::Has(kitchen, "OnObjectMouseDown Room")) << "no click missed its object";
+
+  // The story's order: the tutorial after the opening comic, each level
+  // won only after its last find arrived, the ending after the victory.
+  EXPECT_LT(IndexOf(study, "OnDialogButtonPress ComicScreen COMIC_CLOSED"), IndexOf(study, "ShowFirstHint"));
+  EXPECT_LT(IndexOf(study, "ShowFirstHint"), IndexOf(study, "OnDialogButtonPress HintDialog true"));
+  for (const char* name : {"Rope", "Coin", "CandleLit"})
+    EXPECT_LT(IndexOf(study, std::string("OnObjectReachPanel ") + name), IndexOf(study, "OnWin")) << name;
+  EXPECT_LT(IndexOf(kitchen, "OnObjectReachPanel Bread"), IndexOf(kitchen, "OnWin"));
+  EXPECT_LT(IndexOf(kitchen, "TellVictory"), IndexOf(kitchen, "FinishStory"));
 
   // The saved profile: the player is current and plays no level any more.
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
