@@ -8,15 +8,8 @@
 
 local MenuParts = {}
 
--- A texture of main.res shown whole, centred on (x, y).
-function MenuParts.Sprite(screen, name, x, y, z)
-  local sprite = CreateSprite()
-  sprite:SetSprite(name)
-  sprite:AttachTo(screen)
-  sprite:SetXY(x, y)
-  sprite:SetZ(z)
-  return sprite
-end
+-- A texture of main.res shown whole, centred on (x, y): the dialogs' own.
+MenuParts.Sprite = dofile("data/Scripts/Screens/DialogParts.lua").Sprite
 
 -- The text of `key` (or nothing for an empty key) centred on (x, y).
 function MenuParts.Text(screen, font, key, x, y, z)
