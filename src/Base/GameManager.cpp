@@ -101,6 +101,13 @@ void GameManager::ReleaseTexture(HTEXTURE texture) {
   if (KES* kes = OrvexFramework::GetGlobalKES()) kes->Texture_Free(texture);
 }
 
+bool GameManager::RetainTexture(HTEXTURE texture) {
+  const auto name = m_namesByTexture.find(texture);
+  if (name == m_namesByTexture.end()) return false;
+  ++m_texturesByName[name->second].useCount;
+  return true;
+}
+
 int GameManager::GetTextureUseCount(const std::string& path) const {
   const auto found = m_texturesByName.find(path);
   return found == m_texturesByName.end() ? 0 : found->second.useCount;

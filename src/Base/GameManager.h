@@ -53,6 +53,10 @@ class GameManager {
   // Gives one use back; the last one frees the texture. A texture that is
   // not in the cache: a Warning row, nothing else.
   void ReleaseTexture(HTEXTURE texture);
+  // Takes one more use of a texture that is in the cache, for a holder that
+  // gives it back with ReleaseTexture; false (and nothing taken) for a
+  // texture that is not cached.
+  bool RetainTexture(HTEXTURE texture);
   // The uses of the path's cached texture; 0 when it is not cached.
   int GetTextureUseCount(const std::string& path) const;
 

@@ -182,6 +182,9 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
   // and has faded in by frame 27.
   s.SnapshotAfter(14);
   Click(s, 15);
+  // The animations the start-up script registered the characters with are
+  // Lua's; collected, they must not take the characters' pictures along.
+  s.Lua(16, "collectgarbage() collectgarbage()");
   s.SnapshotAfter(27);
   s.Call(28, [&] {
     for (auto& [pose, name] : {std::pair<Pose*, const char*>{&nela, "Nela"}, {&orrin, "Orrin"}}) {

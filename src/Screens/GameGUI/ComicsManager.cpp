@@ -217,6 +217,13 @@ void CComicsManager::FadeCharacter(const std::string& name, float duration) {
 
 void CComicsManager::RegisterCharacter(const std::string& name, const kesAnimation* animation,
                                        const std::string& colour, std::shared_ptr<void> textureHold) {
+  // The character draws its own copy of the animation and gives one use of
+  // its texture back to the cache when it goes. Without a hold, that use is
+  // taken here: the script's animation gives its own uses back when Lua
+  // collects it, which would otherwise free the texture under the character.
+  if (!textureHold && animation && animation->GetTexture()) {
+    if (GameManager* games = GameManager::GetExisting()) games->RetainTexture(animation->GetTexture());
+  }
   auto character =
       std::make_unique<CCharacter>(name, animation, ParseColor(colour.c_str()), std::move(textureHold));
   std::unique_ptr<CCharacter>& slot = m_characters[name];
