@@ -5,10 +5,13 @@
 // played through with clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "framework/TextEntity.h"
 #include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/Common/ScriptedInputDialog.h"
 #include "src/Screens/Menu/MenuScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/QuestionListenerTestSupport.h"
@@ -146,6 +149,30 @@ TEST(ShippedDialogsOverTheMenuTest, ExitAsksAndNoKeepsTheMenuAndYesSavesAndQuits
   EXPECT_TRUE(Near(question.At(250, 470), kDialogWindow, 8))
       << std::hex << question.At(250, 470) << " the question";
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 60, "question");
+}
+
+// The input dialog's question is the fixed marker "INPUT"; the player
+// reads what a name may hold instead.
+TEST(ShippedInputDialogTest, ShowsWhatANameMayHoldInsteadOfTheQuestionMarker) {
+  std::vector<std::string> texts;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(12);
+  s.Call(1, [] { new ScriptedInputDialog("MGS_NEW_PLAYER_NAME", "Name", "", nullptr, false); });
+  s.Call(10, [&] {
+    std::vector<OrvexFramework::CEntity*> open;
+    if (auto* dialog = FindScreen<ScriptedInputDialog>()) open.push_back(dialog);
+    while (!open.empty()) {
+      OrvexFramework::CEntity* e = open.back();
+      open.pop_back();
+      if (auto* text = dynamic_cast<TextEntity*>(e)) texts.push_back(text->GetText());
+      for (OrvexFramework::CEntity* child : e->GetChildren()) open.push_back(child);
+    }
+  });
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_TRUE(r.HasRow("Info", "Lua: InputDialog.lua: OnSetQuestionText [INPUT]"));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Letters and digits, at most 12"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "INPUT"), texts.end()) << "the marker is not shown";
 }
 
 }  // namespace

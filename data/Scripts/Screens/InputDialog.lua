@@ -41,9 +41,12 @@ function OnSetCaptionText(text)
   InputDialog.caption:SetText(text)
 end
 
+-- The program passes the fixed word "INPUT" as the question: a marker, not
+-- a text for the player, who reads instead what the name may hold.
 function OnSetQuestionText(text)
   Log("InputDialog.lua: OnSetQuestionText [" .. text .. "]")
   local question = InputDialog.question
+  if text == "INPUT" then text = GetTextString("ENTERNAME_RULES") end
   question:SetText(AddNewLineMarkersByWidth(TEXT_FONT, question:GetTracking(), text, TEXT_WIDTH))
 end
 
