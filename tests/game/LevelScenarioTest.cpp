@@ -245,6 +245,48 @@ TEST(LevelScenarioTest, ToolsAreCarriedAppliedUsedUpAndSentBack) {
   EXPECT_FALSE(Has(rows, "OnToolApply Matches Room")) << "a right click applies nothing";
 }
 
+// With the toolbar open, a click on empty space (beside the scene, whose
+// room picture is an object too) puts the carried tool away; a click on
+// an object is the play field's. The mouse may reach the
+// object in the very frame it is pressed (a quick player, or a pointer
+// that jumps): the object under the mouse then, not the one of the frame
+// before, decides.
+TEST(LevelScenarioTest, WithTheToolbarOpenAToolCarriedOntoItsTargetInOneMoveIsApplied) {
+  constexpr int kArrived = 132;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kKeyX, kKeyY);
+  s.Call(kArrived, [] { LevelPanel()->ButtonPress("MSG_OPEN_TOOLBAR"); });
+  // Carried, then put away by a click beside the scene (the panel's mask
+  // lies under the open toolbar).
+  constexpr int kBesideX = 60, kBesideY = 500;
+  s.Lua(kArrived + 30, "playField:SetToolByName('Key')");
+  s.MouseMove(kArrived + 32, kBesideX, kBesideY);
+  Click(s, kArrived + 34, kBesideX, kBesideY);
+  bool open = false, putAway = false;
+  s.Call(kArrived + 36, [&] {
+    open = LevelPanel()->ToolBar()->IsOpen();
+    putAway = Field()->GetTool() == nullptr && Field()->GetToolByName("Key") != nullptr;
+  });
+  // Carried again; the mouse rests beside the scene, then jumps onto the
+  // chest and presses there in the same frame.
+  s.Lua(kArrived + 50, "playField:SetToolByName('Key')");
+  s.MouseMove(kArrived + 51, kBesideX, kBesideY);
+  Click(s, kArrived + 54, kChestX, kChestY);
+  std::string chestOpen;
+  s.Call(kArrived + 56, [&] { chestOpen = luatest::Eval("tostring(gameState.chestOpen)"); });
+  s.Lua(kArrived + 60, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kArrived + 65);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(putAway) << "a click on empty space sends the tool back";
+  EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnToolApply Key Chest"));
+  EXPECT_EQ(chestOpen, "true");
+}
+
 TEST(LevelScenarioTest, AWrongClickGivesATipUnknownTasksAreScriptErrorsAndAKeepRunningRequestServesOneScreen) {
   Scenario s;
   StartLevel(s);

@@ -234,8 +234,17 @@ void CHiddenObjectsPlayField::RemoveTool(CGameObject* object) {
   if (object) m_tools.erase(object->GetName());
 }
 
-bool CHiddenObjectsPlayField::IsCursorOverEmptySpace() const {
-  return !m_hovered || m_hovered->GetName() == kMaskName;
+bool CHiddenObjectsPlayField::IsCursorOverEmptySpace() {
+  // The object under the mouse now. The hovered object is brought up to
+  // date by the play field's own update, which runs after the game panel's
+  // (the one caller): when the mouse reaches an object in the frame it is
+  // pressed, it still names what lay under the mouse the frame before.
+  CGameObject* under = m_hovered;
+  if (OrvexFramework::CEngine* engine = GetEngine()) {
+    const float mx = engine->GetMouseX(), my = engine->GetMouseY();
+    under = CGUIEntity::TestPoint(mx, my) ? FindObjectByPos(mx, my) : nullptr;
+  }
+  return !under || under->GetName() == kMaskName;
 }
 
 void CHiddenObjectsPlayField::RestoreTint(CGameObject* object) {

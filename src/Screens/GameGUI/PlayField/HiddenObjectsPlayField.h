@@ -74,7 +74,7 @@ class CHiddenObjectsPlayField : public CPlayField {
 
   // No object hovered, or only the mask (the panel asks before sending a
   // carried tool back on a click beside the toolbar).
-  bool IsCursorOverEmptySpace() const;
+  bool IsCursorOverEmptySpace();
 
   // Cheat tint of the remaining task objects.
   void ToggleTaskObjectTint();
