@@ -175,12 +175,15 @@ TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDr
 }
 
 TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButtonReports) {
-  constexpr int kKey = 40, kMatches = 44, kOpen = 170, kClose = 240, kLockedTry = 280;
+  constexpr int kKey = 40, kMatches = 44, kHat = 48, kOpen = 170, kClose = 240, kLockedTry = 280;
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  // The hat made a tool: the text table has no name for it.
+  s.Lua(3, "playField:GetObject('Hat'):SetToolState(true)");
   Click(s, kKey, kKeyX, kKeyY);
   Click(s, kMatches, kMatchesX, kMatchesY);
+  Click(s, kHat, 470, 690);
   std::map<int, float> toolbarY;
   s.EachFrame([&](int f) {
     if (CGamePanel* panel = Panel()) toolbarY[f] = panel->ToolBar()->GetY();
@@ -216,10 +219,12 @@ TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButton
   EXPECT_EQ(keyColourArrived, CToolBar::kAvailable);
   EXPECT_EQ(keySlot, "Key");
   EXPECT_EQ(matchesSlot, "Matches");
-  EXPECT_TRUE(r.HasRow("Warning", "CToolBar::CToolInfo::SetObjectInfo : Failed to retrieve tool object \"Matches\" "
+  EXPECT_TRUE(r.HasRow("Warning", "CToolBar::CToolInfo::SetObjectInfo : Failed to retrieve tool object \"Hat\" "
                                   "name from localization file."));
-  EXPECT_FALSE(r.HasRow("Warning", "CToolBar::CToolInfo::SetObjectInfo : Failed to retrieve tool object \"Key\" "
-                                   "name from localization file."));
+  for (const char* named : {"Key", "Matches"})
+    EXPECT_FALSE(r.HasRow("Warning", std::string("CToolBar::CToolInfo::SetObjectInfo : Failed to retrieve tool "
+                                                 "object \"") + named + "\" name from localization file."))
+        << named << " is named in the shipped text";
   // Opens from 850 to 200 in 0.5 s, closes the same way; locked it stays.
   EXPECT_FLOAT_EQ(toolbarY[kOpen - 1], 850.0f);
   EXPECT_NEAR(toolbarY[kOpen + 13], 525.0f, 30.0f);
