@@ -18,26 +18,40 @@ local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 420
 local TEXT_FONT = "GUITextFont"
+-- The message's lines stand this far apart; the message is centred in the
+-- window, below the caption when there is one.
+local LINE_HEIGHT = 20
+local CAPTION_Y = CENTRE_Y - 110
 
 function OnCreateContent()
   Log("InfoScreen.lua: OnCreateContent")
   local screen = dialogScreen
   InfoScreen = {
     window = Parts.Sprite(screen, "InfoWindow", CENTRE_X, CENTRE_Y, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 110, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CAPTION_Y, 2),
     text = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 80, 2),
+    -- Any click closes the screen: the player is told so at its foot.
+    hint = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y + 86, 2),
+    captioned = false,
   }
+  InfoScreen.hint:SetText(GetTextString("INFO_CLOSE_HINT"))
+  InfoScreen.hint:SetOpacity(0.6)
 end
 
 function OnSetCaptionText(text)
   Log("InfoScreen.lua: OnSetCaptionText [" .. text .. "]")
   InfoScreen.caption:SetText(text)
+  InfoScreen.captioned = text ~= ""
 end
 
 function OnSetQuestionText(text)
   Log("InfoScreen.lua: OnSetQuestionText [" .. text .. "]")
   local message = InfoScreen.text
-  message:SetText(AddNewLineMarkersByWidth(TEXT_FONT, message:GetTracking(), text, TEXT_WIDTH))
+  local wrapped = AddNewLineMarkersByWidth(TEXT_FONT, message:GetTracking(), text, TEXT_WIDTH)
+  local _, breaks = string.gsub(wrapped, "\n", "")
+  local middle = InfoScreen.captioned and CENTRE_Y + 10 or CENTRE_Y
+  message:SetText(wrapped)
+  message:SetY(middle - (breaks + 1) * LINE_HEIGHT / 2)
 end
 
 function OnUpdate(dt)
