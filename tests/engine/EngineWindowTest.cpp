@@ -780,7 +780,8 @@ class XClients {
       XDestroyWindowEvent event{};
       nextEvent_(watcher_, &event);
       const int kDestroyNotify = 17;
-      if (event.type == kDestroyNotify) going.erase(std::remove(going.begin(), going.end(), event.window), going.end());
+      if (event.type == kDestroyNotify)
+        going.erase(std::remove(going.begin(), going.end(), event.window), going.end());
     }
   }
 

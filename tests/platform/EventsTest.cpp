@@ -1,12 +1,12 @@
 // The window system's events as the platform hands them on: each event put
 // into SDL's queue comes out of PollEvent as the platform's own struct, with
 // keys already turned into virtual-key numbers and event flags.
-#include "platform/Events.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/Events.h"
 
 namespace {
 
@@ -40,13 +40,16 @@ TEST_F(PlatformEvents, KeysArriveAsVirtualKeysWithTheirFlags) {
     Uint8 repeat;
     int vk, sideVk, flags;
   } rows[] = {
-      {"a letter with Shift and Caps Lock", SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS, 0, 'A', 0,
-       1 | 8},
+      {"a letter with Shift and Caps Lock", SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS, 0,
+       'A', 0, 1 | 8},
       {"a held key repeating", SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 1, ' ', 0, 0},
-      {"the right Ctrl released, Num Lock on", SDL_KEYUP, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NUM, 0, 17, 163, 32},
-      {"keypad Enter with Alt is Enter", SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT, 0, 13, 0, 4},
+      {"the right Ctrl released, Num Lock on", SDL_KEYUP, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NUM, 0, 17,
+       163, 32},
+      {"keypad Enter with Alt is Enter", SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT, 0, 13,
+       0, 4},
       {"the left Windows key", SDL_KEYDOWN, SDLK_LGUI, SDL_SCANCODE_LGUI, KMOD_LGUI, 0, 91, 0, 0},
-      {"Ctrl and Scroll Lock", SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LCTRL | KMOD_SCROLL, 0, 115, 0, 2 | 16},
+      {"Ctrl and Scroll Lock", SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LCTRL | KMOD_SCROLL, 0, 115, 0,
+       2 | 16},
       {"a key without a virtual key", SDL_KEYDOWN, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, 0, 0, 0, 0},
   };
   for (const auto& r : rows) {
@@ -91,7 +94,8 @@ TEST_F(PlatformEvents, MouseButtonsMotionAndWheel) {
                  {SDL_BUTTON_X1, plat::MouseButton::kOther}};
   for (const auto& b : buttons) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SCOPED_TRACE(testing::Message() << "button " << int(b.sdlButton) << (type == SDL_MOUSEBUTTONDOWN ? " down" : " up"));
+      SCOPED_TRACE(testing::Message()
+                   << "button " << int(b.sdlButton) << (type == SDL_MOUSEBUTTONDOWN ? " down" : " up"));
       SDL_Event e = {};
       e.type = type;
       e.button.button = b.sdlButton;
