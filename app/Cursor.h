@@ -6,9 +6,9 @@
 #include <string>
 
 #include "framework/RefCounter.h"
+#include "platform/Handles.h"
 
 class kesAnimation;
-struct SDL_Cursor;
 
 class CCursor : public CRefCounter {
  public:
@@ -23,8 +23,8 @@ class CCursor : public CRefCounter {
   kesAnimation* GetAnimation() const { return m_animation; }
   void SetAnimation(kesAnimation* animation) { m_animation = animation; }
   // The system cursor (null: the arrow).
-  SDL_Cursor* GetHandle() const { return m_handle; }
-  void SetHandle(SDL_Cursor* handle) { m_handle = handle; }
+  plat::CursorHandle GetHandle() const { return m_handle; }
+  void SetHandle(plat::CursorHandle handle) { m_handle = handle; }
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
   bool GetDrawSmallCopy() const { return (m_flags & kDrawSmallCopy) != 0; }
@@ -33,6 +33,6 @@ class CCursor : public CRefCounter {
  private:
   uint32_t m_flags = 0;
   kesAnimation* m_animation = nullptr;  // not owned
-  SDL_Cursor* m_handle = nullptr;
+  plat::CursorHandle m_handle = nullptr;
   std::string m_name;
 };

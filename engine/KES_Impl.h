@@ -18,20 +18,12 @@
 #include "engine/impl/InputState.h"
 #include "engine/impl/SoundState.h"
 #include "engine/kes.h"
+#include "platform/Events.h"
+#include "platform/Handles.h"
 
 namespace plat {
 class GLDevice;
 }
-
-// SDL's types, declared only: the engine's sources that read them include SDL.
-union SDL_Event;
-struct SDL_KeyboardEvent;
-struct SDL_TextInputEvent;
-struct SDL_MouseMotionEvent;
-struct SDL_MouseButtonEvent;
-struct SDL_MouseWheelEvent;
-struct SDL_WindowEvent;
-struct SDL_Cursor;
 
 // Back-buffer formats by their order number (higher is better); 0 unknown.
 enum kesFormat {
@@ -204,9 +196,9 @@ class KES_Impl final : public KES {
                          int height = 0) override;
   void Texture_Unlock(HTEXTURE tex) override;
 
-  // Only on the engine object: the cursor the window shows (SDL cursor;
-  // null = the system arrow).
-  virtual void System_SetCursor(SDL_Cursor* cursor);
+  // Only on the engine object: the cursor the window shows (a system
+  // cursor; null = the system arrow).
+  virtual void System_SetCursor(plat::CursorHandle cursor);
 
   // Create-or-get without the version check (takes a reference).
   static KES_Impl* _Interface_Get();
@@ -230,8 +222,13 @@ class KES_Impl final : public KES {
   plat::GLDevice* _Device() { return m_device.get(); }
 
   // ---- Window and device (KES_Window.cpp) ----
-  // The window procedure: one SDL event.
-  void _WindowProc(const SDL_Event& e);
+  // The window procedure: one event of the window system.
+  void _WindowProc(const plat::Event& e);
+  // Its window events (close, focus, minimise, size, paint, enter) and its
+  // keys (the Windows keys, Win+Tab, Alt+F4, Alt+Enter); everything else
+  // goes on to the input handler.
+  void _OnWindowEvent(const plat::Event& e);
+  void _OnKeyEvent(const plat::Event& e);
   bool _CreateWindow();
   void _DestroyWindow();
   // Gives the engine the null device: a device without a window, on which
@@ -285,14 +282,14 @@ class KES_Impl final : public KES {
   // ---- Input helpers (KES_Input.cpp) ----
   void _InputInit();
   // The input handler: hands each kind of event to its own function.
-  void _InputOnEvent(const SDL_Event& e);
-  void _InputOnKey(const SDL_KeyboardEvent& key);
+  void _InputOnEvent(const plat::Event& e);
+  void _InputOnKey(const plat::KeyEvent& key);
   // textTarget: the serial of the key-down event the text may amend (0 none).
-  void _InputOnText(const SDL_TextInputEvent& text, uint32_t textTarget);
-  void _InputOnMouseMotion(const SDL_MouseMotionEvent& motion);
-  void _InputOnMouseButton(const SDL_MouseButtonEvent& button);
-  void _InputOnMouseWheel(const SDL_MouseWheelEvent& wheel);
-  void _InputOnWindow(const SDL_WindowEvent& window);
+  void _InputOnText(const plat::TextEvent& text, uint32_t textTarget);
+  void _InputOnMouseMotion(const plat::MouseMotionEvent& motion);
+  void _InputOnMouseButton(const plat::MouseButtonEvent& button);
+  void _InputOnMouseWheel(const plat::MouseWheelEvent& wheel);
+  void _InputOnWindow(const plat::WindowEvent& window);
   // The position of a mouse event: window coordinates onto the picture,
   // clamped to the screen.
   void _InputPlaceMouse(float x, float y, kesInputEvent* ev);
@@ -313,7 +310,7 @@ class KES_Impl final : public KES {
   bool _SceneOpen() const { return m_gfx.vertArray != nullptr; }
 
   // ---- Window ----
-  SDL_Window* m_hwnd = nullptr;
+  kesHWND m_hwnd = nullptr;
   bool m_active = false;
   bool m_windowClosed = false;  // the close request was accepted: the loops end
   bool m_hasFocus = true;       // from the window's focus events
@@ -354,7 +351,7 @@ class KES_Impl final : public KES {
   bool m_hideMouse = true;
   bool m_dontSuspend = false;
   kesHWND m_hwndParent = nullptr;
-  SDL_Cursor* m_cursor = nullptr;  // null = the system arrow
+  plat::CursorHandle m_cursor = nullptr;  // null = the system arrow
   bool m_textureClamp = false;
   int m_powerStatus = KESPWR_UNSUPPORTED;
 

@@ -1,25 +1,25 @@
-// Input: SDL's keyboard and mouse events become engine input events in a
-// per-frame queue, a per-frame key table and a few last-seen values. Each
-// kind of event has its own handler; the key mapping is the platform's.
-#include <SDL.h>
-
+// Input: the platform's keyboard and mouse events become engine input
+// events in a per-frame queue, a per-frame key table and a few last-seen
+// values. Each kind of event has its own handler; the key mapping is the
+// platform's.
 #include <cstring>
 #include <string>
 
 #include "engine/KES_Impl.h"
 #include "platform/GLDevice.h"
 #include "platform/KeyMap.h"
+#include "platform/Pointer.h"
 #include "platform/Text.h"
 
 namespace {
 
-int ButtonKey(Uint8 button) {
+int ButtonKey(plat::MouseButton button) {
   switch (button) {
-    case SDL_BUTTON_LEFT:
+    case plat::MouseButton::kLeft:
       return KESK_LBUTTON;
-    case SDL_BUTTON_RIGHT:
+    case plat::MouseButton::kRight:
       return KESK_RBUTTON;
-    case SDL_BUTTON_MIDDLE:
+    case plat::MouseButton::kMiddle:
       return KESK_MBUTTON;
     default:
       return 0;
@@ -33,7 +33,7 @@ void KES_Impl::_InputInit() {
   m_input.captured = false;
   m_input.inside = false;
   m_input.mouseOver = false;
-  m_input.lockMod = 0;
+  m_input.lockFlags = 0;
   std::memset(m_input.held, 0, sizeof m_input.held);
   std::memset(m_input.typed, 0, sizeof m_input.typed);
 }
@@ -94,29 +94,27 @@ uint32_t Append(kesInputState& in, const kesInputEvent& event) {
 
 }  // namespace
 
-void KES_Impl::_InputOnEvent(const SDL_Event& e) {
+void KES_Impl::_InputOnEvent(const plat::Event& e) {
   // Text input may amend only the key press right before it.
   const uint32_t textTarget = m_input.textTarget;
   m_input.textTarget = 0;
-  switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
+  switch (e.kind) {
+    case plat::EventKind::kKey:
       _InputOnKey(e.key);
       return;
-    case SDL_TEXTINPUT:
+    case plat::EventKind::kText:
       _InputOnText(e.text, textTarget);
       return;
-    case SDL_MOUSEMOTION:
+    case plat::EventKind::kMouseMotion:
       _InputOnMouseMotion(e.motion);
       return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case plat::EventKind::kMouseButton:
       _InputOnMouseButton(e.button);
       return;
-    case SDL_MOUSEWHEEL:
+    case plat::EventKind::kMouseWheel:
       _InputOnMouseWheel(e.wheel);
       return;
-    case SDL_WINDOWEVENT:
+    case plat::EventKind::kWindow:
       _InputOnWindow(e.window);
       return;
     default:
@@ -135,24 +133,23 @@ void KES_Impl::_InputPlaceMouse(float x, float y, kesInputEvent* ev) {
 int KES_Impl::_InputMouseFlags() const {
   // Held modifiers and the last known lock states.
   const kesInputState& in = m_input;
-  int flags = plat::FlagsFromSdlMod(in.lockMod) & (KESINP_CAPSLOCK | KESINP_SCROLLLOCK | KESINP_NUMLOCK);
+  int flags = in.lockFlags & (KESINP_CAPSLOCK | KESINP_SCROLLLOCK | KESINP_NUMLOCK);
   if (in.held[KESK_SHIFT]) flags |= KESINP_SHIFT;
   if (in.held[KESK_CTRL]) flags |= KESINP_CTRL;
   if (in.held[KESK_ALT]) flags |= KESINP_ALT;
   return flags;
 }
 
-void KES_Impl::_InputOnKey(const SDL_KeyboardEvent& key) {
+void KES_Impl::_InputOnKey(const plat::KeyEvent& key) {
   kesInputState& in = m_input;
-  const SDL_Keysym& ks = key.keysym;
-  const bool down = key.type == SDL_KEYDOWN;
-  const int vk = plat::VirtualKeyFromSdl(ks.sym, ks.scancode, ks.mod);
-  in.lockMod = ks.mod;
+  const bool down = key.down;
+  const int vk = key.vk;
+  in.lockFlags = key.flags;
   if (vk <= 0 || vk > 255) return;
 
   // Held keys: the sides of Shift, Ctrl and Alt each, the generic number
   // while either side is down.
-  if (int side = plat::SideVirtualKeyFromSdl(ks.scancode)) {
+  if (int side = key.sideVk) {
     in.held[side] = down;
     in.held[vk] = in.held[side & ~1] || in.held[side | 1];
   } else {
@@ -162,7 +159,7 @@ void KES_Impl::_InputOnKey(const SDL_KeyboardEvent& key) {
   kesInputEvent ev{};
   ev.type = down ? INPUT_KEYDOWN : INPUT_KEYUP;
   ev.key = vk;
-  ev.flags = plat::FlagsFromSdlMod(ks.mod);
+  ev.flags = key.flags;
   if (down && key.repeat) ev.flags |= KESINP_REPEAT;
   ev.chr = plat::CharFromVirtualKey(vk, ev.flags);
   if (!down && in.typed[vk]) ev.chr = in.typed[vk];
@@ -183,13 +180,12 @@ void KES_Impl::_InputOnKey(const SDL_KeyboardEvent& key) {
   }
 }
 
-void KES_Impl::_InputOnText(const SDL_TextInputEvent& text, uint32_t textTarget) {
+void KES_Impl::_InputOnText(const plat::TextEvent& text, uint32_t textTarget) {
   // The text a key press typed, in the layout in use, replaces the
   // character of that press when it is one printable character.
   kesInputState& in = m_input;
   if (!textTarget) return;
-  const size_t length = strnlen(text.text, sizeof text.text);
-  const std::string utf8(text.text, length);
+  const std::string& utf8 = text.utf8;
   const std::string cp = plat::Utf8ToCp1252(utf8);
   if (cp.size() != 1) return;
   const int c = static_cast<unsigned char>(cp[0]);
@@ -201,10 +197,10 @@ void KES_Impl::_InputOnText(const SDL_TextInputEvent& text, uint32_t textTarget)
   if (in.lastKeySerial == textTarget) in.lastChar = c;
 }
 
-void KES_Impl::_InputOnMouseMotion(const SDL_MouseMotionEvent& motion) {
+void KES_Impl::_InputOnMouseMotion(const plat::MouseMotionEvent& motion) {
   kesInputState& in = m_input;
   int w = 0, h = 0;
-  if (m_hwnd) SDL_GetWindowSize(m_hwnd, &w, &h);
+  m_device->GetWindowSize(&w, &h);
   in.inside = motion.x >= 0 && motion.y >= 0 && motion.x < w && motion.y < h;
   kesInputEvent ev{};
   ev.type = INPUT_MOUSEMOVE;
@@ -215,11 +211,11 @@ void KES_Impl::_InputOnMouseMotion(const SDL_MouseMotionEvent& motion) {
   Append(in, ev);
 }
 
-void KES_Impl::_InputOnMouseButton(const SDL_MouseButtonEvent& button) {
+void KES_Impl::_InputOnMouseButton(const plat::MouseButtonEvent& button) {
   kesInputState& in = m_input;
   const int key = ButtonKey(button.button);
   if (!key) return;
-  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  const bool down = button.down;
   in.held[key] = down;
   kesInputEvent ev{};
   ev.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
@@ -230,11 +226,11 @@ void KES_Impl::_InputOnMouseButton(const SDL_MouseButtonEvent& button) {
     // Every second click of a series is a double click.
     if (button.clicks >= 2 && button.clicks % 2 == 0) ev.flags |= KESINP_REPEAT;
     in.keyTable[key] |= 1;
-    SDL_CaptureMouse(SDL_TRUE);
+    plat::CaptureMouse(true);
     in.captured = true;
   } else {
     in.keyTable[key] |= 2;
-    SDL_CaptureMouse(SDL_FALSE);
+    plat::CaptureMouse(false);
     in.captured = false;
     // The cursor goes back to where the game last saw it (it may have been
     // dragged outside while captured); the event takes that place.
@@ -250,28 +246,27 @@ void KES_Impl::_InputOnMouseButton(const SDL_MouseButtonEvent& button) {
   }
 }
 
-void KES_Impl::_InputOnMouseWheel(const SDL_MouseWheelEvent& wheel) {
-  int steps = wheel.y;
-  if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+void KES_Impl::_InputOnMouseWheel(const plat::MouseWheelEvent& wheel) {
+  const int steps = wheel.steps;
   if (steps == 0) return;  // sideways only
   kesInputEvent ev{};
   ev.type = INPUT_MOUSEWHEEL;
   ev.flags = _InputMouseFlags();
   ev.wheel = steps;
-  _InputPlaceMouse(float(wheel.mouseX), float(wheel.mouseY), &ev);
+  _InputPlaceMouse(float(wheel.x), float(wheel.y), &ev);
   m_input.wheel += steps;
   Append(m_input, ev);
 }
 
-void KES_Impl::_InputOnWindow(const SDL_WindowEvent& window) {
-  switch (window.event) {
-    case SDL_WINDOWEVENT_ENTER:
+void KES_Impl::_InputOnWindow(const plat::WindowEvent& window) {
+  switch (window.kind) {
+    case plat::WindowEventKind::kEnter:
       m_input.inside = true;
       return;
-    case SDL_WINDOWEVENT_LEAVE:
+    case plat::WindowEventKind::kLeave:
       m_input.inside = false;
       return;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case plat::WindowEventKind::kFocusLost:
       // Releases that happen elsewhere never reach us.
       std::memset(m_input.held, 0, sizeof m_input.held);
       return;
@@ -298,7 +293,7 @@ void KES_Impl::Input_SetMousePos(float x, float y) {
     wx = (wx - x0) / sx;
     wy = (wy - y0) / sy;
   }
-  SDL_WarpMouseInWindow(m_hwnd, int(wx + 0.5f), int(wy + 0.5f));
+  m_device->WarpMouse(int(wx + 0.5f), int(wy + 0.5f));
 }
 
 int KES_Impl::Input_GetMouseWheel() { return m_input.wheel; }

@@ -1,7 +1,6 @@
 // The engine object: creation and reference counting, the state table,
 // start-up and shut-down, the frame loop with its timing, the engine log,
 // screenshots, the error text and the timer.
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
 #include "platform/CloseSignals.h"
+#include "platform/Events.h"
 #include "platform/LibraryDiagnostics.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
@@ -469,14 +469,12 @@ const char* KES_Impl::System_GetStateString(kesStringState state) {
 // ---- Start-up and shut-down ----
 
 int KES_Impl::_ReadPowerStatus() {
-  int percent = -1;
-  switch (SDL_GetPowerInfo(nullptr, &percent)) {
-    case SDL_POWERSTATE_NO_BATTERY:
-    case SDL_POWERSTATE_CHARGING:
-    case SDL_POWERSTATE_CHARGED:
+  const plat::PowerStatus power = plat::GetPowerStatus();
+  switch (power.source) {
+    case plat::PowerStatus::kMains:
       return KESPWR_AC;
-    case SDL_POWERSTATE_ON_BATTERY:
-      return percent >= 0 ? percent : KESPWR_UNSUPPORTED;
+    case plat::PowerStatus::kBattery:
+      return power.percent >= 0 ? power.percent : KESPWR_UNSUPPORTED;
     default:
       return KESPWR_UNSUPPORTED;
   }
@@ -581,13 +579,12 @@ bool KES_Impl::System_Start() {
     // function, ends the loop.
     if (m_windowClosed || !m_hwnd) break;
     if (plat::TakeCloseSignal()) {
-      // SIGTERM, SIGINT or SIGHUP: a close request like SDL's quit event.
-      SDL_Event quit = {};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      // SIGTERM, SIGINT or SIGHUP: a close request like the window
+      // system's quit event.
+      plat::PostQuitEvent();
     }
-    SDL_Event e;
-    if (SDL_PollEvent(&e)) {
+    plat::Event e;
+    if (plat::PollEvent(&e)) {
       _WindowProc(e);
       continue;
     }

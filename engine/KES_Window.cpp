@@ -1,15 +1,14 @@
 // The window, its procedure, the display modes, device set-up and reset.
-#include <SDL.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/KES_Impl.h"
 #include "platform/Audio.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
 #include "platform/Paths.h"
+#include "platform/Pointer.h"
 #include "platform/Text.h"
 
 namespace {
@@ -102,20 +101,7 @@ void KES_Impl::_ApplyIcon() {
   if (!m_hwnd || !m_icon || !*m_icon) return;
   std::string path = m_icon;
   if (path[0] != '/' && path[0] != '\\') path = plat::JoinPath(m_appPath, path);
-  SDL_Surface* bmp = SDL_LoadBMP(plat::ResolvePath(path).c_str());
-  if (!bmp) return;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(bmp);
-  if (!argb) return;
-  if (SDL_LockSurface(argb) == 0) {
-    std::vector<uint32_t> pixels(size_t(argb->w) * size_t(argb->h));
-    for (int y = 0; y < argb->h; ++y)
-      memcpy(&pixels[size_t(y) * size_t(argb->w)], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
-             size_t(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-    m_device->SetIcon(pixels.data(), argb->w, argb->h);
-  }
-  SDL_FreeSurface(argb);
+  m_device->SetIconFromBmp(plat::ResolvePath(path));
 }
 
 void KES_Impl::_PaintBlack() {
@@ -137,20 +123,18 @@ void KES_Impl::_UpdateCursor() {
   if (!m_hwnd) return;
   // While active the game may draw its own cursor; otherwise the system
   // shows the chosen one (the arrow by default).
-  if (m_active && m_hideMouse) {
-    SDL_ShowCursor(SDL_DISABLE);
-  } else {
-    SDL_SetCursor(m_cursor ? m_cursor : SDL_GetDefaultCursor());
-    SDL_ShowCursor(SDL_ENABLE);
-  }
+  if (m_active && m_hideMouse)
+    plat::HideSystemCursor();
+  else
+    plat::ShowSystemCursor(m_cursor);
 }
 
-void KES_Impl::System_SetCursor(SDL_Cursor* cursor) {
+void KES_Impl::System_SetCursor(plat::CursorHandle cursor) {
   m_cursor = cursor;
   _UpdateCursor();
 }
 
-void kesSetCursor(KES* kes, SDL_Cursor* cursor) {
+void kesSetCursor(KES* kes, plat::CursorHandle cursor) {
   // KES_Impl is the only implementation of the interface.
   if (kes) static_cast<KES_Impl*>(kes)->System_SetCursor(cursor);
 }
@@ -178,7 +162,7 @@ bool KES_Impl::_GfxInit() {
   plat::DisplayMode desktop;
   if (!m_device->GetDesktopMode(&desktop) || desktop.format == KESFMT_UNKNOWN) {
     if (m_windowed) {
-      _PostStartupError("Can't determine desktop video mode", SDL_GetError());
+      _PostStartupError("Can't determine desktop video mode", plat::VideoError());
       return false;
     }
     _PostError("Can't determine desktop video mode");
@@ -293,8 +277,8 @@ bool KES_Impl::_SetWindowed(bool windowed) {
   if (!windowed) {
     // Leaving windowed mode: remember where the window is.
     int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(m_hwnd, &x, &y);
-    SDL_GetWindowSize(m_hwnd, &w, &h);
+    m_device->GetWindowPosition(&x, &y);
+    m_device->GetWindowSize(&w, &h);
     m_rectW = {x, y, x + w, y + h};
   }
   m_windowed = windowed;
@@ -359,115 +343,118 @@ bool KES_Impl::_OnCloseRequest() {
   m_active = false;
   m_windowClosed = true;
   _UpdateCursor();
-  if (m_hwnd) SDL_HideWindow(m_hwnd);
+  m_device->HideWindow();
   return true;
 }
 
-void KES_Impl::_WindowProc(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT:
+void KES_Impl::_WindowProc(const plat::Event& e) {
+  switch (e.kind) {
+    case plat::EventKind::kQuit:
       _OnCloseRequest();
       return;
-
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          _OnCloseRequest();
-          return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          m_hasFocus = true;
-          // Devices that follow the window's focus play again.
-          plat::SetAudioWindowFocus(true);
-          _OnActivate(m_hasFocus && !m_minimized);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          m_hasFocus = false;
-          plat::SetAudioWindowFocus(false);
-          // A Windows key released while another window has the focus
-          // never reports its release to us.
-          m_winKeys = 0;
-          _OnActivate(false);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          m_minimized = true;
-          _OnActivate(false);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          if (m_minimized) {
-            m_minimized = false;
-            if (m_hasFocus) _OnActivate(true);
-          }
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED && m_hwndParent) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(m_hwnd, &w, &h);
-            _Resize(w, h);
-          }
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (m_hwndParent && !m_minimized) _Resize(e.window.data1, e.window.data2);
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          if (m_device->IsCreated()) {
-            if (m_procRenderFunc && m_windowed) m_procRenderFunc();
-          } else {
-            _PaintBlack();
-          }
-          break;
-        case SDL_WINDOWEVENT_ENTER:
-          _UpdateCursor();
-          break;
-        default:
-          break;
-      }
-      // Enter, leave and focus also feed the input state.
+    case plat::EventKind::kWindow:
+      _OnWindowEvent(e);
+      return;
+    case plat::EventKind::kKey:
+      _OnKeyEvent(e);
+      return;
+    case plat::EventKind::kText:
+    case plat::EventKind::kMouseMotion:
+    case plat::EventKind::kMouseButton:
+    case plat::EventKind::kMouseWheel:
       _InputOnEvent(e);
       return;
-
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (sym == SDLK_LGUI || sym == SDLK_RGUI) {
-        // The Windows keys never reach the game; we only remember them
-        // for the task-switcher shortcut.
-        m_winKeys |= sym == SDLK_LGUI ? 1 : 2;
-        return;
-      }
-      if (sym == SDLK_TAB && m_winKeys && m_active && !m_windowed) {
-        // Win+Tab from full screen: drop to windowed mode so the desktop's
-        // task switcher can be used; full screen comes back after the
-        // player returns to the window.
-        if (_ToggleDisplayMode()) m_pendingRestore = true;
-        return;
-      }
-      if (e.key.keysym.mod & KMOD_ALT) {
-        if (sym == SDLK_F4) {
-          _OnCloseRequest();
-          return;
-        }
-        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-          if (!e.key.repeat) _ToggleDisplayMode();
-          return;
-        }
-      }
-      _InputOnEvent(e);
-      return;
-    }
-
-    case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_LGUI) m_winKeys &= ~1;
-      if (e.key.keysym.sym == SDLK_RGUI) m_winKeys &= ~2;
-      _InputOnEvent(e);
-      return;
-
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-      _InputOnEvent(e);
-      return;
-
     default:
       return;
   }
+}
+
+void KES_Impl::_OnWindowEvent(const plat::Event& e) {
+  switch (e.window.kind) {
+    case plat::WindowEventKind::kClose:
+      _OnCloseRequest();
+      return;
+    case plat::WindowEventKind::kFocusGained:
+      m_hasFocus = true;
+      // Devices that follow the window's focus play again.
+      plat::SetAudioWindowFocus(true);
+      _OnActivate(m_hasFocus && !m_minimized);
+      break;
+    case plat::WindowEventKind::kFocusLost:
+      m_hasFocus = false;
+      plat::SetAudioWindowFocus(false);
+      // A Windows key released while another window has the focus
+      // never reports its release to us.
+      m_winKeys = 0;
+      _OnActivate(false);
+      break;
+    case plat::WindowEventKind::kMinimized:
+      m_minimized = true;
+      _OnActivate(false);
+      break;
+    case plat::WindowEventKind::kRestored:
+    case plat::WindowEventKind::kMaximized:
+      if (m_minimized) {
+        m_minimized = false;
+        if (m_hasFocus) _OnActivate(true);
+      }
+      if (e.window.kind == plat::WindowEventKind::kRestored && m_hwndParent) {
+        int w = 0, h = 0;
+        m_device->GetWindowSize(&w, &h);
+        _Resize(w, h);
+      }
+      break;
+    case plat::WindowEventKind::kSizeChanged:
+      if (m_hwndParent && !m_minimized) _Resize(e.window.width, e.window.height);
+      break;
+    case plat::WindowEventKind::kExposed:
+      if (m_device->IsCreated()) {
+        if (m_procRenderFunc && m_windowed) m_procRenderFunc();
+      } else {
+        _PaintBlack();
+      }
+      break;
+    case plat::WindowEventKind::kEnter:
+      _UpdateCursor();
+      break;
+    default:
+      break;
+  }
+  // Enter, leave and focus also feed the input state.
+  _InputOnEvent(e);
+}
+
+void KES_Impl::_OnKeyEvent(const plat::Event& e) {
+  const plat::KeyEvent& key = e.key;
+  if (!key.down) {
+    if (key.vk == KESK_LWIN) m_winKeys &= ~1;
+    if (key.vk == KESK_RWIN) m_winKeys &= ~2;
+    _InputOnEvent(e);
+    return;
+  }
+  if (key.vk == KESK_LWIN || key.vk == KESK_RWIN) {
+    // The Windows keys never reach the game; we only remember them for
+    // the task-switcher shortcut.
+    m_winKeys |= key.vk == KESK_LWIN ? 1 : 2;
+    return;
+  }
+  if (key.vk == KESK_TAB && m_winKeys && m_active && !m_windowed) {
+    // Win+Tab from full screen: drop to windowed mode so the desktop's
+    // task switcher can be used; full screen comes back after the player
+    // returns to the window.
+    if (_ToggleDisplayMode()) m_pendingRestore = true;
+    return;
+  }
+  if (key.flags & KESINP_ALT) {
+    if (key.vk == KESK_F4) {
+      _OnCloseRequest();
+      return;
+    }
+    // Enter, of the main keyboard or the keypad.
+    if (key.vk == KESK_ENTER) {
+      if (!key.repeat) _ToggleDisplayMode();
+      return;
+    }
+  }
+  _InputOnEvent(e);
 }

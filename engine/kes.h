@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#define KES_VERSION 0x180
+#include "platform/Handles.h"
 
-struct SDL_Window;
+#define KES_VERSION 0x180
 
 typedef uint32_t HTEXTURE;
 typedef uint32_t HTARGET;
@@ -17,7 +17,7 @@ typedef uint32_t HSTREAM;
 typedef uint32_t HCHANNEL;
 
 // The engine window (and the optional parent window).
-typedef SDL_Window* kesHWND;
+typedef plat::WindowHandle kesHWND;
 
 // Callbacks take no argument and answer a bool (frame: true ends the loop;
 // exit: false refuses the close request; mode changing: false keeps the mode).
@@ -417,5 +417,4 @@ KES* kesCreate(int version);
 // system arrow). The engine object has this one operation beyond the
 // interface; callers reach it here without the object's own header. Does
 // nothing when kes is null.
-struct SDL_Cursor;
-void kesSetCursor(KES* kes, SDL_Cursor* cursor);
+void kesSetCursor(KES* kes, plat::CursorHandle cursor);

@@ -144,8 +144,10 @@ bool GetDesktopSize(int* width, int* height) {
 
 namespace plat {
 
-void MinimizeWindow(SDL_Window* window) {
+void MinimizeWindow(WindowHandle window) {
   if (window) SDL_MinimizeWindow(window);
 }
+
+std::string VideoError() { return SDL_GetError(); }
 
 }  // namespace plat

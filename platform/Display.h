@@ -33,11 +33,15 @@ void SetDesktopSizeOverride(std::function<bool(int* width, int* height)> query);
 
 }  // namespace plat
 
-struct SDL_Window;
+#include "platform/Handles.h"
 
 namespace plat {
 
 // Minimises the window (nothing for null).
-void MinimizeWindow(SDL_Window* window);
+void MinimizeWindow(WindowHandle window);
+
+// The window system's text for the last thing of the video system that
+// failed (empty when it gave none).
+std::string VideoError();
 
 }  // namespace plat

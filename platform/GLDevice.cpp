@@ -627,6 +627,43 @@ void GLDevice::MinimizeWindow() {
   if (m_window) SDL_MinimizeWindow(m_window);
 }
 
+void GLDevice::HideWindow() {
+  if (m_window) SDL_HideWindow(m_window);
+}
+
+void GLDevice::GetWindowSize(int* width, int* height) const {
+  if (m_window) SDL_GetWindowSize(m_window, width, height);
+}
+
+void GLDevice::GetWindowPosition(int* x, int* y) const {
+  if (m_window) SDL_GetWindowPosition(m_window, x, y);
+}
+
+void GLDevice::WarpMouse(int x, int y) {
+  if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
+}
+
+bool GLDevice::SetIconFromBmp(const std::string& path) {
+  if (!m_window) return false;
+  SDL_Surface* bmp = SDL_LoadBMP(path.c_str());
+  if (!bmp) return false;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(bmp);
+  if (!argb) return false;
+  bool set = false;
+  if (SDL_LockSurface(argb) == 0) {
+    std::vector<uint32_t> pixels(size_t(argb->w) * size_t(argb->h));
+    for (int y = 0; y < argb->h; ++y)
+      std::memcpy(&pixels[size_t(y) * size_t(argb->w)], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+                  size_t(argb->w) * 4);
+    SDL_UnlockSurface(argb);
+    SetIcon(pixels.data(), argb->w, argb->h);
+    set = true;
+  }
+  SDL_FreeSurface(argb);
+  return set;
+}
+
 void GLDevice::SetIcon(const uint32_t* argb, int width, int height) {
   if (!m_window || !argb || width <= 0 || height <= 0) return;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,

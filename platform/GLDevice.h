@@ -123,8 +123,19 @@ class GLDevice {
   // Windowed placement (decorated or not), or desktop full screen.
   void PlaceWindow(int x, int y, int width, int height, bool bordered, bool fullscreen);
   void MinimizeWindow();
+  // Hides the window; it and the device stay.
+  void HideWindow();
+  // The window's size and place on the desktop (left untouched without a
+  // window).
+  void GetWindowSize(int* width, int* height) const;
+  void GetWindowPosition(int* x, int* y) const;
+  // Puts the mouse cursor at a place in window coordinates.
+  void WarpMouse(int x, int y);
   // Sets the window icon from 32-bit ARGB pixels (row 0 at the top).
   void SetIcon(const uint32_t* argb, int width, int height);
+  // Sets the window icon from a BMP file; false (the icon unchanged) when
+  // the file cannot be read as one.
+  bool SetIconFromBmp(const std::string& path);
 
   // Maps a position in window coordinates onto the back buffer (undoes the
   // scaling and letterboxing of Present).

@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include <SDL.h>
 #include <limits.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -355,6 +356,25 @@ OSVersion GetOSVersion() {
   utsname u;
   if (uname(&u) != 0) return OSVersion{0, 0, 0};
   return ParseKernelRelease(u.release);
+}
+
+PowerStatus GetPowerStatus() {
+  PowerStatus status;
+  int percent = -1;
+  switch (SDL_GetPowerInfo(nullptr, &percent)) {
+    case SDL_POWERSTATE_NO_BATTERY:
+    case SDL_POWERSTATE_CHARGING:
+    case SDL_POWERSTATE_CHARGED:
+      status.source = PowerStatus::kMains;
+      break;
+    case SDL_POWERSTATE_ON_BATTERY:
+      status.source = PowerStatus::kBattery;
+      status.percent = percent;
+      break;
+    default:
+      break;
+  }
+  return status;
 }
 
 }  // namespace plat

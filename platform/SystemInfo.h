@@ -24,6 +24,14 @@ struct OSVersion {
 };
 OSVersion GetOSVersion();  // kernel release numbers
 
+// The power supply: mains (or no battery at all), a battery with the charge
+// left in percent (-1 when it does not say), or unknown.
+struct PowerStatus {
+  enum Source { kUnknown, kMains, kBattery } source = kUnknown;
+  int percent = -1;
+};
+PowerStatus GetPowerStatus();
+
 // The readers behind the functions above, taking the texts or folders they
 // read, so that they can be checked against fixtures.
 

@@ -31,19 +31,19 @@ BELOW_FRAMEWORK = ("timer", "engine", "base", "platform")
 PRODUCT = ("program", "game", "app", "framework") + BELOW_FRAMEWORK
 
 LAYERS = [
-    # The operating system seen through SDL2 and OpenGL 3.3: window, events,
-    # GL device, audio device and mixer, files and paths, clock, message
-    # boxes, crash reports. The only layer that talks to SDL and GL.
+    # The operating system seen through SDL2 and OpenGL 3.3: the window and
+    # its events (pumped and translated into the platform's own structs),
+    # cursor, GL device, audio device and mixer, files and paths, clock,
+    # message boxes, crash reports. The only layer that talks to SDL and GL.
     Layer("platform", ["platform"], (), True, True, ()),
     # Services the engine itself calls: the HTML log, the profiler, path and
     # number helpers.
     Layer("base", ["framework/base"], ("platform",), (), (), ()),
     # The 2D engine: the KES interface and its one implementation, textures,
-    # sprites, fonts, particles, resource scripts and packs. Its sources
-    # that read SDL's events (the window procedure, input, the frame loop)
-    # still include SDL; its headers only forward-declare SDL's types.
-    Layer("engine", ["engine"], ("base", "platform"),
-          ("engine/KES_System.cpp", "engine/KES_Window.cpp", "engine/KES_Input.cpp"), (), True),
+    # sprites, fonts, particles, resource scripts and packs. Its window
+    # procedure, input and frame loop take the platform's own events and
+    # window handles; no SDL.
+    Layer("engine", ["engine"], ("base", "platform"), (), (), True),
     # Delayed and repeated actions and the counted base RefCounted, with
     # their script glue.
     Layer("timer", ["src/Vusk/Timer"], ("base", "platform"), (), (), ()),

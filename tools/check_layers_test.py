@@ -39,6 +39,11 @@ CASES = [
     # SDL or OpenGL above the platform.
     ("engine/KeyMap.h", "#include <SDL_keyboard.h>", "SDL header"),
     ("engine/kesSprite.cpp", "#include <SDL.h>", "SDL header"),
+    # The engine's window procedure, input and frame loop take the platform's
+    # events, not SDL's.
+    ("engine/KES_System.cpp", "#include <SDL.h>", "SDL header"),
+    ("engine/KES_Window.cpp", "#include <SDL.h>", "SDL header"),
+    ("engine/KES_Input.cpp", "#include <SDL_events.h>", "SDL header"),
     ("framework/Cursor.cpp", "#include <SDL2/SDL_mouse.h>", "SDL header"),
     ("src/Screens/Menu.cpp", "#include <SDL.h>", "SDL header"),
     ("engine/KES_Gfx.cpp", "#include <epoxy/gl.h>", "OpenGL header"),
@@ -55,7 +60,6 @@ CASES = [
     # What the table allows.
     ("platform/Window.cpp", "#include <SDL.h>", ""),
     ("platform/GLDevice.cpp", "#include <epoxy/gl.h>", ""),
-    ("engine/KES_Input.cpp", "#include <SDL.h>", ""),
     ("engine/KES_Gfx.cpp", '#include "engine/KES_Impl.h"', ""),
     ("engine/kesFont.cpp", '#include "framework/base/HtmlLog.h"', ""),
     ("src/Vusk/Timer/Timer.cpp", '#include "framework/base/HtmlLog.h"', ""),

@@ -1,6 +1,7 @@
 // Input state of the engine object: the per-frame key table, the event
 // queue and the last-seen values, all derived from the events the window
-// procedure receives (never from SDL's global keyboard or mouse state).
+// procedure receives (never from the window system's global keyboard or
+// mouse state).
 #pragma once
 #include <cstdint>
 
@@ -32,9 +33,10 @@ struct kesInputState {
   uint32_t nextSerial = 1;
 
   // Keys and buttons held now (virtual-key numbers, sides of Shift, Ctrl
-  // and Alt included: 160-165), and the lock states of the last key event.
+  // and Alt included: 160-165), and the flags of the last key event (its
+  // lock states count for the mouse events after it).
   bool held[256] = {};
-  uint16_t lockMod = 0;
+  int lockFlags = 0;
   bool inside = false;  // the cursor is over the window (enter/leave, moves)
 
   // Text input that follows a key press replaces the character of that

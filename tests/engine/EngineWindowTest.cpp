@@ -8,10 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -728,6 +727,15 @@ class ScopedEnv {
 
 // Connections that fill every client slot of an X server (libX11 loaded at
 // run time), so that the next client is refused as a busy server refuses.
+//
+// The server frees the slot of a closed connection in its own time: it
+// takes one ready client per step of its loop and may accept a newcomer
+// before it has seen the closes that came first, so no number of probe
+// connections proves that there is room. Each filling connection therefore
+// owns a window, and one more connection watches the root window: the
+// server destroys a client's windows in the same step that frees its slot,
+// so once the watcher has been told of every window's end the slots are
+// free, whatever the load.
 class XClients {
  public:
   explicit XClients(const std::string& display) {
@@ -735,79 +743,100 @@ class XClients {
     if (!lib_) return;
     open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "XOpenDisplay"));
     close_ = reinterpret_cast<decltype(close_)>(dlsym(lib_, "XCloseDisplay"));
-    if (!open_ || !close_) return;
-    // The server frees the slots of clients that went before (an earlier
-    // filling, the engine's own connection) once it has seen them go: the
-    // first connection is waited for, with a generous limit.
-    display_ = display;
-    void* first = WaitForConnection();
-    if (!first) return;
-    held_.push_back(first);
+    root_ = reinterpret_cast<decltype(root_)>(dlsym(lib_, "XDefaultRootWindow"));
+    createWindow_ = reinterpret_cast<decltype(createWindow_)>(dlsym(lib_, "XCreateSimpleWindow"));
+    selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(lib_, "XSelectInput"));
+    sync_ = reinterpret_cast<decltype(sync_)>(dlsym(lib_, "XSync"));
+    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(lib_, "XNextEvent"));
+    if (!open_ || !close_ || !root_ || !createWindow_ || !selectInput_ || !sync_ || !nextEvent_) return;
+    // A new server: the first connection is answered at once.
+    watcher_ = open_(display.c_str());
+    if (!watcher_) return;
+    const long kSubstructureNotifyMask = 1L << 19;
+    selectInput_(watcher_, root_(watcher_), kSubstructureNotifyMask);
+    sync_(watcher_, 0);
     for (int i = 0; i < 600; ++i) {
       void* dpy = open_(display.c_str());
       if (!dpy) {
         full_ = true;
         break;
       }
+      windows_.push_back(createWindow_(dpy, root_(dpy), 0, 0, 1, 1, 0, 0, 0));
+      sync_(dpy, 0);
       held_.push_back(dpy);
     }
   }
   ~XClients() {
     CloseAll();
+    if (watcher_) close_(watcher_);
     if (lib_) dlclose(lib_);
   }
   bool Full() const { return full_ && !held_.empty(); }
-  void CloseAll() {
-    for (void* dpy : held_) close_(dpy);
-    held_.clear();
-  }
-  // Closes them all and waits until the server, which notices closes in
-  // its own time, has room again: it takes a quarter of its slots at once,
-  // one connection after another, by when it has long seen the closes that
-  // came before them; those go again, leaving three quarters free at least.
+  // Closes them all and returns once the server has freed their slots.
   void CloseAllAndWaitForRoom() {
-    const size_t count = held_.size();
+    std::vector<unsigned long> going = windows_;
     CloseAll();
-    std::vector<void*> probes;
-    while (probes.size() < count / 4) {
-      void* probe = WaitForConnection();
-      if (!probe) break;
-      probes.push_back(probe);
+    while (!going.empty()) {
+      XDestroyWindowEvent event{};
+      nextEvent_(watcher_, &event);
+      const int kDestroyNotify = 17;
+      if (event.type == kDestroyNotify)
+        going.erase(std::remove(going.begin(), going.end(), event.window), going.end());
     }
-    for (void* probe : probes) close_(probe);
   }
 
  private:
-  void* WaitForConnection() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    void* dpy = nullptr;
-    while (!(dpy = open_(display_.c_str())) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return dpy;
+  // Xlib's event as much as a DestroyNotify fills it, padded to the size of
+  // Xlib's event union (24 longs).
+  struct XDestroyWindowEvent {
+    int type;
+    unsigned long serial;
+    int sendEvent;
+    void* display;
+    unsigned long event;
+    unsigned long window;
+    long pad[18];
+  };
+  static_assert(sizeof(XDestroyWindowEvent) == 24 * sizeof(long), "the size of Xlib's event union");
+
+  void CloseAll() {
+    for (void* dpy : held_) close_(dpy);
+    held_.clear();
+    windows_.clear();
   }
 
-  std::string display_;
   void* lib_ = nullptr;
+  void* watcher_ = nullptr;
   void* (*open_)(const char*) = nullptr;
   int (*close_)(void*) = nullptr;
+  unsigned long (*root_)(void*) = nullptr;
+  unsigned long (*createWindow_)(void*, unsigned long, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                 unsigned long) = nullptr;
+  int (*selectInput_)(void*, unsigned long, long) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  int (*nextEvent_)(void*, XDestroyWindowEvent*) = nullptr;
   std::vector<void*> held_;
+  std::vector<unsigned long> windows_;  // one of each held connection
   bool full_ = false;
 };
 
 TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
-  XServer x({"-maxclients", "64"});
-  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  ScopedEnv env;
-  env.Set("SDL_VIDEODRIVER", nullptr);
-  env.Set("DISPLAY", x.Display().c_str());
-  env.Set("WAYLAND_DISPLAY", nullptr);
-  env.Set("XDG_RUNTIME_DIR", nullptr);
   const struct {
     const char* name;
     int freeBeforeRound;  // 0: the server stays full
   } rows[] = {{"free again before the second round", 2}, {"free again before the last round", 5}, {"full throughout", 0}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
+    // A server of its own for each case: nothing of the case before (the
+    // engine's own connections, which the server also frees in its own
+    // time) is left to free a slot while the case runs.
+    XServer x({"-maxclients", "64"});
+    if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("DISPLAY", x.Display().c_str());
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("XDG_RUNTIME_DIR", nullptr);
     XClients clients(x.Display());
     ASSERT_TRUE(clients.Full()) << "the server's client slots could not be filled";
     std::vector<int> rounds;

@@ -34,6 +34,14 @@ TEST(NullGLDevice, AnswersAbsentToEveryQuery) {
   device.WindowToBackBuffer(&x, &y);
   EXPECT_EQ(x, 12.5f);
   EXPECT_EQ(y, 7.0f);
+  // No window has no size and no place: what the caller holds stays.
+  int w = -1, h = -1, left = -1, top = -1;
+  device.GetWindowSize(&w, &h);
+  device.GetWindowPosition(&left, &top);
+  EXPECT_EQ(w, -1);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(left, -1);
+  EXPECT_EQ(top, -1);
 }
 
 TEST(NullGLDevice, AcceptsEveryCallAndStaysAbsent) {
@@ -59,6 +67,9 @@ TEST(NullGLDevice, AcceptsEveryCallAndStaysAbsent) {
   device.PlaceWindow(0, 0, 64, 48, false, true);
   device.MinimizeWindow();
   device.SetIcon(&texel, 1, 1);
+  EXPECT_FALSE(device.SetIconFromBmp("icon.bmp"));
+  device.HideWindow();
+  device.WarpMouse(3, 4);
   device.PaintWindowBlack();
   device.Clear(0xFF000000u, true);
   device.UploadTexture(1, 0, 0, 1, 1, &texel);
