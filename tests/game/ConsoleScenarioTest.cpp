@@ -243,6 +243,26 @@ TEST(ConsoleScenarioTest, KeysTypedIntoTheOpenConsoleReachNoScreenBelow) {
   EXPECT_EQ(name, "c") << "only the letter typed after the console closed";
 }
 
+// Outside tester mode the tester key cannot close the console that a
+// script error showed, so it keeps no key from the game.
+TEST(ConsoleScenarioTest, AConsoleThatAScriptErrorShowedToAPlayerLeavesTheKeysToTheGame) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(10);
+  s.Lua(1, "local p = GetGameManager():GetProfileManager() p:AddNewProfile('Alice') p:SetCurrentProfile('Alice')");
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.Lua(3, "error('kaboom')");
+  s.KeyPress(5, SDLK_p);
+  bool shown = false;
+  std::string top;
+  s.Call(6, [&] {
+    shown = CConsole::GetExisting()->IsVisible() && !CConsole::GetExisting()->IsPaused();
+    top = TopName();
+  });
+  s.Run();
+  EXPECT_TRUE(shown) << "the error showed the console";
+  EXPECT_EQ(top, "PlayersScreen") << "P reached the menu";
+}
+
 TEST(ConsoleScenarioTest, ABlockHoldsTheScriptAndGameTimersUntilY) {
   Scenario s;
   s.WriteFile("data/Scripts/GameInit.lua", kConsoleInit).FrameLimit(30).WithoutFirstScreen();
