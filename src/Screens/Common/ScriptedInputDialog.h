@@ -3,7 +3,8 @@
 // Digits and the letters A-Z and a-z are appended while the value is
 // shorter than 12 characters, Backspace drops the last one, everything else
 // is ignored; after each frame that changed the value the script's
-// "OnSetValue" gets it with the caret "|" appended. It keeps taking characters while another screen covers it.
+// "OnSetValue" gets it with the caret "|" appended. It keeps taking
+// characters while another screen covers it.
 // "YES" closes it only with a value (a name is never empty) and reports
 // the value (OnInput); without the mandatory flag every other button closes
 // it too, with it no other button does.
