@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Console.h"
 #include "app/InputEvent.h"
 #include "app/RenderContext.h"
 #include "engine/kes.h"
@@ -155,8 +156,21 @@ bool CApplication::Render() {
   return false;
 }
 
+bool CApplication::IsKeyboardTaken() const {
+  const CConsole* console = CConsole::GetExisting();
+  return console && console->IsOpen();
+}
+
 void CApplication::RunLoopFrame(CRunLoop* loop, float) {
+  // The engine answers one character per frame (the last key's); the loop
+  // holds them all.
+  m_typedText.clear();
+  if (loop && !IsKeyboardTaken())
+    for (const kesInputEvent& record : loop->GetPendingInput())
+      if (record.type == INPUT_KEYDOWN && record.chr > 0 && record.chr < 256)
+        m_typedText.push_back(static_cast<char>(record.chr));
   Frame();
+  m_typedText.clear();
   if (m_quit && loop) loop->Stop();
 }
 

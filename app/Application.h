@@ -70,7 +70,16 @@ class CApplication : public OrvexFramework::CEngine,
   void EndDrag();
   bool IsDragging() const { return (m_flags & kDragMode) != 0; }
 
-  // The run loop's delegate.
+  // True while the developer console is open: what is typed then is the
+  // console's, not the game's.
+  bool IsKeyboardTaken() const override;
+  // Every character the key presses of this frame typed, in order (0-free;
+  // Backspace is 8), as the loop had them when the frame began; empty
+  // while the keyboard is taken. Several keys typed within one frame (a
+  // paste, a burst of key repeats) all arrive here.
+  const std::string& GetTypedText() const { return m_typedText; }
+
+  // The run loop's delegate: the frame's typed text, then CEngine::Frame.
   void RunLoopFrame(CRunLoop* loop, float dt) override;
   void HandleEvent(CRunLoop* loop, CInputEvent* event) override;
 
@@ -114,4 +123,5 @@ class CApplication : public OrvexFramework::CEngine,
   CPointer<CElement> m_hovered;
   CPointer<PointInvocation> m_dragMove;
   CPointer<PointInvocation> m_dragEnd;
+  std::string m_typedText;
 };

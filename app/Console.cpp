@@ -2,6 +2,7 @@
 
 #include "app/ConsoleScript.h"
 #include "app/OverlayDrawing.h"
+#include "app/RunLoop.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/Engine.h"
@@ -91,10 +92,11 @@ void CConsole::Destroy() {
 void CConsole::InstallScriptErrorHook() { SetScriptConsoleHook(&ShowScriptError); }
 
 void CConsole::Update(float) {
-  KES* kes = Engine();
-  if (!kes) return;
+  // The frame's input, whether the run loop has already taken it from the
+  // engine or it is still in the engine's queue (the nested loop of a
+  // blocked script).
   kesInputEvent event;
-  while (kes->Input_GetEvent(&event)) {
+  while (CRunLoop::TakeInput(&event)) {
     if (event.type != INPUT_KEYDOWN) continue;
     if (!HandleKey(event)) HandleChar(event);
   }

@@ -35,14 +35,17 @@ class CConsole : public CElement {
   // Makes script errors show in the console (made first when missing).
   static void InstallScriptErrorHook();
 
-  // While active: takes every event of the engine's input queue; key-downs
-  // go to HandleKey and, when it did not handle them, to HandleChar.
+  // While active: takes every input record of the frame (CRunLoop::
+  // TakeInput); key-downs go to HandleKey and, when it did not handle them,
+  // to HandleChar.
   void Update(float dt) override;
   // The band, the output lines (newest just above the prompt) and the
   // prompt, in "SystemFont"; the font's scale and colour are put back.
   void Render(int32_t frameId) override;
   // Clears the paused flag and empties the edit line.
   virtual void Activate();
+  // Shown and not paused: the keys typed now are the console's.
+  bool IsOpen() const { return IsVisible() && !IsPaused(); }
 
   // Adds the newest output line; the 26th line drops the oldest.
   void Log(const std::string& text);

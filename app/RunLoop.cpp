@@ -60,11 +60,29 @@ bool CRunLoop::Frame() {
   }
   KES* kes = Engine();
   if (!kes) return true;
-  if (m_delegate) m_delegate->RunLoopFrame(this, kes->Timer_GetDelta());
+  m_pending.clear();
   kesInputEvent record;
-  while (kes->Input_GetEvent(&record)) {
+  while (kes->Input_GetEvent(&record)) m_pending.push_back(record);
+  if (m_delegate) m_delegate->RunLoopFrame(this, kes->Timer_GetDelta());
+  // Whatever reached the engine's queue while the frame ran follows the
+  // records it started with.
+  while (kes->Input_GetEvent(&record)) m_pending.push_back(record);
+  while (!m_pending.empty()) {
+    record = m_pending.front();
+    m_pending.pop_front();
     CPointer<CInputEvent> event(new CInputEvent(record));
     if (m_delegate) m_delegate->HandleEvent(this, event.Get());
   }
   return false;
+}
+
+bool CRunLoop::TakeInput(kesInputEvent* record) {
+  CRunLoop* loop = GetCurrent();
+  if (loop && !loop->m_pending.empty()) {
+    if (record) *record = loop->m_pending.front();
+    loop->m_pending.pop_front();
+    return true;
+  }
+  KES* kes = Engine();
+  return kes && kes->Input_GetEvent(record);
 }

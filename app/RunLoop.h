@@ -3,7 +3,9 @@
 // frame function runs the loop on its top.
 #pragma once
 #include <cstdint>
+#include <deque>
 
+#include "engine/kes.h"
 #include "framework/RefCounter.h"
 
 class CInputEvent;
@@ -38,12 +40,24 @@ class CRunLoop : public CRefCounter {
   // the engine's frame loop.
   static bool FrameCallback();
 
+  // The input records of this frame that nobody has taken yet, oldest
+  // first. The loop takes them from the engine before the delegate's frame
+  // runs, so the frame can read every key typed in it; what is still here
+  // after the frame goes to the delegate's HandleEvent.
+  const std::deque<kesInputEvent>& GetPendingInput() const { return m_pending; }
+  // Takes the oldest input record of the current loop's frame or, when it
+  // has none left (or no loop runs), of the engine's queue. False when both
+  // are empty.
+  static bool TakeInput(kesInputEvent* record);
+
  private:
   enum : uint32_t { kRunning = 1u << 0, kStopRequested = 1u << 1 };
-  // A stop request pops the loop and answers true; otherwise the delegate's
-  // frame, then every queued engine input record as an event.
+  // A stop request pops the loop and answers true; otherwise the engine's
+  // queued input records are taken, the delegate's frame runs, and every
+  // record it left becomes an event for HandleEvent.
   bool Frame();
 
   uint32_t m_flags = 0;
+  std::deque<kesInputEvent> m_pending;
   CRunLoopDelegate* m_delegate;  // not owned
 };

@@ -41,7 +41,7 @@ void CButtonEntity::Update(float dt) {
   CGUIEntity::Update(dt);
   CEngine* engine = GetEngine();
   KES* kes = engine ? engine->GetKES() : nullptr;
-  if (m_hotKey != 0 && kes && kes->Input_GetKey() == m_hotKey) OnLeftButton(true);
+  if (m_hotKey != 0 && kes && !engine->IsKeyboardTaken() && kes->Input_GetKey() == m_hotKey) OnLeftButton(true);
 }
 
 void CButtonEntity::Go() {

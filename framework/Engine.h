@@ -47,6 +47,10 @@ class CEngine {
   virtual bool FocusLost();       // false
   virtual bool FocusGain();       // false
   virtual bool ExitRequested();   // true: the window may close
+  // True while the application has taken the keyboard for itself (an
+  // overlay that keys are typed into): the entities' hot keys then stay
+  // quiet. False here.
+  virtual bool IsKeyboardTaken() const { return false; }
 
   // Creates the audio manager and the engine object, installs the
   // callbacks, copies the ini file into the save folder once, opens both

@@ -61,7 +61,7 @@ void CScreenEntity::PressHotKeys() {
   if (m_hotKeys.empty() || !IsActiveScreen()) return;
   CEngine* engine = GetEngine();
   KES* kes = engine && engine == GetGlobalEngine() ? engine->GetKES() : nullptr;
-  if (!kes) return;
+  if (!kes || engine->IsKeyboardTaken()) return;
   // Gathered first: a press may change the map or the screen's state.
   std::vector<std::string> pressed;
   for (const auto& entry : m_hotKeys) {

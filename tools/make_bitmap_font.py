@@ -58,11 +58,11 @@ def measure(font, ch, fixed_offsets):
     return adv, cell_left, cell_right
 
 
-def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets):
+def build(ttf, size, first, last, cell_height, image_width, image_height, fixed_offsets, top_padding=0):
     font = ImageFont.truetype(ttf, size)
     ascent, descent = font.getmetrics()
-    height = cell_height or (ascent + descent)
-    baseline = ascent + (height - ascent - descent) // 2
+    height = cell_height or (ascent + descent + top_padding)
+    baseline = top_padding + ascent + (height - top_padding - ascent - descent) // 2
 
     glyphs = []  # (code, ch, x, y, w, h, pre, post)
     x = y = 0
@@ -147,6 +147,8 @@ def main():
     ap.add_argument("--image-width", type=int, default=512)
     ap.add_argument("--image-height", type=int, default=0, help="default: the next power of two that fits")
     ap.add_argument("--fixed-offsets", action="store_true", help="pre and post offsets -1 for every glyph")
+    ap.add_argument("--top-padding", type=int, default=0,
+                    help="empty pixel rows above every glyph: the ink sits that much lower in a taller cell")
     ap.add_argument("--post-extra", type=int, default=0,
                     help="pixels added to every post offset (the size of the tracking the font is drawn with)")
     ap.add_argument("--out", help="description file to write (.fnt); the image goes beside it (.png)")
@@ -165,7 +167,7 @@ def main():
         sys.exit("character codes must lie in 0..255")
 
     image, glyphs = build(args.ttf, args.size, args.first, args.last, args.height, args.image_width,
-                          args.image_height, args.fixed_offsets)
+                          args.image_height, args.fixed_offsets, args.top_padding)
     png = io.BytesIO()
     image.save(png, "PNG", optimize=True)
     png = png.getvalue()

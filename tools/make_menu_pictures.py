@@ -16,7 +16,9 @@ Writes into data/Textures/Menu/ (relative to the repository root):
                                     down   0, 128, 240, 56
   menu_window.png         640x520 the window of the options, players and
                                   help screens
-  ingame_window.png       400x400 the in-game menu's window
+  ingame_window.png       400x300 the in-game menu's window: no larger than
+                                  the yes/no dialog's (560x300), so that the
+                                  quit question hides it whole
   controls.png            512x64  sheet of the options' controls:
                                     track       0,  0, 320, 20
                                     knob up   320,  0,  32, 40
@@ -296,7 +298,7 @@ if __name__ == "__main__":
     menu_background()
     menu_buttons()
     window((640, 520), "menu_window.png", 76)
-    window((400, 400), "ingame_window.png", 76)
+    window((400, 300), "ingame_window.png", 66)
     controls()
     list_frame()
     help_find()

@@ -369,6 +369,8 @@ bool GameApp::Render() {
   return false;
 }
 
+bool GameApp::IsKeyboardTaken() const { return IsTesterMode() && CApplication::IsKeyboardTaken(); }
+
 bool GameApp::FocusLost() {
   CApplication::FocusLost();
   // The loop runs on for a second, so a pause screen comes up and is

@@ -26,6 +26,10 @@ class GameApp : public CApplication, public CQuestionListener {
   bool Update(float dt) override;
   bool Render() override;
   bool FocusLost() override;
+  // The open console has the keyboard only in tester mode, where the
+  // tester key closes it again. A console that a script error opened for
+  // any other player leaves the keys to the game.
+  bool IsKeyboardTaken() const override;
   // Without ask-before-exit: saves and quits. With it: the "Q_EXIT"
   // question (layer 102400, depth 500000) and ask-before-exit cleared.
   // The window stays in both cases.

@@ -1,6 +1,7 @@
 // The developer console and the profiling panel inside the running program,
 // with real Lua: the console's creation and its script function, script
-// errors shown in it, typed lines, the tester key, blocking a script (game
+// errors shown in it, typed lines, the tester key, keys kept from the
+// screens below while it is open, blocking a script (game
 // timers stand still, "y" or a close request ends it), the panel's drag and
 // the profiling-info switch, and the shipped console commands.
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@
 
 #include "app/Console.h"
 #include "app/PerformanceCounter.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
 #include "src/Base/GameApp.h"
+#include "src/Screens/Common/ScriptedInputDialog.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;
@@ -59,6 +64,13 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
     if (line.find(part) != std::string::npos) return true;
   return false;
+}
+
+std::string TopName() {
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
+  OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
+  return top ? top->GetName() : "";
 }
 
 int IndexOfRow(const Result& r, const std::string& text) {
@@ -194,6 +206,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TesterKeyCase{"outside_tester_mode_nothing_opens", false, KMOD_NONE, false},
                       TesterKeyCase{"outside_tester_mode_shift_only_takes_a_snapshot", false, KMOD_LSHIFT, false}),
     [](const ::testing::TestParamInfo<TesterKeyCase>& info) { return std::string(info.param.name); });
+
+// Keys typed into the open console belong to it: the main menu's P does not
+// open the players screen, and a name dialog below takes no letters. Once
+// the console is closed again, both take keys as before.
+TEST(ConsoleScenarioTest, KeysTypedIntoTheOpenConsoleReachNoScreenBelow) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(24);
+  s.Lua(1, kTesterProfile);
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.KeyPress(3, SDLK_BACKQUOTE);
+  s.KeyPress(5, SDLK_p);
+  std::string topWhileOpen, editLine;
+  s.Call(6, [&] {
+    topWhileOpen = TopName();
+    editLine = CConsole::GetExisting()->GetEditLine();
+  });
+  s.KeyPress(7, SDLK_BACKQUOTE);
+  s.KeyPress(9, SDLK_p);
+  std::string topAfterClosing;
+  s.Call(10, [&] { topAfterClosing = TopName(); });
+  ScriptedInputDialog* dialog = nullptr;
+  s.Call(11, [&] { dialog = new ScriptedInputDialog("MGS_NEW_PLAYER_NAME", "Name", "", nullptr, false); });
+  s.KeyPress(13, SDLK_BACKQUOTE);
+  s.KeyPress(15, SDLK_a);
+  s.KeyPress(15, SDLK_b);
+  s.KeyPress(17, SDLK_BACKQUOTE);
+  s.KeyPress(19, SDLK_c);
+  std::string name;
+  s.Call(21, [&] { name = dialog->GetValue(); });
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(editLine, "p") << "the console took the key";
+  EXPECT_EQ(topWhileOpen, "MenuScreen") << "P went no further than the console";
+  EXPECT_EQ(topAfterClosing, "PlayersScreen") << "with the console closed P works again";
+  EXPECT_EQ(name, "c") << "only the letter typed after the console closed";
+}
+
+// Outside tester mode the tester key cannot close the console that a
+// script error showed, so it keeps no key from the game.
+TEST(ConsoleScenarioTest, AConsoleThatAScriptErrorShowedToAPlayerLeavesTheKeysToTheGame) {
+  Scenario s;
+  s.WithoutFirstScreen().FrameLimit(10);
+  s.Lua(1, "local p = GetGameManager():GetProfileManager() p:AddNewProfile('Alice') p:SetCurrentProfile('Alice')");
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.Lua(3, "error('kaboom')");
+  s.KeyPress(5, SDLK_p);
+  bool shown = false;
+  std::string top;
+  s.Call(6, [&] {
+    shown = CConsole::GetExisting()->IsVisible() && !CConsole::GetExisting()->IsPaused();
+    top = TopName();
+  });
+  s.Run();
+  EXPECT_TRUE(shown) << "the error showed the console";
+  EXPECT_EQ(top, "PlayersScreen") << "P reached the menu";
+}
 
 TEST(ConsoleScenarioTest, ABlockHoldsTheScriptAndGameTimersUntilY) {
   Scenario s;

@@ -1,8 +1,8 @@
 // The tutorial hint windows in the shipped first level, played through the
 // real program at 20 ms frames: the hint on the book at the first start,
 // which only a click on the book closes (the same click finds the book),
-// its check box turning the hints off and on, and an arrow's tip on its
-// point in a snapshot.
+// its check box turning the hints off and on, an arrow's tip on its point
+// in a snapshot, and the game-object form asked for without an object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +137,29 @@ TEST(HintDialogScenarioTest, APointHintsArrowEndsOnItsPoint) {
   // The shaft reaches on towards the window: 350 px away, the arrow is
   // 36 + 150 px long.
   EXPECT_TRUE(Differs(before.At(kPointX + 170, kPointY), after.At(kPointX + 170, kPointY)));
+}
+
+// The game-object form closes only on a click on its object: asked for
+// with nil instead of an object it is the script's error, and no window
+// that nothing could close opens over the level.
+TEST(HintDialogScenarioTest, AGameObjectHintWithoutAnObjectIsAScriptErrorAndOpensNothing) {
+  constexpr int kAsk = 31;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(kAsk,
+        "playField:GetLevelScreen():ShowHintDialog(600, 400, CPoints(300, 300), 'Nowhere', nil, false)\n"
+        "Log('after the hint')");
+  std::string top;
+  s.Call(kAsk + 3, [&] { top = TopScreenName(); });
+  s.Lua(kAsk + 4, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kAsk + 10);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  const std::vector<std::string> errors = r.Rows("Error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("ShowHintDialog : the game object is nil"), std::string::npos) << errors[0];
+  EXPECT_FALSE(r.HasRow("Info", "Lua: after the hint")) << "the error stops the script";
+  EXPECT_EQ(top, kLevel1) << "no hint window opened";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // unless a test says otherwise: the main menu's P key, the menu drawn
 // again after "Play" freed its pictures, the options' knob, check boxes
 // and "OK", an options script whose getters fail, the in-game menu over a
-// test scene, the help pages and the scrolling credits.
+// test scene with its quit question on top, the selected player's name in
+// its highlight bar, the help pages and the scrolling credits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "src/Screens/Menu/InGameMenuScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
 #include "src/Screens/Menu/OptionsScreen2.h"
+#include "src/Screens/Menu/PlayersScreen.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
@@ -338,6 +340,38 @@ TEST(InGameMenuScenarioTest, ExitAsksNoKeepsTheMenuAndYesTellsTheCreator) {
   EXPECT_EQ(run.tops[124], "TestScene") << "\"YES\" (answered 0.2 s after the press) closed the menu";
 }
 
+// The quit question opens over the in-game menu and hides all of it: no
+// part of the menu's window or title shows round the question's window.
+// The test scene below is black, and the menu's shade keeps it so.
+TEST(InGameMenuScenarioTest, TheQuitQuestionHidesTheWholeMenuBelowIt) {
+  constexpr int kMenuShown = 28, kAsk = 30, kAsked = kAsk + 40;
+  // The question's window, 560 x 300 about the screen's centre.
+  constexpr int kLeft = 232, kTop = 234, kRight = 792, kBottom = 534;
+  InGameRun run;
+  Scenario s = InGameScenario(run, kAsked + 2);
+  s.SnapshotAfter(kMenuShown);
+  Click(s, kAsk, kMenuX, 490);  // "MSG_EXIT"
+  s.SnapshotAfter(kAsked);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(run.tops[kAsked], "MSG_QUIT_CONFIRMATION");
+  ASSERT_EQ(r.frames.count(kMenuShown), 1u);
+  ASSERT_EQ(r.frames.count(kAsked), 1u);
+  const Image& menu = r.frames.at(kMenuShown).image;
+  const Image& asked = r.frames.at(kAsked).image;
+  // Lit points of a rectangle of the frame (the black scene is dark).
+  auto lit = [](const Image& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Brightness(image.At(x, y)) > 45;
+    return n;
+  };
+  EXPECT_GT(lit(menu, 312, 240, 712, 530), 50000) << "the menu's window shows before the question";
+  const int outside = lit(asked, 0, 0, 1024, kTop) + lit(asked, 0, kBottom, 1024, 768) +
+                      lit(asked, 0, kTop, kLeft, kBottom) + lit(asked, kRight, kTop, 1024, kBottom);
+  EXPECT_EQ(outside, 0) << "the menu shows round the question's window" << programtest::SavePng(r, kAsked, "asked");
+}
+
 TEST(InGameMenuScenarioTest, LosingTheFocusOverItOpensThePauseScreen) {
   InGameRun run;
   Scenario s = InGameScenario(run, 40);
@@ -345,6 +379,54 @@ TEST(InGameMenuScenarioTest, LosingTheFocusOverItOpensThePauseScreen) {
   const Result r = s.Run();
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   EXPECT_EQ(run.tops[32], "PauseScreen");
+}
+
+// ---- The players screen ----
+
+// The selected player's name stands in the middle of its highlight bar.
+// The bar is read from the frame (its reddish brown against the list's
+// dark frame), the name's ink (white) within it: the neighbours' names lie
+// close above and below.
+TEST(PlayersScenarioTest, TheSelectedNameIsCentredInItsHighlightBar) {
+  constexpr int kShown = 40;
+  constexpr int kBarX = 355;  // inside the bar, left of every name
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(kShown + 2).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] {
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    for (const char* name : {"Alice", "HANNAH", "Tom42"}) profiles->AddNewProfile(name);
+    profiles->SetCurrentProfile("HANNAH");
+    new VuskScreen("TestScene");
+    new PlayersScreen("PlayersScreen", nullptr, false);
+  });
+  s.SnapshotAfter(kShown);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_EQ(r.frames.count(kShown), 1u);
+  const Image& image = r.frames.at(kShown).image;
+  auto reddish = [](uint32_t argb) { return int((argb >> 16) & 0xFF) - int(argb & 0xFF) > 30; };
+  int barTop = -1, barBottom = -1;
+  for (int y = 280; y < 570; ++y)
+    if (reddish(image.At(kBarX, y))) {
+      if (barTop < 0) barTop = y;
+      barBottom = y;
+    }
+  ASSERT_GE(barTop, 0) << "no highlight bar" << programtest::SavePng(r, kShown, "players");
+  EXPECT_GT(barBottom - barTop, 20) << "one bar, a line high";
+  int inkTop = -1, inkBottom = -1;
+  for (int y = barTop; y <= barBottom; ++y)
+    for (int x = 400; x < 624; ++x)
+      if (Brightness(image.At(x, y)) > 500) {
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+      }
+  ASSERT_GE(inkTop, 0) << "no name in the bar" << programtest::SavePng(r, kShown, "players");
+  // "HANNAH" has no descender: its ink runs from the capitals' top to the
+  // baseline.
+  EXPECT_NEAR((inkTop + inkBottom) / 2.0, (barTop + barBottom) / 2.0, 1.5)
+      << "bar " << barTop << "-" << barBottom << ", name " << inkTop << "-" << inkBottom
+      << programtest::SavePng(r, kShown, "players");
 }
 
 // ---- Help ----

@@ -162,12 +162,13 @@ void Play() {
       },
       180))
       << "the first start's name dialog did not open";
-  // The dialog takes one typed character per frame: the letters come
-  // slower than the frames of this build. A letter lost all the same
-  // (the server busy starting) is made good by typing the name anew.
+  // The name is typed as fast as xdotool types, faster than the frames
+  // of this build: the dialog takes every letter that came within a frame.
+  // A letter lost all the same (the server busy starting) is made good by
+  // typing the name anew.
   ASSERT_TRUE(WaitFor(
       game, [] { return LogHas("InputDialog.lua: OnSetValue [Nela|]"); },
-      [] { Shell("xdotool key --delay 100 BackSpace BackSpace BackSpace BackSpace BackSpace && xdotool type --delay 300 Nela"); },
+      [] { Shell("xdotool key --delay 100 BackSpace BackSpace BackSpace BackSpace BackSpace && xdotool type --delay 0 Nela"); },
       60))
       << "the typed name did not reach the dialog (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
       << "); the log: " << SaveFolder() << "Log.html";

@@ -1,6 +1,7 @@
 // The input dialog from a real input script: what typing one key per frame
-// does to the value and to the script's "OnSetValue", typing while another
-// screen covers the dialog, and which presses close it and report the value.
+// and several keys within one frame does to the value and to the script's
+// "OnSetValue", typing while another screen covers the dialog, and which
+// presses close it and report the value.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "framework/QuestionListener.h"
 #include "src/Screens/Common/ScriptedInputDialog.h"
+#include "support/EngineAccess.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/ProgramHarness.h"
 
@@ -138,6 +140,120 @@ INSTANTIATE_TEST_SUITE_P(
                                  {kBackspace, kBackspace, kBackspace, kBackspace},
                                  {"ab|", "a|", "|"}}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.title); });
+
+// Keys typed faster than the frame rate: a paste, a burst of key repeats or
+// a typing tool put several presses into one frame, and each must count.
+struct BurstCase {
+  const char* title;
+  const char* initial;
+  std::vector<SDL_Event> events;  // all in one frame
+  std::string value;              // the value afterwards
+};
+
+// The events are made before the program's window exists; they are aimed
+// at it when they are sent.
+SDL_Event KeyDown(SDL_Keycode key, bool repeat = false, Uint16 mods = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.mod = mods;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return e;
+}
+
+SDL_Event KeyUp(SDL_Keycode key, Uint16 mods = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.keysym.mod = mods;
+  e.key.state = SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return e;
+}
+
+SDL_Event TextOf(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  return e;
+}
+
+void SendToProgram(const std::vector<SDL_Event>& events) {
+  SDL_Window* window = testsupport::EngineWindow();
+  const Uint32 id = window ? SDL_GetWindowID(window) : 0;
+  for (SDL_Event e : events) {
+    if (e.type == SDL_TEXTINPUT)
+      e.text.windowID = id;
+    else
+      e.key.windowID = id;
+    Scenario::PushEvent(e);
+  }
+}
+
+// Each key typed as a player's keyboard sends it: down, its text, up; a
+// capital with Shift held, '!' as Shift+1, '\b' as Backspace.
+std::vector<SDL_Event> Typed(const std::string& keys) {
+  std::vector<SDL_Event> events;
+  for (char c : keys) {
+    SDL_Keycode key = SDL_Keycode(c);
+    Uint16 mods = KMOD_NONE;
+    if (c >= 'A' && c <= 'Z') {
+      key = SDL_Keycode(c - 'A' + 'a');
+      mods = KMOD_LSHIFT;
+    } else if (c == '!') {
+      key = SDLK_1;
+      mods = KMOD_LSHIFT;
+    } else if (c == '\b') {
+      key = SDLK_BACKSPACE;
+    }
+    events.push_back(KeyDown(key, false, mods));
+    if (c != '\b') events.push_back(TextOf(std::string(1, c).c_str()));
+    events.push_back(KeyUp(key, mods));
+  }
+  return events;
+}
+
+// One key held until the keyboard repeats it `times` times in all.
+std::vector<SDL_Event> Repeated(SDL_Keycode key, const char* text, int times) {
+  std::vector<SDL_Event> events;
+  for (int i = 0; i < times; ++i) {
+    events.push_back(KeyDown(key, i > 0));
+    events.push_back(TextOf(text));
+  }
+  events.push_back(KeyUp(key));
+  return events;
+}
+
+class ScriptedInputDialogBurstTest : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(ScriptedInputDialogBurstTest, TakesEveryCharacterTypedWithinOneFrameInOrder) {
+  const BurstCase& c = GetParam();
+  ScriptedInputDialog* dialog = nullptr;
+  std::string value;
+  Scenario s = InputScenario();
+  s.FrameLimit(8);
+  s.Call(1, [&] { dialog = new ScriptedInputDialog("MGS_NEW_PLAYER_NAME", "Name", c.initial, nullptr, false); });
+  s.Call(3, [&] { SendToProgram(c.events); });
+  s.Call(4, [&] { value = dialog->GetValue(); });
+  const Result r = s.Run();
+  EXPECT_EQ(value, c.value);
+  EXPECT_EQ(ValuesShown(r), (std::vector<std::string>{std::string(c.initial) + "|", c.value + "|"}))
+      << "the script sees the frame's result once";
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+}
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.title; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptedInputDialogBurstTest,
+    ::testing::Values(BurstCase{"a_pasted_name_arrives_whole", "", Typed("Tom42"), "Tom42"},
+                      BurstCase{"a_bang_inside_the_burst_is_dropped_and_the_rest_kept", "", Typed("ab1!c"), "ab1c"},
+                      BurstCase{"backspaces_act_where_they_were_typed", "xy", Typed("\ba\b\b1"), "1"},
+                      BurstCase{"a_burst_stops_at_twelve_characters", "abcdefghij", Typed("klmn"), "abcdefghijkl"},
+                      BurstCase{"a_held_key_counts_every_repeat", "N", Repeated(SDLK_a, "a", 4), "Naaaa"}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.title); });
 
 TEST(ScriptedInputDialogTest, KeepsTakingCharactersWhileAnotherScreenCoversIt) {
   ScriptedInputDialog* dialog = nullptr;

@@ -1,7 +1,8 @@
 // The shipped start sequence (the shipped data/, the first screen on, 20 ms
 // frames) when the window loses the focus in the first level (where
-// "Play" leads), during a logo and during the intro, and the application's
-// own dialogs (the quit question and the warning) over that level.
+// "Play" leads), while the menu fades out after "Play", during a logo and
+// during the intro, and the application's own dialogs (the quit question
+// and the warning) over that level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "src/Screens/Common/IntroScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/Menu/MenuScreen.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
@@ -128,6 +130,55 @@ INSTANTIATE_TEST_SUITE_P(Presses, StartSequencePauseTest,
                          [](const ::testing::TestParamInfo<ResumeCase>& info) {
                            return std::string(info.param.title);
                          });
+
+// The main menu frees the loading screen's resource groups when it is
+// destroyed, at the end of its fade-out after "Play". A focus loss within
+// that half second pauses the new game at once: the pause screen's shade
+// and panel, made before the menu went, must still be drawn after it.
+TEST(StartSequenceFadingMenuPauseTest, APauseThatBeginsWhileTheMenuFadesOutKeepsItsShadeAndPanel) {
+  constexpr int kPlay = 80, kLost = kPlay + 3, kLook = kLost + 40;
+  bool menuGone = false;
+  std::string top;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(kLook + 2).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] {
+    CurrentProfile();
+    new CMenuScreen("MenuScreen");
+  });
+  s.MouseMove(kPlay - 1, kMenuX, kPlayY);
+  s.MouseButton(kPlay, kMenuX, kPlayY, SDL_BUTTON_LEFT, true);
+  s.MouseButton(kPlay + 1, kMenuX, kPlayY, SDL_BUTTON_LEFT, false);
+  s.SnapshotAfter(kLost - 1);
+  s.FocusLost(kLost);
+  s.Call(kLook, [&] {
+    menuGone = ScreensNamed("MenuScreen") == 0;
+    top = TopKind();
+  });
+  s.SnapshotAfter(kLook);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_TRUE(menuGone) << "the menu was destroyed, freeing its groups, while the pause showed";
+  EXPECT_EQ(top, "PauseScreen");
+  ASSERT_EQ(r.frames.count(kLost - 1), 1u);
+  ASSERT_EQ(r.frames.count(kLook), 1u);
+  const Image& before = r.frames.at(kLost - 1).image;
+  const Image& pause = r.frames.at(kLook).image;
+  // Away from the panel the shade darkens whatever lay below; white would
+  // be brighter than anything of the game's.
+  for (const auto& spot : {std::pair<int, int>{kLevelX, kLevelY}, std::pair<int, int>{100, 100},
+                           std::pair<int, int>{900, 650}}) {
+    const uint32_t under = before.At(spot.first, spot.second), shaded = pause.At(spot.first, spot.second);
+    EXPECT_LT(Brightness(shaded), 600) << std::hex << shaded << " at " << std::dec << spot.first << ", "
+                                       << spot.second;
+    EXPECT_LE(Brightness(shaded), Brightness(under)) << std::hex << shaded << " over " << under;
+  }
+  EXPECT_LT(Marked(pause, 332, 425, 692, 455, kPausePanel), 10) << "the panel's blank rows in its own colour";
+  if (HasFailure()) {
+    pause.WritePng(testsupport::TempDir() + "pause.png");
+    ADD_FAILURE() << "frames written to " << testsupport::TempDir();
+  }
+}
 
 // Where no pause is allowed, the sequence sleeps with the window and goes
 // on where it was: the logo keeps its 3 s, the intro its clock.

@@ -34,11 +34,13 @@ function OnCreateContent()
   local screen = ingameMenuSceen
   InGameMenuScreen = {
     shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0),
+    -- The window (400 x 300) stands where the quit question's (560 x 300)
+    -- will: the question, opened over the menu, hides all of it.
     window = Parts.Sprite(screen, "InGameMenuWindow", CENTRE_X, 384, 1),
-    title = Parts.Text(screen, "GUICaptionFont", "INGAME_MENU", CENTRE_X, 226, 2),
-    resume = Button(screen, "MSG_RESUME", "INGAME_RESUME", 330),
-    options = Button(screen, "MSG_OPTIONS", "INGAME_OPTIONS", 410),
-    exit = Button(screen, "MSG_EXIT", "INGAME_EXIT", 490),
+    title = Parts.Text(screen, "GUICaptionFont", "INGAME_MENU", CENTRE_X, 267, 2),
+    resume = Button(screen, "MSG_RESUME", "INGAME_RESUME", 345),
+    options = Button(screen, "MSG_OPTIONS", "INGAME_OPTIONS", 415),
+    exit = Button(screen, "MSG_EXIT", "INGAME_EXIT", 485),
   }
 end
 

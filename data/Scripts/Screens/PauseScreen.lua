@@ -32,8 +32,10 @@ end
 function OnCreateContent()
   Log("PauseScreen.lua: OnCreateContent")
   PauseScreen = {
-    shade = Sprite("PauseShade", 512, 384, 1),
-    panel = Sprite("PausePanel", 512, 384, 2),
+    -- The pause screen's own pictures: it may open while the main menu
+    -- fades out, and the menu frees the shared ones when it goes.
+    shade = Sprite("PauseScreenShade", 512, 384, 1),
+    panel = Sprite("PauseScreenPanel", 512, 384, 2),
     title = Text("TitleFont", "PAUSED", 334),
     hint = Text("GUITextFont", "PAUSE_HINT", 398),
   }

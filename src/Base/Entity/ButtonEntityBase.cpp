@@ -9,6 +9,7 @@
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/GameKeys.h"
 
 using OrvexFramework::CButtonListener;
 using OrvexFramework::CEngine;
@@ -125,7 +126,7 @@ void ButtonEntityBase::Update(float dt) {
   if (IsPaused()) return;
   CGUIEntity::Update(dt);
   KES* kes = KesOf(*this);
-  if (m_hotKey != 0 && kes && kes->Input_KeyDown(m_hotKey)) OnLeftButton(true);
+  if (m_hotKey != 0 && gamekeys::KeyDown(m_hotKey)) OnLeftButton(true);
   // The hand cursor follows the mouse.
   if (kes && IsChildOf(*this, m_handCursor)) {
     float mx = 0, my = 0;

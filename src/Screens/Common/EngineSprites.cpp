@@ -3,6 +3,7 @@
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
 #include "framework/Engine.h"
+#include "src/Base/GameKeys.h"
 
 namespace startscreens {
 
@@ -19,10 +20,6 @@ uint32_t WhiteAtOpacity(float opacity) {
   return (uint32_t(alpha) << 24) | 0x00FFFFFFu;
 }
 
-bool KeyPressedThisFrame() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  return kes && kes->Input_GetKey() != 0;
-}
+bool KeyPressedThisFrame() { return gamekeys::LastKey() != 0; }
 
 }  // namespace startscreens

@@ -13,7 +13,8 @@ namespace startscreens {
 kesSprite* FindEngineSprite(const char* name);
 // White with an alpha of 255 times the opacity, truncated toward zero.
 uint32_t WhiteAtOpacity(float opacity);
-// The engine reported a key or mouse button pressed in this frame.
+// The engine reported a key or mouse button pressed in this frame (keys
+// typed into the open console do not count).
 bool KeyPressedThisFrame();
 
 }  // namespace startscreens

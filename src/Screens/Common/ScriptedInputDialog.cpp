@@ -1,10 +1,9 @@
 #include "src/Screens/Common/ScriptedInputDialog.h"
 
-#include "engine/kes.h"
-#include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/GameKeys.h"
 
 namespace {
 
@@ -17,7 +16,8 @@ bool IsNameCharacter(int code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
 
-// The value after one typed character (Input_GetChar's code, 0 for none).
+// The value after one typed character (a byte of the engine's character
+// set, 0 for none).
 std::string ApplyTypedChar(const std::string& value, int code) {
   std::string result = value;
   if (code == kBackspace) {
@@ -41,10 +41,10 @@ ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::str
 
 void ScriptedInputDialog::Update(float dt) {
   ScriptedDialog::Update(dt);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (!kes) return;
-  const std::string typed = ApplyTypedChar(m_value, kes->Input_GetChar());
+  // Every character of the frame, in the order typed: a paste or a burst
+  // of key repeats brings several at once.
+  std::string typed = m_value;
+  for (char c : gamekeys::TypedText()) typed = ApplyTypedChar(typed, static_cast<unsigned char>(c));
   if (typed != m_value) SetValue(typed);
 }
 

@@ -1,9 +1,10 @@
 // The dialog in which the player types a name: a scripted dialog on the
-// input script that takes one typed character per frame. Digits and the
-// letters A-Z and a-z are appended while the value is shorter than 12
-// characters, Backspace drops the last one, everything else is ignored;
-// after every change the script's "OnSetValue" gets the value with the caret
-// "|" appended. It keeps taking characters while another screen covers it.
+// input script that takes every character typed in a frame, in order.
+// Digits and the letters A-Z and a-z are appended while the value is
+// shorter than 12 characters, Backspace drops the last one, everything else
+// is ignored; after each frame that changed the value the script's
+// "OnSetValue" gets it with the caret "|" appended. It keeps taking
+// characters while another screen covers it.
 // "YES" closes it only with a value (a name is never empty) and reports
 // the value (OnInput); without the mandatory flag every other button closes
 // it too, with it no other button does.
@@ -24,7 +25,7 @@ class ScriptedInputDialog : public ScriptedDialog {
   ScriptedInputDialog(const std::string& name, const std::string& caption, const std::string& initialValue,
                       OrvexFramework::CQuestionListener* listener, bool mandatory);
 
-  // The dialog's update, then the character typed in this frame.
+  // The dialog's update, then the characters typed in this frame.
   void Update(float dt) override;
   // Covered by another screen, it goes on running unless it is closing.
   void OnDeactivate() override;

@@ -243,7 +243,8 @@ void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVecto
 
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                                     CGameObject* object, bool freeCursor) {
-  if (!m_hintsActive) return;
+  // A window that only a click on the object closes needs an object.
+  if (!m_hintsActive || !object) return;
   // The window never pauses: the click on the object that closes it also
   // reaches the play field and finds the object.
   KeepRunningUnderNextScreen();

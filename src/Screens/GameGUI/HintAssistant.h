@@ -60,7 +60,8 @@ class CHintAssistant {
   // The tutorial hint windows. Nothing while hints are inactive. With
   // pause the play field stops; without it the level is told to keep
   // running under the window. The game-object form closes only on a click
-  // on the object and never pauses.
+  // on the object and never pauses; without an object it opens nothing
+  // (scripts get an error for it).
   void ShowHintDialog(float x, float y, float pointX, float pointY, const std::string& text, bool withButtons,
                       bool pause);
   void ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,

@@ -13,6 +13,7 @@
 #include "framework/base/HtmlLog.h"
 #include "framework/base/Utils.h"
 #include "framework/script/ScriptManager.h"
+#include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/Menu/HelpScreen.h"
@@ -97,8 +98,7 @@ void CLevelScreen::Update(float dt) {
   const bool running = m_playField && !m_playField->IsPaused();
   if (running || IsFadingOut()) VuskScreen::Update(dt);
   if (running && IsCheatMode()) {
-    KES* kes = Engine() ? Engine()->GetKES() : nullptr;
-    if (kes && kes->Input_KeyDown(KESK_F8)) CScriptManager::GetInstance()->CallFunction("OnWin");
+    if (gamekeys::KeyDown(KESK_F8)) CScriptManager::GetInstance()->CallFunction("OnWin");
   }
 }
 

@@ -44,8 +44,13 @@ void HintAtPoints(CHintAssistant& h, float x, float y, const CPointList& points,
                   bool buttons, bool pause) {
   h.ShowHintDialog(x, y, points.GetPoints(), text, buttons, pause);
 }
+// Only a click on the object closes this window: without an object it
+// could never close, so a nil object is an error the script sees.
 void HintOnObject(CHintAssistant& h, float x, float y, const CPointList& points, const std::string& text,
                   CGameObject* object, bool freeCursor) {
+  if (!object)
+    throw std::invalid_argument(
+        "CHintAssistant:ShowHintDialog : the game object is nil, and only a click on it would close the window");
   h.ShowHintDialog(x, y, points.GetPoints(), text, object, freeCursor);
 }
 void HintAtPointPausing(CHintAssistant& h, float x, float y, float px, float py, const std::string& text,

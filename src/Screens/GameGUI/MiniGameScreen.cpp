@@ -5,6 +5,7 @@
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptManager.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
@@ -39,9 +40,7 @@ CMiniGameScreen::CMiniGameScreen(const std::string& scene, OrvexFramework::CQues
 void CMiniGameScreen::Update(float dt) {
   CScriptedScreen<CMiniGameScreen>::Update(dt);
   if (IsClosing() || !IsCheatMode()) return;
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (kes && kes->Input_KeyDown(KESK_S)) ButtonPress(kSkipped);
+  if (gamekeys::KeyDown(KESK_S)) ButtonPress(kSkipped);
 }
 
 void CMiniGameScreen::OnActivate() {

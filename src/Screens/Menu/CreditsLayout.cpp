@@ -9,8 +9,9 @@ namespace {
 constexpr float kSpacerScale = 0.75f;
 constexpr float kSmallScale = 0.5f;
 
+// Two digits at least ("01"); the buffer holds any int, sign included.
 std::string Number(int n) {
-  char text[8];
+  char text[12];
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }

@@ -4,6 +4,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/StringManager.h"
+#include "src/Base/GameKeys.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/OptionsScreen2.h"
 
@@ -27,9 +28,7 @@ void InGameMenuSceen::Update(float dt) {
   CScriptedScreen<InGameMenuSceen>::Update(dt);
   m_elapsed += dt;
   if (m_elapsed <= kEscapeDelay || IsClosing()) return;
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
-  if (kes && kes->Input_GetKeyState(KESK_ESCAPE)) ButtonPress("MSG_RESUME");
+  if (gamekeys::KeyHeld(KESK_ESCAPE)) ButtonPress("MSG_RESUME");
 }
 
 void InGameMenuSceen::ButtonPress(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "framework/base/HtmlLog.h"
 #include "src/Base/Entity/ButtonExEntity.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/GameKeys.h"
 #include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/LevelStateDump.h"
 #include "src/Screens/Menu/InGameMenuScreen.h"
@@ -299,7 +300,7 @@ void CGamePanel::Update(float dt) {
       field->SetTool(tool);
     }
   }
-  if (kes && m_escTimer > kEscGuard && kes->Input_GetKeyState(KESK_ESCAPE)) {
+  if (m_escTimer > kEscGuard && gamekeys::KeyHeld(KESK_ESCAPE)) {
     m_escTimer = 0.0f;
     ButtonPress("MSG_INGAME_MENU");
   }

@@ -7,6 +7,7 @@
 #include "framework/AnimationEffector.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
+#include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/GlobalScriptFunctions.h"
 #include "src/Screens/GameGUI/LevelPanelLink.h"
@@ -31,15 +32,7 @@ constexpr float kToolReturn = 0.5f;
 constexpr float kUsedToolLife = 0.3f;
 constexpr float kToolHighlight = 2.3f;
 
-KES* Kes() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetKES() : nullptr;
-}
-
-bool KeyWentDown(int key) {
-  KES* kes = Kes();
-  return kes && kes->Input_KeyDown(key);
-}
+bool KeyWentDown(int key) { return gamekeys::KeyDown(key); }
 
 // A play-once opacity fade on a game-layer effector (it joins the entity
 // manager by itself).
