@@ -48,6 +48,8 @@ constexpr int kYesX = 402, kYesY = 484;
 constexpr int kPlayX = 512, kPlayY = 290, kExitX = 512, kExitY = 640;
 constexpr int kAwayX = 600, kAwayY = 640;
 constexpr int kBoxX = 790, kBoxY = 720;
+// The check box of the book hint's window, which switches the hints off.
+constexpr int kHintBoxX = 740 - 176, kHintBoxY = 215 + 72;
 const int kTileX[] = {447, 707, 317, 577};
 constexpr int kTileY = 360;
 // The kitchen's four objects.
@@ -136,7 +138,8 @@ class Player {
 // The level as the scene holds it: its name, the objects found (from its
 // tasks), the cubes of both columns, the tools held, the counter, and the
 // scene's own state (the chest and the candle, won, the puzzle box with
-// the rope, the tutorial, the comic not yet closed).
+// the rope, the hints still to come and whether hints are on, the comic
+// not yet closed).
 struct LevelView {
   std::string level;
   std::vector<std::string> found, rootCubes, deskCubes, tools;
@@ -172,7 +175,7 @@ const char kSceneState[] =
     "         ' won ' .. tostring(gameState.won) .. ' box ' .. tostring(m.solved) .. ' ' .. "
     "         opacity('PuzzleBox') .. ' rope ' .. opacity('Rope') .. ' bookHint ' .. tostring(t.bookHint) .. "
     "         ' toolHint ' .. "
-    "         tostring(t.toolHint) .. ' hintsOff ' .. tostring(t.hintsOff) .. ' hints ' .. "
+    "         tostring(t.toolHint) .. ' hints ' .. "
     "         tostring(playField:GetLevelScreen():IsHintsActive()) .. ' comic ' .. tostring(gameState.comic) "
     "end)()";
 
@@ -244,6 +247,7 @@ void AddRoad(Player& p, Road road, bool inMiniGame) {
 enum class Moment {
   OpeningComic,      // a new game, the opening comic on screen
   BookHint,          // a new game, the comic closed, the book hint showing
+  BookHintOff,       // the same, the hints switched off with its check box
   MiniGameHalfDone,  // the puzzle box's mini-game with one tile glowing
   MiniGameSolved,    // back in the study, the box open, the rope shown
   WinQuestion,       // the study won, its question open
@@ -265,10 +269,17 @@ bool AddMoment(Scenario& s, Player& p, Moment moment) {
       p.Then([] { return FullyOnTop(kComic); }, [](int) {}, 30);
       return false;
     case Moment::BookHint:
+    case Moment::BookHintOff:
       StartNewGame(s);
       s.FrameMs(kFrameMs);
       for (int i = 0; i < 4; ++i) p.Then([] { return FullyOnTop(kComic); }, clickAway, 30);
       p.Then([] { return FullyOnTop(kHint); }, [](int) {}, 5);
+      if (moment == Moment::BookHintOff) {
+        p.ThenClick([] { return true; }, kHintBoxX, kHintBoxY);
+        p.Then(
+            [] { return luatest::Eval("tostring(playField:GetLevelScreen():IsHintsActive())") == "false"; },
+            [](int) {}, 5);
+      }
       return false;
     case Moment::MiniGameHalfDone:
     case Moment::MiniGameSolved: {
@@ -352,7 +363,7 @@ Continued RestartAndPlay(Moment moment) {
   });
   Player p;
   p.Then([] { return true; }, [](int) {}, kLookFrame);
-  if (moment == Moment::OpeningComic || moment == Moment::BookHint) {
+  if (moment == Moment::OpeningComic || moment == Moment::BookHint || moment == Moment::BookHintOff) {
     // A comic that shows again is clicked through; the book hint follows
     // it as for a new game (or comes by itself when the comic had closed).
     p.ClickUntil([] { return TopScreenName() == kHint; }, [] { return FullyOnTop(kComic); }, kAwayX, kAwayY,
@@ -438,6 +449,11 @@ TEST_P(QuitAndContinueScenarioTest, PlayAfterARestartBringsTheLevelBackAsItWas) 
       EXPECT_NE(after.hintFrame, -1) << "the book hint comes again";
       EXPECT_LT(after.hintFrame, kLookFrame + 150) << "without a comic before it";
       break;
+    case Moment::BookHintOff:
+      EXPECT_EQ(topBefore, kHint);
+      EXPECT_NE(before.scene.find("hints false"), std::string::npos) << before.scene;
+      EXPECT_EQ(after.hintFrame, -1) << "hints switched off stay off";
+      break;
     case Moment::MiniGameHalfDone:
       EXPECT_EQ(topBefore, kMiniGame);
       EXPECT_NE(before.scene.find("box false 1 rope 0"), std::string::npos) << before.scene;
@@ -493,6 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
     QuitDuringHintsAndWins, QuitAndContinueScenarioTest,
     ::testing::Values(Case{"BookHint_WindowClose", Moment::BookHint, Road::WindowClose},
                       Case{"BookHint_Sigterm", Moment::BookHint, Road::Sigterm},
+                      Case{"BookHintOff_WindowClose", Moment::BookHintOff, Road::WindowClose},
                       Case{"WinQuestion_WindowClose", Moment::WinQuestion, Road::WindowClose},
                       Case{"LastFindFlying_WindowClose", Moment::LastFindFlying, Road::WindowClose}),
     CaseName);
