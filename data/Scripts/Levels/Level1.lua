@@ -167,7 +167,9 @@ end
 -- book, which only a click on the book closes (the same click finds it),
 -- and, when the first tool reaches the panel, one pointing at the toolbar
 -- button. The windows' check box turns further hints off. gameState.tutorial keeps whether the
--- toolbar hint is still to come and whether the player turned hints off.
+-- book hint belongs to this game (it comes after the opening comic, and
+-- again on continue while the book is still to find), whether the toolbar
+-- hint is still to come and whether the player turned hints off.
 
 Level1.TUTORIAL_OBJECT = "Book"
 -- Where the hint windows stand: over the bare wall, and over the floor
@@ -195,7 +197,10 @@ end
 
 function Level1.ShowFirstHint()
   Log("Level1.lua: ShowFirstHint")
-  if not playField:HasObject(Level1.TUTORIAL_OBJECT) then return end
+  if not playField:HasObject(Level1.TUTORIAL_OBJECT) then
+    gameState.tutorial.bookHint = false
+    return
+  end
   local object = playField:GetObject(Level1.TUTORIAL_OBJECT)
   Level1.Level():ShowHintDialog(Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y,
                                 CPoints(object:GetScrX(), object:GetScrY()),
@@ -203,13 +208,24 @@ function Level1.ShowFirstHint()
 end
 
 -- After the scene's state is made or restored: the tutorial's own state
--- (a fresh level of a new game still has the toolbar hint to come), and a
+-- (a fresh level of a new game still has both hints to come), and a
 -- restored choice to see no hints.
 function Level1.TutorialOnSceneLoad(restore)
   if gameState.tutorial == nil then
-    gameState.tutorial = {toolHint = not restore and Level1.IsNewGame(), hintsOff = false}
+    local newGame = not restore and Level1.IsNewGame()
+    gameState.tutorial = {bookHint = newGame, toolHint = newGame, hintsOff = false}
   end
   Level1.Level():SetHintsActive(not gameState.tutorial.hintsOff)
+end
+
+-- A continued new game whose opening comic had closed: the book hint that
+-- was due, or showing, when the player left comes again while the book is
+-- still to find (the comic, when it had not closed, starts the tutorial
+-- itself).
+function Level1.TutorialOnContinue()
+  if gameState.comic == nil and gameState.tutorial.bookHint and playField:HasObject(Level1.TUTORIAL_OBJECT) then
+    Level1.StartTutorial()
+  end
 end
 
 -- The first tool to reach the panel of a new game: a hint on the toolbar.
@@ -223,8 +239,9 @@ end
 
 -- Lua text that brings gameState.tutorial back, after the state table's.
 function Level1.TutorialStateDump()
-  return " gameState.tutorial = {toolHint = " .. tostring(gameState.tutorial.toolHint) .. ", hintsOff = " ..
-         tostring(not Level1.Level():IsHintsActive()) .. "}"
+  return " gameState.tutorial = {bookHint = " .. tostring(gameState.tutorial.bookHint == true) .. ", toolHint = " ..
+         tostring(gameState.tutorial.toolHint) .. ", hintsOff = " .. tostring(not Level1.Level():IsHintsActive()) ..
+         "}"
 end
 
 -- ---- Names the saved level's texts call ----
@@ -236,6 +253,10 @@ end
 function auxAttachInPlace(object, field)
   object:AttachTo(field)
 end
+
+-- Seconds after a continued study stands before a win that was not
+-- answered asks again.
+Level1.CONTINUED_WIN_DELAY = 1.0
 
 -- ---- Scene callbacks ----
 
@@ -257,6 +278,13 @@ function OnSceneLoad(restore)
   if panel ~= nil then panel:ShowPanel() end
   if restore then Level1.NextGroupIfDone() end
   Level1.OpenOpeningComic(restore)
+  if restore then Level1.TutorialOnContinue() end
+  -- A study left won (its question open) or with nothing more to find (the
+  -- last find still flying) asks the question after the win again, once
+  -- the screen it was continued from has gone.
+  if restore and (gameState.won or not Level1.Level():HasUncompletedTask()) then
+    TimerDoString("OnWin()", Level1.CONTINUED_WIN_DELAY, Level1.Level():GetTimer())
+  end
 end
 
 function OnSceneFree()
@@ -387,7 +415,8 @@ function GetLevelGameStateDump()
   Log("Level1.lua: GetLevelGameStateDump")
   return "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = " ..
          tostring(gameState.chestOpen) .. ", candleLit = " .. tostring(gameState.candleLit) .. ", won = " ..
-         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump() .. Level1.MiniGameDump()
+         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump() .. Level1.MiniGameDump() ..
+         Level1.ComicStateDump()
 end
 
 function GetObjectHintPosition(name)
@@ -401,16 +430,27 @@ end
 
 -- A new game opens with the comic "Opening" over the study: the player's
 -- profile names no level yet (the menu's "Play" clears the name for a new
--- game; the level writes its own name there once it stands). A restored
--- level or a player who already plays the story goes straight to the
--- study. The level's state notes the open comic under the key comic.
+-- game; the level writes its own name there once it stands). A player who
+-- already plays the story goes straight to the study. The level's state
+-- notes the comic under the key comic until it has closed, and the saved
+-- level keeps it: a continued level whose comic had not closed shows it
+-- again, from its start.
 function Level1.OpenOpeningComic(restore)
-  if restore then return end
-  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
-  if profile ~= nil and profile:GetLastLevelName() ~= "" then return end
+  if restore then
+    if gameState.comic ~= "Opening" then return end
+  else
+    local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+    if profile ~= nil and profile:GetLastLevelName() ~= "" then return end
+  end
   Log("Level1.lua: OpenOpeningComic")
   gameState.comic = "Opening"
   Level1.Level():ShowComicScreen("Opening")
+end
+
+-- Lua text that brings back a comic that had not closed.
+function Level1.ComicStateDump()
+  if gameState.comic == nil then return "" end
+  return " gameState.comic = '" .. gameState.comic .. "'"
 end
 
 -- When the opening comic has closed, the tutorial takes over.

@@ -83,6 +83,7 @@ function OnSceneLoad(restore)
   end
   local panel = Level2.Panel()
   if panel ~= nil then panel:ShowPanel() end
+  if restore then Level2.ContinueStory() end
 end
 
 function OnSceneFree()
@@ -177,7 +178,9 @@ end
 
 function GetLevelGameStateDump()
   Log("Level2.lua: GetLevelGameStateDump")
-  return "gameState = {zoomZones = {}, toolMap = {}, won = " .. tostring(gameState.won) .. "}"
+  local comic = ""
+  if gameState.comic ~= nil then comic = " gameState.comic = '" .. gameState.comic .. "'" end
+  return "gameState = {zoomZones = {}, toolMap = {}, won = " .. tostring(gameState.won) .. "}" .. comic
 end
 
 function GetObjectHintPosition(name)
@@ -207,6 +210,23 @@ function Level2.OnStoryComicReport(id, value)
     gameState.comic = nil
     Level2.FinishStory()
   end
+end
+
+-- A won kitchen that is continued was left during its last comics: they
+-- show again, from the one that was on screen ("Victory" when the saved
+-- level does not say), and end the story as before. A kitchen left while
+-- its last find was still flying to the panel has nothing left to find
+-- either: it is won now.
+function Level2.ContinueStory()
+  if not gameState.won then
+    if not Level2.Level():HasUncompletedTask() then OnWin() end
+    return
+  end
+  local comic = gameState.comic
+  if comic ~= "Victory" and comic ~= "Closing" then comic = "Victory" end
+  Log("Level2.lua: ContinueStory " .. comic)
+  gameState.comic = comic
+  Level2.Level():ShowComicScreen(comic)
 end
 
 -- The story is over: the player's profile names no level and holds no
