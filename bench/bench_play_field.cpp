@@ -8,9 +8,11 @@
 //
 // BM_ShippedTextureCopies: every picture under data/ loaded as the game
 // loads it; the counters give the texels of the textures (sides rounded up
-// to powers of two), the bytes of the CPU copy every texture keeps (32-bit
-// ARGB, which the read locks and therefore the hit tests read) and the
-// bytes an alpha-only copy of one byte per texel would take.
+// to powers of two), the bytes a 32-bit ARGB CPU copy of them would take
+// (a texture loaded from a file keeps none: a lock decodes the file again),
+// the bytes of one byte per texel (at most what the alpha kept for hit
+// tests takes: only the images' own texels of pictures that are not
+// opaque throughout), and the resident memory that loading them added.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON
 //   cmake --build build-bench --target bench_play_field

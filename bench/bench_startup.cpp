@@ -4,6 +4,8 @@
 // Init, the run loop) over the data/ and app.ini beside it, with its own
 // empty user folder; the child reports the monotonic time of its first
 // render through a pipe and quits. The target is under 300 ms.
+// KES_BENCH_PLAIN_HEAP=1 leaves the program's heap preparation out (see
+// platform/Memory.h), to show what it gains.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -46,7 +48,7 @@ bool FirstRender() {
 
 int RunChild(int fd) {
   g_reportFd = fd;
-  plat::PrepareProcessMemory();
+  if (!getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
   RunScriptRegistrations();
   auto* app = new OrvexFramework::GameApp();

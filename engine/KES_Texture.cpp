@@ -1,10 +1,14 @@
 // Textures: creation, loading from image files, size queries and locks.
 //
-// Every texture keeps a CPU copy of its texels (32-bit ARGB, row 0 at the
-// top) at the texture's real size, rounded up to powers of two with
-// transparent padding. Locks hand out that copy; a write lock uploads the
-// locked rows when it is released. Render-target textures are read back
-// from the device when they are locked.
+// A texture's texels live on the device. The CPU keeps a copy (32-bit ARGB,
+// row 0 at the top, at the texture's size: powers of two with transparent
+// padding) only where nothing else could give the texels again: textures
+// made by Texture_Create, loaded from memory, or written through a lock.
+// A texture loaded from a file keeps just the alpha of its image for hit
+// tests (see kesTextureAlpha); a lock decodes the file again and the copy
+// goes at the unlock. A write lock uploads the locked rows when it is
+// released, and from then on the texture keeps its copy. Render-target
+// textures are read back from the device when they are locked.
 #include <cstring>
 #include <string>
 
@@ -16,6 +20,45 @@
 namespace {
 
 bool Lockable(kesimg::FileFormat format) { return format != kesimg::FileFormat::kOther; }
+
+void ReleasePixels(kesTextureRecord& rec) { std::vector<uint32_t>().swap(rec.pixels); }
+
+// Keeps the alpha of an image (width x height texels) for hit tests: one
+// byte a texel, or nothing when every texel is opaque.
+void KeepAlpha(kesTextureRecord& rec, const std::vector<uint32_t>& image) {
+  rec.alpha.clear();
+  rec.opaqueImage = true;
+  for (uint32_t texel : image)
+    if (texel < 0xFF000000u) {
+      rec.opaqueImage = false;
+      break;
+    }
+  if (rec.opaqueImage) return;
+  rec.alpha.resize(image.size());
+  for (size_t i = 0; i < image.size(); ++i) rec.alpha[i] = uint8_t(image[i] >> 24);
+}
+
+// Decodes the file of a texture loaded from a file again into its CPU copy.
+// False when the file cannot be read or decoded any more, or no longer
+// holds a picture of the size the texture was loaded with.
+bool ReadTexelsAgain(KES_Impl& kes, kesTextureRecord& rec) {
+  uint32_t length = 0;
+  void* data = kes.Resource_Load(rec.source.c_str(), &length);
+  if (!data) return false;
+  kesimg::Image image;
+  const bool decoded = kesimg::DecodeImage(data, length, &image);
+  kes.Resource_Free(data);
+  if (!decoded || image.width != rec.imageWidth || image.height != rec.imageHeight) return false;
+  int w = rec.width, h = rec.height;
+  rec.pixels = w == image.width && h == image.height
+                   ? std::move(image.pixels)
+                   : kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
+  if (w != rec.width || h != rec.height) {
+    ReleasePixels(rec);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -58,8 +101,15 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   std::string cause;
   if (data && kesimg::DecodeImage(data, length, &image, &cause)) {
     int w = kesimg::RoundUpToPowerOfTwo(image.width), h = kesimg::RoundUpToPowerOfTwo(image.height);
-    // A picture whose sides are powers of two already is the texture's copy
-    // as it stands; only the others are copied into a padded one.
+    // A file can be read again, so its texture keeps only the alpha that
+    // hit tests read; an image from memory keeps its texels. A format of
+    // its own cannot be locked, so nothing of it is kept.
+    const bool lockable = Lockable(image.format);
+    const bool fromFile = !size && lockable;
+    kesTextureRecord kept;
+    if (fromFile) KeepAlpha(kept, image.pixels);
+    // A picture whose sides are powers of two already is uploaded as it
+    // stands; only the others are copied into a padded one.
     std::vector<uint32_t> texels =
         w == image.width && h == image.height
             ? std::move(image.pixels)
@@ -70,7 +120,13 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
       rec.imageWidth = image.width;
       rec.imageHeight = image.height;
       rec.loaded = true;
-      rec.lockable = Lockable(image.format);
+      rec.lockable = lockable;
+      if (fromFile) {
+        rec.source = filename;
+        rec.alpha = std::move(kept.alpha);
+        rec.opaqueImage = kept.opaqueImage;
+      }
+      if (fromFile || !lockable) ReleasePixels(rec);
       m_gfx.loadedTextures.insert(m_gfx.loadedTextures.begin(), tex);
     } else {
       cause = "the device refused a texture of " + std::to_string(w) + " x " + std::to_string(h);
@@ -159,6 +215,9 @@ uint32_t* KES_Impl::Texture_Lock(HTEXTURE tex, bool bReadOnly, int left, int top
       _PostError("Can't lock texture");
       return nullptr;
     }
+  } else if (rec.pixels.empty() && !ReadTexelsAgain(*this, rec)) {
+    _PostError("Can't lock texture");
+    return nullptr;
   }
   rec.locked = true;
   rec.lockReadOnly = bReadOnly;
@@ -175,11 +234,39 @@ void KES_Impl::Texture_Unlock(HTEXTURE tex) {
   if (it == m_gfx.textures.end() || !it->second.locked) return;
   kesTextureRecord& rec = it->second;
   rec.locked = false;
-  if (rec.lockReadOnly) return;
-  // Whole rows of the locked band go up in one upload.
-  if (m_gfx.nPrim && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) _RenderBatch();
-  m_device->UploadTexture(rec.glTexture, 0, rec.lockTop, rec.width, rec.lockHeight,
-                          rec.pixels.data() + size_t(rec.lockTop) * size_t(rec.width));
+  if (!rec.lockReadOnly) {
+    // Whole rows of the locked band go up in one upload.
+    if (m_gfx.nPrim && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) _RenderBatch();
+    m_device->UploadTexture(rec.glTexture, 0, rec.lockTop, rec.width, rec.lockHeight,
+                            rec.pixels.data() + size_t(rec.lockTop) * size_t(rec.width));
+    // The file no longer holds what the texture shows: the copy is kept
+    // from now on and hit tests read it.
+    rec.source.clear();
+    std::vector<uint8_t>().swap(rec.alpha);
+    rec.opaqueImage = false;
+  }
+  if (!rec.source.empty() || rec.target) ReleasePixels(rec);
+}
+
+int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y) {
+  KES_Impl* impl = KES_Impl::_Instance();
+  if (!kes || kes != impl) return -1;
+  auto it = impl->m_gfx.textures.find(tex);
+  if (it == impl->m_gfx.textures.end()) return -1;
+  const kesTextureRecord& rec = it->second;
+  if (!rec.lockable || x < 0 || y < 0 || x >= rec.width || y >= rec.height) return -1;
+  if (!rec.pixels.empty()) return int(rec.pixels[size_t(y) * size_t(rec.width) + size_t(x)] >> 24);
+  if (!rec.source.empty()) {
+    if (x >= rec.imageWidth || y >= rec.imageHeight) return 0;  // the padding
+    return rec.opaqueImage ? 0xFF : int(rec.alpha[size_t(y) * size_t(rec.imageWidth) + size_t(x)]);
+  }
+  // A render target's texels are on the device only.
+  if (rec.locked) return -1;
+  const uint32_t* texel = impl->Texture_Lock(tex, true, x, y, 1, 1);
+  if (!texel) return -1;
+  const int alpha = int(*texel >> 24);
+  impl->Texture_Unlock(tex);
+  return alpha;
 }
 
 void KES_Impl::_FreeAllTextures() {

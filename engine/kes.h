@@ -413,8 +413,17 @@ class KES {
 // version is KES_VERSION; null for any other version.
 KES* kesCreate(int version);
 
+// The engine object has two operations beyond the interface; callers reach
+// them here without the object's own header.
+
 // The cursor the engine window shows while the game draws none (null: the
 // system arrow). The engine object has this one operation beyond the
 // interface; callers reach it here without the object's own header. Does
 // nothing when kes is null.
 void kesSetCursor(KES* kes, plat::CursorHandle cursor);
+
+// The alpha (0 to 255) of the texel at (x, y) of a texture, row 0 at the
+// top, as hit tests read it: without a lock and without a copy of the
+// texture's colours. -1 when kes is null, the texture does not exist, its
+// format cannot be locked or (x, y) lies outside it.
+int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y);

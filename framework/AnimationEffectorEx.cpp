@@ -194,12 +194,8 @@ bool IsSpritePixelOpaque(const kesSprite* sprite, float x, float y) {
   if (!(px >= 0.0f && py >= 0.0f && px < w && py < h)) return false;
   KES* kes = kesCreate(KES_VERSION);
   if (!kes) return false;
-  bool opaque = false;
-  const HTEXTURE texture = sprite->GetTexture();
-  if (const uint32_t* texel = kes->Texture_Lock(texture, true, static_cast<int>(tx + px), static_cast<int>(ty + py), 1, 1)) {
-    opaque = (*texel >> 24) != 0;
-    kes->Texture_Unlock(texture);
-  }
+  const bool opaque =
+      kesTextureAlpha(kes, sprite->GetTexture(), static_cast<int>(tx + px), static_cast<int>(ty + py)) > 0;
   kes->Release();
   return opaque;
 }

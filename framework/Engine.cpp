@@ -1,5 +1,7 @@
 #include "framework/Engine.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -29,6 +31,21 @@ namespace {
 
 CEngine* g_engine = nullptr;
 CEngine::AudioDeviceOpener g_audioDeviceOpener;
+
+// Frames between two looks at the heap, and the free bytes that make a look
+// give them back.
+constexpr int kHeapTrimFrames = 120;
+constexpr size_t kHeapTrimSlack = size_t(2) << 20;
+
+// Loading decodes every picture into buffers of megabytes that are freed
+// once its texture is made, and the heap is prepared at start-up to keep
+// such blocks for the next picture (plat::PrepareProcessMemory) rather
+// than give them back. Past the loading they would stay resident for good:
+// the free pages of the heap go back to the system once enough lie free.
+void ReleaseFreeHeap() {
+  const struct mallinfo2 heap = mallinfo2();
+  if (heap.fordblks >= kHeapTrimSlack) malloc_trim(0);
+}
 
 void HtmlRow(const char* level, const std::string& text) {
   CHtmlLog* log = CHtmlLog::GetInstance();
@@ -231,6 +248,10 @@ bool CEngine::Frame() {
   if (m_entityManager) m_entityManager->Update(dt);
   if (m_audioManager) m_audioManager->Update(dt);
   Update(dt);
+  if (++m_framesSinceHeapTrim >= kHeapTrimFrames) {
+    m_framesSinceHeapTrim = 0;
+    ReleaseFreeHeap();
+  }
   return m_quit;
 }
 

@@ -167,6 +167,7 @@ class CEngine {
   bool m_resourceProblemShown = false;  // the standard error line is written
   // The engine keeps the icon's file name by pointer: it lives here.
   std::string m_iconFile;
+  int m_framesSinceHeapTrim = 0;  // see ReleaseFreeHeap in Frame
 };
 
 // The global engine: set by the CEngine constructor, cleared by its

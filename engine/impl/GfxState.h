@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/kes.h"
@@ -18,7 +19,22 @@ struct kesTextureRecord {
   bool loaded = false;                  // made by Texture_Load (in the loaded list)
   bool lockable = true;                 // A8R8G8B8 or X8R8G8B8 (DDS files keep their own format)
   HTARGET target = 0;                   // the render target that owns the texture, 0 = none
-  std::vector<uint32_t> pixels;         // CPU copy, 32-bit ARGB, row 0 at the top
+  // The texels on the CPU, 32-bit ARGB, row 0 at the top, at the texture's
+  // size. Kept only where nothing else can give them again: textures made
+  // by Texture_Create, loaded from memory, or written through a lock. A
+  // texture loaded from a file holds them only from a lock to its unlock
+  // (the lock decodes the file again); a render target's texture from a
+  // lock (read back from the device) to its unlock.
+  std::vector<uint32_t> pixels;
+  // The file a texture loaded from a file is decoded from again for a lock;
+  // empty while the pixels above are the texture's only copy.
+  std::string source;
+  // What hit tests read of a texture loaded from a file: the alpha of its
+  // image, one byte a texel, imageWidth bytes a row (the padding is
+  // transparent). Empty with `opaqueImage` when every texel of the image
+  // is opaque.
+  std::vector<uint8_t> alpha;
+  bool opaqueImage = false;
   bool locked = false;
   bool lockReadOnly = true;
   int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;

@@ -4,14 +4,15 @@
 // separate-alpha JPEG pairs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "engine/TextureLoad.h"
 #include "framework/base/HtmlLog.h"
 #include "support/GfxFixture.h"
-#include "ImageFixtures.h"
 
 namespace {
 
@@ -195,6 +196,123 @@ TEST_F(TextureTest, RenderTargetTextureCanBeReadThroughALock) {
   // Freeing the target's texture directly leaves the target intact.
   kes->Texture_Free(tex);
   EXPECT_EQ(kes->Texture_GetWidth(tex), 8);
+}
+
+// A picture of 12 x 10 texels (texture 16 x 16): alpha rises by 20 a
+// column, and the colour says where each texel lies.
+std::vector<uint32_t> Graded() {
+  std::vector<uint32_t> px(12 * 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      px[size_t(y * 12 + x)] = uint32_t(x * 20) << 24 | uint32_t(x) << 8 | uint32_t(y);
+  return px;
+}
+
+TEST_F(TextureTest, FileTexturesAreDecodedAgainForALockAndKeepWhatWasWritten) {
+  const std::vector<uint32_t> px = Graded();
+  const std::string path = testsupport::WriteTempFile("pics/graded.png", fixtures::Png(px, 12, 10));
+  HTEXTURE tex = kes->Texture_Load(path.c_str());
+  ASSERT_NE(tex, 0u);
+  // Every lock gives the picture with its padding, however often.
+  for (int round = 0; round < 2; ++round) {
+    const uint32_t* p = kes->Texture_Lock(tex);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], px[0]);
+    EXPECT_EQ(p[9 * 16 + 11], px[9 * 12 + 11]);
+    EXPECT_EQ(p[3 * 16 + 12], 0u);
+    EXPECT_EQ(p[10 * 16 + 3], 0u);
+    kes->Texture_Unlock(tex);
+  }
+  // A rectangle lock of one texel.
+  const uint32_t* one = kes->Texture_Lock(tex, true, 5, 4, 1, 1);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(*one, px[4 * 12 + 5]);
+  kes->Texture_Unlock(tex);
+
+  // Written through a lock, the texture no longer is its file: what was
+  // written stays, even when the file changes afterwards.
+  uint32_t* w = kes->Texture_Lock(tex, false, 2, 1, 1, 1);
+  ASSERT_NE(w, nullptr);
+  *w = 0x80ABCDEFu;
+  kes->Texture_Unlock(tex);
+  testsupport::WriteTempFile("pics/graded.png",
+                             fixtures::Png(std::vector<uint32_t>(12 * 10, 0xFF000000u), 12, 10));
+  const uint32_t* r = kes->Texture_Lock(tex);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r[1 * 16 + 2], 0x80ABCDEFu);
+  EXPECT_EQ(r[1 * 16 + 3], px[1 * 12 + 3]);
+  kes->Texture_Unlock(tex);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 2, 1), 0x80);
+
+  // A file that is gone or no longer the picture loaded cannot be locked;
+  // hit tests still read the alpha kept at loading.
+  const std::string other = testsupport::WriteTempFile("pics/other.png", fixtures::Png(px, 12, 10));
+  HTEXTURE gone = kes->Texture_Load(other.c_str());
+  ASSERT_NE(gone, 0u);
+  testsupport::WriteTempFile("pics/other.png",
+                             fixtures::Png(std::vector<uint32_t>(8 * 8, 0xFF000000u), 8, 8));
+  EXPECT_EQ(kes->Texture_Lock(gone), nullptr);
+  EXPECT_EQ(Error(), "Can't lock texture");
+  ASSERT_EQ(std::remove(other.c_str()), 0);
+  EXPECT_EQ(kes->Texture_Lock(gone), nullptr);
+  EXPECT_EQ(Error(), "Can't lock texture");
+  EXPECT_EQ(kesTextureAlpha(kes, gone, 3, 2), 60);
+  // The failed locks left it unlocked.
+  kes->Texture_Unlock(gone);
+  EXPECT_EQ(kesTextureAlpha(kes, gone, 11, 9), 220);
+}
+
+TEST_F(TextureTest, AlphaForHitTestsComesFromEveryKindOfTexture) {
+  const std::vector<uint32_t> px = Graded();
+  const std::string png = fixtures::Png(px, 12, 10);
+  const HTEXTURE file = kes->Texture_Load(testsupport::WriteTempFile("pics/alpha.png", png).c_str());
+  const HTEXTURE opaque = kes->Texture_Load(
+      testsupport::WriteTempFile("pics/opaque.bmp", fixtures::Bmp(kOpaque, 16, 16)).c_str());
+  const HTEXTURE opaqueSmall = kes->Texture_Load(
+      testsupport::WriteTempFile("pics/opaque.jpg",
+                                 fixtures::Jpeg(std::vector<uint32_t>(10 * 6, 0xFFFFFFFFu), 10, 6))
+          .c_str());
+  const HTEXTURE memory = kes->Texture_Load(png.data(), uint32_t(png.size()));
+  const std::string dxt = fixtures::DdsDxt(kQuadrants, 16, 16, 5);
+  const HTEXTURE dds = kes->Texture_Load(dxt.data(), uint32_t(dxt.size()));
+  const HTEXTURE made = MakeTexture(3, 3, std::vector<uint32_t>(9, 0x40FFFFFFu));
+  const HTARGET target = kes->Target_Create(8, 8, false);
+  ASSERT_TRUE(kes->Gfx_BeginScene(target));
+  kes->Gfx_Clear(0xFF123456u);
+  kes->Gfx_EndScene();
+  const HTEXTURE targetTexture = kes->Target_GetTexture(target);
+  for (HTEXTURE t : {file, opaque, opaqueSmall, memory, dds, made, targetTexture}) ASSERT_NE(t, 0u);
+
+  struct Case {
+    const char* name;
+    HTEXTURE tex;
+    int x, y;
+    int alpha;
+  } cases[] = {
+      {"file, first column", file, 0, 0, 0},
+      {"file, inside", file, 7, 3, 140},
+      {"file, last texel of the picture", file, 11, 9, 220},
+      {"file, padding right", file, 12, 0, 0},
+      {"file, padding below", file, 0, 15, 0},
+      {"file, outside the texture", file, 16, 0, -1},
+      {"file, negative", file, -1, 0, -1},
+      {"opaque file", opaque, 15, 15, 255},
+      {"opaque file, padding", opaqueSmall, 10, 2, 0},
+      {"opaque file, inside", opaqueSmall, 9, 5, 255},
+      {"from memory", memory, 7, 3, 140},
+      {"from memory, padding", memory, 13, 3, 0},
+      {"format of its own", dds, 0, 0, -1},
+      {"made and written", made, 2, 2, 0x40},
+      {"made, padding", made, 3, 0, 0},
+      {"render target", targetTexture, 7, 7, 255},
+      {"no such texture", 9999, 0, 0, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kesTextureAlpha(kes, c.tex, c.x, c.y), c.alpha) << c.name;
+  EXPECT_EQ(kesTextureAlpha(nullptr, file, 7, 3), -1);
+
+  // Freed, the texture answers nothing.
+  kes->Texture_Free(file);
+  EXPECT_EQ(kesTextureAlpha(kes, file, 7, 3), -1);
 }
 
 // ---- The texture loader ----

@@ -64,12 +64,7 @@ bool ButtonTexelHit(const CEntity& entity, const kesSprite* sprite, float x, flo
   if (texelX < 0 || texelY < 0 || texelX >= kes->Texture_GetWidth(sprite->GetTexture(), false) ||
       texelY >= kes->Texture_GetHeight(sprite->GetTexture(), false))
     return false;  // outside the texture: transparent
-  const HTEXTURE texture = sprite->GetTexture();
-  const uint32_t* texel = kes->Texture_Lock(texture, true, int(texelX), int(texelY), 1, 1);
-  if (!texel) return false;
-  const bool hit = (*texel >> 24) != 0;
-  kes->Texture_Unlock(texture);
-  return hit;
+  return kesTextureAlpha(kes, sprite->GetTexture(), int(texelX), int(texelY)) > 0;
 }
 
 bool IsChildOf(const CEntity& entity, const CEntity* child) {

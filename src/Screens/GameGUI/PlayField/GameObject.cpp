@@ -116,11 +116,7 @@ bool CGameObject::TestPoint(float x, float y) const {
   picture->GetTextureRect(&tx, &ty, &w, &h);
   if (!(dx >= 0.0f && dy >= 0.0f && dx < w && dy < h)) return false;
   const int px = int(tx + dx), py = int(ty + dy);
-  const uint32_t* texel = kes->Texture_Lock(picture->GetTexture(), true, px, py, 1, 1);
-  if (!texel) return false;
-  const bool hit = *texel > 0x00FFFFFFu;
-  kes->Texture_Unlock(picture->GetTexture());
-  return hit;
+  return kesTextureAlpha(kes, picture->GetTexture(), px, py) > 0;
 }
 
 CParticleSystemEntity* CGameObject::GetParticleSystem() const {

@@ -72,19 +72,15 @@ std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, in
   // A frame without width or height has no texel to draw.
   if (w <= 0 || h <= 0) return points;
   const HTEXTURE texture = picture->GetTexture();
-  const uint32_t* texels = kes->Texture_Lock(texture, true);
-  if (!texels) return points;
-  const int W = kes->Texture_GetWidth(texture, false);
-  const int H = kes->Texture_GetHeight(texture, false);
+  // A texture whose texels cannot be read gives no point.
+  if (kesTextureAlpha(kes, texture, 0, 0) < 0) return points;
   for (int draw = 0; draw < maxDraws && int(points.size()) < count; ++draw) {
     const int x = kes->Random_Int(0, w - 1) + int(tx);
     const int y = kes->Random_Int(0, h - 1) + int(ty);
-    if (x < 0 || y < 0 || x >= W || y >= H) continue;
-    const uint32_t alpha = texels[size_t(y) * size_t(W) + size_t(x)] >> 24;
-    if (int(alpha) > threshold)
+    const int alpha = kesTextureAlpha(kes, texture, x, y);  // -1 outside the texture
+    if (alpha >= 0 && alpha > threshold)
       points.emplace_back(float(x) - tx - picture->GetHotX(), float(y) - ty - picture->GetHotY());
   }
-  kes->Texture_Unlock(texture);
   return points;
 }
 
