@@ -234,8 +234,11 @@ void CHiddenObjectsPlayField::RemoveTool(CGameObject* object) {
   if (object) m_tools.erase(object->GetName());
 }
 
-bool CHiddenObjectsPlayField::IsCursorOverEmptySpace() const {
-  return !m_hovered || m_hovered->GetName() == kMaskName;
+bool CHiddenObjectsPlayField::IsCursorOverEmptySpace() {
+  OrvexFramework::CEngine* engine = GetEngine();
+  if (!engine) return true;
+  const CGameObject* under = FindObjectByPos(engine->GetMouseX(), engine->GetMouseY());
+  return !under || under->GetName() == kMaskName;
 }
 
 void CHiddenObjectsPlayField::RestoreTint(CGameObject* object) {
