@@ -4,7 +4,8 @@
 -- top; the global playField is its play field. The program calls, by
 -- global name:
 --   OnSceneLoad(restore)        once: the room, its objects and its tasks;
---                               restore rebuilds the saved level instead;
+--                               restore rebuilds the saved level instead,
+--                               and wins one whose finds are all made;
 --   OnSceneFree()               when the level goes;
 --   OnObjectMouseDown(object)   a listed object is found, anything else
 --                               gives a tip;
@@ -83,6 +84,10 @@ function OnSceneLoad(restore)
   end
   local panel = Level2.Panel()
   if panel ~= nil then panel:ShowPanel() end
+  -- A kitchen saved with every find made is won: the program was closed
+  -- while the last find still flew to the panel (its arrival wins) or
+  -- during the story's closing comics. Nothing is left to find in it.
+  if restore and not Level2.Level():HasUncompletedTask() then OnWin() end
 end
 
 function OnSceneFree()
