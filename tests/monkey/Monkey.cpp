@@ -79,7 +79,8 @@ const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPAC
 // by the question (see DialogWeight).
 double ButtonWeight(const std::string& name) {
   static const std::map<std::string, double> kWeights = {
-      {"Play", 40.0},          {"Exit", 0.4},        {"SelectPlayer", 0.8},   {"MSG_RESUME", 6.0},
+      {"Play", 12.0},          {"Exit", 0.4},        {"Help", 1.5},           {"Credits", 1.5},
+      {"MSG_RESUME", 6.0},
       {"MSG_EXIT", 0.4},       {"MSG_OPTIONS", 0.8}, {"MSG_NEW_PLAYER", 0.5}, {"MSG_DELETE_PLAYER", 0.15},
       {"MSG_OK", 4.0},         {"OK", 4.0},          {"HelpClose", 2.0},      {"CreditsClose", 1.0},
       {"MSG_DISABLE_TUTORIAL", 0.1}, {"MSG_MINIGAME_INGAME_MENU", 0.3},
