@@ -386,6 +386,23 @@ TEST_F(ButtonTest, AButtonWithTwoSpritesDrawsNothingAndIsHitByItsRectangle) {
   EXPECT_TRUE(b->TestPoint(36, 24));
 }
 
+// The sprites belong to the resource manager: a purge frees them under a
+// live button (the main menu frees its groups as it goes, while the
+// intro's skip button still fades out). The button is still hit and drawn
+// as before, from the sprites loaded again, never from the freed ones.
+TEST_F(ButtonTest, APurgeOfItsSpritesLeavesItHitAndDrawnAsBefore) {
+  ButtonExEntity* b = Button();
+  Frame();
+  const uint32_t before = Look();
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(b->TestPoint(28, 24));
+  engine->GetResourceManager()->Purge();
+  EXPECT_TRUE(b->TestPoint(28, 24));
+  EXPECT_FALSE(b->TestPoint(36, 24)) << "the transparent half is still told by the picture";
+  Frame();
+  EXPECT_EQ(Look(), before);
+}
+
 TEST_F(ButtonTest, DrawsAtHalfOpacityWithColour7FFFFFFF) {
   ButtonExEntity* b = Button();
   auto* parent = new Probe("parent");

@@ -202,4 +202,55 @@ TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtThe
   EXPECT_NEAR(tips[0].y, button.y, 1.0f);
 }
 
+// A window the level opened answers the level. Quitting to the main menu
+// takes the open hint window away with the level, and the level, on its
+// way out, opens no more: none is left over the menu to answer a level
+// that is gone (its check box would switch the hints of a freed level).
+TEST(HintDialogScenarioTest, QuittingTheLevelTakesItsHintWindowsAlong) {
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  constexpr int kShow = 20, kQuit = 40, kLate = 42, kGone = 120;
+  const auto hints = [] {
+    int n = 0;
+    for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+      n += dynamic_cast<CHintDialog*>(screen) != nullptr;
+    return n;
+  };
+  s.Call(kShow, [] { Level()->ShowHintDialog(740.0f, 215.0f, float(kBookX), float(kBookY), "Look", false, false); });
+  int shown = -1, afterQuit = -1, afterLate = -1, atEnd = -1;
+  bool levelAtEnd = true;
+  std::string topAtEnd;
+  CLevelScreen* closing = nullptr;
+  s.Call(kQuit - 1, [&] { shown = hints(); });
+  // What the in-game menu's confirmed "Exit" tells the panel.
+  s.Call(kQuit, [&] {
+    closing = Level();
+    LevelPanel()->OnAnswer("MSG_QUIT_CONFIRMATION", true);
+    afterQuit = hints();
+  });
+  s.Call(kLate, [&] {
+    ASSERT_NE(closing, nullptr);
+    ASSERT_EQ(Level(), closing) << "the level fades out before it goes";
+    closing->ShowHintDialog(740.0f, 215.0f, float(kBookX), float(kBookY), "Late", false, false);
+    closing->ShowYesNoDialog("LATE_QUESTION", "Late?", "Late");
+    afterLate = hints() + int(TopScreenName() == "LATE_QUESTION");
+  });
+  s.Call(kGone, [&] {
+    atEnd = hints();
+    levelAtEnd = Level() != nullptr;
+    topAtEnd = TopScreenName();
+  });
+  s.FrameLimit(kGone + 2);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(afterQuit, 0) << "the open hint stayed after the quit";
+  EXPECT_EQ(afterLate, 0) << "the closing level opened a window";
+  EXPECT_FALSE(levelAtEnd);
+  EXPECT_EQ(atEnd, 0);
+  EXPECT_EQ(topAtEnd, "MainMenuScreen");
+}
+
 }  // namespace

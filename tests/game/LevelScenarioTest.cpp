@@ -172,6 +172,47 @@ TEST(LevelScenarioTest, AScreenOverTheLevelHoldsTheFlightAndDelaysTheArrivalByTh
   EXPECT_TRUE(steps == 118 || steps == 119) << arrives.frame;
 }
 
+// The key taken from its icon in the open toolbar, then a quick hand: the
+// mouse lands on the chest and presses in the same frame. The press goes
+// to the chest under the mouse, not to the toolbar it came from, so the
+// key opens the chest instead of going back to its slot.
+TEST(LevelScenarioTest, AToolTakenFromTheToolbarOpensItsTargetOnAPressRightAfterTheMove) {
+  constexpr int kArrived = 132, kTake = kArrived + 40, kPress = kTake + 6;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  Click(s, 5, kKeyX, kKeyY);
+  // The panel's toolbar button, pressed once the key has arrived.
+  s.Call(kArrived + 2, [] {
+    if (!LevelPanel()->ToolBar()->IsOpen()) LevelPanel()->ButtonPress("MSG_OPEN_TOOLBAR");
+  });
+  bool toolbarOpen = false;
+  s.Call(kTake, [&] {
+    CToolBar* bar = LevelPanel()->ToolBar();
+    toolbarOpen = bar->IsOpen() && !bar->IsMoving();
+    const kesVector icon = bar->GetToolPosition("Key");
+    Scenario::PushEvent(Scenario::MouseMoveEvent(int(icon.x), int(icon.y)));
+    Scenario::PushEvent(Scenario::MouseButtonEvent(int(icon.x), int(icon.y), SDL_BUTTON_LEFT, true));
+  });
+  s.MouseButton(kTake + 1, 0, 0, SDL_BUTTON_LEFT, false);
+  bool carried = false;
+  s.Call(kPress - 1, [&] { carried = Field()->GetTool() && Field()->GetTool()->GetName() == "Key"; });
+  Click(s, kPress, kChestX, kChestY);
+  std::string chestOpen;
+  s.Call(kPress + 2, [&] { chestOpen = luatest::Eval("tostring(gameState.chestOpen)"); });
+  s.Lua(kPress + 3, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kPress + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  ASSERT_TRUE(toolbarOpen);
+  ASSERT_TRUE(carried) << "the click on the icon picks the key up";
+  const std::vector<std::string> rows = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(Has(rows, "OnToolApply Key Chest"));
+  EXPECT_FALSE(Has(rows, "OnObjectMouseDown Chest")) << "the key went back before the press reached the chest";
+  EXPECT_EQ(chestOpen, "true");
+}
+
 TEST(LevelScenarioTest, ToolsAreCarriedAppliedUsedUpAndSentBack) {
   constexpr int kArrived = 132;
   Scenario s;

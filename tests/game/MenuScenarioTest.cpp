@@ -370,6 +370,35 @@ TEST(InGameMenuScenarioTest, TheQuitQuestionHidesTheWholeMenuBelowIt) {
   const int outside = lit(asked, 0, 0, 1024, kTop) + lit(asked, 0, kBottom, 1024, 768) +
                       lit(asked, 0, kTop, kLeft, kBottom) + lit(asked, kRight, kTop, 1024, kBottom);
   EXPECT_EQ(outside, 0) << "the menu shows round the question's window" << programtest::SavePng(r, kAsked, "asked");
+// The options the menu opened hold it as their creator and tell it of their
+// "OK": while they lie over the menu, neither Escape held nor a press that
+// reaches the menu's "MSG_RESUME" through them closes it, and their "OK"
+// then finds it alive and on top again.
+TEST(InGameMenuScenarioTest, ItStaysWhileItsOptionsAreOpenWhatEverReachesIt) {
+  struct Case {
+    const char* name;
+    bool escape;  // Escape held while the options are open, else a press
+  };
+  for (const Case c : {Case{"Escape held", true}, Case{"MSG_RESUME pressed", false}}) {
+    SCOPED_TRACE(c.name);
+    InGameRun run;
+    Scenario s = InGameScenario(run, 110);
+    Click(s, 30, kMenuX, 410);  // "MSG_OPTIONS"
+    if (c.escape) {
+      s.Key(45, SDLK_ESCAPE);
+      s.Key(75, SDLK_ESCAPE, KMOD_NONE, false);
+    } else {
+      s.Call(50, [&run] { run.menu->ButtonPress("MSG_RESUME"); });
+    }
+    Click(s, 85, kMenuX, 584);  // the options' "OK"
+    const Result r = s.Run();
+    for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+    EXPECT_EQ(run.tops[40], OptionsScreen2::kScriptPath);
+    EXPECT_FALSE(run.closing[80]) << "the menu closed under its options";
+    EXPECT_EQ(run.tops[80], OptionsScreen2::kScriptPath);
+    EXPECT_EQ(run.tops[105], "IngameMenu") << "\"OK\" closed the options over the menu";
+    EXPECT_EQ(run.creator.heard, std::vector<std::string>{});
+  }
 }
 
 TEST(InGameMenuScenarioTest, LosingTheFocusOverItOpensThePauseScreen) {

@@ -5,14 +5,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
 #include "framework/ScreenEntity.h"
+#include "src/Screens/GameGUI/ComicScreen.h"
+#include "src/Screens/GameGUI/HintDialog.h"
 #include "src/Screens/GameGUI/LevelScreen.h"
+#include "src/Screens/GameGUI/MiniGameScreen.h"
+#include "src/Screens/GameGUI/Panel/GamePanel.h"
+#include "src/Screens/GameGUI/Panel/ToolBar.h"
+#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
 #include "support/ProgramHarness.h"
 
 namespace monkey {
@@ -63,6 +72,62 @@ const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPAC
                              SDLK_p,      SDLK_a,      SDLK_n,     SDLK_x,         SDLK_1,     SDLK_F1,
                              SDLK_F5,     SDLK_PAUSE};
 
+// How often a player clicks a button of that name, against 1 for the
+// rest. A player mostly plays: "Play" on the main menu, "Resume" in the
+// in-game menu, the buttons that close a screen; leaving the game, deleting
+// a player or turning the tutorial off are rare. The yes/no dialogs weigh
+// by the question (see DialogWeight).
+double ButtonWeight(const std::string& name) {
+  static const std::map<std::string, double> kWeights = {
+      {"Play", 12.0},          {"Exit", 0.4},        {"Help", 1.5},           {"Credits", 1.5},
+      {"MSG_RESUME", 6.0},
+      {"MSG_EXIT", 0.4},       {"MSG_OPTIONS", 0.8}, {"MSG_NEW_PLAYER", 0.5}, {"MSG_DELETE_PLAYER", 0.15},
+      {"MSG_OK", 4.0},         {"OK", 4.0},          {"HelpClose", 2.0},      {"CreditsClose", 1.0},
+      {"MSG_DISABLE_TUTORIAL", 0.1}, {"MSG_MINIGAME_INGAME_MENU", 0.3},
+  };
+  const auto found = kWeights.find(name);
+  return found == kWeights.end() ? 1.0 : found->second;
+}
+
+// "YES" and "NO" by the dialog that asks: the program's exit question is
+// mostly declined, going on to the next level and taking a name mostly
+// accepted.
+double DialogWeight(const std::string& top, const std::string& button) {
+  const bool yes = button == "YES";
+  if (top == "Q_EXIT") return yes ? 0.5 : 3.0;
+  if (top == "L1_NEXT_LEVEL" || top == "MGS_NEW_PLAYER_NAME") return yes ? 4.0 : 0.5;
+  return 1.0;
+}
+
+// A place the player may click and how much it draws the player.
+struct Target {
+  int x = 0;
+  int y = 0;
+  double weight = 0.0;
+  std::string what;
+};
+
+bool OnScreen(float x, float y) { return x >= 0.0f && y >= 0.0f && x < float(kScreenW) && y < float(kScreenH); }
+
+// The play fields whose objects the player looks at now: the top screen's
+// own (a level or a mini-game), and the level's under a hint, which some
+// hints close only by a click on the object they point at.
+std::vector<CPlayField*> FieldsInPlay(OrvexFramework::CScreenEntity* top) {
+  std::vector<CPlayField*> fields;
+  if (!top) return fields;
+  if (auto* level = dynamic_cast<CLevelScreen*>(top)) {
+    if (level->GetPlayField()) fields.push_back(level->GetPlayField());
+  } else if (auto* mini = dynamic_cast<CMiniGameScreen*>(top)) {
+    if (mini->GetPlayField()) fields.push_back(mini->GetPlayField());
+  } else if (top->GetName() == CHintDialog::kScreenName) {
+    EntityManager* manager = Manager();
+    for (OrvexFramework::CScreenEntity* screen : manager->GetScreens())
+      if (auto* level = dynamic_cast<CLevelScreen*>(screen))
+        if (level->GetPlayField()) fields.push_back(level->GetPlayField());
+  }
+  return fields;
+}
+
 // One player's hands over one run of the program.
 class Player {
  public:
@@ -77,9 +142,10 @@ class Player {
       m_releaseAt = -1;
     }
     if (m_closing || frame < 1) return;
-    // A close about every 90 s of game time, so that most runs reach a
-    // level before the window goes; a focus loss about every 30 s.
-    if (Chance(1, 90000 / m_options.frameMs)) {
+    // A close about every 10 minutes of game time, so that a level is
+    // played for minutes before the window goes; a focus loss about every
+    // 45 s.
+    if (Chance(1, 600000 / m_options.frameMs)) {
       m_closing = true;
       ++m_report.windowCloses;
       Trace(frame, "close");
@@ -92,7 +158,7 @@ class Player {
       }
       return;
     }
-    if (Chance(1, 30000 / m_options.frameMs)) {
+    if (Chance(1, 45000 / m_options.frameMs)) {
       ++m_report.focusLosses;
       Trace(frame, "focus lost");
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -100,21 +166,34 @@ class Player {
     }
     // Something to do in about one frame in five: a player's pace.
     if (!Chance(1, 5) || m_releaseAt >= 0) return;
-    const int pick = Uniform(0, 99);
-    if (pick < 50) {
-      ClickOnSomething(frame);
-    } else if (pick < 68) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT);
-    } else if (pick < 71) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_RIGHT);
-    } else if (pick < 80) {
+    OrvexFramework::CScreenEntity* top = TopScreen();
+    const std::string name = top ? top->GetName() : "";
+    // What the screen asks for sets the mix: a level or a mini-game is
+    // played with the mouse on its objects, the name dialog is typed into,
+    // the loading screen's prompt waits for a key.
+    int aimed = 50, anywhere = 18, right = 3, move = 9, keys = 11, letters = 6;
+    if (!FieldsInPlay(top).empty()) {
+      aimed = 74, anywhere = 6, right = 3, move = 8, keys = 5, letters = 2;
+    } else if (name == "MGS_NEW_PLAYER_NAME") {
+      aimed = 30, anywhere = 5, right = 1, move = 4, keys = 10, letters = 47;
+    } else if (name == "LoadScreen") {
+      aimed = 20, anywhere = 20, right = 3, move = 9, keys = 40, letters = 5;
+    }
+    int pick = Uniform(0, 99);
+    if ((pick -= aimed) < 0) {
+      ClickOnSomething(frame, top);
+    } else if ((pick -= anywhere) < 0) {
+      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT, "");
+    } else if ((pick -= right) < 0) {
+      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_RIGHT, "");
+    } else if ((pick -= move) < 0) {
       Scenario::PushEvent(Scenario::MouseMoveEvent(Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1)));
-    } else if (pick < 91) {
+    } else if ((pick -= keys) < 0) {
       const SDL_Keycode key = kKeys[Uniform(0, int(sizeof kKeys / sizeof kKeys[0]) - 1)];
       Trace(frame, std::string("key ") + SDL_GetKeyName(key));
       Scenario::PushEvent(Scenario::KeyEvent(key, true));
       Scenario::PushEvent(Scenario::KeyEvent(key, false));
-    } else if (pick < 97) {
+    } else if ((pick -= letters) < 0) {
       TypeLetter(frame);
     } else {
       SDL_Event wheel{};
@@ -133,8 +212,13 @@ class Player {
   bool Chance(int in, int of) { return Uniform(1, of) <= in; }
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
 
+  static OrvexFramework::CScreenEntity* TopScreen() {
+    EntityManager* manager = Manager();
+    return manager ? manager->GetTopScreen() : nullptr;
+  }
+
   void Observe(long total) {
-    const std::string top = TopName();
+    const std::string top = ScreenKey();
     if (!top.empty()) ++m_report.screens[top];
     if (m_report.menuFrame < 0 && m_menuSeenAt < 0 && top == "MenuScreen") m_menuSeenAt = total;
     if (m_report.menuFrame < 0 && m_menuSeenAt >= 0 && total - m_menuSeenAt >= kLevelSettleFrames) {
@@ -152,15 +236,28 @@ class Player {
       MemorySample sample{total, ResidentKb(), top};
       m_report.memory.push_back(sample);
       const long ms = total * m_options.frameMs;
-      char line[200];
+      char line[300];
       std::snprintf(line, sizeof line, "monkey: frame %ld (%ld:%02ld game time), run %d, on top \"%s\", resident %ld MB\n",
                     total, ms / 60000, ms / 1000 % 60, m_report.runs, top.c_str(), sample.residentKb / 1024);
       m_log << line << std::flush;
     }
   }
 
-  void Click(int frame, int x, int y, Uint8 button) {
-    Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," + std::to_string(y));
+  // The top screen's name; a comic is told by the level it plays over (the
+  // study's opening comic, the kitchen's closing ones).
+  static std::string ScreenKey() {
+    const std::string top = TopName();
+    if (top != CComicScreen::kScreenName) return top;
+    EntityManager* manager = Manager();
+    std::string level;
+    for (OrvexFramework::CScreenEntity* screen : manager->GetScreens())
+      if (dynamic_cast<CLevelScreen*>(screen)) level = screen->GetName();
+    return level.empty() ? top : top + " over " + level.substr(level.rfind('/') + 1);
+  }
+
+  void Click(int frame, int x, int y, Uint8 button, const std::string& what) {
+    Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
+                     std::to_string(y) + (what.empty() ? "" : " on " + what));
     Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
     Scenario::PushEvent(Scenario::MouseButtonEvent(x, y, button, true));
     m_releaseAt = frame + 1;
@@ -169,25 +266,91 @@ class Player {
     m_releaseButton = button;
   }
 
-  // A point inside a GUI entity that takes the pointer now: the buttons,
-  // sliders, list boxes and the play field of whatever screen is up.
-  void ClickOnSomething(int frame) {
-    std::vector<OrvexFramework::CGUIEntity*> targets;
+  // The places worth a click now, each with its weight: the buttons,
+  // sliders and list boxes of whatever screen is up (the GUI entities that
+  // take the pointer), and in a level or a mini-game the scene's objects
+  // and the toolbar's tools, which draw most clicks.
+  std::vector<Target> Targets(OrvexFramework::CScreenEntity* top) {
+    std::vector<Target> targets;
+    const std::string topName = top ? top->GetName() : "";
     for (OrvexFramework::CGUIEntity* gui : OrvexFramework::CGUIEntity::GetAll()) {
       if (!gui->IsVisible() || gui->IsPaused()) continue;
+      // A point the entity answers to: a button tests its picture, the
+      // rest their rectangle. Its middle first, then points around it.
       const kesRect& r = gui->GetRect();
-      if (r.clean || r.x2 <= 0 || r.y2 <= 0 || r.x1 >= kScreenW || r.y1 >= kScreenH) continue;
-      if (r.x2 - r.x1 < 1 || r.y2 - r.y1 < 1) continue;
-      targets.push_back(gui);
+      const bool sized = !r.clean && r.x2 - r.x1 >= 1.0f && r.y2 - r.y1 >= 1.0f;
+      const float cx = sized ? (r.x1 + r.x2) / 2.0f : gui->GetScrX();
+      const float cy = sized ? (r.y1 + r.y2) / 2.0f : gui->GetScrY();
+      float x = cx, y = cy;
+      bool hit = OnScreen(x, y) && gui->TestPoint(x, y);
+      for (int attempt = 0; attempt < 6 && !hit; ++attempt) {
+        x = sized ? float(Uniform(int(r.x1), int(r.x2) - 1)) : cx + float(Uniform(-60, 60));
+        y = sized ? float(Uniform(int(r.y1), int(r.y2) - 1)) : cy + float(Uniform(-20, 20));
+        hit = OnScreen(x, y) && gui->TestPoint(x, y);
+      }
+      if (!hit) continue;
+      const std::string name = gui->GetName();
+      double weight = ButtonWeight(name);
+      if (name == "YES" || name == "NO") weight = DialogWeight(topName, name);
+      // A play field's own rectangle: a click on no object in particular.
+      if (dynamic_cast<CPlayField*>(gui)) {
+        weight = 2.0;
+        x = float(Uniform(int(r.x1), int(r.x2) - 1));
+        y = float(Uniform(int(r.y1), int(r.y2) - 1));
+        if (!OnScreen(x, y)) continue;
+      }
+      targets.push_back({int(x), int(y), weight, name});
     }
-    if (targets.empty()) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT);
+    for (CPlayField* field : FieldsInPlay(top)) {
+      const bool carrying = dynamic_cast<CHiddenObjectsPlayField*>(field) &&
+                            static_cast<CHiddenObjectsPlayField*>(field)->GetTool() != nullptr;
+      for (CGameObject* object : field->GetObjects()) {
+        const std::string name = object->GetName();
+        if (!object->IsVisible() || object->GetOpacity() <= 0.0f || field->GetIgnoredNames().count(name) ||
+            name == CHiddenObjectsPlayField::kMaskName)
+          continue;
+        // The object's spot: its place, or a point near it where it shows
+        // and nothing covers it.
+        float x = object->GetScrX(), y = object->GetScrY();
+        for (int attempt = 0; attempt < 6 && field->FindObjectByPos(x, y) != object; ++attempt) {
+          x = object->GetScrX() + float(Uniform(-50, 50));
+          y = object->GetScrY() + float(Uniform(-50, 50));
+        }
+        if (!OnScreen(x, y)) continue;
+        targets.push_back({int(x), int(y), carrying ? 8.0 : 5.0, name});
+      }
+    }
+    if (auto* level = dynamic_cast<CLevelScreen*>(top)) {
+      CGamePanel* panel = level->GetGamePanel();
+      CToolBar* bar = panel ? panel->ToolBar() : nullptr;
+      if (bar && bar->IsOpen() && !bar->IsMoving()) {
+        for (int i = 0; i < CToolBar::kSlots; ++i) {
+          const std::string tool = bar->GetToolNameAt(i);
+          if (tool.empty() || bar->GetToolIconColor(tool) != CToolBar::kAvailable) continue;
+          const kesVector at = bar->GetToolPosition(tool);
+          if (OnScreen(at.x, at.y)) targets.push_back({int(at.x), int(at.y), 10.0, "tool " + tool});
+        }
+      }
+    }
+    return targets;
+  }
+
+  void ClickOnSomething(int frame, OrvexFramework::CScreenEntity* top) {
+    const std::vector<Target> targets = Targets(top);
+    double sum = 0.0;
+    for (const Target& t : targets) sum += t.weight;
+    if (targets.empty() || sum <= 0.0) {
+      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT, "");
       return;
     }
-    const kesRect& r = targets[size_t(Uniform(0, int(targets.size()) - 1))]->GetRect();
-    const int x1 = std::max(0, int(r.x1)), x2 = std::min(kScreenW - 1, int(r.x2) - 1);
-    const int y1 = std::max(0, int(r.y1)), y2 = std::min(kScreenH - 1, int(r.y2) - 1);
-    Click(frame, Uniform(x1, std::max(x1, x2)), Uniform(y1, std::max(y1, y2)), SDL_BUTTON_LEFT);
+    double at = std::uniform_real_distribution<double>(0.0, sum)(m_rng);
+    for (const Target& t : targets) {
+      at -= t.weight;
+      if (at < 0.0 || &t == &targets.back()) {
+        Click(frame, t.x, t.y, SDL_BUTTON_LEFT, t.what);
+        return;
+      }
+    }
   }
 
   void TypeLetter(int frame) {
@@ -300,9 +463,18 @@ Report Run(const Options& options, std::ostream& log) {
   report.endKb = ResidentKb();
   log << "monkey: " << report.frames << " frames in " << report.runs << " runs, " << report.windowCloses
       << " window closes, " << report.focusLosses << " focus losses\n";
-  log << "monkey: screens on top (frames):";
-  for (const auto& [name, frames] : report.screens) log << " " << name << "=" << frames;
-  log << "\nmonkey: " << report.errors.size() << " Error rows, " << report.scriptErrors.size() << " script errors\n";
+  // The screens by the time they spent on top, the longest first.
+  std::vector<std::pair<std::string, long>> screens(report.screens.begin(), report.screens.end());
+  std::stable_sort(screens.begin(), screens.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  log << "monkey: screens on top (" << screens.size() << "): frames, game time, share\n";
+  for (const auto& [name, frames] : screens) {
+    const long ms = frames * options.frameMs;
+    char line[300];
+    std::snprintf(line, sizeof line, "monkey:   %7ld  %4ld:%02ld  %5.1f %%  %s\n", frames, ms / 60000, ms / 1000 % 60,
+                  report.frames > 0 ? 100.0 * double(frames) / double(report.frames) : 0.0, name.c_str());
+    log << line;
+  }
+  log << "monkey: " << report.errors.size() << " Error rows, " << report.scriptErrors.size() << " script errors\n";
   for (const std::string& e : report.errors) log << "monkey:   " << e << "\n";
   log << "monkey: resident at the end " << report.endKb / 1024 << " MB";
   if (report.levelStartKb > 0)

@@ -2,14 +2,19 @@
 // game through the whole-program harness at a fixed frame time and, from
 // one seed, clicks (mostly on what can be clicked, sometimes anywhere),
 // presses keys, types letters, turns the wheel, takes the focus away and
-// gives it back, and now and then closes the window. When the program ends
+// gives it back, and now and then closes the window. Its clicks are
+// weighted as a player's: "Play" far more than the other menu buttons,
+// the buttons that go back to the game more than those that leave it, and
+// in a level or a mini-game the scene's objects and the toolbar's tools
+// (read from the play field and the panel) more than anything else; the
+// name dialog gets letters, the loading prompt keys. When the program ends
 // (the window closed, "Exit" from the menu, or a quit from a level) the
 // monkey starts it again on the same save folder and goes on until it has
 // played the number of frames asked for.
 //
-// It reports the screens it saw on top, every Error row of every run
-// (script errors among them) and the process's resident memory at
-// intervals.
+// It reports the screens it saw on top with their time there (a comic by
+// the level it plays over), every Error row of every run (script errors
+// among them) and the process's resident memory at intervals.
 #pragma once
 #include <cstdint>
 #include <map>

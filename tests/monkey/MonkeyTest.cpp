@@ -3,9 +3,10 @@
 // with a longer run asked for on its command line, e.g. one hour of game
 // time on the sanitizer build:
 //
-//   build-test/tests/monkey --seed=7 --game-seconds=3600 --report-every=15000 --rss-growth-limit=10
+//   cd build-test/tests && ./monkey --gtest_filter='MonkeyTest.*' --seed=7 --frame-ms=100
+//       --game-seconds=3600 --report-every=600 --rss-growth-limit=10
 //
-// (with the environment test.sh sets: SDL_VIDEODRIVER=offscreen,
+// (one line, as in the README, with the environment test.sh sets: SDL_VIDEODRIVER=offscreen,
 // SDL_AUDIODRIVER=dummy and the sanitizer options). It fails on any Error
 // row, on a run that stops without rendering, and, when a limit is given,
 // on resident memory at the end above the limit over its value once the

@@ -4,7 +4,8 @@
 -- top; the global playField is its play field. The program calls, by
 -- global name:
 --   OnSceneLoad(restore)        once: the room, its objects and its tasks;
---                               restore rebuilds the saved level instead;
+--                               restore rebuilds the saved level instead,
+--                               and wins one whose finds are all made;
 --   OnSceneFree()               when the level goes;
 --   OnObjectMouseDown(object)   a listed object is found, anything else
 --                               gives a tip;

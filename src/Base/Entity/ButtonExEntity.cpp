@@ -129,16 +129,25 @@ kesSprite* ButtonExEntity::ResourceSprite(const std::string& name) const {
   return resources && !name.empty() ? resources->GetSprite(name.c_str()) : nullptr;
 }
 
-void ButtonExEntity::SetSpriteUp(const std::string& name) { m_up = ResourceSprite(name); }
-void ButtonExEntity::SetSpriteOver(const std::string& name) { m_over = ResourceSprite(name); }
-void ButtonExEntity::SetSpriteDown(const std::string& name) { m_down = ResourceSprite(name); }
+// A name the resource manager does not know is reported once, here, and
+// not kept: later lookups would report it again every frame.
+void ButtonExEntity::SetSpriteUp(const std::string& name) { m_names[kUp] = ResourceSprite(name) ? name : ""; }
+void ButtonExEntity::SetSpriteOver(const std::string& name) { m_names[kOver] = ResourceSprite(name) ? name : ""; }
+void ButtonExEntity::SetSpriteDown(const std::string& name) { m_names[kDown] = ResourceSprite(name) ? name : ""; }
+
+kesSprite* ButtonExEntity::GetCurrentSprite() const {
+  return m_drawn == kNone ? nullptr : ResourceSprite(m_names[m_drawn]);
+}
 
 TextEntity* ButtonExEntity::GetCaption() const { return IsChildOf(*this, m_caption) ? m_caption : nullptr; }
 
 void ButtonExEntity::Render() {
-  if (!m_up || !m_over || !m_down) return;
-  m_current = IsPressed() ? m_down : (IsHoverLook() ? m_over : m_up);
+  kesSprite* sprites[3] = {ResourceSprite(m_names[kUp]), ResourceSprite(m_names[kOver]),
+                           ResourceSprite(m_names[kDown])};
+  if (!sprites[kUp] || !sprites[kOver] || !sprites[kDown]) return;
+  m_drawn = IsPressed() ? kDown : (IsHoverLook() ? kOver : kUp);
+  kesSprite* current = sprites[m_drawn];
   // The colour stays on the shared sprite.
-  m_current->SetColor(OrvexFramework::DrawColor(0xFFFFFFFFu, GetScrOpacity()));
-  m_current->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), GetScrScaleX(), GetScrScaleY());
+  current->SetColor(OrvexFramework::DrawColor(0xFFFFFFFFu, GetScrOpacity()));
+  current->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), GetScrScaleX(), GetScrScaleY());
 }

@@ -1,5 +1,10 @@
 // The push button of screens, dialogs and the game panel: draws one of
-// three shared sprites (up, over, down) and carries a caption text. What
+// three shared sprites (up, over, down) and carries a caption text. The
+// sprites belong to the resource manager and are looked up by name each
+// time they are drawn or hit-tested: a resource group purged while the
+// button lives (the main menu frees its groups as it goes, while the
+// intro's skip button may still fade out) leaves no stale picture, and the
+// next use loads it again. What
 // it shares with the animated button (looks, reports, pause, hit test)
 // lies in ButtonEntityBase.
 #pragma once
@@ -31,19 +36,23 @@ class ButtonExEntity : public ButtonEntityBase {
   void SetSpriteDown(const std::string& name);
   // Null once the caption is no longer this button's child.
   TextEntity* GetCaption() const;
-  kesSprite* GetCurrentSprite() const { return m_current; }
+  // The sprite of the look drawn last; null before the first drawing.
+  kesSprite* GetCurrentSprite() const;
 
  protected:
   // The sprite drawn last: a button never drawn is tested by its rectangle.
-  const kesSprite* HitPicture() const override { return m_current; }
+  const kesSprite* HitPicture() const override { return GetCurrentSprite(); }
 
  private:
+  enum Look { kNone = -1, kUp, kOver, kDown };
+
   void MakeCaption();
+  // The resource manager's sprite of that name (created again after a
+  // purge), or null.
   kesSprite* ResourceSprite(const std::string& name) const;
 
-  kesSprite* m_current = nullptr;
   TextEntity* m_caption = nullptr;
-  kesSprite* m_up = nullptr;
-  kesSprite* m_over = nullptr;
-  kesSprite* m_down = nullptr;
+  // The sprites' names by look; an empty or unknown name draws nothing.
+  std::string m_names[3];
+  Look m_drawn = kNone;
 };

@@ -41,6 +41,8 @@ class ScriptedDialog : public CScriptedScreen<ScriptedDialog> {
   const std::string& GetQuestion() const { return m_question; }
   bool IsPressed() const { return m_pressed; }
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
+  // The listener is going away: the dialog answers nobody from now on.
+  void ForgetListener() { m_listener = nullptr; }
 
  protected:
   struct DeferredStart {};

@@ -233,7 +233,7 @@ void CHintAssistant::ShowHintDialog(float x, float y, float pointX, float pointY
 
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                                     bool withButtons, bool pause) {
-  if (!m_hintsActive) return;
+  if (!m_hintsActive || IsOwnerClosing()) return;
   if (pause)
     StopPlayField();
   else
@@ -244,7 +244,7 @@ void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVecto
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                                     CGameObject* object, bool freeCursor) {
   // A window that only a click on the object closes needs an object.
-  if (!m_hintsActive || !object) return;
+  if (!m_hintsActive || !object || IsOwnerClosing()) return;
   // The window never pauses: the click on the object that closes it also
   // reaches the play field and finds the object.
   KeepRunningUnderNextScreen();
@@ -254,16 +254,19 @@ void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVecto
 }
 
 void CHintAssistant::ShowDialog(float, float, const std::string& question, const std::string& caption) {
+  if (IsOwnerClosing()) return;
   StopPlayField();
   PlaceDialog(new ScriptedDialog("MSG_DIALOG", "data/Scripts/Screens/OKScreen.lua", caption, question, m_owner));
 }
 
 void CHintAssistant::ShowYesNoDialog(const std::string& id, const std::string& question, const std::string& caption) {
+  if (IsOwnerClosing()) return;
   StopPlayField();
   PlaceDialog(new ScriptedDialog(id, "data/Scripts/Screens/DialogScreen.lua", caption, question, m_owner));
 }
 
 void CHintAssistant::ShowInfoScreen(const std::string& text) {
+  if (IsOwnerClosing()) return;
   PlaceDialog(new CInfoScreen(512.0f, 384.0f, text, m_owner));
 }
 

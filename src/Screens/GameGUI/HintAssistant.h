@@ -90,6 +90,9 @@ class CHintAssistant {
   // Called before a non-pausing hint window opens. The level keeps its
   // play field running under the next screen; other owners ignore it.
   virtual void KeepRunningUnderNextScreen() {}
+  // The owner is on its way out: it opens no more windows, which would
+  // outlive it and answer an owner that is gone.
+  virtual bool IsOwnerClosing() const { return false; }
 
   OrvexFramework::CQuestionListener* GetOwner() const { return m_owner; }
   CPlayField* GetAssistantPlayField() const { return m_playField; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
@@ -16,6 +17,7 @@
 #include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/HelpScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
 #include "src/Screens/GameGUI/LevelPanelLink.h"
@@ -127,6 +129,17 @@ void CLevelScreen::OnActivate() {
 
 void CLevelScreen::ScreenDestroy() {
   VuskScreen::ScreenDestroy();
+  if (EntityManager* manager = GetManager()) {
+    const OrvexFramework::CQuestionListener* self = this;
+    const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
+    for (OrvexFramework::CScreenEntity* screen : screens) {
+      auto* dialog = dynamic_cast<ScriptedDialog*>(screen);
+      if (!dialog || dialog->GetListener() != self) continue;
+      dialog->ForgetListener();
+      dialog->ScreenDestroy();
+      manager->RemoveScreen(dialog);
+    }
+  }
   if (!m_playField) return;
   m_playField->Stop();
   if (!m_playField->IsSceneFreed()) m_playField->Free();

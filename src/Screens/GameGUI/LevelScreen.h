@@ -57,7 +57,9 @@ class CLevelScreen : public VuskScreen,
   // Another screen is on top: the play field stops unless it was told to
   // keep running under this one; the panel always stops.
   void OnDeactivate() override;
-  // Fade out and go; the scene is freed at once ("OnSceneFree").
+  // Fade out and go; the scene is freed at once ("OnSceneFree"). The
+  // windows the level opened (hints, questions, info) go with it: they
+  // would otherwise answer a level that is gone.
   void ScreenDestroy() override;
   // The scene's "OnButtonPress"(name).
   void ButtonPress(const std::string& name) override;
@@ -112,6 +114,7 @@ class CLevelScreen : public VuskScreen,
 
  protected:
   void KeepRunningUnderNextScreen() override { SkipNextPause(); }
+  bool IsOwnerClosing() const override { return m_destroyAfterFade || IsDead(); }
 
  private:
   void PlayLevelMusic();

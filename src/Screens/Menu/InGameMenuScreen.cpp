@@ -27,11 +27,20 @@ InGameMenuSceen::InGameMenuSceen(const std::string& name, OrvexFramework::CQuest
 void InGameMenuSceen::Update(float dt) {
   CScriptedScreen<InGameMenuSceen>::Update(dt);
   m_elapsed += dt;
-  if (m_elapsed <= kEscapeDelay || IsClosing()) return;
+  if (m_elapsed <= kEscapeDelay || IsClosing() || IsCovered()) return;
   if (gamekeys::KeyHeld(KESK_ESCAPE)) ButtonPress("MSG_RESUME");
 }
 
+bool InGameMenuSceen::IsCovered() const {
+  EntityManager* manager = GetManager();
+  return manager && !manager->GetScreens().empty() && manager->GetScreens().back() != this;
+}
+
 void InGameMenuSceen::ButtonPress(const std::string& name) {
+  // The options or the quit question this menu opened lie over it and hold
+  // it as their creator: the menu must outlive them, so while any screen
+  // covers it a press that reaches it through them does nothing.
+  if (IsCovered()) return;
   CScriptedScreen<InGameMenuSceen>::ButtonPress(name);
   if (name == "MSG_OPTIONS") {
     auto* options = new OptionsScreen2(OptionsScreen2::kScriptPath, this);
@@ -46,13 +55,18 @@ void InGameMenuSceen::ButtonPress(const std::string& name) {
     question->SetZ(kQuestionDepth);
     question->ScreenShow();
   } else {
-    ScreenDestroy();
-    if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
+    Close();
   }
+}
+
+void InGameMenuSceen::Close() {
+  ScreenDestroy();
+  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
 }
 
 void InGameMenuSceen::OnAnswer(const std::string& id, bool yes) {
   if (id != kQuitQuestionId || !yes) return;
   if (m_creator) m_creator->OnAnswer(id, true);
-  ButtonPress("MSG_RESUME");
+  // The question may still lie over the menu while it answers.
+  Close();
 }

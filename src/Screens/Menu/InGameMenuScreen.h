@@ -23,7 +23,9 @@ class InGameMenuSceen : public CScriptedScreen<InGameMenuSceen>, public OrvexFra
 
   void Update(float dt) override;
   // The button sound; "MSG_OPTIONS" opens the options, "MSG_EXIT" asks
-  // whether to quit, every other name closes the menu.
+  // whether to quit, every other name closes the menu. Nothing while
+  // another screen (its options, its question, the pause screen) lies over
+  // the menu: those hold the menu as their creator.
   void ButtonPress(const std::string& name) override;
   bool CanPauseOnFocusLoss() override { return true; }
   // The quit question answered yes: the creator is told, the menu closes.
@@ -32,6 +34,10 @@ class InGameMenuSceen : public CScriptedScreen<InGameMenuSceen>, public OrvexFra
   float GetElapsed() const { return m_elapsed; }
 
  private:
+  // Another screen lies above this one on the screen stack.
+  bool IsCovered() const;
+  void Close();
+
   float m_elapsed = 0.0f;
   OrvexFramework::CQuestionListener* m_creator;
 };

@@ -72,8 +72,11 @@ class CHiddenObjectsPlayField : public CPlayField {
   void RemoveTool(CGameObject* object);
   const std::map<std::string, CGameObject*>& GetTools() const { return m_tools; }
 
-  // No object hovered, or only the mask (the panel asks before sending a
-  // carried tool back on a click beside the toolbar).
+  // No object under the mouse where it is now, or only the mask (the panel
+  // asks before sending a carried tool back on a click beside the toolbar).
+  // Asked of the position, not of the hover: a press can come in the same
+  // frame as the move that brought the mouse over an object, before the
+  // hover has followed.
   bool IsCursorOverEmptySpace();
 
   // Cheat tint of the remaining task objects.
