@@ -839,7 +839,7 @@ using namespace levelscenario;
 constexpr int kOvenX = 866, kOvenY = 490;
 constexpr int kCogRimX = 866, kCogRimY = 446;
 const std::vector<Find> kKitchenThings = {{"Teapot", 800, 292}, {"Jar", 250, 374},   {"Spoon", 600, 352},
-                                          {"Bread", 450, 652},  {"Cheese", 566, 654}, {"Mitt", 700, 636}};
+                                          {"Bread", 450, 652},  {"Cheese", 566, 654}, {"Mitt", 774, 556}};
 
 // The oven as the player sees it: the shut door's, the open oven's and
 // the cog's opacity.

@@ -28,8 +28,9 @@
 Level2 = {
   OBJECTS = "data/Textures/Levels/Objects/",
   -- name, picture, x, y, depth; every object's hot spot is its centre.
-  -- Plates, the apple, the pan, the cup, the crock, the candle and the pear
-  -- are the kitchen's own things: they are no tasks and give tips.
+  -- Plates, the apple, the pan, the cup, the crock, the candle, the clock,
+  -- the pear and the cookbook are the kitchen's own things: they are no
+  -- tasks and give tips. The mitt hangs over the oven door's corner.
   LAYOUT = {
     {"Room", "data/Textures/Levels/Level2/room.png", 512, 384, 0},
     {"Plate1", "plate", 178, 228, 11},
@@ -45,6 +46,7 @@ Level2 = {
     {"Spoon", "spoon", 600, 352, 10},
     {"Crock", "crock", 600, 396, 11},
     {"Candle", "candle", 770, 132, 10},
+    {"Clock", "clock", 862, 112, 10},
     {"Chimney", "chimney", 950, 130, 10},
     {"Teapot", "teapot", 800, 292, 10},
     {"Oven", "oven", 866, 490, 10},
@@ -53,7 +55,8 @@ Level2 = {
     {"Pear", "pear", 330, 640, 10},
     {"Bread", "bread", 450, 652, 10},
     {"Cheese", "cheese", 566, 654, 10},
-    {"Mitt", "mitt", 700, 636, 10},
+    {"Book", "book", 690, 652, 10},
+    {"Mitt", "mitt", 774, 556, 12},
   },
   -- location, text key, objects. The kitchen's things first; the lamp's
   -- parts have their own column, shown once the first is done.
