@@ -4,7 +4,8 @@
 Writes (relative to the repository root):
   data/Textures/Levels/Level1/room.png      1024x768 study: wall, window,
                                             shelf, desk and floor
-  data/Textures/Levels/Level2/room.png      1024x768 kitchen corner
+  data/Textures/Levels/Level2/room.png      1024x768 keeper's kitchen: cupboard,
+                                            window, counter, range, table
   data/Textures/Levels/Objects/<name>.png   one picture per scene object,
                                             true transparency around it
   data/Texture/GUI/Panel/GamePanelMask.png  186x768, alpha 1 everywhere: hit
@@ -306,11 +307,181 @@ def bread():
     return shadow(c.done())
 
 
+def cheese():
+    c = Canvas(96, 72)
+    # A wedge: the rind on top and at the back, the cut face in front.
+    c.poly([(6, 34), (86, 10), (90, 22), (10, 48)], (250, 215, 90), (170, 120, 30), 1)
+    c.poly([(10, 48), (90, 22), (90, 52), (10, 68)], (240, 195, 70), (160, 110, 25), 1)
+    c.poly([(6, 34), (10, 48), (10, 68), (6, 56)], (200, 140, 40), (150, 100, 20), 1)
+    for box in ((24, 50, 34, 58), (50, 40, 62, 50), (72, 34, 80, 42), (40, 56, 46, 62), (64, 48, 70, 54)):
+        c.ellipse(box, (205, 150, 45))
+    for box in ((30, 28, 38, 32), (60, 20, 68, 24)):
+        c.ellipse(box, (215, 170, 60))
+    c.line([(12, 47), (88, 23)], (255, 240, 170), 2)
+    return shadow(c.done())
+
+
+def mitt():
+    c = Canvas(70, 100)
+    red, dark = (200, 55, 50), (120, 25, 25)
+    # The thumb, then the mitten's body, a quilted pattern and the cuff.
+    c.poly([(8, 54), (4, 38), (12, 30), (22, 40), (24, 60)], red, dark, 2)
+    c.rect((16, 8, 62, 80), red, dark, 2, 22)
+    for x in (28, 40, 52):
+        c.line([(x, 14), (x, 76)], (160, 40, 40), 1)
+    for y in (26, 42, 58):
+        c.line([(20, y), (58, y)], (160, 40, 40), 1)
+    c.rect((22, 12, 30, 70), (235, 110, 100, 140))
+    c.rect((12, 74, 64, 96), (245, 240, 225), (150, 140, 120), 2, 5)
+    c.line([(16, 82), (60, 82)], (200, 60, 55), 3)
+    c.line([(16, 89), (60, 89)], (200, 60, 55), 3)
+    c.ellipse((58, 88, 68, 98), None, (150, 140, 120), 2)
+    return shadow(c.done())
+
+
+def lens():
+    c = Canvas(76, 76)
+    # A ribbed glass lens in a brass rim: lit at the top left, clear enough
+    # to show the rings of its ribs.
+    c.ellipse((2, 2, 74, 74), (190, 150, 60), (120, 85, 25), 2)
+    c.ellipse((8, 8, 68, 68), (170, 210, 225, 235))
+    for r in (24, 17, 10):
+        c.ellipse((38 - r, 38 - r, 38 + r, 38 + r), None, (120, 170, 190), 2)
+    c.ellipse((33, 33, 43, 43), (215, 240, 250))
+    c.d.arc(c.p(12, 12, 64, 64), 200, 250, fill=(255, 255, 255), width=5 * S)
+    c.ellipse((20, 18, 28, 26), (255, 255, 255, 220))
+    return shadow(c.done(), (2, 3), 2)
+
+
+def wick():
+    c = Canvas(110, 52)
+    # A flat cotton wick, loosely coiled, one end charred.
+    for i in range(3):
+        box = (6 + i * 9, 6 + i * 6, 70 - i * 9, 46 - i * 6)
+        c.ellipse(box, None, (200, 190, 160), 8)
+        c.ellipse(box, None, (250, 245, 225), 4)
+    c.line([(64, 30), (80, 34), (96, 30)], (200, 190, 160), 9)
+    c.line([(64, 30), (80, 34), (96, 30)], (250, 245, 225), 5)
+    c.line([(96, 30), (104, 28)], (50, 40, 35), 9)
+    return shadow(c.done())
+
+
+def oil_can():
+    c = Canvas(100, 110)
+    tin, dark = (70, 120, 80), (35, 65, 40)
+    # A squat tin can with a long spout and a handle.
+    c.d.arc(c.p(4, 38, 44, 90), 90, 270, fill=(60, 60, 60), width=6 * S)
+    c.poly([(50, 48), (94, 6), (98, 10), (60, 56)], (180, 180, 190), (90, 90, 100), 1)
+    c.rect((18, 44, 72, 104), tin, dark, 2, 6)
+    c.rect((24, 48, 32, 100), (110, 165, 120))
+    c.rect((18, 64, 72, 80), (200, 170, 60), (130, 100, 30), 1)
+    c.ellipse((18, 36, 72, 52), (150, 155, 165), (80, 80, 90), 1)
+    c.rect((38, 28, 52, 44), (170, 170, 180), (90, 90, 100), 1, 3)
+    return shadow(c.done())
+
+
+def chimney():
+    c = Canvas(60, 120)
+    # A lamp's glass chimney: a bulge low down, a long neck; the glass is
+    # half clear, with a white highlight along its left side.
+    glass, edge = (205, 230, 240, 150), (130, 170, 190)
+    c.rect((20, 4, 40, 60), glass, edge, 2, 4)
+    c.ellipse((6, 50, 54, 104), glass, edge, 2)
+    c.rect((14, 98, 46, 116), glass, edge, 2, 3)
+    c.line([(25, 10), (25, 56)], (255, 255, 255, 230), 3)
+    c.d.arc(c.p(12, 56, 48, 100), 150, 230, fill=(255, 255, 255, 230), width=3 * S)
+    c.ellipse((18, 0, 42, 8), (220, 240, 248, 170), edge, 1)
+    return shadow(c.done())
+
+
+def cog():
+    c = Canvas(70, 70)
+    brass, dark = (215, 170, 70), (130, 90, 25)
+    teeth = []
+    for i in range(24):
+        a = i * math.pi / 12
+        r = 33 if i % 2 == 0 else 26
+        for da in (-0.11, 0.11):
+            teeth.append((35 + r * math.cos(a + da), 35 + r * math.sin(a + da)))
+    c.poly(teeth, brass, dark, 2)
+    c.ellipse((13, 13, 57, 57), (235, 195, 95), dark, 1)
+    for i in range(4):
+        a = i * math.pi / 2 + math.pi / 4
+        x, y = 35 + 14 * math.cos(a), 35 + 14 * math.sin(a)
+        c.ellipse((x - 5, y - 5, x + 5, y + 5), (120, 80, 20))
+    c.ellipse((28, 28, 42, 42), (0, 0, 0, 0), dark, 2)
+    img = c.done()
+    # The axle hole is open: clicks there fall through.
+    d = ImageDraw.Draw(img)
+    d.ellipse((30, 30, 40, 40), fill=(0, 0, 0, 0))
+    return shadow(img, (2, 3), 2)
+
+
+def oven(open_=False):
+    w, h = 230, 190
+    c = Canvas(w, h)
+    iron, dark = (55, 55, 62), (25, 25, 30)
+    # The oven of the iron range: its door with a window, or the door let
+    # down and the dark, glowing inside with a rack.
+    c.rect((4, 4, 226, 186), iron, dark, 3, 8)
+    if open_:
+        c.rect((20, 18, 210, 150), (40, 22, 15), (20, 15, 12), 2, 4)
+        c.rect((26, 110, 204, 146), (120, 50, 20))
+        c.rect((26, 126, 204, 146), (200, 90, 30))
+        c.line([(24, 104), (206, 104)], (140, 140, 150), 3)
+        for x in range(40, 200, 20):
+            c.line([(x, 100), (x, 108)], (140, 140, 150), 2)
+        c.poly([(14, 150), (216, 150), (228, 186), (2, 186)], (75, 75, 84), dark, 2)
+        c.rect((70, 162, 160, 172), (200, 200, 210), (110, 110, 120), 1, 4)
+    else:
+        c.rect((18, 16, 212, 174), (70, 70, 80), dark, 2, 6)
+        c.rect((50, 46, 180, 120), (60, 30, 20), (150, 150, 160), 3, 4)
+        c.rect((56, 90, 174, 116), (160, 70, 25))
+        c.line([(60, 52), (90, 52)], (255, 255, 255, 90), 3)
+        c.rect((60, 26, 170, 36), (200, 200, 210), (110, 110, 120), 1, 4)
+        for x in (30, 200):
+            c.ellipse((x - 6, 150, x + 6, 162), (150, 150, 160))
+    return shadow(c.done())
+
+
+def saucepan():
+    c = Canvas(150, 84)
+    # A copper pan with a long handle to the right.
+    c.rect((90, 30, 146, 40), (60, 40, 30), (30, 20, 15), 1, 4)
+    c.rect((6, 22, 96, 78), (190, 110, 60), (110, 55, 25), 2, 10)
+    c.rect((14, 26, 30, 74), (235, 165, 110))
+    c.ellipse((4, 14, 98, 32), (120, 65, 30), (110, 55, 25), 2)
+    c.ellipse((10, 18, 92, 28), (80, 40, 20))
+    return shadow(c.done())
+
+
+def plate():
+    c = Canvas(76, 76)
+    c.ellipse((2, 2, 74, 74), (245, 245, 250), (160, 165, 185), 2)
+    c.ellipse((14, 14, 62, 62), None, (70, 110, 180), 3)
+    c.ellipse((20, 20, 56, 56), (235, 238, 245))
+    c.d.arc(c.p(8, 8, 68, 68), 200, 250, fill=(255, 255, 255), width=3 * S)
+    return shadow(c.done(), (2, 3), 2)
+
+
+def crock():
+    c = Canvas(64, 60)
+    # A glazed clay crock for spoons: open at the top, a darker rim.
+    c.poly([(8, 8), (56, 8), (52, 56), (12, 56)], (120, 90, 150), (70, 50, 90), 2)
+    c.rect((16, 12, 24, 52), (160, 130, 190))
+    c.ellipse((4, 2, 60, 16), (90, 65, 115), (60, 40, 80), 2)
+    c.ellipse((10, 5, 54, 13), (45, 30, 55))
+    c.line([(10, 32), (54, 32)], (230, 210, 150), 3)
+    return shadow(c.done())
+
+
 OBJECTS = {
     "apple": apple, "pear": pear, "book": book, "clock": clock, "cup": cup, "hat": hat,
     "feather": feather, "key": key, "coin": coin, "candle": candle, "candle_lit": lambda: candle(True),
     "lamp": lamp, "rope": rope, "matches": matches, "chest": chest, "chest_open": lambda: chest(True),
-    "jar": jar, "spoon": spoon, "teapot": teapot, "bread": bread,
+    "jar": jar, "spoon": spoon, "teapot": teapot, "bread": bread, "cheese": cheese, "mitt": mitt,
+    "lens": lens, "wick": wick, "oil_can": oil_can, "chimney": chimney, "cog": cog, "oven": oven,
+    "oven_open": lambda: oven(True), "saucepan": saucepan, "plate": plate, "crock": crock,
 }
 
 
@@ -362,23 +533,119 @@ def study():
 
 
 def kitchen():
+    """The lighthouse keeper's kitchen at dusk: a cupboard and a plate shelf
+    on the left, a window on the sea, a rail of hooks, the counter with its
+    cabinets, the iron range with its hood and mantel on the right, a tiled
+    floor and the end of a table in front. The objects stand on these."""
     img = Image.new("RGBA", (1024, 768), (0, 0, 0, 255))
     d = ImageDraw.Draw(img)
-    vertical(d, (0, 0, 1024, 520), (220, 210, 170), (190, 175, 135))
-    # Tiles behind the counter.
-    for y in range(300, 470, 34):
-        for x in range(120, 1024, 34):
-            d.rectangle([x, y, x + 32, y + 32], fill=(235, 238, 240), outline=(200, 205, 210))
-    d.rectangle([120, 470, 1024, 500], fill=(150, 150, 160))
-    d.rectangle([120, 500, 1024, 768], fill=(140, 90, 55))
-    for x in range(160, 1024, 180):
-        d.rectangle([x, 530, x + 160, 740], outline=(100, 62, 36), width=4)
-        d.ellipse([x + 70, 620, x + 90, 640], fill=(210, 190, 120))
-    d.rectangle([0, 500, 120, 768], fill=(120, 78, 46))
-    # A shelf with plates.
-    d.rectangle([300, 180, 820, 196], fill=(130, 84, 48))
-    for x in range(330, 800, 70):
-        d.ellipse([x, 120, x + 56, 176], fill=(245, 245, 250), outline=(170, 170, 190), width=3)
+    # Warm plaster and a ceiling beam.
+    vertical(d, (0, 0, 1024, 430), (226, 206, 168), (196, 172, 130))
+    for i in range(0, 1024, 7):
+        d.point((i, (i * 37) % 430), fill=(210, 190, 150))
+    d.rectangle([0, 0, 1024, 22], fill=(96, 62, 36))
+    d.rectangle([0, 22, 1024, 28], fill=(70, 44, 26))
+    # Blue and white tiles behind the counter.
+    for row, y in enumerate(range(300, 420, 30)):
+        for x in range(0, 720, 30):
+            blue = (row + x // 30) % 2 == 0
+            d.rectangle([x, y, x + 28, y + 28], fill=(232, 238, 244) if blue else (200, 216, 236))
+            if blue:
+                d.ellipse([x + 10, y + 10, x + 18, y + 18], outline=(90, 130, 190), width=2)
+    # The upper cupboard: two panelled doors with knobs.
+    d.rectangle([140, 28, 402, 204], fill=(120, 150, 130))
+    d.rectangle([140, 196, 402, 206], fill=(80, 105, 88))
+    for x0 in (150, 274):
+        d.rectangle([x0, 38, x0 + 118, 190], fill=(140, 172, 150), outline=(90, 118, 100), width=3)
+        d.rectangle([x0 + 14, 52, x0 + 104, 176], outline=(110, 140, 120), width=3)
+    for x in (258, 286):
+        d.ellipse([x - 6, 110, x + 6, 122], fill=(215, 180, 90), outline=(140, 105, 40))
+    # The plate shelf under it.
+    d.rectangle([140, 262, 402, 274], fill=(130, 84, 48))
+    d.rectangle([140, 274, 402, 280], fill=(90, 56, 30))
+    for x in (160, 380):
+        d.polygon([(x, 280), (x + 10, 280), (x + 10, 300)], fill=(96, 60, 34))
+    # The window: the sea at dusk, a far boat, curtains and the sill.
+    d.rectangle([432, 36, 652, 266], fill=(236, 232, 220))
+    vertical(d, (446, 50, 638, 170), (250, 180, 120), (200, 120, 140))
+    vertical(d, (446, 170, 638, 252), (60, 80, 130), (30, 45, 90))
+    d.ellipse([560, 140, 600, 180], fill=(255, 210, 130))
+    vertical(d, (446, 170, 638, 176), (150, 120, 150), (70, 80, 130))
+    for y in range(186, 252, 14):
+        d.line([(456, y), (500, y)], fill=(90, 110, 160), width=1)
+        d.line([(540, y + 6), (620, y + 6)], fill=(90, 110, 160), width=1)
+    d.polygon([(476, 168), (500, 168), (496, 174), (480, 174)], fill=(40, 30, 40))
+    d.line([(488, 168), (488, 150)], fill=(40, 30, 40), width=2)
+    d.polygon([(489, 152), (489, 166), (498, 166)], fill=(240, 230, 220))
+    d.line([(542, 50), (542, 252)], fill=(236, 232, 220), width=8)
+    d.line([(446, 150), (638, 150)], fill=(236, 232, 220), width=8)
+    for x0, x1 in ((420, 466), (618, 664)):
+        for i in range(x0, x1, 12):
+            d.rectangle([i, 30, i + 11, 250], fill=(200, 70, 60) if (i // 12) % 2 else (236, 200, 190))
+        d.rectangle([x0, 24, x1, 34], fill=(150, 100, 60))
+    d.rectangle([420, 262, 664, 276], fill=(150, 100, 60))
+    d.rectangle([420, 276, 664, 282], fill=(100, 64, 36))
+    # A rail of hooks with a ladle and a whisk.
+    d.rectangle([430, 300, 700, 306], fill=(150, 150, 160))
+    d.ellipse([438, 304, 452, 322], outline=(120, 120, 130), width=3)
+    d.line([(445, 320), (445, 372)], fill=(150, 155, 165), width=5)
+    d.ellipse([430, 366, 462, 392], fill=(170, 175, 185), outline=(110, 115, 125), width=2)
+    d.line([(690, 306), (690, 330)], fill=(150, 150, 160), width=3)
+    for dx in (-8, -3, 3, 8):
+        d.arc([690 - 10 + dx // 2, 330, 690 + 10 + dx // 2, 396], 0, 360, fill=(170, 175, 185), width=2)
+    # The counter with cabinets and drawers.
+    d.rectangle([0, 420, 712, 438], fill=(170, 120, 80))
+    d.rectangle([0, 438, 712, 444], fill=(110, 72, 44))
+    d.rectangle([0, 444, 712, 600], fill=(120, 150, 130))
+    for x0 in range(-2, 700, 142):
+        d.rectangle([x0, 452, x0 + 132, 486], fill=(140, 172, 150), outline=(90, 118, 100), width=2)
+        d.rectangle([x0 + 56, 466, x0 + 76, 472], fill=(215, 180, 90))
+        d.rectangle([x0, 494, x0 + 132, 592], fill=(140, 172, 150), outline=(90, 118, 100), width=2)
+        d.rectangle([x0 + 12, 506, x0 + 120, 580], outline=(110, 140, 120), width=2)
+        d.ellipse([x0 + 60, 536, x0 + 72, 548], fill=(215, 180, 90))
+    d.rectangle([0, 592, 712, 604], fill=(60, 44, 32))
+    # The range: brick chimney breast, hood, mantel, cooktop and body (the
+    # oven's door is an object of the level and stands in the body).
+    d.rectangle([712, 28, 1024, 604], fill=(150, 80, 60))
+    for row, y in enumerate(range(28, 604, 18)):
+        d.line([(712, y), (1024, y)], fill=(120, 64, 48), width=2)
+        for x in range(712 + (row % 2) * 20, 1024, 40):
+            d.line([(x, y), (x, y + 18)], fill=(120, 64, 48), width=2)
+    d.rectangle([730, 190, 1010, 204], fill=(110, 70, 40))
+    d.rectangle([736, 204, 1004, 212], fill=(80, 50, 28))
+    vertical(d, (744, 212, 996, 334), (50, 40, 40), (30, 24, 24))
+    d.rectangle([724, 334, 1012, 352], fill=(70, 70, 78))
+    d.rectangle([724, 352, 1012, 620], fill=(45, 45, 52))
+    for x in (790, 920):
+        d.ellipse([x - 44, 332, x + 44, 350], fill=(30, 30, 34), outline=(95, 95, 105), width=3)
+    d.rectangle([734, 596, 1002, 612], fill=(180, 170, 150))
+    for x in (740, 990):
+        d.rectangle([x - 8, 612, x + 8, 640], fill=(35, 35, 40))
+    # A stone floor in checks, narrowing into the room.
+    for row in range(6):
+        y0, y1 = 604 + row * 28, 604 + (row + 1) * 28
+        size = 48 + row * 8
+        for i, x in enumerate(range(-((row * 20) % size), 1024, size)):
+            light = (i + row) % 2 == 0
+            d.rectangle([x, y0, x + size, y1], fill=(196, 178, 150) if light else (150, 120, 96))
+        d.line([(0, y0), (1024, y0)], fill=(120, 96, 76), width=1)
+    # The end of a scrubbed table in front, with a cloth.
+    d.polygon([(290, 620), (790, 620), (820, 690), (260, 690)], fill=(186, 140, 96))
+    for y in range(628, 690, 12):
+        d.line([(280, y), (805, y)], fill=(170, 124, 82), width=1)
+    d.rectangle([258, 690, 822, 706], fill=(130, 90, 56))
+    for x in (280, 784):
+        d.rectangle([x, 706, x + 22, 768], fill=(120, 80, 48))
+    d.polygon([(380, 620), (600, 620), (612, 690), (368, 690)], fill=(236, 232, 222))
+    for x in range(390, 600, 24):
+        d.line([(x, 620), (x - 10, 690)], fill=(200, 80, 70), width=3)
+    d.line([(378, 652), (606, 652)], fill=(200, 80, 70), width=3)
+    d.polygon([(368, 690), (612, 690), (612, 716), (368, 716)], fill=(222, 216, 204))
+    # A soft light from the window and a shade under the hood.
+    glow = Image.new("L", (1024, 768), 0)
+    ImageDraw.Draw(glow).ellipse([300, 0, 780, 520], fill=40)
+    glow = glow.filter(ImageFilter.GaussianBlur(60))
+    img = Image.composite(Image.new("RGBA", img.size, (255, 230, 180, 255)), img, glow)
     return img
 
 

@@ -458,14 +458,19 @@ TEST(GamePanelScenarioTest, TabTintsTheTaskObjectsInCheatModeAndSwitchingGroupsS
   EXPECT_FLOAT_EQ(deskX[kSwitchBack + 27], -80.0f);
 }
 
-// The kitchen, out of cheat mode, with one column: TAB tints nothing, a
-// switch changes nothing, and a hint pressed while every cube of the
+// A fixture level with one column, out of cheat mode: TAB tints nothing,
+// a switch changes nothing, and a hint pressed while every cube of the
 // column is empty (the last objects still flying) points nowhere, costs
 // nothing and leaves the game running to the win.
 TEST(GamePanelScenarioTest, OneGroupSwitchesToNothingAndAHintWithEveryCubeEmptyIsNotSpent) {
   constexpr int kPress = 60;
+  const std::string level = "data/Scripts/Levels/OneColumn.lua";
+  const std::string text =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/OneColumn.lua");
+  ASSERT_FALSE(text.empty());
   Scenario s;
-  StartLevel(s, kLevel2);
+  s.WriteFile(level, text);
+  StartLevel(s, level);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
   uint32_t teapotBefore = 0, teapotAfterTab = 0;
   s.Call(29, [&] { teapotBefore = Object("Teapot")->GetAnimation()->GetColor(); });
@@ -490,7 +495,7 @@ TEST(GamePanelScenarioTest, OneGroupSwitchesToNothingAndAHintWithEveryCubeEmptyI
   Click(s, kPress, kHintX, kHintY);
   bool enabledAfter = false;
   s.Call(kPress + 80, [&] { enabledAfter = LevelPanel()->IsHintButtonEnabled(); });
-  s.RunUntil(Scenario::RowWritten("Info", "Lua: Level2.lua: OnWin"), 300);
+  s.RunUntil(Scenario::RowWritten("Info", "Lua: OneColumn.lua: OnWin"), 300);
   const Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
@@ -500,7 +505,7 @@ TEST(GamePanelScenarioTest, OneGroupSwitchesToNothingAndAHintWithEveryCubeEmptyI
   EXPECT_FLOAT_EQ(rootXAfter, rootXBefore);
   ASSERT_EQ(cubesAtPress.size(), size_t(CTaskGroup::kCubes));
   for (const std::string& name : cubesAtPress) EXPECT_TRUE(name.empty() || name == "<gone>") << name;
-  const std::vector<std::string> scene = SceneRows(r, "Level2.lua");
+  const std::vector<std::string> scene = SceneRows(r, "OneColumn.lua");
   EXPECT_TRUE(Has(scene, "OnDialogButtonPress GAME_PANEL MSG_HINT"));
   for (const std::string& row : scene) EXPECT_EQ(row.rfind("GetObjectHintPosition", 0), std::string::npos) << row;
   EXPECT_TRUE(enabledAfter) << "the hint is not spent";

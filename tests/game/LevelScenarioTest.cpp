@@ -870,3 +870,121 @@ TEST(LevelSaveScenarioTest, TheDeskColumnFollowsTheFinishedRoomColumnAndComesBac
 }
 
 }  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// Where the kitchen's objects lie (their centres), as Level2.lua places
+// them; the cog is clicked on its rim, as its axle hole lets clicks through.
+constexpr int kOvenX = 866, kOvenY = 490;
+constexpr int kCogRimX = 866, kCogRimY = 446;
+const std::vector<Find> kKitchenThings = {{"Teapot", 800, 292}, {"Jar", 250, 374},   {"Spoon", 600, 352},
+                                          {"Bread", 450, 652},  {"Cheese", 566, 654}, {"Mitt", 774, 556}};
+
+// The oven as the player sees it: the shut door's, the open oven's and
+// the cog's opacity.
+std::string OvenState() {
+  return luatest::Eval("playField:GetObject('Oven'):GetOpacity() .. ' ' .. "
+                       "playField:GetObject('OvenOpen'):GetOpacity() .. ' ' .. "
+                       "playField:GetObject('Cog'):GetOpacity()");
+}
+
+// The kitchen's own rules: the hot oven gives a tip and hides the cog (a
+// click over the cog reaches the shut door); a thing that is no task gives
+// one of the wrong-click tips; once the kitchen's things are found, the
+// lamp's column follows; the oven mitt opens the oven and is used up. The
+// shut-down saves it all, and continuing in a second run brings back the
+// open oven with the cog to find, the lens gone and the lamp's column.
+TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndContinueRestoresThem) {
+  std::string tipAtOven, tipAtApple, tipAfterApply, columnDuring, ovenBefore, ovenAfter;
+  std::vector<std::string> toolsBefore, toolsAfter;
+  {
+    Scenario s;
+    StartLevel(s, kLevel2);
+    s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+    Click(s, 5, kCogRimX, kCogRimY);  // the shut oven, over the hidden cog
+    s.Call(7, [&] {
+      tipAtOven = Level()->GetTipText()->GetText();
+      ovenBefore = OvenState();
+    });
+    Click(s, 9, 480, 226);  // the apple on the sill
+    s.Call(11, [&] { tipAtApple = Level()->GetTipText()->GetText(); });
+    int frame = 13;
+    for (const Find& f : kKitchenThings) {
+      Click(s, frame, f.x, f.y);
+      frame += 3;
+    }
+    // The last of them has arrived by then, and the mitt waits in the
+    // toolbar.
+    s.Call(150, [&] {
+      columnDuring = LevelPanel()->GetCurrentTaskGroupName();
+      toolsBefore = ToolsHeld();
+    });
+    s.Lua(152, "playField:SetToolByName('Mitt')");
+    Click(s, 154, kOvenX, kOvenY);
+    s.Call(158, [&] {
+      ovenAfter = OvenState();
+      toolsAfter = ToolsHeld();
+      tipAfterApply = Level()->GetTipText()->GetText();
+    });
+    Click(s, 160, 258, 226);  // the lens among the plates
+    s.Lua(300, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(304);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    for (const std::string& w : r.Rows("Warning"))
+      EXPECT_EQ(w.find("Mitt"), std::string::npos) << "the toolbar names the mitt: " << w;
+    const std::vector<std::string> rows = SceneRows(r, "Level2.lua");
+    EXPECT_TRUE(Has(rows, "OnObjectMouseDown Oven")) << "the hidden cog takes no click";
+    EXPECT_FALSE(Has(rows, "OnObjectFound Cog"));
+    EXPECT_TRUE(Has(rows, "OnToolApply Mitt Oven"));
+    EXPECT_TRUE(Has(rows, "OnObjectReachPanel Lens"));
+  }
+  EXPECT_EQ(tipAtOven, "The oven is hot. Find something to hold it.");
+  EXPECT_TRUE(tipAtApple == "That belongs in the kitchen. Look again." ||
+              tipAtApple == "Not on the list. Check the panel." || tipAtApple == "Only a kitchen thing. Keep looking.")
+      << tipAtApple;
+  EXPECT_EQ(ovenBefore, "1 0 0");
+  EXPECT_EQ(columnDuring, "LampParts");
+  EXPECT_EQ(toolsBefore, std::vector<std::string>{"Mitt"});
+  EXPECT_EQ(ovenAfter, "0 1 1");
+  EXPECT_TRUE(toolsAfter.empty()) << "the mitt is used up";
+  EXPECT_EQ(tipAfterApply, "The door is open. Something glints inside.");
+
+  Scenario s;
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, std::string("load_level('") + kLevel2 + "', true)");
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  std::string column, oven;
+  float lampX = -1.0f, kitchenX = 0.0f;
+  bool lensGone = false;
+  std::vector<std::string> cubes, tools;
+  s.Call(40, [&] {
+    column = LevelPanel()->GetCurrentTaskGroupName();
+    lampX = PanelGroup("LampParts")->GetX();
+    kitchenX = PanelGroup("RootZoomZone")->GetX();
+    oven = OvenState();
+    lensGone = !Field()->HasObject("Lens");
+    cubes = ShownOnCubes("LampParts");
+    tools = ToolsHeld();
+  });
+  Click(s, 42, kCogRimX, kCogRimY);
+  s.Lua(46, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(50);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(column, "LampParts");
+  EXPECT_FLOAT_EQ(lampX, 0.0f);
+  EXPECT_FLOAT_EQ(kitchenX, -80.0f);
+  EXPECT_EQ(oven, "0 1 1");
+  EXPECT_TRUE(lensGone);
+  EXPECT_TRUE(tools.empty());
+  EXPECT_NE(std::find(cubes.begin(), cubes.end(), "Cog"), cubes.end());
+  EXPECT_EQ(std::find(cubes.begin(), cubes.end(), "Lens"), cubes.end());
+  EXPECT_TRUE(Has(SceneRows(r, "Level2.lua"), "OnObjectFound Cog")) << "the restored cog can be found";
+}
+
+}  // namespace

@@ -4,7 +4,8 @@
 // dialog, "Play" on the menu, the opening comic clicked through, the
 // tutorial's hint on the book closed by clicking the book, every object of
 // the study found, the key and the matches taken from the toolbar and
-// applied, the puzzle box's lock solved, the kitchen after it, the victory
+// applied, the puzzle box's lock solved, the kitchen after it (its
+// things and the lamp's parts found, the oven mitt applied), the victory
 // and closing comics, and the main menu with the story finished in the
 // saved profile. The player only looks at the screen (the top screen, the
 // objects' places as the scenes put them) and gives input as a person
@@ -274,12 +275,20 @@ std::vector<Step> ThePlan() {
   steps.push_back(OnObject("Rope", {-44, 0}));
   steps.push_back(At("on to the kitchen", [] { return Settled("L1_NEXT_LEVEL"); },
                      {startsequence::kYesX, startsequence::kButtonY}, 5));
-  for (const char* name : {"Teapot", "Jar", "Spoon", "Bread"}) {
+  // The kitchen, not the study that still fades out under it: its own
+  // things first, among them the oven mitt, which opens the hot oven; the
+  // lamp's parts after them, the brass cog on the oven's rack (clicked on
+  // its rim: its axle hole is open).
+  const auto inKitchen = [] { return LevelReady() && levelscenario::Level()->GetName() == levelscenario::kLevel2; };
+  for (const char* name : {"Teapot", "Jar", "Spoon", "Bread", "Cheese", "Mitt"}) {
     Step find = OnObject(name);
-    // The kitchen, not the study that still fades out under it.
-    find.ready = [] { return LevelReady() && levelscenario::Level()->GetName() == levelscenario::kLevel2; };
+    find.ready = inKitchen;
     steps.push_back(find);
   }
+  TakeTool(steps, "Mitt");
+  steps.push_back(OnObject("Oven"));
+  for (const char* name : {"Lens", "Wick", "OilCan", "Chimney"}) steps.push_back(OnObject(name));
+  steps.push_back(OnObject("Cog", {0, -22}));
   for (int line = 1; line <= 2; ++line)
     steps.push_back(At("victory comic line " + std::to_string(line), ComicReady, {kComicX, kComicY},
                        kComicReadFrames));
@@ -339,9 +348,10 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   for (const std::string& row : lock) EXPECT_EQ(row.find("out of order"), std::string::npos) << row;
 
   const std::vector<std::string> kitchen = Rows(r, "Level2.lua");
-  for (const char* name : {"Teapot", "Jar", "Spoon", "Bread"})
+  for (const char* name : {"Teapot", "Jar", "Spoon", "Bread", "Cheese", "Mitt", "Lens", "Wick", "OilCan", "Chimney",
+                           "Cog"})
     EXPECT_TRUE(levelscenario::Has(kitchen, std::string("OnObjectReachPanel ") + name)) << name;
-  for (const char* row : {"OnWin", "TellVictory", "FinishStory", "OnSceneFree"})
+  for (const char* row : {"OnToolApply Mitt Oven", "OnWin", "TellVictory", "FinishStory", "OnSceneFree"})
     EXPECT_TRUE(levelscenario::Has(kitchen, row)) << row;
   EXPECT_FALSE(levelscenario::Has(kitchen, "OnObjectMouseDown Room")) << "no click missed its object";
 
@@ -351,7 +361,8 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   EXPECT_LT(IndexOf(study, "ShowFirstHint"), IndexOf(study, "OnDialogButtonPress HintDialog true"));
   for (const char* name : {"Rope", "Coin", "CandleLit"})
     EXPECT_LT(IndexOf(study, std::string("OnObjectReachPanel ") + name), IndexOf(study, "OnWin")) << name;
-  EXPECT_LT(IndexOf(kitchen, "OnObjectReachPanel Bread"), IndexOf(kitchen, "OnWin"));
+  for (const char* name : {"Bread", "Cog"})
+    EXPECT_LT(IndexOf(kitchen, std::string("OnObjectReachPanel ") + name), IndexOf(kitchen, "OnWin")) << name;
   EXPECT_LT(IndexOf(kitchen, "TellVictory"), IndexOf(kitchen, "FinishStory"));
 
   // The saved profile: the player is current and plays no level any more.

@@ -1,42 +1,83 @@
--- Level2.lua: the second demo level, a kitchen corner: four objects in one
--- task group and no tools. The level screen's play field runs this file
--- when the level starts and again whenever the level comes back to the
--- top; the global playField is its play field. The program calls, by
--- global name:
+-- Level2.lua: the second demo level, the lighthouse keeper's kitchen. The
+-- storm hid the lamp's parts among the kitchen's things. The level screen's
+-- play field runs this file when the level starts and again whenever the
+-- level comes back to the top; the global playField is its play field.
+-- The program calls, by global name:
 --   OnSceneLoad(restore)        once: the room, its objects and its tasks;
 --                               restore rebuilds the saved level instead,
 --                               and wins one whose finds are all made;
 --   OnSceneFree()               when the level goes;
---   OnObjectMouseDown(object)   a listed object is found, anything else
---                               gives a tip;
+--   OnObjectMouseDown(object)   a left press on an object: a listed object
+--                               is found, anything else gives a tip;
+--   CanToolBeApplied(tool, object), OnToolApply(tool, object),
+--   OnSetTool(object)           the oven mitt opens the hot oven, where the
+--                               brass cog lies;
 --   OnObjectFound(object), OnObjectReachPanel(object)  the find and the
---                               arrival; the last arrival wins;
+--                               arrival: the kitchen's column with nothing
+--                               left to find gives way to the lamp's, the
+--                               last arrival wins;
 --   OnWin()                     the story's last comics, then the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  the comics'
 --                               reports, panel buttons;
 --   GetLevelGameStateDump()     Lua text that brings gameState back;
 --   GetObjectHintPosition(name) where the hint points;
---   CanToolBeApplied, OnToolApply, OnSetTool: this level has no tools;
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
--- The level's state is the table gameState; constants and helpers live in
--- the table Level2. Written for Lua 5.2.
+-- The level's state is the table gameState (the saved level's texts rely on
+-- that name, with its fields zoomZones and toolMap); constants and helpers
+-- live in the table Level2. Written for Lua 5.2.
 
 Level2 = {
   OBJECTS = "data/Textures/Levels/Objects/",
+  -- name, picture, x, y, depth; every object's hot spot is its centre.
+  -- Plates, the apple, the pan, the cup, the crock, the candle, the clock,
+  -- the pear and the cookbook are the kitchen's own things: they are no
+  -- tasks and give tips. The mitt hangs over the oven door's corner.
   LAYOUT = {
     {"Room", "data/Textures/Levels/Level2/room.png", 512, 384, 0},
-    {"Teapot", "teapot", 430, 430, 10},
-    {"Jar", "jar", 620, 424, 10},
-    {"Spoon", "spoon", 760, 420, 10},
-    {"Bread", "bread", 900, 446, 10},
+    {"Plate1", "plate", 178, 228, 11},
+    {"Lens", "lens", 258, 226, 10},
+    {"Plate2", "plate", 330, 230, 11},
+    {"Plate3", "plate", 372, 226, 10},
+    {"OilCan", "oil_can", 604, 208, 10},
+    {"Apple", "apple", 480, 226, 10},
+    {"Jar", "jar", 250, 374, 10},
+    {"Wick", "wick", 182, 402, 9},
+    {"Saucepan", "saucepan", 398, 380, 10},
+    {"Cup", "cup", 512, 390, 10},
+    {"Spoon", "spoon", 600, 352, 10},
+    {"Crock", "crock", 600, 396, 11},
+    {"Candle", "candle", 770, 132, 10},
+    {"Clock", "clock", 862, 112, 10},
+    {"Chimney", "chimney", 950, 130, 10},
+    {"Teapot", "teapot", 800, 292, 10},
+    {"Oven", "oven", 866, 490, 10},
+    {"OvenOpen", "oven_open", 866, 490, 11},
+    {"Cog", "cog", 866, 468, 12},
+    {"Pear", "pear", 330, 640, 10},
+    {"Bread", "bread", 450, 652, 10},
+    {"Cheese", "cheese", 566, 654, 10},
+    {"Book", "book", 690, 652, 10},
+    {"Mitt", "mitt", 774, 556, 12},
   },
+  -- location, text key, objects. The kitchen's things first; the lamp's
+  -- parts have their own column, shown once the first is done.
   TASKS = {
     {"RootZoomZone", "L2_TASK_TEAPOT", {"Teapot"}},
     {"RootZoomZone", "L2_TASK_JAR", {"Jar"}},
     {"RootZoomZone", "L2_TASK_SPOON", {"Spoon"}},
     {"RootZoomZone", "L2_TASK_BREAD", {"Bread"}},
+    {"RootZoomZone", "L2_TASK_CHEESE", {"Cheese"}},
+    {"RootZoomZone", "L2_TASK_MITT", {"Mitt"}},
+    {"LampParts", "L2_TASK_LENS", {"Lens"}},
+    {"LampParts", "L2_TASK_WICK", {"Wick"}},
+    {"LampParts", "L2_TASK_OILCAN", {"OilCan"}},
+    {"LampParts", "L2_TASK_CHIMNEY", {"Chimney"}},
+    {"LampParts", "L2_TASK_COG", {"Cog"}},
   },
+  TOOLS = {Mitt = true},
 }
+
+-- ---- Helpers ----
 
 function Level2.Level()
   return playField:GetLevelScreen()
@@ -48,43 +89,109 @@ function Level2.Panel()
   return level:GetGamePanel()
 end
 
-function Level2.IsTaskObject(name)
-  for _, task in ipairs(Level2.TASKS) do
-    if task[3][1] == name then return true end
-  end
-  return false
-end
-
-function AssignZoneMethods(zone)
-end
-
-function auxAttachInPlace(object, field)
-  object:AttachTo(field)
-end
-
-function OnSceneLoad(restore)
-  Log("Level2.lua: OnSceneLoad " .. tostring(restore))
-  gameState = {zoomZones = {}, toolMap = {}, won = false}
+function Level2.CreateObjects()
   for _, entry in ipairs(Level2.LAYOUT) do
     local path = entry[2]
     if string.find(path, "/") == nil then path = Level2.OBJECTS .. path .. ".png" end
     local anim = CreateAnimationByPath(path)
     anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-    playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+    local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+    object:SetToolState(Level2.TOOLS[entry[1]] == true)
   end
+end
+
+function Level2.IsTaskObject(name)
+  for _, task in ipairs(Level2.TASKS) do
+    for _, object in ipairs(task[3]) do
+      if object == name then return true end
+    end
+  end
+  return false
+end
+
+function Level2.AddTasks()
+  local level = Level2.Level()
+  for _, entry in ipairs(Level2.TASKS) do
+    local task = Task(entry[1], entry[2])
+    for _, name in ipairs(entry[3]) do task:AddObject(name) end
+    level:AddTask(task)
+  end
+end
+
+function Level2.SetOpacity(name, opacity)
+  if playField:HasObject(name) then playField:GetObject(name):SetOpacity(opacity) end
+end
+
+-- The pictures follow the state: the oven shut, or open with the cog on
+-- its rack (hidden while the door is shut, so no click finds it).
+function Level2.ApplyState()
+  Level2.SetOpacity("Oven", gameState.ovenOpen and 0 or 1)
+  Level2.SetOpacity("OvenOpen", gameState.ovenOpen and 1 or 0)
+  Level2.SetOpacity("Cog", gameState.ovenOpen and 1 or 0)
+end
+
+function Level2.WrongClick()
+  Level2.Level():ShowTip(GetTextString("L2_TIP_WRONG_1"), GetTextString("L2_TIP_WRONG_2"),
+                         GetTextString("L2_TIP_WRONG_3"))
+end
+
+-- Task groups
+-- The lamp's parts have their own column on the panel: once nothing is
+-- left to find in the column shown, the panel shows the next one.
+
+function Level2.GroupHasObjects(group)
+  for _, task in ipairs(Level2.TASKS) do
+    if task[1] == group then
+      for _, name in ipairs(task[3]) do
+        if playField:HasObject(name) then return true end
+      end
+    end
+  end
+  return false
+end
+
+-- Also on continue, where the saved level always comes back with the
+-- kitchen's column current.
+function Level2.NextGroupIfDone()
+  local panel = Level2.Panel()
+  if panel == nil or not Level2.Level():HasUncompletedTask() then return end
+  if Level2.GroupHasObjects(panel:GetCurrentTaskGroupName()) then return end
+  for _, task in ipairs(Level2.TASKS) do
+    if Level2.GroupHasObjects(task[1]) then
+      panel:SetCurrentTaskGroup(task[1])
+      return
+    end
+  end
+end
+
+-- ---- Names the saved level's texts call ----
+
+function AssignZoneMethods(zone)
+end
+
+-- Keeps a restored tool where it is on the screen under the play field.
+function auxAttachInPlace(object, field)
+  object:AttachTo(field)
+end
+
+-- ---- Scene callbacks ----
+
+function OnSceneLoad(restore)
+  Log("Level2.lua: OnSceneLoad " .. tostring(restore))
+  gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
+  Level2.CreateObjects()
   if restore then
     DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
   else
-    local level = Level2.Level()
-    for _, entry in ipairs(Level2.TASKS) do
-      local task = Task(entry[1], entry[2])
-      for _, name in ipairs(entry[3]) do task:AddObject(name) end
-      level:AddTask(task)
-    end
+    Level2.AddTasks()
   end
+  Level2.ApplyState()
   local panel = Level2.Panel()
   if panel ~= nil then panel:ShowPanel() end
-  if restore then Level2.ContinueStory() end
+  if restore then
+    Level2.NextGroupIfDone()
+    Level2.ContinueStory()
+  end
 end
 
 function OnSceneFree()
@@ -94,10 +201,14 @@ end
 function OnObjectMouseDown(object)
   local name = object:GetName()
   Log("Level2.lua: OnObjectMouseDown " .. name)
-  if Level2.IsTaskObject(name) then
+  if playField:GetTool() ~= nil then
+    Level2.Level():ShowTip(GetTextString("L2_TIP_TOOL"))
+  elseif Level2.IsTaskObject(name) then
     playField:OnObjectFound(object)
+  elseif name == "Oven" then
+    Level2.Level():ShowTip(GetTextString("L2_TIP_OVEN"))
   else
-    Level2.Level():ShowTip(GetTextString("L2_TIP_WRONG"))
+    Level2.WrongClick()
   end
 end
 
@@ -137,13 +248,20 @@ function OnObjectFound(object)
 end
 
 function CanToolBeApplied(tool, object)
-  Log("Level2.lua: CanToolBeApplied " .. tool:GetName() .. " " .. object:GetName())
+  local toolName, name = tool:GetName(), object:GetName()
+  Log("Level2.lua: CanToolBeApplied " .. toolName .. " " .. name)
+  if toolName == "Mitt" and name == "Oven" then return not gameState.ovenOpen end
   return false
 end
 
 function OnToolApply(tool, object)
-  Log("Level2.lua: OnToolApply " .. tool:GetName() .. " " .. object:GetName())
-  return false
+  local toolName, name = tool:GetName(), object:GetName()
+  Log("Level2.lua: OnToolApply " .. toolName .. " " .. name)
+  if toolName ~= "Mitt" or name ~= "Oven" or gameState.ovenOpen then return false end
+  gameState.ovenOpen = true
+  Level2.ApplyState()
+  Level2.Level():ShowTip(GetTextString("L2_TIP_OVEN_OPEN"))
+  return true
 end
 
 function OnSetTool(object)
@@ -159,6 +277,7 @@ end
 
 function OnObjectReachPanel(object)
   Log("Level2.lua: OnObjectReachPanel " .. object:GetName())
+  Level2.NextGroupIfDone()
   if Level2.AllArrived() then OnWin() end
 end
 
@@ -181,7 +300,8 @@ function GetLevelGameStateDump()
   Log("Level2.lua: GetLevelGameStateDump")
   local comic = ""
   if gameState.comic ~= nil then comic = " gameState.comic = '" .. gameState.comic .. "'" end
-  return "gameState = {zoomZones = {}, toolMap = {}, won = " .. tostring(gameState.won) .. "}" .. comic
+  return "gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = " .. tostring(gameState.ovenOpen) ..
+         ", won = " .. tostring(gameState.won) .. "}" .. comic
 end
 
 function GetObjectHintPosition(name)
