@@ -370,6 +370,8 @@ TEST(InGameMenuScenarioTest, TheQuitQuestionHidesTheWholeMenuBelowIt) {
   const int outside = lit(asked, 0, 0, 1024, kTop) + lit(asked, 0, kBottom, 1024, 768) +
                       lit(asked, 0, kTop, kLeft, kBottom) + lit(asked, kRight, kTop, 1024, kBottom);
   EXPECT_EQ(outside, 0) << "the menu shows round the question's window" << programtest::SavePng(r, kAsked, "asked");
+}
+
 // The options the menu opened hold it as their creator and tell it of their
 // "OK": while they lie over the menu, neither Escape held nor a press that
 // reaches the menu's "MSG_RESUME" through them closes it, and their "OK"
