@@ -22,8 +22,15 @@ struct Find {
   int x, y;
 };
 // Where the kitchen's objects stand, as Level2.lua places them.
-constexpr Find kTeapot{"Teapot", 430, 430}, kJar{"Jar", 620, 424}, kSpoon{"Spoon", 760, 420},
-    kBread{"Bread", 900, 446};
+constexpr Find kTeapot{"Teapot", 800, 292}, kJar{"Jar", 250, 374}, kSpoon{"Spoon", 600, 352},
+    kBread{"Bread", 450, 652};
+// Every other find of the kitchen made at once, the oven opened for the
+// cog: the cases play out the last four finds.
+const char kFindTheRest[] =
+    "gameState.ovenOpen = true Level2.ApplyState() "
+    "local keep = {Teapot = true, Jar = true, Spoon = true, Bread = true} "
+    "for _, t in ipairs(Level2.TASKS) do local n = t[3][1] "
+    "if not keep[n] and playField:HasObject(n) then playField:OnObjectFound(playField:GetObject(n)) end end";
 
 TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) {
   struct Case {
@@ -46,6 +53,7 @@ TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) 
       Scenario s;
       StartLevel(s, kLevel2);
       s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+      s.Lua(3, kFindTheRest);
       int frame = 5;
       for (const Find& f : c.finds) {
         Click(s, frame, f.x, f.y);
@@ -82,7 +90,9 @@ TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) 
     for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
     const std::vector<std::string> rows = SceneRows(r, "Level2.lua");
     EXPECT_TRUE(Has(rows, "OnSceneLoad true"));
-    EXPECT_EQ(Has(rows, "OnWin"), c.won);
+    // Won on continue: a kitchen saved before its win wins now; one saved
+    // during the victory comic shows that comic again.
+    EXPECT_EQ(Has(rows, "OnWin") || Has(rows, "ContinueStory Victory"), c.won);
     if (c.won) {
       EXPECT_TRUE(left.empty());
       EXPECT_EQ(top, CComicScreen::kScreenName) << "the story's end is shown again";
