@@ -18,13 +18,15 @@
 namespace plat {
 
 namespace {
-// Segments of the streaming vertex ring (kMaxVertices vertices each, 128 KB).
-// The ring starts with kFirstStreamSegments (1 MB: a frame of an ordinary
-// scene) and doubles, up to kStreamSegments (16 MB: more than a frame of
-// even very busy scenes), whenever a batch would otherwise have to wait for
-// a segment of the frame being drawn, so that fences set at presentation
-// time are all the ring ever waits for. Starting small spares every device
-// the cost of filling 16 MB of storage it mostly never uses.
+// Size of the streaming vertex ring, in units of kMaxVertices vertices
+// (128 KB). Each batch takes only the vertices it draws, so the ring holds
+// many batches per unit. It starts with kFirstStreamSegments (1 MB: several
+// frames of an ordinary scene) and doubles, up to kStreamSegments (16 MB:
+// more than a frame of even very busy scenes), whenever a lock would
+// otherwise have to wait for vertices not yet known to be drawn, so that
+// fences set at presentation time are all the ring ever waits for. The
+// driver fills the whole storage when it is made, so every unit it does not
+// need is memory the program holds for nothing.
 constexpr int kFirstStreamSegments = 8;
 constexpr int kStreamSegments = 128;
 
@@ -294,26 +296,31 @@ struct GLDevice::Impl {
   int verticesSinceFlush = 0;
   bool drawnSincePresent = false;
 
-  // The streaming vertex buffer, a ring of segments of kMaxVertices
-  // vertices; each batch takes the next segment. With persistent mapping
-  // the whole ring stays mapped (streamBase) and a segment is reused only
-  // once a fence set after its draw has passed; fences are set when a frame
-  // is presented. Without it, each lock maps its segment and the buffer is
-  // orphaned when the ring wraps.
+  // The streaming vertex buffer, a ring of vertices. A lock hands out room
+  // for kMaxVertices vertices at the ring's head; a draw takes only the
+  // vertices it draws from there and moves the head past them, so the next
+  // lock starts right behind them. Room that would run past the end of the
+  // storage starts at its beginning instead (the tail is skipped).
+  // Positions count vertices over the device's life ("ever"), so that a
+  // fence can say how far the drawing it covers went. With persistent
+  // mapping the whole ring stays mapped (streamBase) and room is handed out
+  // again only once a fence set after the draws that used it has passed;
+  // fences are set when a frame is presented. Without it, each lock maps
+  // its room and the buffer is orphaned when the ring wraps.
   DeviceVertex* streamLocked = nullptr;  // the room handed out, while locked
   bool streamFilled = false;             // unlocked since the lock: ready to draw
   DeviceVertex* streamBase = nullptr;    // persistent mapping of the ring
-  uint64_t segmentsUsed = 0;             // segments drawn from, ever
-  int streamOffset = 0;                  // first vertex of the current segment
-  int ringSegments = 0;                  // segments of the ring's storage now
-  uint64_t ringStart = 0;                // segmentsUsed when that storage was made
+  uint64_t streamHead = 0;               // position of the next room, ever
+  int streamOffset = 0;                  // the head's vertex in the storage
+  int ringVertices = 0;                  // vertices of the ring's storage now
+  uint64_t ringStart = 0;                // streamHead when that storage was made
   struct Fence {
     GLsync sync;
-    uint64_t position;  // segmentsUsed when it was set
+    uint64_t position;  // streamHead when it was set: drawing before it is covered
     bool passed;
   };
   std::deque<Fence> fences;     // oldest first; one per frame presented
-  uint64_t passedPosition = 0;  // segments known to be drawn
+  uint64_t passedPosition = 0;  // vertices before this position are drawn
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -414,10 +421,11 @@ struct GLDevice::Impl {
     return true;
   }
 
-  // Makes the ring's storage with `segments` segments (a previous storage
-  // goes; draws still in flight keep it until they are done) and points
-  // the vertex attributes at it. Persistently mapped where the driver
-  // offers immutable storage; else mapped per lock.
+  // Makes the ring's storage with `segments` units of kMaxVertices (a
+  // previous storage goes; draws still in flight keep it until they are
+  // done), with the head at its start, and points the vertex attributes at
+  // it. Persistently mapped where the driver offers immutable storage; else
+  // mapped per lock.
   void MakeStreamBuffer(int segments) {
     if (vbo) {
       if (streamBase) {
@@ -427,8 +435,9 @@ struct GLDevice::Impl {
       glDeleteBuffers(1, &vbo);
     }
     streamBase = nullptr;
-    ringSegments = segments;
-    ringStart = segmentsUsed;
+    ringVertices = segments * kMaxVertices;
+    ringStart = streamHead;
+    streamOffset = 0;
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizeiptr bytes = GLsizeiptr(segments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex));
@@ -473,6 +482,29 @@ struct GLDevice::Impl {
     passedPosition = std::max(passedPosition, fence.position);
     glDeleteSync(fence.sync);
     fences.pop_front();
+  }
+
+  // Drops the fences, oldest first, that have already passed, without
+  // waiting for any.
+  void PollFences() {
+    while (!fences.empty()) {
+      Fence& fence = fences.front();
+      if (!fence.passed) {
+        const GLenum state = glClientWaitSync(fence.sync, 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
+      }
+      passedPosition = std::max(passedPosition, fence.position);
+      glDeleteSync(fence.sync);
+      fences.pop_front();
+    }
+  }
+
+  // The position up to which drawing must be done before room of
+  // kMaxVertices at the head may be written: the end of that same storage
+  // the round before. 0 when the room has not been used in this storage.
+  uint64_t NeededForLock() const {
+    const uint64_t needed = streamHead + uint64_t(kMaxVertices) - uint64_t(ringVertices);
+    return streamHead + uint64_t(kMaxVertices) > ringStart + uint64_t(ringVertices) ? needed : 0;
   }
 
   // Makes the storage of a target (colour texture and optional depth);
@@ -752,8 +784,7 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   glBindVertexArray(d.vao);
   d.streamLocked = nullptr;
   d.streamFilled = false;
-  d.segmentsUsed = 0;
-  d.streamOffset = 0;
+  d.streamHead = 0;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -1017,7 +1048,7 @@ void GLDevice::EndFrameFences() {
   // segments once it has passed, and the CPU never runs more than
   // kFramesInFlight frames ahead of the drawing, which keeps input lag
   // bounded on drivers with deep queues.
-  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
+  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
   while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
 }
 
@@ -1418,46 +1449,48 @@ DeviceVertex* GLDevice::LockVertices() {
   if (!m_created) return nullptr;
   Impl& d = *m_impl;
   if (d.streamLocked) return d.streamLocked;
-  if (d.streamBase && d.ringSegments < kStreamSegments &&
-      d.segmentsUsed - d.ringStart >= uint64_t(d.ringSegments) &&
-      d.passedPosition < d.segmentsUsed - uint64_t(d.ringSegments) + 1) {
-    // The segment to reuse may not be drawn yet: a ring twice the size
-    // instead of a wait.
-    d.MakeStreamBuffer(std::min(d.ringSegments * 2, kStreamSegments));
+  bool orphan = false;
+  if (d.streamOffset + kMaxVertices > d.ringVertices) {
+    // Too little room before the end of the storage: the ring wraps.
+    d.streamHead += uint64_t(d.ringVertices - d.streamOffset);
+    d.streamOffset = 0;
+    orphan = true;
   }
-  const uint64_t ringUsed = d.segmentsUsed - d.ringStart;
-  const uint64_t segment = ringUsed % uint64_t(d.ringSegments);
-  d.streamOffset = int(segment) * kMaxVertices;
+  if (d.streamBase && d.passedPosition < d.NeededForLock()) {
+    // The room was drawn from in an earlier round: fences that have passed
+    // by now may show that it is free; else a ring twice the size instead
+    // of a wait, while it may still grow.
+    d.PollFences();
+    if (d.passedPosition < d.NeededForLock() && d.ringVertices < kStreamSegments * kMaxVertices)
+      d.MakeStreamBuffer(std::min(d.ringVertices / kMaxVertices * 2, kStreamSegments));
+  }
   if (d.streamBase) {
-    if (ringUsed >= uint64_t(d.ringSegments)) {
-      // The segment's previous batch must have been drawn: the first fence
-      // set after it must have passed (fences older than that cover
-      // nothing still needed). Without such a fence, one is set now.
-      const uint64_t needed = d.segmentsUsed - uint64_t(d.ringSegments) + 1;
-      if (d.passedPosition < needed) {
-        while (!d.fences.empty() && d.fences.front().position < needed) {
-          glDeleteSync(d.fences.front().sync);
-          d.fences.pop_front();
-        }
-        if (d.fences.empty())
-          d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.segmentsUsed, false});
-        Impl::Fence& fence = d.fences.front();
-        while (!fence.passed &&
-               glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
-        }
-        fence.passed = true;
-        d.passedPosition = std::max(d.passedPosition, fence.position);
+    const uint64_t needed = d.NeededForLock();
+    if (d.passedPosition < needed) {
+      // The room's earlier draws must be done: the first fence set after
+      // them must have passed (fences older than that cover nothing still
+      // needed). Without such a fence, one is set now.
+      while (!d.fences.empty() && d.fences.front().position < needed) {
+        glDeleteSync(d.fences.front().sync);
+        d.fences.pop_front();
       }
+      if (d.fences.empty())
+        d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
+      Impl::Fence& fence = d.fences.front();
+      while (!fence.passed &&
+             glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+      }
+      fence.passed = true;
+      d.passedPosition = std::max(d.passedPosition, fence.position);
     }
     d.streamLocked = d.streamBase + d.streamOffset;
     return d.streamLocked;
   }
   glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
-  if (segment == 0) {
+  if (orphan) {
     // A new round of the ring: new storage; draws in flight keep the old one.
-    glBufferData(GL_ARRAY_BUFFER,
-                 GLsizeiptr(d.ringSegments) * kMaxVertices * GLsizeiptr(sizeof(DeviceVertex)), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.ringVertices) * GLsizeiptr(sizeof(DeviceVertex)), nullptr,
                  GL_STREAM_DRAW);
   }
   void* p = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(d.streamOffset) * GLintptr(sizeof(DeviceVertex)),
@@ -1477,12 +1510,13 @@ void GLDevice::UnlockVertices() {
   d.streamFilled = true;
 }
 
-// The segment is used up by a draw; the next lock takes the next one.
+// The vertices drawn are used up; the next lock starts behind them.
 void GLDevice::StreamDrawn(int vertices, bool drawn) {
   Impl& d = *m_impl;
-  ++d.segmentsUsed;
   d.streamFilled = false;
   if (!drawn) return;
+  d.streamHead += uint64_t(vertices);
+  d.streamOffset += vertices;
   ++m_drawCalls;
   d.verticesSinceFlush += vertices;
   const bool first = !d.drawnSincePresent;

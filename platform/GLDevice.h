@@ -224,8 +224,9 @@ class GLDevice {
   // streaming vertex buffer: LockVertices maps room for kMaxVertices
   // vertices (write-only memory, never read it back), UnlockVertices unmaps
   // it, and a Draw*Locked call draws the first primitives written there.
-  // Each lock takes fresh room further along the buffer, which is orphaned
-  // when it is used up, so the device never waits for earlier draws.
+  // Each lock takes fresh room further along the buffer, right behind the
+  // vertices the last draw used (only those are used up), so the device
+  // never writes over vertices of draws still queued.
   DeviceVertex* LockVertices();  // null without a device
   void UnlockVertices();
   void DrawLockedQuads(int quadCount);  // 4 vertices per quad, fixed indices

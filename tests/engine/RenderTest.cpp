@@ -204,6 +204,66 @@ TEST_F(RenderTest, ManyBatchesInOneFrameAllLandAsTheRingOfVerticesGrows) {
   }
 }
 
+TEST_F(RenderTest, BatchesOfEverySizeShareTheRingOfVerticesAndEachDrawsItsOwn) {
+  // Batches take only the vertices they draw from the ring, so the next
+  // one starts right behind them, at any vertex (triangles leave it at odd
+  // ones), and room that would run past the ring's end starts again at its
+  // beginning. Each frame draws far more vertices than the ring first holds
+  // in batches of every size, quads and triangles in turn, added onto the
+  // picture: every pixel must show the sum of the colours of all the
+  // primitives drawn over it, which a batch drawn from the wrong place in
+  // the ring, or from vertices written over too early, would not.
+  HTEXTURE whites[2] = {MakeTexture(1, 1, {0xFFFFFFFFu}), MakeTexture(1, 1, {0xFFFFFFFFu})};
+  struct Batch {
+    int count;  // primitives
+    bool triangles;
+  };
+  const Batch batches[] = {{1000, false}, {1, false}, {1, true},  {999, false}, {333, true},
+                           {517, false},  {2, true},  {1000, false}, {7, false}, {1333, true},
+                           {998, false},  {1, true},  {1000, false}, {1000, false}, {640, true}};
+  const int cells = kScreenW * kScreenH;
+  const int kAdd = BLEND_COLORMUL | BLEND_ALPHAADD | BLEND_NOZWRITE;
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<uint32_t> expected(size_t(cells), 0u);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    int drawn = 0;
+    for (size_t b = 0; b < sizeof batches / sizeof batches[0]; ++b) {
+      // Another texture than the last batch's ends that batch.
+      const HTEXTURE tex = whites[b % 2];
+      for (int n = 0; n < batches[b].count; ++n, ++drawn) {
+        // The cells are visited in a different order in each frame.
+        const int cell = (drawn * 7 + frame * 131) % cells;
+        const float x = float(cell % kScreenW), y = float(cell / kScreenW);
+        // Up to 15 per channel: the sums of a pixel stay below 255.
+        const uint32_t rgb = ((uint32_t(drawn) * 2654435761u + uint32_t(frame) * 40503u) >> 8) & 0x0F0F0Fu;
+        expected[size_t(cell)] += rgb;
+        const uint32_t colour = 0xFF000000u | rgb;
+        if (batches[b].triangles) {
+          // Covers only the centre of its pixel.
+          kesTriple t;
+          t.tex = tex;
+          t.blend = kAdd;
+          const float xy[3][2] = {{x, y}, {x + 1.9f, y}, {x, y + 1.9f}};
+          for (int i = 0; i < 3; ++i) t.v[i] = kesVertex{xy[i][0], xy[i][1], 0.5f, colour, 0, 0, 0, 0};
+          kes->Gfx_RenderTriple(&t);
+        } else {
+          kesQuad q = Quad(x, y, x + 1, y + 1, colour, tex, kAdd);
+          kes->Gfx_RenderQuad(&q);
+        }
+      }
+    }
+    kes->Gfx_EndScene();
+    const std::vector<uint32_t> px = device->ReadPixels(0, 0, kScreenW, kScreenH);
+    ASSERT_EQ(px.size(), size_t(cells));
+    int wrong = 0, firstWrong = -1;
+    for (int cell = 0; cell < cells; ++cell)
+      if ((px[size_t(cell)] & 0xFFFFFFu) != expected[size_t(cell)] && wrong++ == 0) firstWrong = cell;
+    EXPECT_EQ(wrong, 0) << "first wrong pixel " << firstWrong % kScreenW << "," << firstWrong / kScreenW;
+  }
+}
+
 TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
   // First texture 8x8 white, second 2x2: red green / blue white. The quad
   // maps both textures wholly onto 8x8 pixels; the stage 1 transform
