@@ -24,13 +24,6 @@ struct Find {
 // Where the kitchen's objects stand, as Level2.lua places them.
 constexpr Find kTeapot{"Teapot", 800, 292}, kJar{"Jar", 250, 374}, kSpoon{"Spoon", 600, 352},
     kBread{"Bread", 450, 652};
-// Every other find of the kitchen made at once, the oven opened for the
-// cog: the cases play out the last four finds.
-const char kFindTheRest[] =
-    "gameState.ovenOpen = true Level2.ApplyState() "
-    "local keep = {Teapot = true, Jar = true, Spoon = true, Bread = true} "
-    "for _, t in ipairs(Level2.TASKS) do local n = t[3][1] "
-    "if not keep[n] and playField:HasObject(n) then playField:OnObjectFound(playField:GetObject(n)) end end";
 
 TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) {
   struct Case {
@@ -53,7 +46,7 @@ TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) 
       Scenario s;
       StartLevel(s, kLevel2);
       s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-      s.Lua(3, kFindTheRest);
+      s.Lua(3, kKitchenFindAllButFour);
       int frame = 5;
       for (const Find& f : c.finds) {
         Click(s, frame, f.x, f.y);

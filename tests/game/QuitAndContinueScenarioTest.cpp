@@ -52,15 +52,9 @@ constexpr int kBoxX = 790, kBoxY = 720;
 constexpr int kHintBoxX = 740 - 176, kHintBoxY = 215 + 72;
 const int kTileX[] = {447, 707, 317, 577};
 constexpr int kTileY = 360;
-// Four of the kitchen's objects (teapot, jar, spoon, bread), and Lua that
-// makes every other find of the kitchen at once, with the oven opened for
-// the cog: the cases play out the last four finds.
+// Four of the kitchen's objects (teapot, jar, spoon, bread): the cases
+// make the other finds at once and play out these four.
 const std::vector<std::pair<int, int>> kKitchen = {{800, 292}, {250, 374}, {600, 352}, {450, 652}};
-const char kKitchenFindTheRest[] =
-    "gameState.ovenOpen = true Level2.ApplyState() "
-    "local keep = {Teapot = true, Jar = true, Spoon = true, Bread = true} "
-    "for _, t in ipairs(Level2.TASKS) do local n = t[3][1] "
-    "if not keep[n] and playField:HasObject(n) then playField:OnObjectFound(playField:GetObject(n)) end end";
 
 bool FullyOnTop(const std::string& name) {
   EntityManager* manager = Manager();
@@ -319,7 +313,7 @@ bool AddMoment(Scenario& s, Player& p, Moment moment) {
     case Moment::ClosingComic:
     case Moment::LastFindFlying: {
       StartLevel(s, kLevel2);
-      p.Then(LevelOnTop, [](int) { luatest::RunLua(kKitchenFindTheRest); }, 3);
+      p.Then(LevelOnTop, [](int) { luatest::RunLua(kKitchenFindAllButFour); }, 3);
       for (const auto& [x, y] : kKitchen) p.ThenClick(LevelOnTop, x, y, 3);
       if (moment == Moment::LastFindFlying) {
         p.Then([] { return true; }, [](int) {}, 20);

@@ -36,6 +36,14 @@ constexpr int kCupX = 712, kCupY = 400;
 constexpr int kKeyX = 900, kKeyY = 628;
 constexpr int kMatchesX = 812, kMatchesY = 420;
 constexpr int kChestX = 330, kChestY = 598;
+// Lua that makes every find of the kitchen but the teapot, jar, spoon and
+// bread at once, with the oven opened for the cog: scenarios then play out
+// the last four finds.
+inline constexpr char kKitchenFindAllButFour[] =
+    "gameState.ovenOpen = true Level2.ApplyState() "
+    "local keep = {Teapot = true, Jar = true, Spoon = true, Bread = true} "
+    "for _, t in ipairs(Level2.TASKS) do local n = t[3][1] "
+    "if not keep[n] and playField:HasObject(n) then playField:OnObjectFound(playField:GetObject(n)) end end";
 // The player's cheat name switches cheat mode on.
 constexpr char kCheatPlayer[] = "NelaChe77";
 
