@@ -50,6 +50,17 @@ long ResidentKb() {
   return -1;
 }
 
+// With KES_BENCH_SMAPS=<folder> each child copies its memory map with the
+// sizes of every mapping (/proc/self/smaps) there as <mode>.smaps when it
+// measures, to see where the difference lies.
+void KeepMemoryMap(const char* mode) {
+  const char* folder = getenv("KES_BENCH_SMAPS");
+  if (!folder) return;
+  std::ifstream in("/proc/self/smaps");
+  std::ofstream out(std::string(folder) + "/" + mode + ".smaps");
+  out << in.rdbuf();
+}
+
 void Report(int fd, long kb) {
   if (write(fd, &kb, sizeof kb) != sizeof kb) std::perror("write");
 }
@@ -74,6 +85,7 @@ int RunWindow(int fd) {
     SDL_GL_SwapWindow(window);
   }
   glFinish();
+  KeepMemoryMap("window");
   Report(fd, ResidentKb());
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
@@ -92,6 +104,7 @@ bool LevelRender() {
         "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
         "load_level('data/Scripts/Levels/Level1.lua', false)");
   } else if (g_frame == kLevelFrames) {
+    KeepMemoryMap("level");
     Report(g_fd, ResidentKb());
     if (auto* app = OrvexFramework::GetGameApp()) app->Shutdown(true);
   }

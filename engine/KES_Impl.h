@@ -275,7 +275,12 @@ class KES_Impl final : public KES {
   void _BeginQuadRun(const kesQuad* quad);
   void _SetStage1Transform(const kesQuad* quad);
   // Enters a texture with the given texels into the handle table.
-  HTEXTURE _AddTexture(int width, int height, std::vector<uint32_t>&& pixels);
+  // Makes a device texture of width x height and its record, which keeps
+  // `pixels` as its CPU copy. The device's content comes from `stored`
+  // (storedWidth x storedHeight texels, the top-left part of the texture;
+  // the rest reads as transparent black) when given, else from `pixels`.
+  HTEXTURE _AddTexture(int width, int height, std::vector<uint32_t>&& pixels, const uint32_t* stored = nullptr,
+                       int storedWidth = 0, int storedHeight = 0);
   void _FreeAllTextures();
   void _FreeAllTargets();
 

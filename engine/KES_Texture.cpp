@@ -62,9 +62,11 @@ bool ReadTexelsAgain(KES_Impl& kes, kesTextureRecord& rec) {
 
 }  // namespace
 
-HTEXTURE KES_Impl::_AddTexture(int width, int height, std::vector<uint32_t>&& pixels) {
+HTEXTURE KES_Impl::_AddTexture(int width, int height, std::vector<uint32_t>&& pixels, const uint32_t* stored,
+                                int storedWidth, int storedHeight) {
   if (!m_device->IsCreated()) return 0;
-  const uint32_t glTexture = m_device->CreateTexture(width, height, pixels.data());
+  const uint32_t glTexture = stored ? m_device->CreateTexture(width, height, stored, storedWidth, storedHeight)
+                                    : m_device->CreateTexture(width, height, pixels.data());
   if (!glTexture) return 0;
   const HTEXTURE handle = m_gfx.nextTexture++;
   kesTextureRecord& rec = m_gfx.textures[handle];
@@ -108,13 +110,17 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
     const bool fromFile = !size && lockable;
     kesTextureRecord kept;
     if (fromFile) KeepAlpha(kept, image.pixels);
-    // A picture whose sides are powers of two already is uploaded as it
-    // stands; only the others are copied into a padded one.
-    std::vector<uint32_t> texels =
-        w == image.width && h == image.height
-            ? std::move(image.pixels)
-            : kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
-    tex = _AddTexture(w, h, std::move(texels));
+    // The device keeps only the picture itself: the padding up to the
+    // power-of-two size reads as transparent black without taking memory.
+    // Only a texture that keeps its texels on the CPU (loaded from memory)
+    // needs them padded, at the texture's size.
+    const bool keepsTexels = !fromFile && lockable;
+    std::vector<uint32_t> texels;
+    if (keepsTexels)
+      texels = w == image.width && h == image.height
+                   ? image.pixels
+                   : kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
+    tex = _AddTexture(w, h, std::move(texels), image.pixels.data(), image.width, image.height);
     if (tex) {
       kesTextureRecord& rec = m_gfx.textures[tex];
       rec.imageWidth = image.width;

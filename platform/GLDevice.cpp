@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "platform/Display.h"
 
@@ -95,18 +96,31 @@ out vec4 vColor;
 #if TEX0
 out vec2 vTex0;
 #endif
+#if PAD0 == 1
+// A texture kept in part: xy scale coordinates of its full size onto the
+// kept part.
+uniform vec4 uTex0Scale;
+#endif
 #if TEX1
 uniform mat3 uTex1Matrix;
 out vec2 vTex1;
 #endif
+#if PAD1
+uniform vec4 uTex1Scale;
+#endif
 void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
   vColor = aColor;
-#if TEX0
+#if PAD0 == 1
+  vTex0 = aTex0 * uTex0Scale.xy;
+#elif TEX0
   vTex0 = aTex0;
 #endif
 #if TEX1
   vTex1 = (uTex1Matrix * vec3(aTex1, 1.0)).xy;
+#endif
+#if PAD1
+  vTex1 *= uTex1Scale.xy;
 #endif
 }
 )";
@@ -117,21 +131,47 @@ in vec4 vColor;
 in vec2 vTex0;
 uniform sampler2D uTex0;
 #endif
+#if PAD0
+// A texture kept in part (its sampler gives transparent black beyond the
+// kept part, where the padding was). xy: the scale from its full size onto
+// the kept part; zw: half a texel of the full size. Repeating, the repeat
+// happens at its full size before the coordinates go onto the kept part.
+// Clamped, coordinates before its start take its first texels, as
+// clamping to its edge did (those beyond its end, the padding, stay
+// transparent).
+uniform vec4 uTex0Scale;
+#endif
+#if PAD1
+uniform vec4 uTex1Scale;
+#endif
 #if TEX1
 in vec2 vTex1;
 uniform sampler2D uTex1;
 #endif
 out vec4 fragColor;
 void main() {
+#if PAD0 == 2
+  // The last half texel before each repeat goes before its start instead:
+  // there a texel of the full size blends its last texel (padding,
+  // transparent) with its first, as the sampler does at the kept part's
+  // start with its transparent border.
+  vec2 uv0 = (fract(vTex0 + uTex0Scale.zw) - uTex0Scale.zw) * uTex0Scale.xy;
+#elif PAD0
+  vec2 uv0 = max(vTex0, uTex0Scale.zw * uTex0Scale.xy);
+#elif TEX0
+  vec2 uv0 = vTex0;
+#endif
 #if TEX0 == 2
-  vec4 t = texture(uTex0, vTex0);
+  vec4 t = texture(uTex0, uv0);
   vec4 c = vec4(min(t.rgb + vColor.rgb, vec3(1.0)), t.a * vColor.a);
 #elif TEX0
-  vec4 c = texture(uTex0, vTex0) * vColor;
+  vec4 c = texture(uTex0, uv0) * vColor;
 #else
   vec4 c = vColor;
 #endif
-#if TEX1
+#if PAD1
+  c *= texture(uTex1, max(vTex1, uTex1Scale.zw * uTex1Scale.xy));
+#elif TEX1
   c *= texture(uTex1, vTex1);
 #endif
 #if ALPHA_TEST
@@ -155,8 +195,9 @@ constexpr GLint kOpaqueFormat = GL_RGB8;
 bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G5B5; }
 
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
-// + 6 * alpha test (0, 1).
-constexpr int kProgramCount = 12;
+// + 6 * alpha test (0, 1) + 12 * stage 0's texture kept in part (0 no,
+// 1 clamped, 2 repeating) + 36 * stage 1's texture kept in part (0, 1).
+constexpr int kProgramCount = 72;
 
 // Row-vector 4x4 product: a applied first, then b.
 void Multiply4(const float* a, const float* b, float* out) {
@@ -266,6 +307,25 @@ struct GLDevice::Impl {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint sampler0 = 0, sampler1 = 0;
   GLuint textures[2] = {0, 0};
+  // Textures kept on the device only in part (a picture without the
+  // padding up to its power-of-two size), by name.
+  struct Partial {
+    int width, height;              // the texture's size
+    int storedWidth, storedHeight;  // the part kept, at the top left
+  };
+  std::map<GLuint, Partial> partial;
+  // Textures whose every texel is white, kept as their alpha alone (one
+  // byte a texel; sampling gives white with that alpha): the fonts' glyphs.
+  std::set<GLuint> alphaOnly;
+  // Of the texture bound to each stage: the scale from its full size's
+  // coordinates onto its kept part, and the axes kept only in part.
+  // xy: the scale; zw: half a texel of the full size.
+  float texScale[2][4] = {{1, 1, 0, 0}, {1, 1, 0, 0}};
+  bool partAxis[2][2] = {{false, false}, {false, false}};
+  uint64_t texScaleVersion[2] = {1, 1};
+  bool stage0Clamp = false;
+  // Each sampler's wrap modes as last set (S, T; 0 = not set yet).
+  GLint samplerWrap[2][2] = {{0, 0}, {0, 0}};
   int viewport[4] = {0, 0, 0, 0};
 
   // Shader variants, made when first needed. Each remembers which values
@@ -273,8 +333,8 @@ struct GLDevice::Impl {
   struct Program {
     GLuint id = 0;
     bool failed = false;
-    GLint uTransform = -1, uTex1Matrix = -1;
-    uint64_t transformVersion = 0, tex1Version = 0;
+    GLint uTransform = -1, uTex1Matrix = -1, uTexScale[2] = {-1, -1};
+    uint64_t transformVersion = 0, tex1Version = 0, texScaleVersion[2] = {0, 0};
   };
   Program programs[kProgramCount];
   int currentProgram = -1;
@@ -331,9 +391,53 @@ struct GLDevice::Impl {
     return !keepsDestination || (depthTest && depthWrite);
   }
 
+  bool KeptInPart(int stage) const { return textures[stage] && (partAxis[stage][0] || partAxis[stage][1]); }
+
   int ProgramKey() const {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
-    return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0);
+    const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) : 0;
+    return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0) + 12 * part0 +
+           36 * (KeptInPart(1) ? 1 : 0);
+  }
+
+  // Sets the wrap modes of a stage's sampler for the bound texture: an
+  // axis kept in part gives transparent black beyond the kept part (what
+  // the padding held); the others wrap as the stage asks (stage 1 always
+  // clamps).
+  void ApplyWrap(int stage) {
+    const GLuint sampler = stage == 0 ? sampler0 : sampler1;
+    const GLint plain = stage == 0 && !stage0Clamp ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    for (int axis = 0; axis < 2; ++axis) {
+      const GLint mode = textures[stage] && partAxis[stage][axis] ? GL_CLAMP_TO_BORDER : plain;
+      if (samplerWrap[stage][axis] == mode) continue;
+      glSamplerParameteri(sampler, axis == 0 ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T, mode);
+      samplerWrap[stage][axis] = mode;
+    }
+  }
+
+  // Takes in what a stage's newly bound texture keeps in part.
+  void NoteBoundTexture(int stage) {
+    const bool wasPart = KeptInPart(stage);
+    float scale[4] = {1, 1, 0, 0};
+    bool axes[2] = {false, false};
+    auto it = textures[stage] ? partial.find(textures[stage]) : partial.end();
+    if (it != partial.end()) {
+      const Partial& kept = it->second;
+      scale[0] = float(kept.width) / float(kept.storedWidth);
+      scale[1] = float(kept.height) / float(kept.storedHeight);
+      scale[2] = 0.5f / float(kept.width);
+      scale[3] = 0.5f / float(kept.height);
+      axes[0] = kept.storedWidth < kept.width;
+      axes[1] = kept.storedHeight < kept.height;
+    }
+    if (std::memcmp(scale, texScale[stage], sizeof scale) != 0) {
+      std::memcpy(texScale[stage], scale, sizeof scale);
+      ++texScaleVersion[stage];
+    }
+    partAxis[stage][0] = axes[0];
+    partAxis[stage][1] = axes[1];
+    if (KeptInPart(stage) != wasPart) programDirty = true;
+    ApplyWrap(stage);
   }
 
   // Compiles and links the variant; false (with the compiler's log) when
@@ -344,7 +448,8 @@ struct GLDevice::Impl {
     if (p.failed) return false;
     const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
                                "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
-                               std::to_string(key / 6) + "\n";
+                               std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 3) +
+                               "\n#define PAD1 " + std::to_string(key / 36) + "\n";
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
     if (!vs || !fs) {
@@ -369,7 +474,10 @@ struct GLDevice::Impl {
     }
     p.uTransform = glGetUniformLocation(p.id, "uTransform");
     p.uTex1Matrix = glGetUniformLocation(p.id, "uTex1Matrix");
+    p.uTexScale[0] = glGetUniformLocation(p.id, "uTex0Scale");
+    p.uTexScale[1] = glGetUniformLocation(p.id, "uTex1Scale");
     p.transformVersion = p.tex1Version = 0;
+    p.texScaleVersion[0] = p.texScaleVersion[1] = 0;
     glUseProgram(p.id);
     glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
     glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
@@ -418,6 +526,11 @@ struct GLDevice::Impl {
       glUniformMatrix3fv(p.uTex1Matrix, 1, GL_FALSE, tex1Matrix);
       p.tex1Version = tex1Version;
     }
+    for (int stage = 0; stage < 2; ++stage)
+      if (p.uTexScale[stage] >= 0 && p.texScaleVersion[stage] != texScaleVersion[stage]) {
+        glUniform4fv(p.uTexScale[stage], 1, texScale[stage]);
+        p.texScaleVersion[stage] = texScaleVersion[stage];
+      }
     return true;
   }
 
@@ -808,8 +921,11 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   glBindSampler(1, d.sampler1);
   glSamplerParameteri(d.sampler1, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(d.sampler1, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Beyond the kept part of a texture kept in part: transparent black.
+  static const float kNoColour[4] = {0, 0, 0, 0};
+  for (GLuint sampler : {d.sampler0, d.sampler1}) glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, kNoColour);
+  d.samplerWrap[0][0] = d.samplerWrap[0][1] = d.samplerWrap[1][0] = d.samplerWrap[1][1] = 0;
+  d.ApplyWrap(1);
 
   m_created = true;
   if (!Reset(params, error)) {
@@ -882,6 +998,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   for (int stage = 0; stage < 2; ++stage) {
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
     glBindTexture(GL_TEXTURE_2D, 0);
+    d.NoteBoundTexture(stage);
   }
   glActiveTexture(GL_TEXTURE0);
   SetStage0Filter(true);
@@ -927,6 +1044,8 @@ void GLDevice::Release() {
   if (d.sampler0) glDeleteSamplers(1, &d.sampler0);
   if (d.sampler1) glDeleteSamplers(1, &d.sampler1);
   d.vbo = d.ibo = d.vao = d.sampler0 = d.sampler1 = 0;
+  d.partial.clear();
+  d.alphaOnly.clear();
   SDL_GL_DeleteContext(m_context);
   m_context = nullptr;
   m_created = false;
@@ -1302,8 +1421,37 @@ bool GLDevice::SetRenderTarget(uint32_t target) {
 
 // ---- Textures ----
 
-uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb) {
-  if (!m_created || width <= 0 || height <= 0) return 0;
+namespace {
+
+bool AllWhite(const uint32_t* argb, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if ((argb[i] & 0x00FFFFFFu) != 0x00FFFFFFu) return false;
+  return true;
+}
+
+// The alpha bytes of ARGB texels.
+std::vector<uint8_t> AlphaOf(const uint32_t* argb, size_t count) {
+  std::vector<uint8_t> alpha(count);
+  for (size_t i = 0; i < count; ++i) alpha[i] = uint8_t(argb[i] >> 24);
+  return alpha;
+}
+
+// Sampling the bound single-channel texture gives (1, 1, 1, its value);
+// identity swizzle for any other.
+void SetAlphaOnlySwizzle(bool alphaOnly) {
+  const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alphaOnly ? white : identity);
+}
+
+}  // namespace
+
+uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb, int storedWidth, int storedHeight) {
+  if (!m_created || width <= 0 || height <= 0 || storedWidth < 0 || storedHeight < 0 || storedWidth > width ||
+      storedHeight > height)
+    return 0;
+  if (storedWidth == 0) storedWidth = width;
+  if (storedHeight == 0) storedHeight = height;
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -1311,32 +1459,126 @@ uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb) {
   // only made when the caller brings none.
   std::vector<uint32_t> zero;
   if (!argb) {
-    zero.assign(size_t(width) * size_t(height), 0u);
+    zero.assign(size_t(storedWidth) * size_t(storedHeight), 0u);
     argb = zero.data();
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb);
+  // A white picture kept whole is kept as its alpha. (One kept in part
+  // stays in colour: beyond its kept part it must read as transparent
+  // black, and a single channel can only give transparent white there.)
+  const bool whole = storedWidth == width && storedHeight == height;
+  const size_t count = size_t(storedWidth) * size_t(storedHeight);
+  const bool alphaOnly = whole && zero.empty() && AllWhite(argb, count);
+  if (alphaOnly) {
+    const std::vector<uint8_t> alpha = AlphaOf(argb, count);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    SetAlphaOnlySwizzle(true);
+  } else {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, storedWidth, storedHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &tex);
     return 0;
   }
+  if (!whole) m_impl->partial[tex] = {width, height, storedWidth, storedHeight};
+  if (alphaOnly) m_impl->alphaOnly.insert(tex);
   return tex;
 }
 
 void GLDevice::UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb) {
   if (!m_created || !texture || !argb || width <= 0 || height <= 0) return;
+  Impl& d = *m_impl;
+  if (d.alphaOnly.count(texture)) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (AllWhite(argb, size_t(width) * size_t(height))) {
+      const std::vector<uint8_t> alpha = AlphaOf(argb, size_t(width) * size_t(height));
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+      glBindTexture(GL_TEXTURE_2D, d.textures[0]);
+      return;
+    }
+    // Colour arrives: from now on the texture is kept in colour, its
+    // alpha read back as white texels.
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    std::vector<uint32_t> texels(alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i) texels[i] = uint32_t(alpha[i]) << 24 | 0x00FFFFFFu;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    SetAlphaOnlySwizzle(false);
+    d.alphaOnly.erase(texture);
+  }
+  int rowLength = 0, skipX = 0, skipY = 0;
+  auto part = d.partial.find(texture);
+  if (part != d.partial.end()) {
+    const Impl::Partial kept = part->second;
+    // Texels of the rectangle beyond the kept part: nothing to do while
+    // they stay transparent black, as the part not kept reads.
+    bool outsideWritten = false;
+    for (int row = 0; row < height && !outsideWritten; ++row) {
+      const uint32_t* line = argb + size_t(row) * size_t(width);
+      const int from = y + row >= kept.storedHeight ? 0 : std::max(0, kept.storedWidth - x);
+      for (int column = from; column < width; ++column)
+        if (line[column] != 0) {
+          outsideWritten = true;
+          break;
+        }
+    }
+    if (outsideWritten) {
+      // From now on the texture is kept whole: its kept part read back
+      // and placed in a texture of its full size.
+      std::vector<uint32_t> stored(size_t(kept.storedWidth) * size_t(kept.storedHeight));
+      std::vector<uint32_t> whole(size_t(kept.width) * size_t(kept.height), 0u);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, stored.data());
+      for (int row = 0; row < kept.storedHeight; ++row)
+        std::memcpy(&whole[size_t(row) * size_t(kept.width)], &stored[size_t(row) * size_t(kept.storedWidth)],
+                    size_t(kept.storedWidth) * sizeof(uint32_t));
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, kept.width, kept.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   whole.data());
+      d.partial.erase(part);
+      for (int stage = 0; stage < 2; ++stage)
+        if (d.textures[stage] == texture) d.NoteBoundTexture(stage);
+    } else {
+      // Only the rectangle's share of the kept part goes up.
+      skipX = x < 0 ? -x : 0;
+      skipY = y < 0 ? -y : 0;
+      const int right = std::min(x + width, kept.storedWidth), bottom = std::min(y + height, kept.storedHeight);
+      rowLength = width;
+      x += skipX;
+      y += skipY;
+      width = right - x;
+      height = bottom - y;
+      if (width <= 0 || height <= 0) return;
+    }
+  }
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipX);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, skipY);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, argb);
-  glBindTexture(GL_TEXTURE_2D, m_impl->textures[0]);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glBindTexture(GL_TEXTURE_2D, d.textures[0]);
 }
 
 void GLDevice::FreeTexture(uint32_t texture) {
   if (!m_created || !texture) return;
   for (int stage = 0; stage < 2; ++stage)
     if (m_impl->textures[stage] == texture) SetTexture(stage, 0);
+  m_impl->partial.erase(texture);
+  m_impl->alphaOnly.erase(texture);
   GLuint tex = texture;
   glDeleteTextures(1, &tex);
 }
@@ -1351,6 +1593,7 @@ void GLDevice::SetTexture(int stage, uint32_t texture) {
   glActiveTexture(GLenum(GL_TEXTURE0 + stage));
   glBindTexture(GL_TEXTURE_2D, texture);
   glActiveTexture(GL_TEXTURE0);
+  d.NoteBoundTexture(stage);
 }
 
 void GLDevice::SetStage0Op(StageOp op) {
@@ -1368,9 +1611,11 @@ void GLDevice::SetStage0Filter(bool linear) {
 
 void GLDevice::SetStage0Clamp(bool clamp) {
   if (!m_created) return;
-  const GLint mode = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_WRAP_S, mode);
-  glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_WRAP_T, mode);
+  Impl& d = *m_impl;
+  // A texture kept in part repeats in its own shader variant.
+  if (d.stage0Clamp != clamp && d.KeptInPart(0)) d.programDirty = true;
+  d.stage0Clamp = clamp;
+  d.ApplyWrap(0);
 }
 
 void GLDevice::SetStage1Transform(const float m3x3[9]) {

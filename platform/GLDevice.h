@@ -197,11 +197,21 @@ class GLDevice {
   uint32_t RenderTarget() const { return m_currentTarget; }
 
   // ---- Textures (8 bits a channel, CPU copy kept by the caller) ----
-  // 0 on failure. The texels (ARGB, width * height of them, row 0 at the
-  // top) become the texture's content in the same upload; without them the
-  // texture starts transparent black.
-  uint32_t CreateTexture(int width, int height, const uint32_t* argb = nullptr);
-  // Uploads ARGB texels (row 0 at the top) to a rectangle of the texture.
+  // 0 on failure. The texture is width x height texels; the given texels
+  // (ARGB, row 0 at the top) become its content in the same upload, and
+  // without them it starts transparent black.
+  // With a stored size smaller than the texture (a picture padded up to
+  // power-of-two sides), only that top-left part is kept on the device and
+  // argb holds just its storedWidth x storedHeight texels: the rest reads as
+  // transparent black under every addressing mode, exactly as stored
+  // padding would (the device rescales the texture coordinates), without
+  // taking its memory. 0 for a stored size means the whole texture.
+  uint32_t CreateTexture(int width, int height, const uint32_t* argb = nullptr, int storedWidth = 0,
+                         int storedHeight = 0);
+  // Uploads ARGB texels (row 0 at the top, width * height of them) to a
+  // rectangle of the texture. On a texture kept in part, texels outside the
+  // kept part that are all transparent black change nothing; any other
+  // makes the device keep the whole texture from then on.
   void UploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* argb);
   void FreeTexture(uint32_t texture);
 

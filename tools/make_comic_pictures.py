@@ -11,9 +11,10 @@ Writes into data/Textures/Comics/ (relative to the repository root):
                              (the comics show him mirrored, at the right)
   speech_panel.png  640x150  the panel the comic's lines are written on:
                              night blue, half transparent, a gold border
-  comic_veil.png    1024x768 the backdrop over the level: night blue,
+  comic_veil.png    16x768   the backdrop over the level: night blue,
                              darker towards a faintly lit floor, mostly
-                             opaque
+                             opaque; one colour a row, stretched across
+                             the screen by the comic screen
 Each figure stands on its picture's bottom edge, its feet centred
 horizontally, so its hot spot is the bottom centre; outside the figure the
 picture is fully transparent.
@@ -213,8 +214,10 @@ def paint_panel():
 def paint_veil():
     # Night blue, darker towards the floor, with a faint lighter floor band
     # where the figures stand; mostly opaque, so the stopped level behind
-    # shows only as a shadow.
-    w, h = 1024, 768
+    # shows only as a shadow. Every row is one colour, so the picture is a
+    # narrow strip that the comic screen stretches across the screen: the
+    # same look for a sixty-fourth of the memory.
+    w, h = 16, 768
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     top, bottom = (22, 32, 62), (8, 12, 26)

@@ -629,8 +629,10 @@ TEST_F(ResManagerDeviceTest, GameScriptInitGroupLoads) {
 }
 
 // The start sequence's pictures: the six sprites of the logo and loading
-// screens come with the init group; the groups the loading screen
-// precaches each hold something and load completely.
+// screens are not in the init group (nothing after the start sequence shows
+// them) but in group 256, which the loading screen precaches and the main
+// menu frees; the groups the loading screen precaches each hold something
+// and load completely.
 TEST_F(ResManagerDeviceTest, GameScriptHoldsTheStartSequencesSpritesAndGroups) {
   kesResourceManager rm(kGameScript);
   ASSERT_TRUE(rm.Precache(1)) << Log();
@@ -638,13 +640,15 @@ TEST_F(ResManagerDeviceTest, GameScriptHoldsTheStartSequencesSpritesAndGroups) {
     const char* name;
     float w, h, hotX, hotY;
   };
-  const Expected initSprites[] = {
+  const Expected startSprites[] = {
       {"DistributorLogo", 512, 384, 0, 0}, {"TavikLogo", 512, 384, 0, 0},  // half size, drawn stretched
       {"LoadBackground", 1024, 768, 0, 0}, {"LoadBorder", 864, 40, 432, 20},
       {"ProgressLine", 824, 12, 412, 6},   {"ProgressBall", 32, 32, 16, 16},
   };
-  for (const Expected& e : initSprites) {
-    EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, e.name)) << e.name << " is in the init group";
+  for (const Expected& e : startSprites) {
+    EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, e.name)) << e.name << " is not in the init group";
+    // The logo screens draw theirs before the loading screen precaches:
+    // a sprite comes on demand.
     kesSprite* sprite = rm.GetSprite(e.name);
     ASSERT_NE(sprite, nullptr) << e.name;
     EXPECT_NE(sprite->GetTexture(), 0u) << e.name;
@@ -656,6 +660,11 @@ TEST_F(ResManagerDeviceTest, GameScriptHoldsTheStartSequencesSpritesAndGroups) {
     EXPECT_EQ(hotX, e.hotX) << e.name;
     EXPECT_EQ(hotY, e.hotY) << e.name;
   }
+  // The main menu's purge of group 256 takes them again.
+  rm.Purge(256);
+  for (const Expected& e : startSprites) EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, e.name)) << e.name;
+  for (const char* texture : {"LogoGlimfin", "LogoTavik", "LoadPicture", "LoadBar"})
+    EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, texture)) << texture;
   // The screen scripts show whole textures; the buttons use sprites.
   const struct {
     int group;
@@ -668,7 +677,11 @@ TEST_F(ResManagerDeviceTest, GameScriptHoldsTheStartSequencesSpritesAndGroups) {
         {kes::RES_SPRITE, "DialogButtonOver"},
         {kes::RES_SPRITE, "DialogButtonDown"}}},
       {255, {{kes::RES_TEXTURE, "InfoWindow"}, {kes::RES_TEXTURE, "PausePanel"}, {kes::RES_TEXTURE, "PauseShade"}}},
-      {256, {{kes::RES_SPRITE, "IntroSkip"}}},
+      {256,
+       {{kes::RES_SPRITE, "IntroSkip"},
+        {kes::RES_SPRITE, "DistributorLogo"},
+        {kes::RES_SPRITE, "LoadBackground"},
+        {kes::RES_SPRITE, "ProgressBall"}}},
       {257, {{kes::RES_SPRITE, "TavikLogoMini"}, {kes::RES_SPRITE, "GameLogoSmall"}}},
   };
   for (const auto& g : groups) {

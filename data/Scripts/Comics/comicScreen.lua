@@ -21,6 +21,7 @@ local TEXT_WIDTH = 580
 local TEXT_FONT = "ComicsTextFont"
 local TEXT_SPACING = 1.05
 local LINE_HEIGHT = 24
+local VEIL_WIDTH = 16  -- the width of the veil's picture
 
 -- A texture of main.res shown whole, centred on (x, y).
 local function Sprite(name, x, y, z)
@@ -39,9 +40,12 @@ function OnCreateContent()
   text:SetXY(PANEL_X, PANEL_Y)
   text:SetZ(6)
   text:SetSpacing(TEXT_SPACING)
+  -- Behind the characters, which stand at depth 1. The veil is a strip
+  -- with one colour a row, stretched across the whole screen.
+  local veil = Sprite("ComicVeil", 512, 384, -1)
+  veil:SetScaleX(1024 / VEIL_WIDTH)
   ComicScreen = {
-    -- Behind the characters, which stand at depth 1.
-    veil = Sprite("ComicVeil", 512, 384, -1),
+    veil = veil,
     panel = Sprite("ComicPanel", PANEL_X, PANEL_Y, 5),
     text = text,
   }
