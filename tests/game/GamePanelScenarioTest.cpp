@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
 #include "src/Base/Entity/ButtonExEntity.h"
+#include "src/Base/ProfileManager.h"
 #include "src/Screens/GameGUI/Panel/GamePanel.h"
 #include "src/Screens/GameGUI/Panel/TaskGroup.h"
 #include "src/Screens/GameGUI/Panel/ToolBar.h"
@@ -456,6 +458,94 @@ TEST(GamePanelScenarioTest, TabTintsTheTaskObjectsInCheatModeAndSwitchingGroupsS
   EXPECT_FLOAT_EQ(rootX[kSwitch + 27], -80.0f);
   EXPECT_FLOAT_EQ(rootX[kSwitchBack + 27], 0.0f);
   EXPECT_FLOAT_EQ(deskX[kSwitchBack + 27], -80.0f);
+}
+
+// The cubes of a column, top to bottom, each as what it shows ("<gone>" for
+// a broken cube, "" for an empty one) and its resting height.
+std::vector<std::string> CubesWithHeights(const std::string& group) {
+  std::vector<std::string> cubes = CubeNames(group);
+  CTaskGroup* g = Group(group);
+  for (int i = 0; g && i < CTaskGroup::kCubes; ++i)
+    cubes[size_t(i)] += " @" + std::to_string(int(g->GetCubeY(i)));
+  return cubes;
+}
+
+// The fixture level's four tasks fill four of the column's six cubes; the
+// start breaks one of the other two, and the last stays shown and empty.
+// The shut-down saves the level; continued, the column comes back as it
+// was, the empty cube still shown and empty, and the next find that leaves
+// a cube with nothing to take breaks an empty cube as in an uninterrupted
+// game. A saved level written before the empty cube had its own statement
+// (it named the empty name as its object) still loads without an error;
+// its empty cube comes back broken.
+TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
+  const std::string level = "data/Scripts/Levels/OneColumn.lua";
+  const std::string text =
+      testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/OneColumn.lua");
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> saved;
+  {
+    Scenario s;
+    s.WriteFile(level, text);
+    StartLevel(s, level);
+    s.Call(40, [&] { saved = CubesWithHeights("RootZoomZone"); });
+    s.Lua(42, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(46);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  }
+  const std::vector<std::string> expected = {"Teapot @150", "Jar @250",    "Spoon @350",
+                                             "Bread @450",  "<gone> @550", " @550"};
+  ASSERT_EQ(saved, expected);
+
+  const std::string continueLevel =
+      "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
+      "load_level(profile:GetLastLevelName(), true)";
+  std::string dump;
+  {
+    Scenario s;
+    s.WriteFile(level, text);
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Call(1,
+           [&] { dump = CProfileManager::GetInstance()->GetCurrentProfile()->GetLastLevelStateDump(false); });
+    s.Lua(2, continueLevel);
+    std::vector<std::string> continued, afterFind;
+    s.Call(30, [&] { continued = CubesWithHeights("RootZoomZone"); });
+    // The teapot's cube has nothing to take: it breaks, and the cubes
+    // above it drop; the empty cube stays.
+    s.Lua(32, "playField:OnObjectFound(playField:GetObject('Teapot'))");
+    s.Call(34, [&] { afterFind = CubeNames("RootZoomZone"); });
+    s.Lua(36, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(40);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", "Lua: OneColumn.lua: OnSceneLoad true"));
+    EXPECT_EQ(continued, expected);
+    EXPECT_EQ(afterFind, (std::vector<std::string>{"<gone>", "Jar", "Spoon", "Bread", "<gone>", ""}));
+  }
+
+  // The same saved level as the older form wrote it.
+  const std::string older = std::regex_replace(dump, std::regex(R"(panel:AddEmptyTaskCube\(([^;]*)\);)"),
+                                               "panel:AddTaskObject($1, playField:GetObject(''));");
+  ASSERT_NE(older.find("panel:AddTaskObject('RootZoomZone', 5, 550, playField:GetObject(''));"),
+            std::string::npos)
+      << older;
+  Scenario s;
+  s.WriteFile(level, text);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelStateDump([==[" + older +
+               "]==], '', '') " + continueLevel);
+  std::vector<std::string> continued;
+  s.Call(30, [&] { continued = CubeNames("RootZoomZone"); });
+  s.Lua(32, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(36);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_TRUE(r.HasRow("Info", "Lua: OneColumn.lua: OnSceneLoad true"));
+  EXPECT_EQ(continued, (std::vector<std::string>{"Teapot", "Jar", "Spoon", "Bread", "<gone>", "<gone>"}));
 }
 
 // A fixture level with one column, out of cheat mode: TAB tints nothing,

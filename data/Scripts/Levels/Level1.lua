@@ -25,12 +25,14 @@
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
 -- The level's state is the table gameState (the saved level's texts rely on
 -- that name, with its fields zoomZones and toolMap); constants and helpers
--- live in the table Level1. Written for Lua 5.2.
+-- live in the table Level1, the pieces both levels share in LevelParts.lua.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level1 = {
   FILE = "data/Scripts/Levels/Level1.lua",
   NEXT = "data/Scripts/Levels/Level2.lua",
-  OBJECTS = "data/Textures/Levels/Objects/",
   -- name, picture, x, y, depth; every object's hot spot is its centre.
   LAYOUT = {
     {"Room", "data/Textures/Levels/Level1/room.png", 512, 384, 0},
@@ -51,115 +53,39 @@ Level1 = {
     {"Key", "key", 900, 628, 10},
     {"Rope", "rope", 760, 700, 10},
   },
-  -- location, singular and plural text keys, objects.
+  -- location, text key, objects, and the plural text key of the fruit.
   TASKS = {
-    {"RootZoomZone", "L1_TASK_FRUIT", "L1_TASK_FRUIT_PLURAL", {"Apple", "Pear"}},
-    {"RootZoomZone", "L1_TASK_BOOK", "", {"Book"}},
-    {"RootZoomZone", "L1_TASK_CLOCK", "", {"Clock"}},
-    {"RootZoomZone", "L1_TASK_CUP", "", {"Cup"}},
-    {"RootZoomZone", "L1_TASK_HAT", "", {"Hat"}},
-    {"RootZoomZone", "L1_TASK_FEATHER", "", {"Feather"}},
-    {"RootZoomZone", "L1_TASK_KEY", "", {"Key"}},
-    {"Desk", "L1_TASK_CANDLE", "", {"CandleLit"}},
-    {"Desk", "L1_TASK_LAMP", "", {"Lamp"}},
-    {"Desk", "L1_TASK_ROPE", "", {"Rope"}},
-    {"Desk", "L1_TASK_MATCHES", "", {"Matches"}},
-    {"Desk", "L1_TASK_COIN", "", {"Coin"}},
+    {"RootZoomZone", "L1_TASK_FRUIT", {"Apple", "Pear"}, "L1_TASK_FRUIT_PLURAL"},
+    {"RootZoomZone", "L1_TASK_BOOK", {"Book"}},
+    {"RootZoomZone", "L1_TASK_CLOCK", {"Clock"}},
+    {"RootZoomZone", "L1_TASK_CUP", {"Cup"}},
+    {"RootZoomZone", "L1_TASK_HAT", {"Hat"}},
+    {"RootZoomZone", "L1_TASK_FEATHER", {"Feather"}},
+    {"RootZoomZone", "L1_TASK_KEY", {"Key"}},
+    {"Desk", "L1_TASK_CANDLE", {"CandleLit"}},
+    {"Desk", "L1_TASK_LAMP", {"Lamp"}},
+    {"Desk", "L1_TASK_ROPE", {"Rope"}},
+    {"Desk", "L1_TASK_MATCHES", {"Matches"}},
+    {"Desk", "L1_TASK_COIN", {"Coin"}},
   },
   TOOLS = {Key = true, Matches = true},
 }
 
 -- ---- Helpers ----
 
-function Level1.Level()
-  return playField:GetLevelScreen()
-end
-
-function Level1.Panel()
-  local level = Level1.Level()
-  if level.GetGamePanel == nil then return nil end
-  return level:GetGamePanel()
-end
-
-function Level1.Picture(file)
-  local path = file
-  if string.find(file, "/") == nil then path = Level1.OBJECTS .. file .. ".png" end
-  return CreateAnimationByPath(path)
-end
-
-function Level1.CreateObjects()
-  for _, entry in ipairs(Level1.LAYOUT) do
-    local anim = Level1.Picture(entry[2])
-    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-    local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
-    object:SetToolState(Level1.TOOLS[entry[1]] == true)
-  end
-end
-
-function Level1.IsTaskObject(name)
-  for _, task in ipairs(Level1.TASKS) do
-    for _, object in ipairs(task[4]) do
-      if object == name then return true end
-    end
-  end
-  return false
-end
-
-function Level1.AddTasks()
-  local level = Level1.Level()
-  for _, entry in ipairs(Level1.TASKS) do
-    local task = Task(entry[1], entry[2], entry[3])
-    for _, name in ipairs(entry[4]) do task:AddObject(name) end
-    level:AddTask(task)
-  end
-end
-
-function Level1.SetOpacity(name, opacity)
-  if playField:HasObject(name) then playField:GetObject(name):SetOpacity(opacity) end
-end
-
 -- The pictures follow the state: the chest open with the coin inside, the
 -- candle burning.
 function Level1.ApplyState()
-  Level1.SetOpacity("Chest", gameState.chestOpen and 0 or 1)
-  Level1.SetOpacity("ChestOpen", gameState.chestOpen and 1 or 0)
-  Level1.SetOpacity("Coin", gameState.chestOpen and 1 or 0)
-  Level1.SetOpacity("Candle", gameState.candleLit and 0 or 1)
-  Level1.SetOpacity("CandleLit", gameState.candleLit and 1 or 0)
+  Parts.SetOpacity("Chest", gameState.chestOpen and 0 or 1)
+  Parts.SetOpacity("ChestOpen", gameState.chestOpen and 1 or 0)
+  Parts.SetOpacity("Coin", gameState.chestOpen and 1 or 0)
+  Parts.SetOpacity("Candle", gameState.candleLit and 0 or 1)
+  Parts.SetOpacity("CandleLit", gameState.candleLit and 1 or 0)
 end
 
 function Level1.WrongClick()
-  Level1.Level():ShowTip(GetTextString("L1_TIP_WRONG_1"), GetTextString("L1_TIP_WRONG_2"),
-                         GetTextString("L1_TIP_WRONG_3"))
-end
-
--- Task groups
--- The desk's objects have their own column on the panel: once nothing is
--- left to find in the column shown, the panel shows the next one.
-
-function Level1.GroupHasObjects(group)
-  for _, task in ipairs(Level1.TASKS) do
-    if task[1] == group then
-      for _, name in ipairs(task[4]) do
-        if playField:HasObject(name) then return true end
-      end
-    end
-  end
-  return false
-end
-
--- Also on continue, where the saved level always comes back with the
--- room's column current (and still sliding in).
-function Level1.NextGroupIfDone()
-  local panel = Level1.Panel()
-  if panel == nil or not Level1.Level():HasUncompletedTask() then return end
-  if Level1.GroupHasObjects(panel:GetCurrentTaskGroupName()) then return end
-  for _, task in ipairs(Level1.TASKS) do
-    if Level1.GroupHasObjects(task[1]) then
-      panel:SetCurrentTaskGroup(task[1])
-      return
-    end
-  end
+  Parts.Level():ShowTip(GetTextString("L1_TIP_WRONG_1"), GetTextString("L1_TIP_WRONG_2"),
+                        GetTextString("L1_TIP_WRONG_3"))
 end
 
 -- ---- Tutorial hints ----
@@ -192,7 +118,7 @@ Level1.FIRST_HINT_DELAY = 2.2
 
 function Level1.StartTutorial()
   Log("Level1.lua: StartTutorial")
-  TimerDoString("Level1.ShowFirstHint()", Level1.FIRST_HINT_DELAY, Level1.Level():GetTimer())
+  TimerDoString("Level1.ShowFirstHint()", Level1.FIRST_HINT_DELAY, Parts.Level():GetTimer())
 end
 
 function Level1.ShowFirstHint()
@@ -202,7 +128,7 @@ function Level1.ShowFirstHint()
     return
   end
   local object = playField:GetObject(Level1.TUTORIAL_OBJECT)
-  Level1.Level():ShowHintDialog(Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y,
+  Parts.Level():ShowHintDialog(Level1.FIRST_HINT_X, Level1.FIRST_HINT_Y,
                                 CPoints(object:GetScrX(), object:GetScrY()),
                                 GetTextString("L1_HINT_FIND_BOOK"), object, true)
 end
@@ -215,7 +141,7 @@ function Level1.TutorialOnSceneLoad(restore)
     local newGame = not restore and Level1.IsNewGame()
     gameState.tutorial = {bookHint = newGame, toolHint = newGame, hintsOff = false}
   end
-  Level1.Level():SetHintsActive(not gameState.tutorial.hintsOff)
+  Parts.Level():SetHintsActive(not gameState.tutorial.hintsOff)
 end
 
 -- A continued new game whose opening comic had closed: the book hint that
@@ -233,14 +159,14 @@ function Level1.TutorialOnReachPanel(object)
   local tutorial = gameState.tutorial
   if not tutorial.toolHint or not Level1.TOOLS[object:GetName()] then return end
   tutorial.toolHint = false
-  Level1.Level():ShowHintDialog(Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y, Level1.TOOLBAR_X, Level1.TOOLBAR_Y,
+  Parts.Level():ShowHintDialog(Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y, Level1.TOOLBAR_X, Level1.TOOLBAR_Y,
                                 GetTextString("L1_HINT_TOOLBAR"), false, false)
 end
 
 -- Lua text that brings gameState.tutorial back, after the state table's.
 function Level1.TutorialStateDump()
   return " gameState.tutorial = {bookHint = " .. tostring(gameState.tutorial.bookHint == true) .. ", toolHint = " ..
-         tostring(gameState.tutorial.toolHint) .. ", hintsOff = " .. tostring(not Level1.Level():IsHintsActive()) ..
+         tostring(gameState.tutorial.toolHint) .. ", hintsOff = " .. tostring(not Parts.Level():IsHintsActive()) ..
          "}"
 end
 
@@ -264,26 +190,29 @@ function OnSceneLoad(restore)
   Log("Level1.lua: OnSceneLoad " .. tostring(restore))
   gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = false, candleLit = false,
                won = false}
-  Level1.CreateObjects()
+  Parts.CreateObjects(Level1.LAYOUT, Level1.TOOLS)
   Level1.MiniGameCreateObjects()
   if restore then
     DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
   else
-    Level1.AddTasks()
+    Parts.AddTasks(Level1.TASKS)
   end
   Level1.ApplyState()
   Level1.TutorialOnSceneLoad(restore)
   Level1.MiniGameApplyState()
-  local panel = Level1.Panel()
+  local panel = Parts.Panel()
   if panel ~= nil then panel:ShowPanel() end
-  if restore then Level1.NextGroupIfDone() end
+  -- The desk's objects have their own column on the panel; a continued
+  -- level comes back with the room's column current (and still sliding
+  -- in), even when nothing is left to find there.
+  if restore then Parts.NextGroupIfDone(Level1.TASKS) end
   Level1.OpenOpeningComic(restore)
   if restore then Level1.TutorialOnContinue() end
   -- A study left won (its question open) or with nothing more to find (the
   -- last find still flying) asks the question after the win again, once
   -- the screen it was continued from has gone.
-  if restore and (gameState.won or not Level1.Level():HasUncompletedTask()) then
-    TimerDoString("OnWin()", Level1.CONTINUED_WIN_DELAY, Level1.Level():GetTimer())
+  if restore and (gameState.won or not Parts.Level():HasUncompletedTask()) then
+    TimerDoString("OnWin()", Level1.CONTINUED_WIN_DELAY, Parts.Level():GetTimer())
   end
 end
 
@@ -295,15 +224,15 @@ function OnObjectMouseDown(object)
   local name = object:GetName()
   Log("Level1.lua: OnObjectMouseDown " .. name)
   if playField:GetTool() ~= nil then
-    Level1.Level():ShowTip(GetTextString("L1_TIP_TOOL"))
+    Parts.Level():ShowTip(GetTextString("L1_TIP_TOOL"))
   elseif Level1.MiniGameOpens(name) then
     Level1.MiniGameRun()
-  elseif Level1.IsTaskObject(name) then
+  elseif Parts.IsTaskObject(Level1.TASKS, name) then
     playField:OnObjectFound(object)
   elseif name == "Chest" then
-    Level1.Level():ShowTip(GetTextString("L1_TIP_CHEST"))
+    Parts.Level():ShowTip(GetTextString("L1_TIP_CHEST"))
   elseif name == "Candle" then
-    Level1.Level():ShowTip(GetTextString("L1_TIP_CANDLE"))
+    Parts.Level():ShowTip(GetTextString("L1_TIP_CANDLE"))
   else
     Level1.WrongClick()
   end
@@ -340,7 +269,7 @@ end
 
 function OnObjectFound(object)
   Log("Level1.lua: OnObjectFound " .. object:GetName())
-  gameState.inFlight = (gameState.inFlight or 0) + 1
+  Parts.FindLeft(gameState)
   return true
 end
 
@@ -370,27 +299,21 @@ function OnSetTool(object)
   Log("Level1.lua: OnSetTool " .. object:GetName())
 end
 
--- The level is won when every task is done and the last find has reached
--- the panel.
-function Level1.AllArrived()
-  gameState.inFlight = (gameState.inFlight or 1) - 1
-  return gameState.inFlight == 0 and not Level1.Level():HasUncompletedTask() and not gameState.won
-end
-
 function OnObjectReachPanel(object)
   local name = object:GetName()
   Log("Level1.lua: OnObjectReachPanel " .. name)
-  local level = Level1.Level()
+  local level = Parts.Level()
   if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
   Level1.TutorialOnReachPanel(object)
-  Level1.NextGroupIfDone()
-  if Level1.AllArrived() then OnWin() end
+  Parts.NextGroupIfDone(Level1.TASKS)
+  -- Won when every task is done and the last find has reached the panel.
+  if Parts.AllArrived(gameState) then OnWin() end
 end
 
 function OnWin()
   Log("Level1.lua: OnWin")
   gameState.won = true
-  Level1.Level():ShowYesNoDialog("L1_NEXT_LEVEL", GetTextString("L1_WIN_TEXT"), GetTextString("L1_WIN_CAPTION"))
+  Parts.Level():ShowYesNoDialog("L1_NEXT_LEVEL", GetTextString("L1_WIN_TEXT"), GetTextString("L1_WIN_CAPTION"))
 end
 
 function OnDialogButtonPress(id, value)
@@ -398,7 +321,7 @@ function OnDialogButtonPress(id, value)
   Level1.OnOpeningComicReport(id, value)
   Level1.MiniGameAnswer(id, value)
   if id ~= "L1_NEXT_LEVEL" then return end
-  local level = Level1.Level()
+  local level = Parts.Level()
   if value == "true" then
     level:ScreenDestroy()
     load_level(Level1.NEXT, false)
@@ -416,14 +339,12 @@ function GetLevelGameStateDump()
   return "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = " ..
          tostring(gameState.chestOpen) .. ", candleLit = " .. tostring(gameState.candleLit) .. ", won = " ..
          tostring(gameState.won) .. "}" .. Level1.TutorialStateDump() .. Level1.MiniGameDump() ..
-         Level1.ComicStateDump()
+         Parts.ComicStateDump(gameState)
 end
 
 function GetObjectHintPosition(name)
   Log("Level1.lua: GetObjectHintPosition " .. name)
-  if not playField:HasObject(name) then return Vector(0, 0) end
-  local object = playField:GetObject(name)
-  return Vector(object:GetScrX(), object:GetScrY())
+  return Parts.HintPosition(name)
 end
 
 -- Opening comic
@@ -444,13 +365,7 @@ function Level1.OpenOpeningComic(restore)
   end
   Log("Level1.lua: OpenOpeningComic")
   gameState.comic = "Opening"
-  Level1.Level():ShowComicScreen("Opening")
-end
-
--- Lua text that brings back a comic that had not closed.
-function Level1.ComicStateDump()
-  if gameState.comic == nil then return "" end
-  return " gameState.comic = '" .. gameState.comic .. "'"
+  Parts.Level():ShowComicScreen("Opening")
 end
 
 -- When the opening comic has closed, the tutorial takes over.
@@ -476,18 +391,14 @@ Level1.MINIGAME_PRIZE = "Rope"
 
 function Level1.MiniGameCreateObjects()
   gameState.miniGame = {solved = false}
-  for _, entry in ipairs(Level1.MINIGAME_BOX) do
-    local anim = Level1.Picture(entry[2])
-    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-    playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
-  end
+  Parts.CreateObjects(Level1.MINIGAME_BOX)
 end
 
 function Level1.MiniGameApplyState()
   local solved = gameState.miniGame ~= nil and gameState.miniGame.solved
-  Level1.SetOpacity("PuzzleBox", solved and 0 or 1)
-  Level1.SetOpacity("PuzzleBoxOpen", solved and 1 or 0)
-  Level1.SetOpacity(Level1.MINIGAME_PRIZE, solved and 1 or 0)
+  Parts.SetOpacity("PuzzleBox", solved and 0 or 1)
+  Parts.SetOpacity("PuzzleBoxOpen", solved and 1 or 0)
+  Parts.SetOpacity(Level1.MINIGAME_PRIZE, solved and 1 or 0)
 end
 
 function Level1.MiniGameOpens(name)
@@ -496,7 +407,7 @@ end
 
 function Level1.MiniGameRun()
   Log("Level1.lua: RunMiniGame " .. Level1.MINIGAME)
-  Level1.Level():RunMiniGame(Level1.MINIGAME)
+  Parts.Level():RunMiniGame(Level1.MINIGAME)
 end
 
 -- The mini-game's outcome arrives with its file as the id.
@@ -505,7 +416,7 @@ function Level1.MiniGameAnswer(id, value)
   if value ~= "MSG_MINIGAME_DONE" and value ~= "MSG_MINIGAME_SKIPPED" then return end
   gameState.miniGame = {solved = true}
   Level1.MiniGameApplyState()
-  Level1.Level():ShowTip(GetTextString("L1_TIP_BOX_OPEN"))
+  Parts.Level():ShowTip(GetTextString("L1_TIP_BOX_OPEN"))
 end
 
 function Level1.MiniGameDump()

@@ -24,10 +24,12 @@
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
 -- The level's state is the table gameState (the saved level's texts rely on
 -- that name, with its fields zoomZones and toolMap); constants and helpers
--- live in the table Level2. Written for Lua 5.2.
+-- live in the table Level2, the pieces both levels share in LevelParts.lua.
+-- Written for Lua 5.2.
+
+local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level2 = {
-  OBJECTS = "data/Textures/Levels/Objects/",
   -- name, picture, x, y, depth; every object's hot spot is its centre.
   -- Plates, the apple, the pan, the cup, the crock, the candle, the clock,
   -- the pear and the cookbook are the kitchen's own things: they are no
@@ -79,89 +81,17 @@ Level2 = {
 
 -- ---- Helpers ----
 
-function Level2.Level()
-  return playField:GetLevelScreen()
-end
-
-function Level2.Panel()
-  local level = Level2.Level()
-  if level.GetGamePanel == nil then return nil end
-  return level:GetGamePanel()
-end
-
-function Level2.CreateObjects()
-  for _, entry in ipairs(Level2.LAYOUT) do
-    local path = entry[2]
-    if string.find(path, "/") == nil then path = Level2.OBJECTS .. path .. ".png" end
-    local anim = CreateAnimationByPath(path)
-    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-    local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
-    object:SetToolState(Level2.TOOLS[entry[1]] == true)
-  end
-end
-
-function Level2.IsTaskObject(name)
-  for _, task in ipairs(Level2.TASKS) do
-    for _, object in ipairs(task[3]) do
-      if object == name then return true end
-    end
-  end
-  return false
-end
-
-function Level2.AddTasks()
-  local level = Level2.Level()
-  for _, entry in ipairs(Level2.TASKS) do
-    local task = Task(entry[1], entry[2])
-    for _, name in ipairs(entry[3]) do task:AddObject(name) end
-    level:AddTask(task)
-  end
-end
-
-function Level2.SetOpacity(name, opacity)
-  if playField:HasObject(name) then playField:GetObject(name):SetOpacity(opacity) end
-end
-
 -- The pictures follow the state: the oven shut, or open with the cog on
 -- its rack (hidden while the door is shut, so no click finds it).
 function Level2.ApplyState()
-  Level2.SetOpacity("Oven", gameState.ovenOpen and 0 or 1)
-  Level2.SetOpacity("OvenOpen", gameState.ovenOpen and 1 or 0)
-  Level2.SetOpacity("Cog", gameState.ovenOpen and 1 or 0)
+  Parts.SetOpacity("Oven", gameState.ovenOpen and 0 or 1)
+  Parts.SetOpacity("OvenOpen", gameState.ovenOpen and 1 or 0)
+  Parts.SetOpacity("Cog", gameState.ovenOpen and 1 or 0)
 end
 
 function Level2.WrongClick()
-  Level2.Level():ShowTip(GetTextString("L2_TIP_WRONG_1"), GetTextString("L2_TIP_WRONG_2"),
-                         GetTextString("L2_TIP_WRONG_3"))
-end
-
--- Task groups
--- The lamp's parts have their own column on the panel: once nothing is
--- left to find in the column shown, the panel shows the next one.
-
-function Level2.GroupHasObjects(group)
-  for _, task in ipairs(Level2.TASKS) do
-    if task[1] == group then
-      for _, name in ipairs(task[3]) do
-        if playField:HasObject(name) then return true end
-      end
-    end
-  end
-  return false
-end
-
--- Also on continue, where the saved level always comes back with the
--- kitchen's column current.
-function Level2.NextGroupIfDone()
-  local panel = Level2.Panel()
-  if panel == nil or not Level2.Level():HasUncompletedTask() then return end
-  if Level2.GroupHasObjects(panel:GetCurrentTaskGroupName()) then return end
-  for _, task in ipairs(Level2.TASKS) do
-    if Level2.GroupHasObjects(task[1]) then
-      panel:SetCurrentTaskGroup(task[1])
-      return
-    end
-  end
+  Parts.Level():ShowTip(GetTextString("L2_TIP_WRONG_1"), GetTextString("L2_TIP_WRONG_2"),
+                        GetTextString("L2_TIP_WRONG_3"))
 end
 
 -- ---- Names the saved level's texts call ----
@@ -179,17 +109,20 @@ end
 function OnSceneLoad(restore)
   Log("Level2.lua: OnSceneLoad " .. tostring(restore))
   gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
-  Level2.CreateObjects()
+  Parts.CreateObjects(Level2.LAYOUT, Level2.TOOLS)
   if restore then
     DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
   else
-    Level2.AddTasks()
+    Parts.AddTasks(Level2.TASKS)
   end
   Level2.ApplyState()
-  local panel = Level2.Panel()
+  local panel = Parts.Panel()
   if panel ~= nil then panel:ShowPanel() end
   if restore then
-    Level2.NextGroupIfDone()
+    -- The lamp's parts have their own column on the panel; a continued
+    -- level comes back with the kitchen's column current, even when
+    -- nothing is left to find there.
+    Parts.NextGroupIfDone(Level2.TASKS)
     Level2.ContinueStory()
   end
 end
@@ -202,11 +135,11 @@ function OnObjectMouseDown(object)
   local name = object:GetName()
   Log("Level2.lua: OnObjectMouseDown " .. name)
   if playField:GetTool() ~= nil then
-    Level2.Level():ShowTip(GetTextString("L2_TIP_TOOL"))
-  elseif Level2.IsTaskObject(name) then
+    Parts.Level():ShowTip(GetTextString("L2_TIP_TOOL"))
+  elseif Parts.IsTaskObject(Level2.TASKS, name) then
     playField:OnObjectFound(object)
   elseif name == "Oven" then
-    Level2.Level():ShowTip(GetTextString("L2_TIP_OVEN"))
+    Parts.Level():ShowTip(GetTextString("L2_TIP_OVEN"))
   else
     Level2.WrongClick()
   end
@@ -243,7 +176,7 @@ end
 
 function OnObjectFound(object)
   Log("Level2.lua: OnObjectFound " .. object:GetName())
-  gameState.inFlight = (gameState.inFlight or 0) + 1
+  Parts.FindLeft(gameState)
   return true
 end
 
@@ -260,7 +193,7 @@ function OnToolApply(tool, object)
   if toolName ~= "Mitt" or name ~= "Oven" or gameState.ovenOpen then return false end
   gameState.ovenOpen = true
   Level2.ApplyState()
-  Level2.Level():ShowTip(GetTextString("L2_TIP_OVEN_OPEN"))
+  Parts.Level():ShowTip(GetTextString("L2_TIP_OVEN_OPEN"))
   return true
 end
 
@@ -268,17 +201,13 @@ function OnSetTool(object)
   Log("Level2.lua: OnSetTool " .. object:GetName())
 end
 
--- The level is won when every task is done and the last find has reached
--- the panel.
-function Level2.AllArrived()
-  gameState.inFlight = (gameState.inFlight or 1) - 1
-  return gameState.inFlight == 0 and not Level2.Level():HasUncompletedTask() and not gameState.won
-end
-
 function OnObjectReachPanel(object)
   Log("Level2.lua: OnObjectReachPanel " .. object:GetName())
-  Level2.NextGroupIfDone()
-  if Level2.AllArrived() then OnWin() end
+  -- Once nothing is left to find in the kitchen's column, the lamp's is
+  -- shown; the level is won when every task is done and the last find has
+  -- reached the panel.
+  Parts.NextGroupIfDone(Level2.TASKS)
+  if Parts.AllArrived(gameState) then OnWin() end
 end
 
 function OnWin()
@@ -298,17 +227,13 @@ end
 
 function GetLevelGameStateDump()
   Log("Level2.lua: GetLevelGameStateDump")
-  local comic = ""
-  if gameState.comic ~= nil then comic = " gameState.comic = '" .. gameState.comic .. "'" end
   return "gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = " .. tostring(gameState.ovenOpen) ..
-         ", won = " .. tostring(gameState.won) .. "}" .. comic
+         ", won = " .. tostring(gameState.won) .. "}" .. Parts.ComicStateDump(gameState)
 end
 
 function GetObjectHintPosition(name)
   Log("Level2.lua: GetObjectHintPosition " .. name)
-  if not playField:HasObject(name) then return Vector(0, 0) end
-  local object = playField:GetObject(name)
-  return Vector(object:GetScrX(), object:GetScrY())
+  return Parts.HintPosition(name)
 end
 
 -- Story
@@ -319,14 +244,14 @@ end
 function Level2.TellVictory()
   Log("Level2.lua: TellVictory")
   gameState.comic = "Victory"
-  Level2.Level():ShowComicScreen("Victory")
+  Parts.Level():ShowComicScreen("Victory")
 end
 
 function Level2.OnStoryComicReport(id, value)
   if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" then return end
   if gameState.comic == "Victory" then
     gameState.comic = "Closing"
-    Level2.Level():ShowComicScreen("Closing")
+    Parts.Level():ShowComicScreen("Closing")
   elseif gameState.comic == "Closing" then
     gameState.comic = nil
     Level2.FinishStory()
@@ -340,14 +265,14 @@ end
 -- either: it is won now.
 function Level2.ContinueStory()
   if not gameState.won then
-    if not Level2.Level():HasUncompletedTask() then OnWin() end
+    if not Parts.Level():HasUncompletedTask() then OnWin() end
     return
   end
   local comic = gameState.comic
   if comic ~= "Victory" and comic ~= "Closing" then comic = "Victory" end
   Log("Level2.lua: ContinueStory " .. comic)
   gameState.comic = comic
-  Level2.Level():ShowComicScreen(comic)
+  Parts.Level():ShowComicScreen(comic)
 end
 
 -- The story is over: the player's profile names no level and holds no
@@ -368,5 +293,5 @@ function Level2.FinishStory()
     if profiles:GetCurrentLevelScreen() == nil then break end
     profiles:SetCurrentLevelScreen(nil)
   end
-  Level2.Level():ExitToMenu()
+  Parts.Level():ExitToMenu()
 end

@@ -474,6 +474,15 @@ void CGamePanel::AddTaskObject(const std::string& group, int index, float y, CGa
   }
 }
 
+// The cube stays shown and free. Objects go into the first free cube, so
+// this relies on a group's empty cubes lying below all its filled ones, as
+// they always do: a refresh fills the first free cube first, and breaks it
+// when it has nothing to put there.
+void CGamePanel::AddEmptyTaskCube(const std::string& group, int index, float y) {
+  EnsureTaskGroup(group);
+  m_groups[group]->SetCubeY(index, y);
+}
+
 std::string CGamePanel::GetStateDump() const {
   std::ostringstream out;
   // The same bytes in every locale.
@@ -481,15 +490,20 @@ std::string CGamePanel::GetStateDump() const {
   out << "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);"
          "-- Tasks on cubes -----------------------------------------\n";
   for (const auto& group : m_groups) {
+    const CTaskGroup* g = group.second;
     for (int i = 0; i < CTaskGroup::kCubes; ++i) {
-      out << "\tpanel:AddTaskObject(" << levelstate::LuaLiteral(group.first) << ", " << i << ", "
-          << group.second->GetCubeY(i) << ", ";
-      if (group.second->IsCubeGone(i)) {
-        out << "nil";
+      const std::string where = levelstate::LuaLiteral(group.first) + ", " + std::to_string(i) + ", ";
+      const std::string object = g->GetCubeObjectName(i);
+      if (g->IsCubeGone(i)) {
+        out << "\tpanel:AddTaskObject(" << where << g->GetCubeY(i) << ", nil);";
+      } else if (object.empty()) {
+        // A shown cube with nothing on it: a nil object would bring it
+        // back broken.
+        out << "\tpanel:AddEmptyTaskCube(" << where << g->GetCubeY(i) << ");";
       } else {
-        out << "playField:GetObject(" << levelstate::LuaLiteral(group.second->GetCubeObjectName(i)) << ")";
+        out << "\tpanel:AddTaskObject(" << where << g->GetCubeY(i) << ", playField:GetObject("
+            << levelstate::LuaLiteral(object) << "));";
       }
-      out << ");";
     }
   }
   out << "-- Tool list ----------------------------------------------\n";

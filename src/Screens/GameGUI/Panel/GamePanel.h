@@ -83,7 +83,11 @@ class CGamePanel : public VuskEntity,
   void SetCurrentTaskGroup(const std::string& name);
   void SwitchTaskGroup();
   std::string GetCurrentTaskGroupName() const;
+  // The restore text of a saved level, one call per cube of a group: the
+  // object the cube showed (nil: the cube had broken), or a cube that was
+  // shown empty.
   void AddTaskObject(const std::string& group, int index, float y, CGameObject* object);
+  void AddEmptyTaskCube(const std::string& group, int index, float y);
   const std::map<std::string, CTaskGroup*>& GetTaskGroups() const { return m_groups; }
   CTaskGroup* GetCurrentTaskGroup() const { return m_current; }
   // After a find or a group switch: the toolbar opens when the current

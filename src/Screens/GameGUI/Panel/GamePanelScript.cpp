@@ -67,6 +67,7 @@ bool RegisterGamePanel(lua_State* L) {
                          .def("IsToolBarButtonLocked", &CGamePanel::IsToolBarButtonLocked)
                          .def("LockToolBarButton", &CGamePanel::LockToolBarButton)
                          .def("AddTaskObject", &AddTaskObject)
+                         .def("AddEmptyTaskCube", &CGamePanel::AddEmptyTaskCube)
                          .def("AddToolObject", &CGamePanel::AddToolObject)
                          .def("HasToolObject", &CGamePanel::HasToolObject)
                          .def("UpdateCounter", &UpdateCounter)
