@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "engine/ImageDecode.h"
+#include "engine/ResScript.h"
+#include "engine/kes.h"
+#include "engine/kesResourceManager.h"
+#include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
+#include "framework/SpriteEntity.h"
 #include "platform/Files.h"
 #include "src/Screens/Menu/CreditsScreen.h"
 #include "src/Screens/Menu/CreditsVisualNode.h"
@@ -148,6 +153,57 @@ TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundA
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, kEnd, "menu");
     level.WritePng(testsupport::TempDir() + "level.png");
   }
+}
+
+// "Play" starts the first level while the menu still fades out, and the
+// menu frees the loading screen's groups only when it is gone. A picture of
+// those groups that a script takes in between (here the dialogs' window, as
+// a question asked at once would take it) must still draw afterwards: the
+// purge spares what a living entity draws with and frees the rest.
+TEST(MenuScenarioTest, APictureTakenWhileTheMenuFadesOutOutlivesItsPurge) {
+  constexpr int kPlay = 40, kTaken = kPlay + 5, kLook = kPlay + 45;
+  constexpr int kFirstGroup = CMenuScreen::kFirstLoadedGroup, kLastGroup = CMenuScreen::kLastLoadedGroup;
+  struct Seen {
+    bool windowCreated = false;
+    int drawnTextureWidth = -1;
+    std::vector<std::string> stillCreated;
+  } seen;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20).FrameLimit(kLook + 2);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Call(1, [] {
+    CurrentProfile();
+    // What the loading screen leaves loaded for the first menu.
+    kesResourceManager* resources = OrvexFramework::GetGlobalEngine()->GetResourceManager();
+    for (int group = kFirstGroup; group <= kLastGroup; ++group) resources->Precache(group);
+    new CMenuScreen("MenuScreen");
+  });
+  Click(s, kPlay, kMenuX, kPlayY);
+  s.Lua(kTaken,
+        "local window = CreateSprite() window:SetName('TakenDuringFadeOut') window:SetSprite('DialogWindow') "
+        "window:SetXY(512, 384) window:SetLayer(1000000)");
+  s.Call(kLook, [&] {
+    kesResourceManager* resources = OrvexFramework::GetGlobalEngine()->GetResourceManager();
+    seen.windowCreated = resources->IsCreated(kes::RES_TEXTURE, "DialogWindow");
+    auto* window = dynamic_cast<OrvexFramework::CSpriteEntity*>(Manager()->FindEntity("TakenDuringFadeOut"));
+    if (window && window->GetSprite())
+      seen.drawnTextureWidth = OrvexFramework::GetGlobalKES()->Texture_GetWidth(window->GetSprite()->GetTexture(), true);
+    for (const char* name : {"MenuBackground", "MenuButtons", "DialogButtons", "InfoWindow", "IntroSkipPicture",
+                             "CreditsLogos"})
+      if (resources->IsCreated(kes::RES_TEXTURE, name)) seen.stillCreated.push_back(name);
+  });
+  s.SnapshotAfter(kLook);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  ASSERT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy")) << "the menu is gone";
+  EXPECT_TRUE(seen.windowCreated) << "the window in use is not freed";
+  EXPECT_EQ(seen.drawnTextureWidth, 560) << "the sprite draws a live texture";
+  EXPECT_EQ(seen.stillCreated, std::vector<std::string>()) << "what nobody draws with is freed";
+  ASSERT_EQ(r.frames.count(kLook), 1u);
+  const Image& frame = r.frames.at(kLook).image;
+  EXPECT_TRUE(Near(frame.At(512, 384), kDialogWindow, 4)) << std::hex << frame.At(512, 384);
+  EXPECT_TRUE(Near(frame.At(300, 250), kDialogWindow, 4)) << std::hex << frame.At(300, 250);
+  if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, kLook, "taken");
 }
 
 // ---- The options ----
