@@ -187,9 +187,10 @@ TEST(MenuScenarioTest, APictureTakenWhileTheMenuFadesOutOutlivesItsPurge) {
     seen.windowCreated = resources->IsCreated(kes::RES_TEXTURE, "DialogWindow");
     auto* window = dynamic_cast<OrvexFramework::CSpriteEntity*>(Manager()->FindEntity("TakenDuringFadeOut"));
     if (window && window->GetSprite())
-      seen.drawnTextureWidth = OrvexFramework::GetGlobalKES()->Texture_GetWidth(window->GetSprite()->GetTexture(), true);
-    for (const char* name : {"MenuBackground", "MenuButtons", "DialogButtons", "InfoWindow", "IntroSkipPicture",
-                             "CreditsLogos"})
+      seen.drawnTextureWidth =
+          OrvexFramework::GetGlobalKES()->Texture_GetWidth(window->GetSprite()->GetTexture(), true);
+    for (const char* name :
+         {"MenuBackground", "MenuButtons", "DialogButtons", "InfoWindow", "IntroSkipPicture", "CreditsLogos"})
       if (resources->IsCreated(kes::RES_TEXTURE, name)) seen.stillCreated.push_back(name);
   });
   s.SnapshotAfter(kLook);

@@ -178,6 +178,8 @@ end
 
 function OnSceneLoad(restore)
   Log("Level2.lua: OnSceneLoad " .. tostring(restore))
+  -- The kitchen's own waltz instead of one of the level musics.
+  Level2.Level():SetMusic("kitchenMusic")
   gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
   Level2.CreateObjects()
   if restore then

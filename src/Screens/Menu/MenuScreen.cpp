@@ -46,7 +46,8 @@ bool IsWithin(const OrvexFramework::CEntity* entity, const OrvexFramework::CEnti
 // What the living entities draw with, the dying ones and the leaving
 // screen's own content left out. Screens made while the menu faded out have
 // taken pictures of the groups it frees; those must stay.
-kesResourceManager::InUse PicturesInUse(const EntityManager& manager, const OrvexFramework::CEntity* leaving) {
+kesResourceManager::InUse PicturesInUse(const EntityManager& manager,
+                                        const OrvexFramework::CEntity* leaving) {
   kesResourceManager::InUse inUse;
   std::vector<OrvexFramework::CEntity*> open;
   for (const auto& list : {manager.GetEntities(), manager.GetPending(), manager.GetOwned()})
