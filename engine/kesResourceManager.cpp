@@ -87,6 +87,11 @@ class ResDesc {
   // Marks a created resource as loaded from outside (on-demand files).
   void SetCreated() { created_ = true; }
 
+  // The created engine object of kinds handed out by address (sprites,
+  // animations, particle systems, distortion meshes, fonts, string
+  // tables); null for the others and while not created.
+  virtual const void* object() const { return nullptr; }
+
  protected:
   virtual bool Create() = 0;
   virtual void Destroy() = 0;
@@ -270,6 +275,7 @@ class RSprite : public ResDesc {
     return true;
   }
   void Destroy() override { sprite_.reset(); }
+  const void* object() const override { return sprite_.get(); }
 
  private:
   std::unique_ptr<kesSprite> sprite_;
@@ -297,6 +303,7 @@ class RAnimation : public ResDesc {
     return true;
   }
   void Destroy() override { animation_.reset(); }
+  const void* object() const override { return animation_.get(); }
 
  private:
   std::unique_ptr<kesAnimation> animation_;
@@ -332,6 +339,7 @@ class RFont : public ResDesc {
     return true;
   }
   void Destroy() override { font_.reset(); }
+  const void* object() const override { return font_.get(); }
 
  private:
   std::unique_ptr<kesFont> font_;
@@ -368,6 +376,7 @@ class RParticle : public ResDesc {
     return true;
   }
   void Destroy() override { system_.reset(); }
+  const void* object() const override { return system_.get(); }
 
  private:
   std::unique_ptr<kesParticleSystem> system_;
@@ -392,6 +401,7 @@ class RDistort : public ResDesc {
     return true;
   }
   void Destroy() override { mesh_.reset(); }
+  const void* object() const override { return mesh_.get(); }
 
  private:
   std::unique_ptr<kesDistortionMesh> mesh_;
@@ -415,6 +425,7 @@ class RStringTable : public ResDesc {
     return true;
   }
   void Destroy() override { table_.reset(); }
+  const void* object() const override { return table_.get(); }
 
  private:
   std::unique_ptr<kesStringTable> table_;
@@ -547,6 +558,19 @@ void kesResourceManager::Purge(int group) {
   for (auto& list : lists_)
     for (size_t i = 0; i < list.size(); ++i)
       if (group == 0 || list[i]->description().group == group) list[i]->Free();
+}
+
+void kesResourceManager::Purge(int group, const InUse& inUse) {
+  for (int kind = 0; kind < kKinds; ++kind)
+    for (auto& desc : lists_[kind]) {
+      if (group != 0 && desc->description().group != group) continue;
+      if (desc->created()) {
+        const bool usedTexture = kind == kes::RES_TEXTURE && inUse.textures.count(desc->handle_) != 0;
+        const void* object = desc->object();
+        if (usedTexture || (object && inUse.objects.count(object) != 0)) continue;
+      }
+      desc->Free();
+    }
 }
 
 ResDesc* kesResourceManager::Find(int kind, const char* name) const {

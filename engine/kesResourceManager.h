@@ -27,6 +27,7 @@
 #include <string>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/kes.h"
@@ -67,6 +68,19 @@ class kesResourceManager {
   // Frees every resource of the group (0 = all); the descriptors stay, so a
   // later request creates the resource again.
   void Purge(int group = 0);
+
+  // What pictures outside the manager still draw with: texture handles, and
+  // the manager's own sprites, animations, particle systems, distortion
+  // meshes and fonts shown as they are (by address).
+  struct InUse {
+    std::unordered_set<HTEXTURE> textures;
+    std::unordered_set<const void*> objects;
+  };
+  // Purge, sparing every resource of the group that is in use: it stays
+  // created, together with what it was built from, until a later purge
+  // finds it unused. Freeing it under its user would leave that user
+  // drawing a freed texture or reading a deleted sprite.
+  void Purge(int group, const InUse& inUse);
 
   // Defined names give the script's resource; other names are loaded as
   // files and remembered under that name in the given group. 0 or null on

@@ -7,7 +7,9 @@ Everything is mono at 22050 Hz and modest quality, to stay small.
 
 Music pieces are sequences of notes that each fade in and out, so the
 last frame of a piece meets its first without a click when it loops. The
-ambient sound for cyclic playback swells from silence and dies away.
+kitchen has a waltz of its own: a plucked tune over a bass note on each
+bar's first beat and soft chords on the other two. The ambient sound for
+cyclic playback swells from silence and dies away.
 
 Usage: tools/make_demo_audio.py [data folder]   (default: data/ beside tools/)
 """
@@ -60,6 +62,18 @@ PIECES = [
      [0, 5, 3, 4, 0, 5, 0]),
 ]
 
+# The kitchen's waltz in B flat major (root B flat 3), three beats a bar.
+# Melody: one entry a beat, a scale degree, None for a rest or "-" to hold
+# the note before it. Harmony: the chord's root degree for each bar.
+KITCHEN_WALTZ = {
+    "name": "kitchen", "root": -11, "scale": MAJOR, "beat": 0.40,
+    "melody": [2, "-", 4,   7, "-", 4,   6, "-", 4,   5, 4, 3,
+               1, "-", 3,   6, "-", 4,   2, 4, 7,     7, "-", None,
+               5, "-", 3,   7, "-", 5,   4, "-", 2,   5, "-", 0,
+               1, 3, 5,     4, "-", 6,   7, "-", 4,   0, "-", None],
+    "harmony": [0, 0, 4, 4, 4, 4, 0, 0, 3, 3, 0, 5, 1, 4, 0, 0],
+}
+
 
 def run(args):
     subprocess.run(args, check=True)
@@ -106,6 +120,60 @@ def make_piece(tmp, music, serial, spec):
     encode(mixed, os.path.join(music, name + ".ogg"), serial)
 
 
+def held_notes(melody):
+    """(degree or None, beats) for each note of a melody with holds."""
+    notes = []
+    for entry in melody:
+        if entry == "-" and notes:
+            notes[-1][1] += 1
+        else:
+            notes.append([entry, 1])
+    return notes
+
+
+def chord_tone(scale, degree):
+    """Semitones of a scale degree, an octave higher past the scale's end."""
+    return scale[degree] if degree < len(scale) else scale[degree - 7] + 12
+
+
+def make_waltz(tmp, music, serial, spec):
+    root, scale, beat, name = spec["root"], spec["scale"], spec["beat"], spec["name"]
+    parts = []
+    for i, (degree, beats) in enumerate(held_notes(spec["melody"])):
+        p = os.path.join(tmp, "%s_lead_%03d.wav" % (name, i))
+        note(p, None if degree is None else hz(root + 12 + scale[degree]), beat * beats, "pluck", 0.7)
+        parts.append(p)
+    lead = os.path.join(tmp, name + "_lead.wav")
+    run(SOX + parts + [lead])
+    # Each bar: the bass note rings through it; the chord (root, third and
+    # fifth, an octave below the tune) is plucked softly on beats two and
+    # three, after a beat of silence.
+    basses, chords = [], []
+    for bar, h in enumerate(spec["harmony"]):
+        p = os.path.join(tmp, "%s_bass_%03d.wav" % (name, bar))
+        note(p, hz(root - 12 + scale[h]), beat * 3, "triangle", 0.15)
+        basses.append(p)
+        rest = os.path.join(tmp, "%s_chord_%03d_0.wav" % (name, bar))
+        note(rest, None, beat, None, 0)
+        chords.append(rest)
+        for beat_no in (1, 2):
+            tones = []
+            for k in range(3):
+                t = os.path.join(tmp, "%s_tone_%03d_%d_%d.wav" % (name, bar, beat_no, k))
+                note(t, hz(root + chord_tone(scale, h + 2 * k)), beat, "pluck", 0.3)
+                tones.append(t)
+            p = os.path.join(tmp, "%s_chord_%03d_%d.wav" % (name, bar, beat_no))
+            run(SOX + ["-m"] + tones + [p])
+            chords.append(p)
+    low = os.path.join(tmp, name + "_bass.wav")
+    run(SOX + basses + [low])
+    comp = os.path.join(tmp, name + "_chords.wav")
+    run(SOX + chords + [comp])
+    mixed = os.path.join(tmp, name + ".wav")
+    run(SOX + ["-m", lead, low, comp, mixed, "gain", "-n", "-3", "pad", "0.02", "0.02"])
+    encode(mixed, os.path.join(music, name + ".ogg"), serial)
+
+
 def make_effect(tmp, sound, serial, name, synth, wav=False):
     raw = os.path.join(tmp, name + ".wav")
     run(SOX + ["-n", "-r", str(RATE), "-c", "1", "-b", "16", raw] + synth)
@@ -141,6 +209,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for serial, spec in enumerate(PIECES, start=1):
             make_piece(tmp, music, serial, spec)
+        make_waltz(tmp, music, len(PIECES) + 1, KITCHEN_WALTZ)
         effects = [
             ("OnButtonPress", ["synth", "0.07", "sine", "1400", "fade", "q", "0.002", "0.07", "0.06"], False),
             ("MouseOver", ["synth", "0.05", "sine", "2200", "fade", "q", "0.003", "0.05", "0.04",

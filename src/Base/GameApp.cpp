@@ -96,6 +96,8 @@ const struct {
     {"music2", "data/Music/music_2.ogg"},
     {"music3", "data/Music/music_3.ogg"},
     {"music4", "data/Music/music_4.ogg"},
+    // The kitchen's own piece (the second level names it).
+    {"kitchenMusic", "data/Music/kitchen.ogg"},
 };
 
 // Held by the running copy in its save folder for the whole run.

@@ -570,6 +570,62 @@ TEST_F(ResManagerDeviceTest, TexturesOutliveThePurgeWhileSpritesUseThem) {
   EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, sheet_.c_str()));
 }
 
+// A purge told what pictures outside the manager still draw with frees the
+// rest of the group and leaves those (and what they are built from) for a
+// later purge that finds them unused.
+TEST_F(ResManagerDeviceTest, APurgeSparesWhatIsStillInUse) {
+  const std::string other = SourceDataFolder() + "/Textures/demo_buttons.png";
+  kesResourceManager rm(
+      Script("Texture sheet { filename = " + Quoted(sheet_) + " resgroup = 7 }\n" +
+             "Texture buttons { filename = " + Quoted(other) + " resgroup = 7 }\n" +
+             "Sprite star { texture = sheet rect = 128, 0, 64, 64 resgroup = 7 }\n" +
+             "Sprite face { texture = buttons rect = 0, 0, 32, 32 resgroup = 7 }\n" +
+             "Animation spin { texture = buttons rect = 0, 0, 32, 32 frames = 2 resgroup = 7 }\n")
+          .c_str());
+  ASSERT_TRUE(rm.Precache(7));
+  const HTEXTURE sheet = rm.GetTexture("sheet"), buttons = rm.GetTexture("buttons");
+  ASSERT_NE(sheet, 0u);
+  ASSERT_NE(buttons, 0u);
+  kesSprite* face = rm.GetSprite("face");
+
+  struct Case {
+    const char* what;
+    bool sheetInUse, faceInUse;
+    bool sheetKept, buttonsKept, starKept, faceKept, spinKept;
+  };
+  const Case cases[] = {
+      {"nothing in use", false, false, false, false, false, false, false},
+      {"a copy drawn over the sheet", true, false, true, false, false, false, false},
+      {"the face sprite itself", false, true, false, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(rm.Precache(7));
+    face = rm.GetSprite("face");
+    kesResourceManager::InUse inUse;
+    if (c.sheetInUse) inUse.textures.insert(rm.GetTexture("sheet"));
+    if (c.faceInUse) inUse.objects.insert(face);
+    // Another group's purge touches nothing of this one.
+    rm.Purge(8, inUse);
+    EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, "star"));
+    rm.Purge(7, inUse);
+    EXPECT_EQ(rm.IsCreated(kes::RES_TEXTURE, "sheet"), c.sheetKept);
+    EXPECT_EQ(rm.IsCreated(kes::RES_TEXTURE, "buttons"), c.buttonsKept);
+    EXPECT_EQ(rm.IsCreated(kes::RES_SPRITE, "star"), c.starKept);
+    EXPECT_EQ(rm.IsCreated(kes::RES_SPRITE, "face"), c.faceKept);
+    EXPECT_EQ(rm.IsCreated(kes::RES_ANIMATION, "spin"), c.spinKept);
+    // What stays is whole: the kept sprite still draws a live texture (the
+    // sanitizer would report a read of a deleted sprite).
+    if (c.faceKept) EXPECT_EQ(kes_->Texture_GetWidth(face->GetTexture(), false), 512);
+    if (c.sheetKept) EXPECT_EQ(kes_->Texture_GetWidth(rm.GetTexture("sheet"), true), 256);
+    // Once unused, the next purge frees it.
+    rm.Purge(7);
+    EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));
+    EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, "buttons"));
+    EXPECT_FALSE(rm.IsCreated(kes::RES_SPRITE, "face"));
+  }
+}
+
 TEST_F(ResManagerDeviceTest, RenderTargets) {
   kesResourceManager rm(Script("Target rt { size = 64, 32 zbuffer = true resgroup = 5 }").c_str());
   const HTARGET target = rm.GetTarget("rt");

@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "engine/ImageDecode.h"
+#include "engine/ResScript.h"
+#include "engine/kes.h"
+#include "engine/kesResourceManager.h"
+#include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
+#include "framework/SpriteEntity.h"
 #include "platform/Files.h"
 #include "src/Screens/Menu/CreditsScreen.h"
 #include "src/Screens/Menu/CreditsVisualNode.h"
@@ -147,6 +152,79 @@ TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundA
   if (HasFailure()) {
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, kEnd, "menu");
     level.WritePng(testsupport::TempDir() + "level.png");
+  }
+}
+
+// "Play" starts the first level while the menu still fades out, and the
+// menu frees the loading screen's groups only when it is gone. Pictures of
+// those groups taken in between (the dialogs' window, by a script's own
+// sprite or by the study's win question asked at once) must still draw
+// afterwards: the purge spares what a living entity draws with and frees
+// the rest.
+TEST(MenuScenarioTest, PicturesTakenWhileTheMenuFadesOutOutliveItsPurge) {
+  constexpr int kPlay = 40, kTaken = kPlay + 5, kLook = kPlay + 45;
+  constexpr int kFirstGroup = CMenuScreen::kFirstLoadedGroup, kLastGroup = CMenuScreen::kLastLoadedGroup;
+  struct Point {
+    int x, y;
+  };
+  struct Case {
+    const char* what;
+    const char* lua;
+    const char* sprite;         // the entity whose texture is read, or null
+    std::vector<Point> window;  // points of the plain window
+  };
+  const Case cases[] = {
+      {"a sprite of the window",
+       "local window = CreateSprite() window:SetName('TakenDuringFadeOut') window:SetSprite('DialogWindow') "
+       "window:SetXY(512, 384) window:SetLayer(1000000)",
+       "TakenDuringFadeOut",
+       {{512, 384}, {300, 250}}},
+      {"the study's win question", "OnWin()", nullptr, {{260, 420}, {770, 420}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Seen {
+      bool windowCreated = false;
+      int drawnTextureWidth = -1;
+      std::vector<std::string> stillCreated;
+    } seen;
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).FrameLimit(kLook + 2);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] {
+      CurrentProfile();
+      // What the loading screen leaves loaded for the first menu.
+      kesResourceManager* resources = OrvexFramework::GetGlobalEngine()->GetResourceManager();
+      for (int group = kFirstGroup; group <= kLastGroup; ++group) resources->Precache(group);
+      new CMenuScreen("MenuScreen");
+    });
+    Click(s, kPlay, kMenuX, kPlayY);
+    s.Lua(kTaken, c.lua);
+    s.Call(kLook, [&] {
+      kesResourceManager* resources = OrvexFramework::GetGlobalEngine()->GetResourceManager();
+      seen.windowCreated = resources->IsCreated(kes::RES_TEXTURE, "DialogWindow");
+      auto* window =
+          c.sprite ? dynamic_cast<OrvexFramework::CSpriteEntity*>(Manager()->FindEntity(c.sprite)) : nullptr;
+      if (window && window->GetSprite())
+        seen.drawnTextureWidth =
+            OrvexFramework::GetGlobalKES()->Texture_GetWidth(window->GetSprite()->GetTexture(), true);
+      for (const char* name :
+           {"MenuBackground", "MenuButtons", "InfoWindow", "IntroSkipPicture", "CreditsLogos"})
+        if (resources->IsCreated(kes::RES_TEXTURE, name)) seen.stillCreated.push_back(name);
+    });
+    s.SnapshotAfter(kLook);
+    const Result r = s.Run();
+    for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+    ASSERT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy")) << "the menu is gone";
+    EXPECT_TRUE(seen.windowCreated) << "the window in use is not freed";
+    if (c.sprite) EXPECT_EQ(seen.drawnTextureWidth, 560) << "the sprite draws a live texture";
+    EXPECT_EQ(seen.stillCreated, std::vector<std::string>()) << "what nobody draws with is freed";
+    ASSERT_EQ(r.frames.count(kLook), 1u);
+    const Image& frame = r.frames.at(kLook).image;
+    for (const Point& p : c.window)
+      EXPECT_TRUE(Near(frame.At(p.x, p.y), kDialogWindow, 4))
+          << "(" << p.x << ", " << p.y << "): " << std::hex << frame.At(p.x, p.y);
+    if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, kLook, "taken");
   }
 }
 

@@ -530,7 +530,8 @@ TEST(ProgramTest, TheShippedDataBootsForSecondsWithoutAnError) {
     }
   EXPECT_EQ(music, (std::vector<std::string>{"data/Music/introStory.ogg", "data/Music/introAnimation.ogg",
                                              "data/Music/music_1.ogg", "data/Music/music_2.ogg",
-                                             "data/Music/music_3.ogg", "data/Music/music_4.ogg"}));
+                                             "data/Music/music_3.ogg", "data/Music/music_4.ogg",
+                                             "data/Music/kitchen.ogg"}));
   EXPECT_EQ(r.frames.at(40).audio.back().driver, "manual");
   EXPECT_TRUE(r.Rows("Error").empty()) << testing::PrintToString(r.Rows("Error"));
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);

@@ -508,7 +508,8 @@ using testsupport::SourceDir;
 namespace {
 
 TEST(ShippedAudio, MusicPiecesLastTenToTwentySecondsAndLoopWithoutAJump) {
-  for (const char* name : {"introStory", "introAnimation", "music_1", "music_2", "music_3", "music_4"}) {
+  for (const char* name :
+       {"introStory", "introAnimation", "music_1", "music_2", "music_3", "music_4", "kitchen"}) {
     SCOPED_TRACE(name);
     auto source = plat::OpenAudioSource(SourceDir() + "data/Music/" + name + ".ogg");
     ASSERT_NE(source, nullptr);

@@ -89,9 +89,20 @@ CLevelScreen::~CLevelScreen() {
 
 void CLevelScreen::PlayLevelMusic() {
   static const char* const kMusic[4] = {"music1", "music2", "music3", "music4"};
+  // Drawn even when the scene named its own piece, so that the game's later
+  // random numbers do not depend on that choice.
   const int r = std::rand() % 4;
+  m_musicStarted = true;
   AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
-  if (audio) audio->PlayMusic(kMusic[r], true);
+  if (!audio) return;
+  audio->PlayMusic(!m_music.empty() && audio->FindMusic(m_music) ? m_music : kMusic[r], true);
+}
+
+void CLevelScreen::SetMusic(const std::string& name) {
+  m_music = name;
+  if (!m_musicStarted) return;
+  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  if (audio && audio->FindMusic(name)) audio->PlayMusic(name, true);
 }
 
 void CLevelScreen::Update(float dt) {

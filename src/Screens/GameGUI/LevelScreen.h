@@ -39,8 +39,9 @@ class CLevelScreen : public VuskScreen,
   // Named after the scene path, on top of the screen stack; creates the
   // panel and the play field, loads the scene (restore: rebuilt from the
   // current profile's saved state), fills the panel on a fresh level,
-  // starts one of the four level musics and becomes the profile manager's
-  // current level screen (which may save the profiles).
+  // starts its music (the piece its scene named while loading, else one of
+  // the four level musics) and becomes the profile manager's current level
+  // screen (which may save the profiles).
   CLevelScreen(const std::string& scene, bool restore);
   // A fresh level (the script constructor).
   explicit CLevelScreen(const std::string& scene) : CLevelScreen(scene, false) {}
@@ -92,6 +93,12 @@ class CLevelScreen : public VuskScreen,
   // level; its outcome comes back through OnInput.
   void RunMiniGame(const std::string& scene);
 
+  // The level's own piece of music, named by its scene: while the scene
+  // loads it replaces the random pick; later it plays at once. A name the
+  // audio manager does not know leaves the pick (or what plays) as it is.
+  void SetMusic(const std::string& name);
+  const std::string& GetMusic() const { return m_music; }
+
   // The next OnDeactivate leaves the play field running.
   void SkipNextPause() { m_skipNextPause = true; }
   bool IsSkippingNextPause() const { return m_skipNextPause; }
@@ -120,6 +127,8 @@ class CLevelScreen : public VuskScreen,
   void PlayLevelMusic();
 
   bool m_skipNextPause = false;
+  std::string m_music;          // the scene's own piece; empty: a random one
+  bool m_musicStarted = false;  // the constructor has started the music
   TaskList m_tasks;
   std::map<std::string, TaskList::iterator> m_objectMap;
   CHiddenObjectsPlayField* m_playField = nullptr;

@@ -122,7 +122,9 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("GetGamePanel", &CLevelScreen::GetGamePanel)
                          .def("ExitToMenu", &CLevelScreen::ExitToMenu)
                          .def("ShowHelpScreen", &CLevelScreen::ShowHelpScreen)
-                         .def("RunMiniGame", &CLevelScreen::RunMiniGame),
+                         .def("RunMiniGame", &CLevelScreen::RunMiniGame)
+                         .def("SetMusic", &CLevelScreen::SetMusic)
+                         .def("GetMusic", &CLevelScreen::GetMusic),
                      luabind::def("load_level", &LoadLevel)];
   return true;
 }

@@ -1,9 +1,18 @@
 #include "src/Screens/Menu/MenuScreen.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "engine/kes.h"
+#include "engine/kesAnimation.h"
+#include "engine/kesParticle.h"
 #include "engine/kesResourceManager.h"
+#include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "framework/ParticleSystemEntity.h"
+#include "framework/SpriteEntity.h"
 #include "framework/script/ScriptCalls.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/ProfileManager.h"
@@ -19,6 +28,47 @@ constexpr float kOptionsLayer = 15000.0f, kOptionsDepth = 50000.0f;
 constexpr float kPlayersLayer = 10.0f;
 constexpr float kHelpLayer = 15.0f, kHelpDepth = 70000.0f;
 constexpr float kCreditsLayer = 15.0f, kCreditsDepth = 70000.0f;
+
+// A picture an entity draws: its texture, and the picture itself when it
+// is the resource manager's own (shown shared, not copied).
+void NotePicture(const kesSprite* picture, bool shared, kesResourceManager::InUse& inUse) {
+  if (!picture) return;
+  if (picture->GetTexture()) inUse.textures.insert(picture->GetTexture());
+  if (shared) inUse.objects.insert(picture);
+}
+
+bool IsWithin(const OrvexFramework::CEntity* entity, const OrvexFramework::CEntity* ancestor) {
+  for (; entity; entity = entity->GetParent())
+    if (entity == ancestor) return true;
+  return false;
+}
+
+// What the living entities draw with, the dying ones and the leaving
+// screen's own content left out. Screens made while the menu faded out have
+// taken pictures of the groups it frees; those must stay.
+kesResourceManager::InUse PicturesInUse(const EntityManager& manager,
+                                        const OrvexFramework::CEntity* leaving) {
+  kesResourceManager::InUse inUse;
+  std::vector<OrvexFramework::CEntity*> open;
+  for (const auto& list : {manager.GetEntities(), manager.GetPending(), manager.GetOwned()})
+    open.insert(open.end(), list.begin(), list.end());
+  std::unordered_set<const OrvexFramework::CEntity*> seen;
+  while (!open.empty()) {
+    OrvexFramework::CEntity* entity = open.back();
+    open.pop_back();
+    if (!entity || entity->IsDead() || !seen.insert(entity).second || IsWithin(entity, leaving)) continue;
+    open.insert(open.end(), entity->GetChildren().begin(), entity->GetChildren().end());
+    if (auto* sprite = dynamic_cast<OrvexFramework::CSpriteEntity*>(entity)) {
+      NotePicture(sprite->GetSprite(), !sprite->OwnsSprite(), inUse);
+    } else if (auto* anim = dynamic_cast<OrvexFramework::CAnimEntity*>(entity)) {
+      NotePicture(anim->GetAnimation(), !anim->OwnsAnimation(), inUse);
+    } else if (auto* particles = dynamic_cast<CParticleSystemEntity*>(entity)) {
+      if (const kesParticleSystem* system = particles->GetParticleSystem())
+        NotePicture(system->info.sprite, true, inUse);
+    }
+  }
+  return inUse;
+}
 
 }  // namespace
 
@@ -37,7 +87,11 @@ CMenuScreen::CMenuScreen(const std::string& name)
 
 CMenuScreen::~CMenuScreen() {
   OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr) {
+  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  if (resources && engine->GetEntityManager()) {
+    const kesResourceManager::InUse inUse = PicturesInUse(*engine->GetEntityManager(), this);
+    for (int group = kFirstLoadedGroup; group <= kLastLoadedGroup; ++group) resources->Purge(group, inUse);
+  } else if (resources) {
     for (int group = kFirstLoadedGroup; group <= kLastLoadedGroup; ++group) resources->Purge(group);
   }
   CScriptManager::GetInstance()->CallFunction("OnMenuDestroy");

@@ -5,7 +5,9 @@
 // through the application's exit handling. Without a current player it
 // opens the players screen by itself 0.75 s after it was made; P opens it
 // at any time the menu is in front. Its destruction frees the resource
-// groups that the loading screen loaded.
+// groups that the loading screen loaded, sparing the pictures that living
+// entities still draw with: "Play" starts the first level while the menu
+// fades out, and what that level (or a dialog) took meanwhile must stay.
 #pragma once
 #include <string>
 
@@ -28,7 +30,8 @@ class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::
   // The script and its content, then the P key, the fade-in, exit requests
   // on, the menu music with a cross-fade and no running while inactive.
   explicit CMenuScreen(const std::string& name);
-  // Frees the loaded groups, calls "OnMenuDestroy", then the template's end.
+  // Frees the loaded groups (but what other entities draw with), calls
+  // "OnMenuDestroy", then the template's end.
   ~CMenuScreen() override;
 
   void Update(float dt) override;
