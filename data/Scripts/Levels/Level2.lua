@@ -109,7 +109,7 @@ end
 function OnSceneLoad(restore)
   Log("Level2.lua: OnSceneLoad " .. tostring(restore))
   -- The kitchen's own waltz instead of one of the level musics.
-  Level2.Level():SetMusic("kitchenMusic")
+  Parts.Level():SetMusic("kitchenMusic")
   gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
   Parts.CreateObjects(Level2.LAYOUT, Level2.TOOLS)
   if restore then
