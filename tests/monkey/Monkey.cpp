@@ -3,6 +3,13 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define KES_MONKEY_ASAN 1
+#endif
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -35,6 +42,11 @@ constexpr int kScreenH = 768;
 // Frames after the first level screen appeared before its memory is taken:
 // the level's pictures and sounds are loaded by then.
 constexpr long kLevelSettleFrames = 150;
+
+// ", heap in use N MB" where the build can tell it, else nothing.
+std::string HeapText(long heapKb) {
+  return heapKb < 0 ? std::string() : ", heap in use " + std::to_string(heapKb / 1024) + " MB";
+}
 
 bool ParseLong(const std::string& text, long& out) {
   if (text.empty()) return false;
@@ -229,16 +241,18 @@ class Player {
     if (m_report.levelStartFrame < 0 && m_levelSeenAt >= 0 && total - m_levelSeenAt >= kLevelSettleFrames) {
       m_report.levelStartFrame = total;
       m_report.levelStartKb = ResidentKb();
+      m_report.levelStartHeapKb = HeapInUseKb();
       m_log << "monkey: frame " << total << ": a level has run " << kLevelSettleFrames << " frames, resident "
-            << m_report.levelStartKb / 1024 << " MB\n";
+            << m_report.levelStartKb / 1024 << " MB" << HeapText(m_report.levelStartHeapKb) << "\n";
     }
     if (m_options.reportEvery > 0 && total % m_options.reportEvery == 0) {
-      MemorySample sample{total, ResidentKb(), top};
+      MemorySample sample{total, ResidentKb(), HeapInUseKb(), top};
       m_report.memory.push_back(sample);
       const long ms = total * m_options.frameMs;
       char line[300];
-      std::snprintf(line, sizeof line, "monkey: frame %ld (%ld:%02ld game time), run %d, on top \"%s\", resident %ld MB\n",
-                    total, ms / 60000, ms / 1000 % 60, m_report.runs, top.c_str(), sample.residentKb / 1024);
+      std::snprintf(line, sizeof line, "monkey: frame %ld (%ld:%02ld game time), run %d, on top \"%s\", resident %ld MB%s\n",
+                    total, ms / 60000, ms / 1000 % 60, m_report.runs, top.c_str(), sample.residentKb / 1024,
+                    HeapText(sample.heapKb).c_str());
       m_log << line << std::flush;
     }
   }
@@ -428,6 +442,14 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long HeapInUseKb() {
+#ifdef KES_MONKEY_ASAN
+  return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return -1;
+#endif
+}
+
 Report Run(const Options& options, std::ostream& log) {
   Report report;
   std::mt19937 rng(options.seed);
@@ -461,6 +483,7 @@ Report Run(const Options& options, std::ostream& log) {
     report.frames += r.framesRendered;
   }
   report.endKb = ResidentKb();
+  report.endHeapKb = HeapInUseKb();
   log << "monkey: " << report.frames << " frames in " << report.runs << " runs, " << report.windowCloses
       << " window closes, " << report.focusLosses << " focus losses\n";
   // The screens by the time they spent on top, the longest first.
@@ -485,7 +508,15 @@ Report Run(const Options& options, std::ostream& log) {
   if (report.menuKb > 0)
     log << ", after the main menu first came up " << report.menuKb / 1024 << " MB ("
         << (double(report.endKb) / double(report.menuKb) - 1.0) * 100.0 << " %)";
-  log << "\n" << std::flush;
+  log << "\n";
+  if (report.endHeapKb >= 0) {
+    log << "monkey: heap in use at the end " << report.endHeapKb / 1024 << " MB";
+    if (report.levelStartHeapKb > 0)
+      log << ", after the first level's start " << report.levelStartHeapKb / 1024 << " MB ("
+          << (double(report.endHeapKb) / double(report.levelStartHeapKb) - 1.0) * 100.0 << " %)";
+    log << "\n";
+  }
+  log << std::flush;
   return report;
 }
 

@@ -45,6 +45,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 struct MemorySample {
   long frame = 0;
   long residentKb = 0;
+  long heapKb = -1;  // see HeapInUseKb
   std::string top;
 };
 
@@ -58,10 +59,12 @@ struct Report {
   std::vector<std::string> scriptErrors;    // the Lua errors among them
   std::vector<MemorySample> memory;
   long levelStartKb = -1;                   // after the first level's start
+  long levelStartHeapKb = -1;               // and the heap in use then (HeapInUseKb)
   long levelStartFrame = -1;
   long menuKb = -1;                         // after the main menu first came up
   long menuFrame = -1;
   long endKb = -1;
+  long endHeapKb = -1;
   bool stalled = false;                     // a run ended without rendering
 };
 
@@ -71,5 +74,11 @@ Report Run(const Options& options, std::ostream& log);
 
 // The process's resident memory in KiB, -1 when it cannot be read.
 long ResidentKb();
+
+// In a build with AddressSanitizer: the memory the program's allocations
+// hold now, in KiB, without what the sanitizer keeps of freed blocks (its
+// quarantine, which fills up over a long run and shows as resident memory
+// though the program holds none of it). -1 in other builds.
+long HeapInUseKb();
 
 }  // namespace monkey

@@ -3,11 +3,15 @@
 // with a longer run asked for on its command line, e.g. one hour of game
 // time on the sanitizer build:
 //
-//   cd build-test/tests && ./monkey --gtest_filter='MonkeyTest.*' --seed=7 --frame-ms=100
+//   cd build-test/tests && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
+//       ./monkey --gtest_filter='MonkeyTest.*' --seed=7 --frame-ms=100
 //       --game-seconds=3600 --report-every=600 --rss-growth-limit=10
 //
-// (one line, as in the README, with the environment test.sh sets: SDL_VIDEODRIVER=offscreen,
-// SDL_AUDIODRIVER=dummy and the sanitizer options). It fails on any Error
+// (one line, as in the README, with the rest of the environment test.sh sets:
+// SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy and the other sanitizer
+// options). AddressSanitizer's store of freed blocks is held to 16 MB there:
+// by default it grows to 256 MB over the hour, which resident memory would
+// count as the game's. It fails on any Error
 // row, on a run that stops without rendering, and, when a limit is given,
 // on resident memory at the end above the limit over its value once the
 // first level had started (or, when no level was reached, once the main
