@@ -509,11 +509,11 @@ Report Run(const Options& options, std::ostream& log) {
     log << ", after the main menu first came up " << report.menuKb / 1024 << " MB ("
         << (double(report.endKb) / double(report.menuKb) - 1.0) * 100.0 << " %)";
   log << "\n";
+  // The program has shut down by now: what the heap still holds is what
+  // its runs left behind, and the samples above show it while playing.
   if (report.endHeapKb >= 0) {
-    log << "monkey: heap in use at the end " << report.endHeapKb / 1024 << " MB";
-    if (report.levelStartHeapKb > 0)
-      log << ", after the first level's start " << report.levelStartHeapKb / 1024 << " MB ("
-          << (double(report.endHeapKb) / double(report.levelStartHeapKb) - 1.0) * 100.0 << " %)";
+    log << "monkey: heap in use once the last run ended " << report.endHeapKb / 1024 << " MB";
+    if (report.levelStartHeapKb > 0) log << " (after the first level's start " << report.levelStartHeapKb / 1024 << " MB)";
     log << "\n";
   }
   log << std::flush;
