@@ -115,12 +115,14 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
     // Only a texture that keeps its texels on the CPU (loaded from memory)
     // needs them padded, at the texture's size.
     const bool keepsTexels = !fromFile && lockable;
+    const bool padded = w != image.width || h != image.height;
     std::vector<uint32_t> texels;
     if (keepsTexels)
-      texels = w == image.width && h == image.height
-                   ? image.pixels
-                   : kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h);
-    tex = _AddTexture(w, h, std::move(texels), image.pixels.data(), image.width, image.height);
+      texels = padded ? kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h)
+                      : std::move(image.pixels);
+    // Kept texels that are the picture itself go to the device as they are.
+    const uint32_t* picture = keepsTexels && !padded ? nullptr : image.pixels.data();
+    tex = _AddTexture(w, h, std::move(texels), picture, image.width, image.height);
     if (tex) {
       kesTextureRecord& rec = m_gfx.textures[tex];
       rec.imageWidth = image.width;

@@ -318,10 +318,9 @@ struct GLDevice::Impl {
   // byte a texel; sampling gives white with that alpha): the fonts' glyphs.
   std::set<GLuint> alphaOnly;
   // Of the texture bound to each stage: the scale from its full size's
-  // coordinates onto its kept part, and the axes kept only in part.
-  // xy: the scale; zw: half a texel of the full size.
+  // coordinates onto its kept part (xy; above 1 on an axis kept only in
+  // part) and half a texel of its full size (zw).
   float texScale[2][4] = {{1, 1, 0, 0}, {1, 1, 0, 0}};
-  bool partAxis[2][2] = {{false, false}, {false, false}};
   uint64_t texScaleVersion[2] = {1, 1};
   bool stage0Clamp = false;
   // Each sampler's wrap modes as last set (S, T; 0 = not set yet).
@@ -391,7 +390,8 @@ struct GLDevice::Impl {
     return !keepsDestination || (depthTest && depthWrite);
   }
 
-  bool KeptInPart(int stage) const { return textures[stage] && (partAxis[stage][0] || partAxis[stage][1]); }
+  bool AxisKeptInPart(int stage, int axis) const { return texScale[stage][axis] != 1.0f; }
+  bool KeptInPart(int stage) const { return AxisKeptInPart(stage, 0) || AxisKeptInPart(stage, 1); }
 
   int ProgramKey() const {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
@@ -408,7 +408,7 @@ struct GLDevice::Impl {
     const GLuint sampler = stage == 0 ? sampler0 : sampler1;
     const GLint plain = stage == 0 && !stage0Clamp ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     for (int axis = 0; axis < 2; ++axis) {
-      const GLint mode = textures[stage] && partAxis[stage][axis] ? GL_CLAMP_TO_BORDER : plain;
+      const GLint mode = AxisKeptInPart(stage, axis) ? GL_CLAMP_TO_BORDER : plain;
       if (samplerWrap[stage][axis] == mode) continue;
       glSamplerParameteri(sampler, axis == 0 ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T, mode);
       samplerWrap[stage][axis] = mode;
@@ -419,7 +419,6 @@ struct GLDevice::Impl {
   void NoteBoundTexture(int stage) {
     const bool wasPart = KeptInPart(stage);
     float scale[4] = {1, 1, 0, 0};
-    bool axes[2] = {false, false};
     auto it = textures[stage] ? partial.find(textures[stage]) : partial.end();
     if (it != partial.end()) {
       const Partial& kept = it->second;
@@ -427,15 +426,11 @@ struct GLDevice::Impl {
       scale[1] = float(kept.height) / float(kept.storedHeight);
       scale[2] = 0.5f / float(kept.width);
       scale[3] = 0.5f / float(kept.height);
-      axes[0] = kept.storedWidth < kept.width;
-      axes[1] = kept.storedHeight < kept.height;
     }
     if (std::memcmp(scale, texScale[stage], sizeof scale) != 0) {
       std::memcpy(texScale[stage], scale, sizeof scale);
       ++texScaleVersion[stage];
     }
-    partAxis[stage][0] = axes[0];
-    partAxis[stage][1] = axes[1];
     if (KeptInPart(stage) != wasPart) programDirty = true;
     ApplyWrap(stage);
   }
@@ -1444,6 +1439,36 @@ void SetAlphaOnlySwizzle(bool alphaOnly) {
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, alphaOnly ? white : identity);
 }
 
+// Stores the bound single-channel texture again in colour: white texels
+// with its values as alpha.
+void StoreBoundAlphaInColour() {
+  GLint w = 0, h = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  std::vector<uint32_t> texels(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) texels[i] = uint32_t(alpha[i]) << 24 | 0x00FFFFFFu;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+  SetAlphaOnlySwizzle(false);
+}
+
+// Stores the bound texture, which keeps only its top-left stored part, at
+// its whole size: the part read back, the rest transparent black.
+void StoreBoundWhole(int width, int height, int storedWidth, int storedHeight) {
+  std::vector<uint32_t> stored(size_t(storedWidth) * size_t(storedHeight));
+  std::vector<uint32_t> whole(size_t(width) * size_t(height), 0u);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, stored.data());
+  for (int row = 0; row < storedHeight; ++row)
+    std::memcpy(&whole[size_t(row) * size_t(width)], &stored[size_t(row) * size_t(storedWidth)],
+                size_t(storedWidth) * sizeof(uint32_t));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, whole.data());
+}
+
 }  // namespace
 
 uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb, int storedWidth, int storedHeight) {
@@ -1500,19 +1525,8 @@ void GLDevice::UploadTexture(uint32_t texture, int x, int y, int width, int heig
       glBindTexture(GL_TEXTURE_2D, d.textures[0]);
       return;
     }
-    // Colour arrives: from now on the texture is kept in colour, its
-    // alpha read back as white texels.
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
-    std::vector<uint32_t> texels(alpha.size());
-    for (size_t i = 0; i < alpha.size(); ++i) texels[i] = uint32_t(alpha[i]) << 24 | 0x00FFFFFFu;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    SetAlphaOnlySwizzle(false);
+    // Colour arrives: from now on the texture is kept in colour.
+    StoreBoundAlphaInColour();
     d.alphaOnly.erase(texture);
   }
   int rowLength = 0, skipX = 0, skipY = 0;
@@ -1532,19 +1546,9 @@ void GLDevice::UploadTexture(uint32_t texture, int x, int y, int width, int heig
         }
     }
     if (outsideWritten) {
-      // From now on the texture is kept whole: its kept part read back
-      // and placed in a texture of its full size.
-      std::vector<uint32_t> stored(size_t(kept.storedWidth) * size_t(kept.storedHeight));
-      std::vector<uint32_t> whole(size_t(kept.width) * size_t(kept.height), 0u);
+      // From now on the texture is kept whole.
       glBindTexture(GL_TEXTURE_2D, texture);
-      glPixelStorei(GL_PACK_ALIGNMENT, 4);
-      glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, stored.data());
-      for (int row = 0; row < kept.storedHeight; ++row)
-        std::memcpy(&whole[size_t(row) * size_t(kept.width)], &stored[size_t(row) * size_t(kept.storedWidth)],
-                    size_t(kept.storedWidth) * sizeof(uint32_t));
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, kColorFormat, kept.width, kept.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                   whole.data());
+      StoreBoundWhole(kept.width, kept.height, kept.storedWidth, kept.storedHeight);
       d.partial.erase(part);
       for (int stage = 0; stage < 2; ++stage)
         if (d.textures[stage] == texture) d.NoteBoundTexture(stage);

@@ -20,13 +20,7 @@ using gfxtest::GfxFixture;
 using gfxtest::kScreenH;
 using gfxtest::kScreenW;
 
-// Largest difference of the red, green and blue channels.
-int Distance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-  return worst;
-}
+using gfxtest::Distance;
 
 #define EXPECT_COLOR_NEAR(actual, expected)    \
   EXPECT_LE(Distance((actual), (expected)), 2) \

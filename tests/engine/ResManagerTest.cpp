@@ -616,8 +616,12 @@ TEST_F(ResManagerDeviceTest, APurgeSparesWhatIsStillInUse) {
     EXPECT_EQ(rm.IsCreated(kes::RES_ANIMATION, "spin"), c.spinKept);
     // What stays is whole: the kept sprite still draws a live texture (the
     // sanitizer would report a read of a deleted sprite).
-    if (c.faceKept) EXPECT_EQ(kes_->Texture_GetWidth(face->GetTexture(), false), 512);
-    if (c.sheetKept) EXPECT_EQ(kes_->Texture_GetWidth(rm.GetTexture("sheet"), true), 256);
+    if (c.faceKept) {
+      EXPECT_EQ(kes_->Texture_GetWidth(face->GetTexture(), false), 512);
+    }
+    if (c.sheetKept) {
+      EXPECT_EQ(kes_->Texture_GetWidth(rm.GetTexture("sheet"), true), 256);
+    }
     // Once unused, the next purge frees it.
     rm.Purge(7);
     EXPECT_FALSE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));

@@ -7,8 +7,6 @@
 // and the two must give the same pixels.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,17 +15,10 @@
 
 namespace {
 
+using gfxtest::Distance;
 using gfxtest::GfxFixture;
 using gfxtest::kScreenH;
 using gfxtest::kScreenW;
-
-// Largest difference of the four channels.
-int Distance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-  return worst;
-}
 
 class TextureStorageTest : public GfxFixture {
  protected:

@@ -4,6 +4,7 @@
 // and stretched (pixels read back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace {
 
 // A bitmap of one row of pixels given as bytes (padded to 4), bottom-up.
 std::vector<uint8_t> Bitmap(int width, int height, int bits, const std::vector<uint8_t>& rowsBottomUp) {
-  std::vector<uint8_t> b(40, 0);
+  // The 40-byte header, then the rows.
+  std::vector<uint8_t> b(40 + rowsBottomUp.size(), 0);
+  std::copy(rowsBottomUp.begin(), rowsBottomUp.end(), b.begin() + 40);
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
   };
@@ -28,7 +31,6 @@ std::vector<uint8_t> Bitmap(int width, int height, int bits, const std::vector<u
   b[12] = 1;
   b[14] = uint8_t(bits);
   put32(20, uint32_t(rowsBottomUp.size()));
-  b.insert(b.end(), rowsBottomUp.begin(), rowsBottomUp.end());
   return b;
 }
 

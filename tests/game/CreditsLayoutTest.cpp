@@ -53,7 +53,9 @@ TEST(CreditsLayoutTest, NamesFollowTheirHeadingAndGroupsAreNinetyApart) {
   for (const Line& line : lines) {
     const bool artists =
         line.key.rfind("CREDITS_07_", 0) == 0 || (line.kind == LineKind::Name && line.key.empty());
-    if (!artists) EXPECT_EQ(line.scale, 1.0f) << line.key;
+    if (!artists) {
+      EXPECT_EQ(line.scale, 1.0f) << line.key;
+    }
   }
 }
 

@@ -144,7 +144,9 @@ TEST_P(TipChoiceTest, ShowsAnAllowedAlternativeEachTime) {
     }
     const std::string shown = Text();
     EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), shown), c.allowed.end()) << "[" << shown << "]";
-    if (c.neverTwiceInARow) EXPECT_NE(shown, last) << "at call " << i;
+    if (c.neverTwiceInARow) {
+      EXPECT_NE(shown, last) << "at call " << i;
+    }
     last = shown;
   }
 }

@@ -63,7 +63,9 @@ TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) 
       for (const Find& f : c.finds) ASSERT_TRUE(Has(rows, std::string("OnObjectFound ") + f.name)) << f.name;
       ASSERT_EQ(Has(rows, "OnWin"), c.quitAfterLast > 118 && c.won);
     }
-    if (c.quitAfterLast > 118 && c.won) ASSERT_EQ(topAtQuit, CComicScreen::kScreenName);
+    if (c.quitAfterLast > 118 && c.won) {
+      ASSERT_EQ(topAtQuit, CComicScreen::kScreenName);
+    }
 
     Scenario s;
     s.FrameMs(kFrameMs).WithoutFirstScreen();

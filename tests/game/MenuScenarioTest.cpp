@@ -217,7 +217,9 @@ TEST(MenuScenarioTest, PicturesTakenWhileTheMenuFadesOutOutliveItsPurge) {
     for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
     ASSERT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnMenuDestroy")) << "the menu is gone";
     EXPECT_TRUE(seen.windowCreated) << "the window in use is not freed";
-    if (c.sprite) EXPECT_EQ(seen.drawnTextureWidth, 560) << "the sprite draws a live texture";
+    if (c.sprite) {
+      EXPECT_EQ(seen.drawnTextureWidth, 560) << "the sprite draws a live texture";
+    }
     EXPECT_EQ(seen.stillCreated, std::vector<std::string>()) << "what nobody draws with is freed";
     ASSERT_EQ(r.frames.count(kLook), 1u);
     const Image& frame = r.frames.at(kLook).image;

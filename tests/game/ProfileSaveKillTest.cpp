@@ -172,7 +172,9 @@ TEST(ProfileSaveKillTest, AKillAtAnyMomentLeavesTheLastSaveWhole) {
     ASSERT_TRUE(reached) << testsupport::ReadFile(SaveFolder() + "app.log");
     const int step = SavedStep();
     EXPECT_NE(step, -2) << "a torn profiles file";
-    if (last >= 0) EXPECT_GE(step, last) << "the file went back behind the last whole save";
+    if (last >= 0) {
+      EXPECT_GE(step, last) << "the file went back behind the last whole save";
+    }
     last = std::max(last, step);
     EXPECT_FALSE(fs::exists(ProfilesPath() + ".bad")) << "a file was kept aside as unreadable";
   }

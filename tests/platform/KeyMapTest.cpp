@@ -22,8 +22,9 @@ TEST(KeyMapTest, EachScancodeAndEachNameIsInTheTableOnce) {
     EXPECT_TRUE(named.insert(name).second) << name << " names two numbers";
   };
   for (const plat::KeyRow& row : plat::Keys()) {
-    if (row.scancode != SDL_SCANCODE_UNKNOWN)
+    if (row.scancode != SDL_SCANCODE_UNKNOWN) {
       EXPECT_TRUE(scancodes.insert(row.scancode).second) << "scancode " << row.scancode << " has two rows";
+    }
     addName(row.vk, row.name);
     addName(row.numLockVk, row.numLockName);
   }
@@ -44,8 +45,12 @@ TEST(KeyMapTest, EveryKeyMapsToItsNumberByPositionAndBySymbolAlone) {
 
 TEST(KeyMapTest, EveryNamedNumberAnswersItsName) {
   for (const plat::KeyRow& row : plat::Keys()) {
-    if (row.name) EXPECT_STREQ(plat::KeyName(row.vk), row.name);
-    if (row.numLockName) EXPECT_STREQ(plat::KeyName(row.numLockVk), row.numLockName);
+    if (row.name) {
+      EXPECT_STREQ(plat::KeyName(row.vk), row.name);
+    }
+    if (row.numLockName) {
+      EXPECT_STREQ(plat::KeyName(row.numLockVk), row.numLockName);
+    }
   }
   for (int vk : {0, -1, 12, 44, 124, 160, 226, 255, 256}) EXPECT_STREQ(plat::KeyName(vk), "?") << vk;
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ namespace gfxtest {
 
 constexpr int kScreenW = 64;
 constexpr int kScreenH = 48;
+
+// Largest difference of the red, green and blue channels of two pixels.
+inline int Distance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return worst;
+}
 
 class GfxFixture : public ::testing::Test {
  protected:
