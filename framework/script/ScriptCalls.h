@@ -75,6 +75,29 @@ std::optional<R> TryCallScriptFunction(const char* name, bool* wrongType, const 
   return std::nullopt;
 }
 
+// Calls the global function `name` with the arguments, its results left
+// aside; false when the call failed (reported as every script error).
+template <class... Args>
+bool RunScriptFunction(const char* name, const Args&... args) {
+  KES_PROFILE_ZONE("CScriptManager::CallFunction");
+  CScriptManager* host = CScriptManager::GetInstance();
+  lua_State* state = host->GetLuaState();
+  if (!state) return false;
+  CScriptManager::CallScope scope(name);
+  CLuaStackGuard guard(state);
+  try {
+    if (!host->PushGlobal(name)) return false;
+    const luabind::object function(luabind::from_stack(state, -1));
+    luabind::call_function<void>(function, args...);
+    return true;
+  } catch (const luabind::error&) {
+    // Already reported by the message handler.
+  } catch (const std::exception& e) {
+    host->ReportException(e);
+  }
+  return false;
+}
+
 // Sets the global `name` to the object as an object of its registered
 // class (nil for null). The script does not own it.
 template <class T>

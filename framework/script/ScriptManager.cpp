@@ -155,18 +155,19 @@ void CScriptManager::Close() {
   m_state = nullptr;
 }
 
-void CScriptManager::RunLoadedChunk() {
-  if (lua_pcall(m_state, 0, LUA_MULTRET, 0) != LUA_OK) ReportError();
+bool CScriptManager::RunLoadedChunk() {
+  if (lua_pcall(m_state, 0, LUA_MULTRET, 0) == LUA_OK) return true;
+  ReportError();
+  return false;
 }
 
-void CScriptManager::DoFile(const std::string& path) {
-  if (!m_state) return;
+bool CScriptManager::DoFile(const std::string& path) {
+  if (!m_state) return false;
   CallScope scope(nullptr);
   CLuaStackGuard guard(m_state);
-  if (LoadFileChunk(m_state, path))
-    RunLoadedChunk();
-  else
-    ReportError();
+  if (LoadFileChunk(m_state, path)) return RunLoadedChunk();
+  ReportError();
+  return false;
 }
 
 void CScriptManager::DoString(const std::string& source) {

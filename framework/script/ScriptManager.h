@@ -66,8 +66,9 @@ class CScriptManager {
   lua_State* GetLuaState() const { return m_state; }
 
   // Compiles the file (read through the path resolver) and runs it; its
-  // chunk is named "@" + path as given. On failure: the error report.
-  void DoFile(const std::string& path);
+  // chunk is named "@" + path as given. On failure: the error report, and
+  // the answer false.
+  bool DoFile(const std::string& path);
   // Compiles and runs the text; its chunk is named by the text itself.
   void DoString(const std::string& source);
   // Compiles the file without running it; on failure: the error report.
@@ -135,6 +136,8 @@ class CScriptManager {
   // The glue templates of ScriptCalls.h use the helpers below.
   template <class R, class... Args>
   friend R CallScriptFunction(const char* name, const Args&... args);
+  template <class... Args>
+  friend bool RunScriptFunction(const char* name, const Args&... args);
   template <class R, class... Args>
   friend std::optional<R> TryCallScriptFunction(const char* name, bool* wrongType, const Args&... args);
   template <class T>
@@ -150,7 +153,7 @@ class CScriptManager {
   void Open();
   void Close();
   // Runs the chunk on the top of the stack in protected mode; reports.
-  void RunLoadedChunk();
+  bool RunLoadedChunk();
   // Reports an exception that is neither of luabind's call errors.
   void ReportException(const std::exception& e);
   // Pushes the global `name`. The global table may have metamethods (a

@@ -32,22 +32,22 @@ void CProfile::SetLastLevelName(const std::string& name) {
   if (name != m_lastLevelName) m_lastLevelName = name;
 }
 
-void CProfile::SetLastLevelStateDump(const std::string& part1, const std::string& part2,
-                                     const std::string& part3) {
-  m_dumpPart1 = part1;
-  m_dumpPart2 = part2;
-  m_dumpPart3 = part3;
+void CProfile::SetLastLevelStateDump(const std::string& scene, const std::string& panel,
+                                     const std::string& tasks) {
+  m_sceneState = scene;
+  m_panelState = panel;
+  m_taskState = tasks;
 }
 
 std::string CProfile::GetLastLevelStateDump(bool forSaving) const {
   if (forSaving) {
-    if (m_dumpPart1.empty()) return "', '', '";
-    return "'..\n(\n'" + EscapeForSaveFile(m_dumpPart1) + "'\n),\n(\n'" + EscapeForSaveFile(m_dumpPart2) +
-           "'\n),\n(\n'" + EscapeForSaveFile(m_dumpPart3) + "'\n) ..'";
+    if (m_sceneState.empty()) return "', '', '";
+    return "'..\n(\n'" + EscapeForSaveFile(m_sceneState) + "'\n),\n(\n'" + EscapeForSaveFile(m_panelState) +
+           "'\n),\n(\n'" + EscapeForSaveFile(m_taskState) + "'\n) ..'";
   }
-  if (m_dumpPart1.empty()) return std::string();
+  if (m_sceneState.empty()) return std::string();
   std::string out;
-  for (const std::string* part : {&m_dumpPart1, &m_dumpPart2, &m_dumpPart3}) {
+  for (const std::string* part : {&m_sceneState, &m_panelState, &m_taskState}) {
     for (char c : *part) {
       out += c;
       if (c == ';') out += '\n';

@@ -40,16 +40,25 @@ class CProfile : public RefCounted {
 
   void SetLastLevelName(const std::string& name);
   const std::string& GetLastLevelName() const { return m_lastLevelName; }
-  // The three parts of the level-state dump are always set together.
-  void SetLastLevelStateDump(const std::string& part1, const std::string& part2, const std::string& part3);
-  // With forSaving: the three parts as a Lua argument list for the save
-  // file (three empty literals when part 1 is empty). Without: the parts one
-  // after the other with a line break after every ';', or the empty text
-  // when part 1 is empty.
+  // The three pieces of the saved level's state, always set together: the
+  // scene's state table, the game panel's cubes and tools, the tasks (Lua
+  // texts; see LevelStateDump.h). An empty scene piece means no saved state.
+  void SetLastLevelStateDump(const std::string& scene, const std::string& panel, const std::string& tasks);
+  bool HasLastLevelState() const { return !m_sceneState.empty(); }
+  const std::string& GetSavedSceneState() const { return m_sceneState; }
+  const std::string& GetSavedPanelState() const { return m_panelState; }
+  const std::string& GetSavedTaskState() const { return m_taskState; }
+  // With forSaving: the three pieces as a Lua argument list for the save
+  // file (three empty literals without a saved state). Without: the pieces
+  // one after the other with a line break after every ';', or the empty
+  // text without a saved state.
   std::string GetLastLevelStateDump(bool forSaving) const;
-  // Empties part 1 only, which is enough for the dump to count as empty:
-  // the menu's new start forgets the saved level this way.
-  void ClearLastLevelStateDumpStart() { m_dumpPart1.clear(); }
+  // The saved level could not be continued in this run (it is never
+  // written to the file): the menu's next "Play" starts a new game.
+  void SetSavedLevelUnusable(bool unusable) { m_savedLevelUnusable = unusable; }
+  bool IsSavedLevelUnusable() const { return m_savedLevelUnusable; }
+  // Forgets the saved state: the menu's new start does this.
+  void ClearLastLevelStateDumpStart() { m_sceneState.clear(); }
 
   // The game's settings into the profile: the audio manager's volumes and
   // the full-screen state and custom-cursor choice given. Without an audio
@@ -65,9 +74,10 @@ class CProfile : public RefCounted {
   std::string m_name;
   bool m_active = false;
   std::string m_lastLevelName;
-  std::string m_dumpPart1;
-  std::string m_dumpPart3;
-  std::string m_dumpPart2;
+  bool m_savedLevelUnusable = false;
+  std::string m_sceneState;
+  std::string m_panelState;
+  std::string m_taskState;
   float m_musicVolume = 0.4f;
   float m_soundVolume = 0.4f;
   bool m_fullScreen = true;

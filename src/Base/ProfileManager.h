@@ -10,6 +10,7 @@
 #include "src/Vusk/Timer/RefCounted.h"
 
 class CLevelScreen;
+struct lua_State;
 
 // What the sandboxed run of the save file may spend: instructions of the
 // Lua machine, and memory the script state gains over what it held when the
@@ -93,6 +94,8 @@ class CProfileManager {
   bool LoadProfiles();
   // The budget of the sandboxed run of the file (the defaults unless set).
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
+  // The same budget holds for each piece of a saved level's state.
+  const ProfileLoadBudget& GetLoadBudget() const { return m_loadBudget; }
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
   // is written and the answer is false.
@@ -133,3 +136,16 @@ bool CompileProfileScript(const std::string& text, std::string& message);
 // script error. False when it failed to compile or to run.
 bool RunProfileScript(const std::string& text, const std::string& chunkName,
                       const ProfileLoadBudget& budget = ProfileLoadBudget());
+
+// The one sandbox for untrusted Lua text (the save file, the level states
+// inside it): runs the text as text only in the script host's state, in an
+// environment that holds nothing but what `prepare` (may be null) puts into
+// it, with the strings' methods out of reach and within the budget.
+// `prepare` gets the environment table as its argument and may answer a
+// collector function. On success the one value the run answers stays on
+// the stack for the caller: the chunk's first result when that is a table,
+// else the collector's answer (nil without a collector). On failure
+// nothing is left, `error` says why (`noun`, "the file" say, names the text
+// in the budgets' messages), and the answer is false.
+bool RunSandboxedText(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& budget,
+                      int (*prepare)(lua_State*), const char* noun, std::string& error);

@@ -68,6 +68,11 @@ std::string EscapeLuaLiteral(const std::string& text) {
         // Three digits, so a digit that follows is not read into it.
         out += "\\000";
         break;
+      case ';':
+        // A level state is handed back with a line break after every ';',
+        // which must never fall inside a literal.
+        out += "\\059";
+        break;
       default:
         out += c;
         break;

@@ -13,8 +13,10 @@
 // group. Quotes, backslashes and CRs are escaped.
 std::string EscapeForSaveFile(const std::string& part);
 
-// A text as the body of a single-quoted Lua literal: \ ' CR LF NUL become
-// \\ \' \r \n \000; every other byte stays.
+// The one escaper of texts for Lua: a text as the body of a single-quoted
+// Lua literal. \ ' CR LF NUL ; become \\ \' \r \n \000 \059 (a ';'
+// never stands bare, so a level state's text may be broken after every
+// ';'); every other byte stays.
 std::string EscapeLuaLiteral(const std::string& text);
 
 // A text for a Lua comment line: CR and LF become blanks.

@@ -107,6 +107,7 @@ struct RunBudget {
   bool memoryRefused = false;
   long long instructionsLeft;
   int hookStep;  // instructions between two calls of the count hook
+  const char* noun;  // what the messages call the text ("the file")
 };
 
 // Refuses a block that would take the state's gain past the limit; Lua
@@ -140,24 +141,51 @@ void CountHook(lua_State* state, lua_Debug*) {
   lua_getallocf(state, &data);
   RunBudget* budget = static_cast<RunBudget*>(data);
   budget->instructionsLeft -= budget->hookStep;
-  if (budget->instructionsLeft <= 0) luaL_error(state, "the file ran past its instruction budget");
+  if (budget->instructionsLeft <= 0) luaL_error(state, "%s ran past its instruction budget", budget->noun);
 }
 
 // The protected part of the run: the text as its argument 1 (a light
-// pointer to the text) and the chunk name as argument 2. Compiles the text,
-// gives it its environment and runs it.
+// pointer to the text), the chunk name as argument 2 and the preparing
+// function as argument 3 (a light pointer, or nil). Compiles the text,
+// gives it its environment, lets the preparing function fill that, and runs
+// it. Answers the chunk's first result when that is a table, else what the
+// collector the preparing function gave back answers (nil without one).
 int RunSandboxed(lua_State* state) {
   const std::string& text = *static_cast<const std::string*>(lua_touserdata(state, 1));
   const char* chunkName = lua_tostring(state, 2);
+  const lua_CFunction prepare = lua_isnil(state, 3) ? nullptr : *static_cast<const lua_CFunction*>(lua_touserdata(state, 3));
+  lua_settop(state, 0);
   // Text only: a precompiled chunk could do what no source can.
   if (luaL_loadbufferx(state, text.data(), text.size(), chunkName, "t") != LUA_OK) return lua_error(state);
   // The chunk's only upvalue is its environment: a table with nothing but
-  // what the file needs. Its function LoadProfiles lives there too.
-  lua_newtable(state);
+  // what the text needs.
+  lua_newtable(state);  // 2: the environment
+  if (prepare) {
+    lua_pushcfunction(state, prepare);
+    lua_pushvalue(state, 2);
+    lua_call(state, 1, 1);  // 3: the collector, or nil
+  } else {
+    lua_pushnil(state);
+  }
+  lua_pushvalue(state, 2);
+  lua_setupvalue(state, 1, 1);
+  lua_pushvalue(state, 1);
+  lua_call(state, 0, 1);  // 4: the chunk's first result
+  if (lua_type(state, 4) == LUA_TTABLE) return 1;
+  if (lua_isfunction(state, 3)) {
+    lua_pushvalue(state, 3);
+    lua_call(state, 0, 1);
+    return 1;
+  }
+  lua_pushnil(state);
+  return 1;
+}
+
+// Fills the save file's environment: assert and GetGameManager.
+int PrepareProfileEnvironment(lua_State* state) {
+  lua_settop(state, 1);
   CopyGlobal(state, "assert");
   CopyGlobal(state, "GetGameManager");
-  lua_setupvalue(state, -2, 1);
-  lua_call(state, 0, 0);
   return 0;
 }
 
@@ -200,48 +228,76 @@ class StringMethodsHidden {
 
 }  // namespace
 
+bool RunSandboxedText(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& limits,
+                      int (*prepare)(lua_State*), const char* noun, std::string& error) {
+  CScriptManager* host = CScriptManager::GetInstance();
+  lua_State* state = host->GetLuaState();
+  if (!state) {
+    error = "no script state";
+    return false;
+  }
+  const int top = lua_gettop(state);
+  bool ok = false;
+  {
+    StringMethodsHidden hidden(state);
+
+    // The budget: the state's allocator and count hook for the run, then
+    // its own again (a debugging hook that was installed comes back).
+    RunBudget budget;
+    budget.allocator = lua_getallocf(state, &budget.allocatorData);
+    budget.byteLimit = limits.bytes;
+    budget.noun = noun;
+    budget.instructionsLeft = limits.instructions;
+    budget.hookStep = int(std::min<long long>(kHookStep, std::max<long long>(1, limits.instructions)));
+    const lua_Hook oldHook = lua_gethook(state);
+    const int oldMask = lua_gethookmask(state);
+    const int oldCount = lua_gethookcount(state);
+    lua_setallocf(state, &BudgetAllocate, &budget);
+    lua_sethook(state, &CountHook, LUA_MASKCOUNT, budget.hookStep);
+
+    lua_pushcfunction(state, &RunSandboxed);
+    lua_pushlightuserdata(state, const_cast<std::string*>(&text));
+    lua_pushlstring(state, chunkName.data(), chunkName.size());
+    if (prepare)
+      lua_pushlightuserdata(state, &prepare);
+    else
+      lua_pushnil(state);
+    const int status = lua_pcall(state, 3, 1, 0);
+
+    lua_sethook(state, oldHook, oldMask, oldCount);
+    lua_setallocf(state, budget.allocator, budget.allocatorData);
+    ok = status == LUA_OK;
+    if (!ok) {
+      if (budget.memoryRefused) {
+        // Lua's own message says only "not enough memory".
+        const std::string file = chunkName.compare(0, 1, "@") == 0 || chunkName.compare(0, 1, "=") == 0
+                                     ? chunkName.substr(1)
+                                     : chunkName;
+        const size_t megabyte = size_t(1) << 20;
+        const std::string amount = limits.bytes % megabyte == 0 ? std::to_string(limits.bytes / megabyte) + " MB"
+                                                                 : std::to_string(limits.bytes) + " bytes";
+        error = file + ": " + noun + " needed more than its memory budget of " + amount;
+      } else {
+        error = CScriptManager::ErrorText(state, -1);
+      }
+      // What the run built is garbage now; a text that went past its
+      // budget leaves no large block behind.
+      lua_settop(state, top);
+      lua_gc(state, LUA_GCCOLLECT, 0);
+    }
+  }
+  return ok;
+}
+
 bool RunProfileScript(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& limits) {
   CScriptManager* host = CScriptManager::GetInstance();
   lua_State* state = host->GetLuaState();
   if (!state) return false;
   CLuaStackGuard guard(state);
-  StringMethodsHidden hidden(state);
-
-  // The budget: the state's allocator and count hook for the run, then its
-  // own again (a debugging hook that was installed comes back).
-  RunBudget budget;
-  budget.allocator = lua_getallocf(state, &budget.allocatorData);
-  budget.byteLimit = limits.bytes;
-  budget.instructionsLeft = limits.instructions;
-  budget.hookStep = int(std::min<long long>(kHookStep, std::max<long long>(1, limits.instructions)));
-  const lua_Hook oldHook = lua_gethook(state);
-  const int oldMask = lua_gethookmask(state);
-  const int oldCount = lua_gethookcount(state);
-  lua_setallocf(state, &BudgetAllocate, &budget);
-  lua_sethook(state, &CountHook, LUA_MASKCOUNT, budget.hookStep);
-
-  lua_pushcfunction(state, &RunSandboxed);
-  lua_pushlightuserdata(state, const_cast<std::string*>(&text));
-  lua_pushlstring(state, chunkName.data(), chunkName.size());
-  const int status = lua_pcall(state, 2, 0, 0);
-
-  lua_sethook(state, oldHook, oldMask, oldCount);
-  lua_setallocf(state, budget.allocator, budget.allocatorData);
-  if (status == LUA_OK) return true;
-  if (budget.memoryRefused) {
-    // Lua's own message says only "not enough memory".
-    lua_pop(state, 1);
-    const std::string file = chunkName.compare(0, 1, "@") == 0 ? chunkName.substr(1) : chunkName;
-    const size_t megabyte = size_t(1) << 20;
-    const std::string amount = limits.bytes % megabyte == 0 ? std::to_string(limits.bytes / megabyte) + " MB"
-                                                             : std::to_string(limits.bytes) + " bytes";
-    const std::string message = file + ": the file needed more than its memory budget of " + amount;
-    lua_pushlstring(state, message.data(), message.size());
-  }
+  std::string error;
+  if (RunSandboxedText(text, chunkName, limits, &PrepareProfileEnvironment, "the file", error)) return true;
+  lua_pushlstring(state, error.data(), error.size());
   host->ReportError();
-  // What the run built is garbage now; a file that went past its budget
-  // leaves no large block behind.
   lua_pop(state, 1);
-  lua_gc(state, LUA_GCCOLLECT, 0);
   return false;
 }

@@ -74,7 +74,7 @@ std::vector<std::string> StoryRows(const Result& r, const std::string& scene) {
     const bool sceneRow = row.rfind("Lua: " + scene + ": ", 0) == 0 &&
                           row.find(": OnObjectMouseEnter") == std::string::npos &&
                           row.find(": OnObjectMouseLeave") == std::string::npos &&
-                          row.find(": GetLevelGameStateDump") == std::string::npos;
+                          row.find(": GetLevelState") == std::string::npos;
     if (sceneRow || row.rfind("Lua: comicScreen.lua: SetComicText", 0) == 0) rows.push_back(row);
   }
   return rows;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -502,13 +501,10 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
   const std::string continueLevel =
       "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
       "load_level(profile:GetLastLevelName(), true)";
-  std::string dump;
   {
     Scenario s;
     s.WriteFile(level, text);
     s.FrameMs(kFrameMs).WithoutFirstScreen();
-    s.Call(1,
-           [&] { dump = CProfileManager::GetInstance()->GetCurrentProfile()->GetLastLevelStateDump(false); });
     s.Lua(2, continueLevel);
     std::vector<std::string> continued, afterFind;
     s.Call(30, [&] { continued = CubesWithHeights("RootZoomZone"); });
@@ -526,12 +522,23 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
     EXPECT_EQ(afterFind, (std::vector<std::string>{"<gone>", "Jar", "Spoon", "Bread", "<gone>", ""}));
   }
 
-  // The same saved level as the older form wrote it.
-  const std::string older = std::regex_replace(dump, std::regex(R"(panel:AddEmptyTaskCube\(([^;]*)\);)"),
-                                               "panel:AddTaskObject($1, playField:GetObject(''));");
-  ASSERT_NE(older.find("panel:AddTaskObject('RootZoomZone', 5, 550, playField:GetObject(''));"),
-            std::string::npos)
-      << older;
+  // The same saved level as the oldest form wrote it: Lua code, with the
+  // empty cube naming the empty name as its object.
+  std::string older =
+      "gameState = {zoomZones = {}, toolMap = {}, won = false}\n"
+      "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);"
+      "-- Tasks on cubes -----------------------------------------\n";
+  const char* const objects[] = {"Teapot", "Jar", "Spoon", "Bread"};
+  for (int i = 0; i < 4; ++i)
+    older += "\tpanel:AddTaskObject('RootZoomZone', " + std::to_string(i) + ", " + std::to_string(150 + 100 * i) +
+             ", playField:GetObject('" + objects[i] + "'));";
+  older +=
+      "\tpanel:AddTaskObject('RootZoomZone', 4, 550, nil);"
+      "\tpanel:AddTaskObject('RootZoomZone', 5, 550, playField:GetObject(''));end\n";
+  const char* const keys[] = {"L2_TASK_TEAPOT", "L2_TASK_JAR", "L2_TASK_SPOON", "L2_TASK_BREAD"};
+  for (int i = 0; i < 4; ++i)
+    older += std::string("do\n\tlocal task = Task('RootZoomZone', '") + keys[i] + "', '');\ttask:AddObject('" +
+             objects[i] + "');\tplayField:GetLevelScreen():AddTask(task);end\n\n";
   Scenario s;
   s.WriteFile(level, text);
   s.FrameMs(kFrameMs).WithoutFirstScreen();

@@ -452,15 +452,28 @@ function OnSetTool(object) end
 function OnButtonPress(name) end
 function OnDialogButtonPress(id, value) end
 function OnObjectReachPanel(object) end
-function GetLevelGameStateDump() return "gameState = {zoomZones = {}, toolMap = {}" end
 function GetObjectHintPosition(name) return Vector(0, 0) end
 function OnWin() end
 )";
 
-TEST(LevelSaveScenarioTest, ADumpThatDoesNotCompileKeepsThePreviousSave) {
+TEST(LevelSaveScenarioTest, AStateThatCannotBeSavedKeepsThePreviousSave) {
+  struct Case {
+    const char* what;
+    std::string function;  // the scene's GetLevelState
+    std::string why;       // a part of the Error row's reason
+  };
+  const Case cases[] = {
+      {"a function in the state", "function GetLevelState() return {f = function() end} end", "holds a function"},
+      {"the call fails", "function GetLevelState() error('no state') end", "no state"},
+      {"no table", "function GetLevelState() return 'state' end", "no table"},
+      {"a number too large", "function GetLevelState() return {n = 1e308} end", "holds the number"},
+      {"no function", "", "no function GetLevelState"},
+  };
+  for (const Case& c : cases) {
+  SCOPED_TRACE(c.what);
   const std::string broken = "data/Scripts/Levels/BrokenDump.lua";
   Scenario s;
-  s.WriteFile(broken, kBrokenDumpScene);
+  s.WriteFile(broken, kBrokenDumpScene + c.function);
   StartLevel(s);
   std::string afterFirst;
   s.Call(4, [&] { afterFirst = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()"); });
@@ -473,14 +486,16 @@ TEST(LevelSaveScenarioTest, ADumpThatDoesNotCompileKeepsThePreviousSave) {
   const std::vector<std::string> errors = r.Rows("Error");
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front().rfind("CLevelScreen::SaveLevelState : The state of the level \"" + broken +
-                                     "\" does not compile and is not saved; the previous state stays: ",
+                                     "\" cannot be saved; the previous state stays: ",
                                  0),
             0u)
       << errors.front();
+  EXPECT_NE(errors.front().find(c.why), std::string::npos) << errors.front();
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
   EXPECT_NE(saved.find(std::string("profile:SetLastLevelName('") + kLevel1 + "');"), std::string::npos);
-  EXPECT_NE(saved.find("chestOpen = false"), std::string::npos) << "the first level's dump stays";
+  EXPECT_NE(saved.find("chestOpen = false"), std::string::npos) << "the first level's state stays";
   EXPECT_EQ(saved.find("BrokenDump"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// The level-state dump's task part and its checks: names as Lua literals, the
-// exact text of the plain forms, whole tasks that read back as they were
-// (run against a stand-in play field that records what the text does), and
-// the compile check that keeps a broken dump out of the save.
+// The saved level state: the one Lua string escaper, the panel's and the
+// tasks' texts read back as the values they were written from, the form
+// older saves wrote (Lua code) read to the same values, hostile and
+// damaged texts refused with the reason, values the level cannot hold
+// refused by the check, and the saved level name's check.
 #include <gtest/gtest.h>
+#include <lua.hpp>
+#include <unistd.h>
 
+#include <cstdio>
 #include <list>
 #include <ostream>
 #include <set>
 #include <string>
 
+#include "src/Base/ProfileSaveText.h"
 #include "src/Screens/GameGUI/LevelStateDump.h"
+#include "src/Screens/GameGUI/LevelStateScript.h"
 #include "src/Screens/GameGUI/Task.h"
 #include "support/LuaTestSupport.h"
 
@@ -17,127 +23,73 @@ namespace {
 
 using luatest::LuaTest;
 
+// ---- The escaper ----
+
 struct LiteralCase {
   const char* title;
-  std::string name;
-  std::string literal;
+  std::string text;
+  std::string body;
 };
 void PrintTo(const LiteralCase& c, std::ostream* out) { *out << c.title; }
 
-class LuaLiteralTest : public ::testing::TestWithParam<LiteralCase> {};
+class LuaLiteralTest : public LuaTest, public ::testing::WithParamInterface<LiteralCase> {};
 
-TEST_P(LuaLiteralTest, WritesTheNameAsASingleQuotedLiteral) {
-  EXPECT_EQ(levelstate::LuaLiteral(GetParam().name), GetParam().literal);
+TEST_P(LuaLiteralTest, WritesTheBodyOfASingleQuotedLiteralThatReadsBackAsTheText) {
+  const LiteralCase& c = GetParam();
+  const std::string body = EscapeLuaLiteral(c.text);
+  EXPECT_EQ(body, c.body);
+  Run("escaped = '" + body + "'");
+  EXPECT_EQ(EvalText("escaped"), c.text);
+  EXPECT_EQ(body.find(';'), std::string::npos) << "a ';' never stands bare";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LuaLiteralTest,
-    ::testing::Values(LiteralCase{"PlainNameUnchanged", "Apple_2", "'Apple_2'"},
-                      LiteralCase{"Empty", "", "''"},
-                      LiteralCase{"Quote", "Ann's cup", "'Ann\\'s cup'"},
-                      LiteralCase{"QuoteThatWouldCloseAndInject", "x'); os.exit(); --", "'x\\')\\059 os.exit()\\059 --'"},
-                      LiteralCase{"Backslash", "a\\b", "'a\\\\b'"},
-                      LiteralCase{"LineBreaks", "a\nb\rc", "'a\\nb\\rc'"},
-                      LiteralCase{"Nul", std::string("a\0b", 3), "'a\\000b'"},
-                      LiteralCase{"DoubleQuoteStays", "say \"hi\"", "'say \"hi\"'"}),
+    ::testing::Values(LiteralCase{"PlainNameUnchanged", "Apple_2", "Apple_2"}, LiteralCase{"Empty", "", ""},
+                      LiteralCase{"Quote", "Ann's cup", "Ann\\'s cup"},
+                      LiteralCase{"QuoteThatWouldCloseAndInject", "x'); os.exit(); --", "x\\')\\059 os.exit()\\059 --"},
+                      LiteralCase{"Backslash", "a\\b", "a\\\\b"}, LiteralCase{"LineBreaks", "a\nb\rc", "a\\nb\\rc"},
+                      LiteralCase{"NulBeforeADigit", std::string("a\0" "7", 3), "a\\0007"},
+                      LiteralCase{"DoubleQuoteStays", "say \"hi\"", "say \"hi\""}),
     [](const ::testing::TestParamInfo<LiteralCase>& info) { return std::string(info.param.title); });
 
-const char kTail[] =
-    "\tplayField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();"
-    "\tplayField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');";
+// ---- Reading ----
 
-CTask OneObjectTask(const std::string& location, const std::string& name) {
-  CTask task(location, name, "");
-  task.AddObject(name);
-  return task;
-}
+const char kEmptyScene[] = "return {}";
+const char kEmptyPanel[] = "return {cubes = {}, tools = {}}";
+const char kEmptyTasks[] = "return {ignored = {}, tasks = {}}";
 
-TEST(TaskStateDumpTest, OpenOneObjectTasksWithoutIgnoredNamesWriteOnlyTheTaskStatements) {
-  const std::list<CTask> tasks = {OneObjectTask("RootZoomZone", "Apple"), OneObjectTask("Desk", "Lamp")};
-  EXPECT_EQ(levelstate::TaskStateDump({}, tasks),
-            "do\n\tlocal task = Task('RootZoomZone', 'Apple', '');\tassert(playField:HasObject('Apple'));"
-            "\ttask:AddObject('Apple');\tplayField:GetLevelScreen():AddTask(task);end\n\n"
-            "do\n\tlocal task = Task('Desk', 'Lamp', '');\tassert(playField:HasObject('Lamp'));"
-            "\ttask:AddObject('Lamp');\tplayField:GetLevelScreen():AddTask(task);end\n\n" +
-                std::string(kTail));
-}
-
-TEST(TaskStateDumpTest, ACompletedOneObjectTaskTakesItsObjectOutOfTheSceneAgain) {
-  CTask task = OneObjectTask("RootZoomZone", "Key");
-  task.OnObjectFound("Key");
-  EXPECT_EQ(levelstate::TaskStateDump({}, {task}),
-            "do\n\tlocal task = Task('RootZoomZone', 'Key', '');\tassert(playField:HasObject('Key'));"
-            "\ttask:AddObject('Key');\ttask:OnObjectFound('Key')\t\t-- collected object\n"
-            "\tlocal object = playField:GetObject('Key');"
-            "\tobject:SetToolState(gameState.toolMap['Key'] ~= nil and true or false);"
-            "\tif (object:IsToolObject() == true and "
-            "playField:GetLevelScreen():GetGamePanel():HasToolObject(object) == true) then\n"
-            "\t\tplayField:RemoveObject('Key');\t\tplayField:AddTool(object);\t\tobject:SetOpacity(0.0);"
-            "\t\tobject:ResetClippingRect();\t\tobject:RenderIcon(true);\t\tauxAttachInPlace(object, playField);"
-            "\telse\n\t\tplayField:DeleteObject('Key');\tend\n"
-            "\tplayField:GetLevelScreen():AddTask(task);end\n\n" +
-                std::string(kTail));
-}
-
-TEST(TaskStateDumpTest, IgnoredNamesComeFirstInAscendingOrderAndEmptyTasksAreSkipped) {
-  const std::list<CTask> tasks = {CTask("RootZoomZone", "nothing")};
-  EXPECT_EQ(levelstate::TaskStateDump({"b", "a"}, tasks),
-            "-- ignore objects ------------------------------------------\ndo\n"
-            "\t    playField:IgnoreOnTestPoint('a');\t    playField:IgnoreOnTestPoint('b');"
-            "end\n------------------------------------------------------------\n" +
-                std::string(kTail));
-}
-
-// ---- Whole tasks read back ----
-
-// A stand-in for the play field and the level the dump talks to: every
-// object exists; the tasks the text adds are kept in `restored`, deleted
-// and removed names in `deleted`.
-const char kStandIn[] = R"(
-restored, deleted = {}, {}
-gameState = {zoomZones = {}, toolMap = {}}
-local object = {}
-function object:SetToolState(on) end
-function object:IsToolObject() return false end
-local level = {}
-function level:AddTask(task) restored[#restored + 1] = task end
-playField = {}
-function playField:HasObject(name) return true end
-function playField:GetObject(name) return object end
-function playField:DeleteObject(name) deleted[#deleted + 1] = name end
-function playField:GetLevelScreen() return level end
--- The panel's closing calls are not what this test is about.
-local panel = {}
-function panel:UpdateCounterAndTopObjectPosition() end
-function panel:SetCurrentTaskGroup(name) end
-function level:GetGamePanel() return panel end
-)";
-
-// One task as a line: location|singular|plural|priority|cube|remaining|found.
-const char kDescribe[] = R"(
-function Describe(t)
-  return t:GetLocationName() .. '|' .. t:GetTextSingular() .. '|' .. t:GetTextPlural() .. '|' ..
-         tostring(t:IsHighPriorityTask()) .. '|' .. t:GetRequiredCubeIndex() .. '|' .. t:GetNumberOfObjects()
-end
-)";
-
-class TaskStateRoundTrip : public LuaTest {
+class LevelStateReadTest : public LuaTest {
  protected:
-  // Runs the dump the way the profile hands it to the scene: a line feed
-  // after every ';'.
-  void RunDump(const std::string& dump) {
-    std::string joined;
-    for (char c : dump) {
-      joined += c;
-      if (c == ';') joined += '\n';
+  // Reads the texts; the scene's table, when read, goes to the global
+  // `scene`.
+  bool Read(const std::string& scene, const std::string& panel, const std::string& tasks) {
+    m_panel = {};
+    m_tasks = {};
+    m_why.clear();
+    const bool ok = levelstate::ReadSavedState({scene, panel, tasks}, "Level.lua", m_panel, m_tasks, m_why);
+    if (ok) {
+      lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+      lua_setglobal(state, "scene");
     }
-    Run(kStandIn);
-    Run(kDescribe);
-    Run(joined);
+    return ok;
   }
+
+  levelstate::SavedPanel m_panel;
+  levelstate::SavedTasks m_tasks;
+  std::string m_why;
 };
 
-TEST_F(TaskStateRoundTrip, AMultiObjectTaskKeepsItsTextsRulesAndObjects) {
+std::string Describe(const levelstate::SavedTask& t) {
+  std::string text = t.location + "|" + t.singular + "|" + t.plural + "|" + (t.highPriority ? "high" : "plain") +
+                     "|" + std::to_string(t.requiredCube) + "|";
+  for (const std::string& name : t.objects) text += name + ",";
+  text += "|";
+  for (const std::string& name : t.found) text += name + ",";
+  return text;
+}
+
+TEST_F(LevelStateReadTest, TasksReadBackAsTheyWereWrittenWhateverTheirNames) {
   CTask fruit("Desk", "L1_TASK_FRUIT", "L1_TASK_FRUIT_PLURAL");
   fruit.AddObject("Apple");
   fruit.AddObject("Pear");
@@ -145,66 +97,284 @@ TEST_F(TaskStateRoundTrip, AMultiObjectTaskKeepsItsTextsRulesAndObjects) {
   fruit.OnObjectFound("Pear");
   fruit.SetHighPriority(true);
   fruit.SetRequiredCubeIndex(2);
-  RunDump(levelstate::TaskStateDump({}, {fruit}));
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(EvalText("#restored"), "1");
-  EXPECT_EQ(EvalText("Describe(restored[1])"), "Desk|L1_TASK_FRUIT|L1_TASK_FRUIT_PLURAL|true|2|2");
-  EXPECT_EQ(EvalText("tostring(restored[1]:HasObject('Apple')) .. tostring(restored[1]:HasObject('Plum')) .. "
-                     "tostring(restored[1]:HasObject('Pear'))"),
-            "truetruefalse");
-  EXPECT_EQ(EvalText("table.concat(deleted, ',')"), "Pear") << "the found object leaves the scene again";
+  const std::string odd = "Ann's \\cup; \"best\"\nreally";
+  CTask named("Hall's end", odd, "it's plural");
+  named.AddObject(odd);
+  named.AddObject("done;it");
+  named.OnObjectFound("done;it");
+  const std::list<CTask> tasks = {fruit, CTask("RootZoomZone", "no objects"), named};
+  ASSERT_TRUE(Read(kEmptyScene, kEmptyPanel, levelstate::TaskStateText({"b;", "a"}, tasks))) << m_why;
+  EXPECT_EQ(m_tasks.ignored, (std::vector<std::string>{"a", "b;"}));
+  ASSERT_EQ(m_tasks.tasks.size(), 2u) << "a task without objects is not written";
+  EXPECT_EQ(Describe(m_tasks.tasks[0]), "Desk|L1_TASK_FRUIT|L1_TASK_FRUIT_PLURAL|high|2|Apple,Plum,|Pear,");
+  EXPECT_EQ(Describe(m_tasks.tasks[1]), "Hall's end|" + odd + "|it's plural|plain|-1|" + odd + ",|done;it,");
 }
 
-TEST_F(TaskStateRoundTrip, NamesWithQuotesBackslashesAndSemicolonsReadBackAsThemselves) {
-  const std::string name = "Ann's \\cup; \"best\"\nreally";
-  CTask task("Hall's end", name, "it's plural");
-  task.AddObject(name);
-  task.AddObject("done;it");
-  task.OnObjectFound("done;it");
-  RunDump(levelstate::TaskStateDump({}, {task}));
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(EvalText("Describe(restored[1])"), "Hall's end|" + name + "|it's plural|false|-1|1");
-  EXPECT_EQ(EvalText("table.concat(deleted, ',')"), "done;it");
+TEST_F(LevelStateReadTest, ThePanelReadsBackCubeByCube) {
+  levelstate::SavedPanel panel;
+  panel.cubes = {{"Desk", 0, 250.5f, "Lamp", false}, {"Desk", 1, 350, "", true}, {"Room's", 5, -12, "", false}};
+  panel.tools = {"Key", "Match;es"};
+  ASSERT_TRUE(Read(kEmptyScene, levelstate::PanelStateText(panel), kEmptyTasks)) << m_why;
+  ASSERT_EQ(m_panel.cubes.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(m_panel.cubes[i].group, panel.cubes[i].group);
+    EXPECT_EQ(m_panel.cubes[i].index, panel.cubes[i].index);
+    EXPECT_EQ(m_panel.cubes[i].y, panel.cubes[i].y);
+    EXPECT_EQ(m_panel.cubes[i].object, panel.cubes[i].object);
+    EXPECT_EQ(m_panel.cubes[i].gone, panel.cubes[i].gone);
+  }
+  EXPECT_EQ(m_panel.tools, panel.tools);
 }
 
-TEST_F(TaskStateRoundTrip, TheOneObjectFormOfOlderSavesStillLoads) {
-  // Written as the first saves wrote it: each task with one object and the
-  // object's name as its text.
-  RunDump(
-      "do\n\tlocal task = Task('RootZoomZone', 'Apple', '');\tassert(playField:HasObject('Apple'));"
-      "\ttask:AddObject('Apple');\tplayField:GetLevelScreen():AddTask(task);end\n\n" +
-      std::string(kTail));
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(EvalText("Describe(restored[1])"), "RootZoomZone|Apple||false|-1|1");
+TEST_F(LevelStateReadTest, TheSceneTableComesBackAsPlainValues) {
+  ASSERT_TRUE(Read("return {won = true, comic = 'Opening', tutorial = {hintsOff = false}, count = 3, [2] = 'two'}",
+                   kEmptyPanel, kEmptyTasks))
+      << m_why;
+  EXPECT_EQ(EvalText("tostring(scene.won) .. scene.comic .. tostring(scene.tutorial.hintsOff) .. scene.count .. "
+                     "scene[2]"),
+            "trueOpeningfalse3two");
 }
 
-// ---- The compile check ----
+// The three pieces as the game wrote them before its levels saved state
+// tables: Lua code that called the play field, the panel and the tasks.
+const char kOldScene[] =
+    "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = true, candleLit = false, "
+    "won = false} gameState.tutorial = {bookHint = false, toolHint = false, hintsOff = false}\n"
+    "gameState.miniGame = {solved = false}\n"
+    "-- assign zoom-zone methods ------------------------------------\n"
+    "assert(gameState.zoomZones ~= nil);for i,zone in pairs(gameState.zoomZones) do\n"
+    "\tAssignZoneMethods(zone);end\n"
+    "----------------------------------------------------------------\n";
+const char kOldPanel[] =
+    "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);"
+    "-- Tasks on cubes -----------------------------------------\n"
+    "\tpanel:AddTaskObject('Desk', 0, 250, playField:GetObject('CandleLit'));"
+    "\tpanel:AddTaskObject('Desk', 4, 650, nil);"
+    "\tpanel:AddEmptyTaskCube('Desk', 5, 650);"
+    "-- Tool list ----------------------------------------------\n"
+    "\tpanel:AddToolObject(playField:GetObject('Matches'));end\n";
+const char kOldTasks[] =
+    "-- ignore objects ------------------------------------------\ndo\n"
+    "\t    playField:IgnoreOnTestPoint('a');end\n------------------------------------------------------------\n"
+    "do\n\tlocal task = Task('RootZoomZone', 'L1_TASK_FRUIT', 'L1_TASK_FRUIT_PLURAL');"
+    "\tassert(playField:HasObject('Pear'));\ttask:AddObject('Pear');"
+    "\tassert(playField:HasObject('Apple'));\ttask:AddObject('Apple');"
+    "\ttask:OnObjectFound('Apple')\t\t-- collected object\n"
+    "\tlocal object = playField:GetObject('Apple');"
+    "\tobject:SetToolState(gameState.toolMap['Apple'] ~= nil and true or false);"
+    "\tif (object:IsToolObject() == true and "
+    "playField:GetLevelScreen():GetGamePanel():HasToolObject(object) == true) then\n"
+    "\t\tplayField:RemoveObject('Apple');\t\tplayField:AddTool(object);\t\tobject:SetOpacity(0.0);"
+    "\t\tobject:ResetClippingRect();\t\tobject:RenderIcon(true);\t\tauxAttachInPlace(object, playField);"
+    "\telse\n\t\tplayField:DeleteObject('Apple');\tend\n"
+    "\ttask:SetHighPriority(true);\ttask:SetRequiredCubeIndex(3);"
+    "\tplayField:GetLevelScreen():AddTask(task);end\n\n"
+    "\tplayField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();"
+    "\tplayField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');";
+
+TEST_F(LevelStateReadTest, TheCodeOfOlderSavesReadsAsTheSameValues) {
+  ASSERT_TRUE(Read(kOldScene, kOldPanel, kOldTasks)) << m_why;
+  EXPECT_EQ(EvalText("tostring(scene.chestOpen) .. tostring(scene.won) .. tostring(scene.tutorial.toolHint) .. "
+                     "tostring(scene.miniGame.solved)"),
+            "truefalsefalsefalse");
+  ASSERT_EQ(m_panel.cubes.size(), 3u);
+  EXPECT_EQ(m_panel.cubes[0].object, "CandleLit");
+  EXPECT_EQ(m_panel.cubes[0].y, 250.0f);
+  EXPECT_TRUE(m_panel.cubes[1].gone);
+  EXPECT_FALSE(m_panel.cubes[2].gone);
+  EXPECT_EQ(m_panel.cubes[2].object, "");
+  EXPECT_EQ(m_panel.tools, std::vector<std::string>{"Matches"});
+  EXPECT_EQ(m_tasks.ignored, std::vector<std::string>{"a"});
+  ASSERT_EQ(m_tasks.tasks.size(), 1u);
+  EXPECT_EQ(Describe(m_tasks.tasks[0]),
+            "RootZoomZone|L1_TASK_FRUIT|L1_TASK_FRUIT_PLURAL|high|3|Pear,Apple,|Apple,");
+}
+
+// ---- Hostile and damaged texts ----
+
+std::string ScratchFile() { return "/tmp/level-state-escape-" + std::to_string(getpid()); }
+
+struct HostileCase {
+  const char* title;
+  std::string scene, panel, tasks;
+  std::string why;  // a part of the reason given
+};
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.title; }
+
+class HostileStateTest : public LevelStateReadTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileStateTest, IsRefusedWithTheReasonAndReachesNothing) {
+  const HostileCase& c = GetParam();
+  std::remove(ScratchFile().c_str());
+  Run("hostileMark = 'untouched'");
+  // A scene text of the older form (code) carries the other pieces itself.
+  const bool dataForm = c.scene.empty() || c.scene.compare(0, 6, "return") == 0;
+  EXPECT_FALSE(Read(c.scene.empty() ? kEmptyScene : c.scene, c.panel.empty() && dataForm ? kEmptyPanel : c.panel,
+                    c.tasks.empty() && dataForm ? kEmptyTasks : c.tasks));
+  EXPECT_NE(m_why.find(c.why), std::string::npos) << m_why;
+  EXPECT_EQ(EvalText("hostileMark"), "untouched");
+  FILE* escaped = std::fopen(ScratchFile().c_str(), "r");
+  EXPECT_EQ(escaped, nullptr) << "the text wrote a file";
+  if (escaped) std::fclose(escaped);
+  EXPECT_EQ(EvalText("('ab'):upper()"), "AB") << "the strings' methods are back after the run";
+}
+
+const std::string kWrite = "local f=io.open('" + ScratchFile() + "','w') f:write('x') f:close()";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileStateTest,
+    ::testing::Values(
+        HostileCase{"WritesAFile", kWrite + " return {}", "", "", "global 'io'"},
+        HostileCase{"WritesAFileFromThePanel", "", kWrite, "", "global 'io'"},
+        HostileCase{"RunsForEver", "while true do end", "", "", "instruction budget"},
+        HostileCase{"RunsForEverInTheTasks", "", "", "while true do end", "instruction budget"},
+        HostileCase{"BuildsAHugeString", "local s=('x'):rep(800000000) return {}", "", "", "rep"},
+        HostileCase{"GrowsPastTheMemory", "local s = 'xxxxxxxx' while true do s = s .. s end", "", "",
+                    "memory budget"},
+        HostileCase{"ReachesTheGame", "GetGameManager():GetProfileManager() return {}", "", "",
+                    "global 'GetGameManager'"},
+        HostileCase{"ReachesTheGlobals", "hostileMark = 'changed'", "", "", "holds no table"},
+        HostileCase{"LoadsCode", "load('x = 1')() return {}", "", "", "global 'load'"},
+        HostileCase{"Requires", "require('os') return {}", "", "", "global 'require'"},
+        HostileCase{"RunsAFile", "dofile('/etc/passwd') return {}", "", "", "global 'dofile'"},
+        HostileCase{"ExitsTheProgram", "os.exit(1)", "", "", "global 'os'"},
+        HostileCase{"Debugs", "debug.sethook() return {}", "", "", "global 'debug'"},
+        HostileCase{"ReachesTheStandInsTables", "gameState = {}",
+                    "playField:GetLevelScreen():GetGamePanel().x = 1 getmetatable('').__index = {}", "",
+                    "global 'getmetatable'"},
+        HostileCase{"DoesNotCompile", "gameState = {", "", "", "expected"},
+        HostileCase{"AnswersNoTable", "return 5", "", "", "holds no table"},
+        HostileCase{"HoldsAFunction", "return {f = function() end}", "", "", "holds a function"},
+        HostileCase{"NestsForEver",
+                    "return (function() local t = {} local top = t for i = 1, 50 do t.x = {} t = t.x end return top end)()", "",
+                    "", "nests tables deeper"},
+        HostileCase{"HoldsAHugeNumber", "return {count = 1e308}", "", "", "the number 1e+308"},
+        HostileCase{"HoldsTheLargestInteger", "return {count = 2^63-1}", "", "", "9.2233720368547758e+18"},
+        HostileCase{"HoldsNotANumber", "return {count = 0/0}", "", "", "holds the number"},
+        HostileCase{"HasAHugeCubePlace", "", "return {cubes = {{group = 'Desk', index = 0, y = 1e308}}}", "",
+                    "the number 1e+308"},
+        HostileCase{"HasAFractionalCubeIndex", "", "return {cubes = {{group = 'Desk', index = 0.5, y = 1}}}", "",
+                    "not a whole number"},
+        HostileCase{"HasALongText", "return {comic = '" + std::string(2000, 'x') + "'}", "", "",
+                    "a text of 2000 bytes"},
+        HostileCase{"HasATaskWithoutItsText", "", "", "return {tasks = {{location = 'Desk'}}}", "singular"}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.title); });
+
+// ---- Values the level cannot hold ----
+
+struct ShapeCase {
+  const char* title;
+  std::string panel, tasks;
+  std::string why;  // empty: accepted
+};
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.title; }
+
+class LevelShapeTest : public LevelStateReadTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(LevelShapeTest, AcceptsOnlyWhatTheLevelHolds) {
+  const ShapeCase& c = GetParam();
+  ASSERT_TRUE(Read(kEmptyScene, c.panel.empty() ? kEmptyPanel : c.panel, c.tasks.empty() ? kEmptyTasks : c.tasks))
+      << m_why;
+  levelstate::DropSceneState();
+  levelstate::LevelShape study;
+  study.objects = {"Apple", "Pear", "Key", "Lamp"};
+  study.groups = {"RootZoomZone", "Desk"};
+  std::string why;
+  EXPECT_EQ(levelstate::CheckSavedState(m_panel, m_tasks, study, why), c.why.empty());
+  if (!c.why.empty()) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelShapeTest,
+    ::testing::Values(
+        ShapeCase{"TheStudyAsSaved",
+                  "return {cubes = {{group = 'Desk', index = 5, y = 250, object = 'Lamp'}}, tools = {'Key'}}",
+                  "return {ignored = {'Pear'}, tasks = {{location = 'RootZoomZone', singular = 'S', "
+                  "objects = {'Pear'}, found = {'Apple'}, cube = 5}}}",
+                  ""},
+        ShapeCase{"ACubeIndexPastTheCubes", "return {cubes = {{group = 'Desk', index = 99, y = 250}}}", "",
+                  "index 99"},
+        ShapeCase{"ANegativeCubeIndex", "return {cubes = {{group = 'Desk', index = -1, y = 250}}}", "", "index -1"},
+        ShapeCase{"AnUnknownGroup", "return {cubes = {{group = 'Attic', index = 0, y = 250}}}", "", "\"Attic\""},
+        ShapeCase{"AnObjectOnACubeTheSceneLacks",
+                  "return {cubes = {{group = 'Desk', index = 0, y = 250, object = 'Ghost'}}}", "", "\"Ghost\""},
+        ShapeCase{"AToolTheSceneLacks", "return {tools = {'Ghost'}}", "", "\"Ghost\""},
+        ShapeCase{"ATaskObjectTheSceneLacks", "",
+                  "return {tasks = {{location = 'Desk', singular = 'S', objects = {'Ghost'}}}}", "\"Ghost\""},
+        ShapeCase{"AFoundObjectTheSceneLacks", "",
+                  "return {tasks = {{location = 'Desk', singular = 'S', found = {'Ghost'}}}}", "\"Ghost\""},
+        ShapeCase{"ATaskInAnUnknownGroup", "",
+                  "return {tasks = {{location = 'Attic', singular = 'S', objects = {'Apple'}}}}", "\"Attic\""},
+        ShapeCase{"ARequiredCubePastTheCubes", "",
+                  "return {tasks = {{location = 'Desk', singular = 'S', objects = {'Apple'}, cube = 6}}}",
+                  "cube 6"},
+        ShapeCase{"OneObjectInTwoTasks", "",
+                  "return {tasks = {{location = 'Desk', singular = 'S', objects = {'Apple'}}, "
+                  "{location = 'Desk', singular = 'T', found = {'Apple'}}}}",
+                  "another task"},
+        ShapeCase{"AnIgnoredObjectTheSceneLacks", "", "return {ignored = {'Ghost'}}", "\"Ghost\""}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.title); });
+
+// ---- The saved level's name ----
+
+struct NameCase {
+  const char* title;
+  std::string name;
+  bool accepted;
+};
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.title; }
+
+class LevelNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(LevelNameTest, OnlyTheGamesOwnLevelScriptsAreAccepted) {
+  std::string why;
+  EXPECT_EQ(levelstate::IsLevelScriptName(GetParam().name, why), GetParam().accepted) << why;
+  EXPECT_EQ(why.empty(), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelNameTest,
+    ::testing::Values(NameCase{"TheStudy", "data/Scripts/Levels/Level1.lua", true},
+                      NameCase{"TheKitchen", "data/Scripts/Levels/Level2.lua", true},
+                      NameCase{"AnAbsolutePath", "/abs/path/evil.lua", false},
+                      NameCase{"OutOfTheDataFolder", "data/../../x/evil.lua", false},
+                      NameCase{"BackOutOfTheLevelFolder", "data/Scripts/Levels/../../Scripts/Levels/Level1.lua",
+                               false},
+                      NameCase{"ADotStep", "data/Scripts/Levels/./Level1.lua", false},
+                      NameCase{"AnEmptyStep", "data/Scripts/Levels//Level1.lua", false},
+                      NameCase{"TheDataFolder", "data/", false},
+                      NameCase{"TheLevelFolder", "data/Scripts/Levels/", false},
+                      NameCase{"AMissingFile", "data/Scripts/Levels/Level9.lua", false},
+                      NameCase{"TheStartScript", "GameInit.lua", false},
+                      NameCase{"ALongName", "data/Scripts/Levels/" + std::string(200000, 'x'), false},
+                      NameCase{"ABackslash", "data/Scripts/Levels\\Level1.lua", false},
+                      NameCase{"ANul", std::string("data/Scripts/Levels/Level1.lua\0x", 32), false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.title); });
+
+// ---- Writing ----
 
 struct CompileCase {
   const char* title;
-  std::string part1, part2, part3;
+  std::string scene, panel, tasks;
   bool compiles;
 };
 void PrintTo(const CompileCase& c, std::ostream* out) { *out << c.title; }
 
-class DumpCompileTest : public ::testing::TestWithParam<CompileCase> {};
+class StateCompileTest : public ::testing::TestWithParam<CompileCase> {};
 
-TEST_P(DumpCompileTest, AnswersWhetherThePartsCompileAsTheSceneGetsThem) {
+TEST_P(StateCompileTest, AnswersWhetherEachTextCompiles) {
   const CompileCase& c = GetParam();
   std::string message;
-  EXPECT_EQ(levelstate::DumpCompiles(c.part1, c.part2, c.part3, message), c.compiles);
+  EXPECT_EQ(levelstate::StateCompiles(c.scene, c.panel, c.tasks, message), c.compiles);
   EXPECT_EQ(message.empty(), c.compiles) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DumpCompileTest,
-    ::testing::Values(
-        CompileCase{"AllEmpty", "", "", "", true},
-        CompileCase{"StatementsSplitAtSemicolons", "gameState = {a = 1};", "do local x = 1; end\n", "x = 2;", true},
-        CompileCase{"AnUnclosedTable", "gameState = {", "", "", false},
-        CompileCase{"AnUnclosedBlockInTheTaskPart", "", "", "do\n\tlocal task = 1;", false},
-        CompileCase{"ASemicolonInsideARawLiteralBreaksIt", "x = 'a;b'", "", "", false},
-        CompileCase{"AnEscapedSemicolonIsFine", "x = " + levelstate::LuaLiteral("a;b"), "", "", true}),
+    Cases, StateCompileTest,
+    ::testing::Values(CompileCase{"AllEmpty", "", "", "", true},
+                      CompileCase{"Tables", "return {a = 1}", kEmptyPanel, kEmptyTasks, true},
+                      CompileCase{"AnUnclosedTable", "return {", "", "", false},
+                      CompileCase{"AnUnclosedTaskText", "", "", "return {tasks = {", false}),
     [](const ::testing::TestParamInfo<CompileCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

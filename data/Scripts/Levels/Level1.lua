@@ -18,13 +18,13 @@
 --   OnWin()                     a question: on to the kitchen, or the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  dialog answers and
 --                               panel buttons; the comics report here too;
---   GetLevelGameStateDump()     Lua text that brings gameState back;
+--   GetLevelState()             the state table to save (gameState);
 --   GetObjectHintPosition(name) where the hint points;
 --   the puzzle box opens the mini-game MiniGame1.lua, whose solution
 --   ("MSG_MINIGAME_DONE") opens the box and shows the rope;
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
--- The level's state is the table gameState (the saved level's texts rely on
--- that name, with its fields zoomZones and toolMap); constants and helpers
+-- The level's state is the table gameState, saved as it is (only its
+-- texts, numbers, booleans and tables of them); constants and helpers
 -- live in the table Level1, the pieces both levels share in LevelParts.lua.
 -- Written for Lua 5.2.
 
@@ -163,21 +163,9 @@ function Level1.TutorialOnReachPanel(object)
                                 GetTextString("L1_HINT_TOOLBAR"), false, false)
 end
 
--- Lua text that brings gameState.tutorial back, after the state table's.
-function Level1.TutorialStateDump()
-  return " gameState.tutorial = {bookHint = " .. tostring(gameState.tutorial.bookHint == true) .. ", toolHint = " ..
-         tostring(gameState.tutorial.toolHint) .. ", hintsOff = " .. tostring(not Parts.Level():IsHintsActive()) ..
-         "}"
-end
-
--- ---- Names the saved level's texts call ----
-
-function AssignZoneMethods(zone)
-end
-
--- Keeps a restored tool where it is on the screen under the play field.
-function auxAttachInPlace(object, field)
-  object:AttachTo(field)
+-- The tutorial's state as it is saved: whether the player turned hints off.
+function Level1.TutorialSaveState()
+  gameState.tutorial.hintsOff = not Parts.Level():IsHintsActive()
 end
 
 -- Seconds after a continued study stands before a win that was not
@@ -192,8 +180,9 @@ function OnSceneLoad(restore)
                won = false}
   Parts.CreateObjects(Level1.LAYOUT, Level1.TOOLS)
   Level1.MiniGameCreateObjects()
+  -- A saved level that is refused starts new.
   if restore then
-    DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
+    restore = Parts.RestoreState(gameState, Level1.TASKS)
   else
     Parts.AddTasks(Level1.TASKS)
   end
@@ -334,12 +323,10 @@ function OnButtonPress(name)
   Log("Level1.lua: OnButtonPress " .. name)
 end
 
-function GetLevelGameStateDump()
-  Log("Level1.lua: GetLevelGameStateDump")
-  return "gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = " ..
-         tostring(gameState.chestOpen) .. ", candleLit = " .. tostring(gameState.candleLit) .. ", won = " ..
-         tostring(gameState.won) .. "}" .. Level1.TutorialStateDump() .. Level1.MiniGameDump() ..
-         Parts.ComicStateDump(gameState)
+function GetLevelState()
+  Log("Level1.lua: GetLevelState")
+  Level1.TutorialSaveState()
+  return Parts.SavedState(gameState)
 end
 
 function GetObjectHintPosition(name)
@@ -419,7 +406,3 @@ function Level1.MiniGameAnswer(id, value)
   Parts.Level():ShowTip(GetTextString("L1_TIP_BOX_OPEN"))
 end
 
-function Level1.MiniGameDump()
-  local solved = gameState.miniGame ~= nil and gameState.miniGame.solved
-  return "\ngameState.miniGame = {solved = " .. tostring(solved == true) .. "}"
-end

@@ -19,11 +19,11 @@
 --   OnWin()                     the story's last comics, then the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  the comics'
 --                               reports, panel buttons;
---   GetLevelGameStateDump()     Lua text that brings gameState back;
+--   GetLevelState()             the state table to save (gameState);
 --   GetObjectHintPosition(name) where the hint points;
 --   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
--- The level's state is the table gameState (the saved level's texts rely on
--- that name, with its fields zoomZones and toolMap); constants and helpers
+-- The level's state is the table gameState, saved as it is (only its
+-- texts, numbers, booleans and tables of them); constants and helpers
 -- live in the table Level2, the pieces both levels share in LevelParts.lua.
 -- Written for Lua 5.2.
 
@@ -94,16 +94,6 @@ function Level2.WrongClick()
                         GetTextString("L2_TIP_WRONG_3"))
 end
 
--- ---- Names the saved level's texts call ----
-
-function AssignZoneMethods(zone)
-end
-
--- Keeps a restored tool where it is on the screen under the play field.
-function auxAttachInPlace(object, field)
-  object:AttachTo(field)
-end
-
 -- ---- Scene callbacks ----
 
 function OnSceneLoad(restore)
@@ -112,8 +102,9 @@ function OnSceneLoad(restore)
   Parts.Level():SetMusic("kitchenMusic")
   gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
   Parts.CreateObjects(Level2.LAYOUT, Level2.TOOLS)
+  -- A saved level that is refused starts new.
   if restore then
-    DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
+    restore = Parts.RestoreState(gameState, Level2.TASKS)
   else
     Parts.AddTasks(Level2.TASKS)
   end
@@ -227,10 +218,9 @@ function OnButtonPress(name)
   Log("Level2.lua: OnButtonPress " .. name)
 end
 
-function GetLevelGameStateDump()
-  Log("Level2.lua: GetLevelGameStateDump")
-  return "gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = " .. tostring(gameState.ovenOpen) ..
-         ", won = " .. tostring(gameState.won) .. "}" .. Parts.ComicStateDump(gameState)
+function GetLevelState()
+  Log("Level2.lua: GetLevelState")
+  return Parts.SavedState(gameState)
 end
 
 function GetObjectHintPosition(name)

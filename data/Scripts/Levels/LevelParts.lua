@@ -29,15 +29,21 @@ function LevelParts.Panel()
 end
 
 -- Makes every object of the layout, its hot spot at its picture's centre;
--- those named in tools (a set of names, may be nil) are tools.
+-- those named in tools (a set of names, may be nil) are tools. An object
+-- whose picture cannot be loaded is left out (the level screen writes an
+-- Error row naming it and the file); the others are made.
 function LevelParts.CreateObjects(layout, tools)
   for _, entry in ipairs(layout) do
     local path = entry[2]
     if string.find(path, "/") == nil then path = LevelParts.OBJECTS .. path .. ".png" end
-    local anim = CreateAnimationByPath(path)
-    anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-    local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
-    object:SetToolState(tools ~= nil and tools[entry[1]] == true)
+    local loaded, anim = pcall(CreateAnimationByPath, path)
+    if loaded and anim ~= nil then
+      anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
+      local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+      object:SetToolState(tools ~= nil and tools[entry[1]] == true)
+    else
+      LevelParts.Level():ReportMissingPicture(entry[1], path)
+    end
   end
 end
 
@@ -114,11 +120,32 @@ function LevelParts.HintPosition(name)
   return Vector(object:GetScrX(), object:GetScrY())
 end
 
--- Lua text that brings back, after the state table's, the comic that was
--- on screen when the level was saved (none: no text).
-function LevelParts.ComicStateDump(state)
-  if state.comic == nil then return "" end
-  return " gameState.comic = '" .. state.comic .. "'"
+-- The saved level, when the profile holds one that the level can take:
+-- the panel and the tasks come back, and the level's state table is
+-- filled with the saved one's values. True then; false when there is
+-- none or it was refused (a Warning row says why): the level then starts
+-- new, with the tasks of its list. tasks: the level's task list, whose
+-- columns are the only ones a saved level may name (the first is shown).
+function LevelParts.RestoreState(state, tasks)
+  local groups = {}
+  for _, task in ipairs(tasks) do groups[#groups + 1] = task[1] end
+  local saved = LevelParts.Level():RestoreSavedState(groups)
+  if saved == nil then
+    LevelParts.AddTasks(tasks)
+    return false
+  end
+  for key, value in pairs(saved) do state[key] = value end
+  return true
+end
+
+-- What of the level's state table is saved: all but the finds on their
+-- way to the panel (a continued level has none flying).
+function LevelParts.SavedState(state)
+  local saved = {}
+  for key, value in pairs(state) do
+    if key ~= "inFlight" then saved[key] = value end
+  end
+  return saved
 end
 
 return LevelParts

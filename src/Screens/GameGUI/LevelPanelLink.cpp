@@ -44,6 +44,18 @@ float GetEffectiveLayer(CGamePanel* panel) { return panel ? panel->GetEffectiveL
 
 std::string GetStateDump(CGamePanel* panel) { return panel ? panel->GetStateDump() : std::string(); }
 
+void RestoreState(CGamePanel* panel, const levelstate::SavedPanel& saved) {
+  if (panel) panel->RestoreState(saved);
+}
+
+bool HasToolObject(CGamePanel* panel, const CGameObject* object) { return panel && panel->HasToolObject(object); }
+
+void FinishRestore(CGamePanel* panel, const std::string& group) {
+  if (!panel) return;
+  panel->UpdateCounterText(true);
+  panel->SetCurrentTaskGroup(group);
+}
+
 void RearmHint(CGamePanel* panel) {
   if (panel) panel->RearmHint();
 }

@@ -10,6 +10,9 @@
 class CGameObject;
 class CGamePanel;
 class CLevelScreen;
+namespace levelstate {
+struct SavedPanel;
+}
 
 namespace levelpanel {
 
@@ -36,6 +39,12 @@ void CheckToolbarAfterFind(CGamePanel* panel);
 float GetEffectiveLayer(CGamePanel* panel);
 // The panel's part of the level-state dump (empty without a panel).
 std::string GetStateDump(CGamePanel* panel);
+// A saved panel brought back (LevelStateDump.h).
+void RestoreState(CGamePanel* panel, const levelstate::SavedPanel& saved);
+// Whether the toolbar holds the tool.
+bool HasToolObject(CGamePanel* panel, const CGameObject* object);
+// After a restore: the counter, and the group shown.
+void FinishRestore(CGamePanel* panel, const std::string& group);
 // Cheat key H: the hint button is ready at once.
 void RearmHint(CGamePanel* panel);
 

@@ -17,12 +17,14 @@
 #include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
+#include "platform/Files.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/HelpScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
 #include "src/Screens/GameGUI/LevelPanelLink.h"
 #include "src/Screens/GameGUI/LevelScreenScript.h"
 #include "src/Screens/GameGUI/LevelStateDump.h"
+#include "src/Screens/GameGUI/LevelStateScript.h"
 #include "src/Screens/GameGUI/MiniGameScreen.h"
 #include "src/Screens/GameGUI/PlayField/GameObject.h"
 #include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
@@ -56,6 +58,18 @@ EntityManager* Entities() {
   return engine ? engine->GetEntityManager() : nullptr;
 }
 
+// The main menu again, with the message that the saved game could not be
+// continued; the player's next "Play" starts a new game. The profile keeps
+// its saved level until then.
+void ReturnToMenuUncontinued() {
+  if (const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile())
+    profile->SetSavedLevelUnusable(true);
+  auto* menu = new CMenuScreen("MenuScreen");
+  menu->SetOpacity(0.0f);
+  menu->ScreenShow();
+  menu->ShowMessage("MSG_CONTINUE_FAILED_CAPTION", "MSG_CONTINUE_FAILED");
+}
+
 OrvexFramework::BezierPoint RandomControlPoint() {
   const int y = std::rand() % kControlHeight;
   const int x = kControlLeft + std::rand() % kControlWidth;
@@ -69,9 +83,9 @@ CLevelScreen::CLevelScreen(const std::string& scene, bool restore) : VuskScreen(
   m_playField = new CHiddenObjectsPlayField(this);
   Init(this, this, m_playField);
   m_playField->AttachTo(this);
-  m_playField->Load(scene, restore);
+  m_sceneLoaded = m_playField->Load(scene, restore);
   // A restored level's saved state fills the panel itself.
-  if (!restore) levelpanel::RefreshTasks(m_panel, std::string(), false, std::string());
+  if (!m_restored) levelpanel::RefreshTasks(m_panel, std::string(), false, std::string());
   AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
   CHtmlLog::GetInstance()->Debug(std::string("Engine->AudioManager->GetMusicVolume()") + " = " +
                                  ToString(audio ? audio->GetMusicVolume() : 0.0f));
@@ -163,6 +177,12 @@ void CLevelScreen::OnInput(const std::string& id, const std::string& value) { Ca
 void CLevelScreen::OnAnswer(const std::string& id, bool yes) { CallSceneDialogButtonPress(id, yes ? "true" : "false"); }
 
 void CLevelScreen::AddTask(const CTask& task) {
+  // Such a task can never be done, and the level never won.
+  for (const std::string& name : task.GetRemainingObjects())
+    if (m_playField && !m_playField->HasObject(name))
+      CHtmlLog::GetInstance()->Error("CLevelScreen::AddTask : The level \"" + GetName() + "\" has a task (\"" +
+                                     task.GetTextSingular() + "\") that names the object \"" + name +
+                                     "\", which the scene does not have");
   const auto added = m_tasks.insert(m_tasks.end(), task);
   for (const std::string& name : added->GetRemainingObjects()) m_objectMap[name] = added;
 }
@@ -186,6 +206,8 @@ bool CLevelScreen::HasUncompletedTask() const {
 }
 
 void CLevelScreen::ExitToMenu() {
+  // The level as it is now (a win among it) is saved before it goes.
+  CProfileManager::GetInstance()->SaveProfiles();
   if (m_playField) m_playField->Stop();
   ScreenDestroy();
   auto* menu = new CMenuScreen("MenuScreen");
@@ -270,12 +292,12 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
   CallSceneObjectFunction("OnObjectReachPanel", object);
 }
 
-std::string CLevelScreen::GetGameStateDump() { return CallSceneGameStateDump() + levelstate::kZoneMethodsSnippet; }
+bool CLevelScreen::GetSceneState(std::string& text, std::string& why) { return levelstate::CallSceneLevelState(text, why); }
 
 std::string CLevelScreen::GetPanelStateDump() { return levelpanel::GetStateDump(m_panel); }
 
 std::string CLevelScreen::GetTaskStateDump() {
-  return levelstate::TaskStateDump(m_playField ? m_playField->GetIgnoredNames() : std::set<std::string>(), m_tasks);
+  return levelstate::TaskStateText(m_playField ? m_playField->GetIgnoredNames() : std::set<std::string>(), m_tasks);
 }
 
 bool CLevelScreen::SaveLevelState() {
@@ -284,13 +306,15 @@ bool CLevelScreen::SaveLevelState() {
   // A level that is closing has freed its scene: the scene's globals may
   // belong to the next file by now, and the profile keeps what it holds.
   if (!m_playField || m_playField->IsSceneFreed()) return false;
+  // A scene that did not load whole holds less than the saved level may:
+  // the last good state stays for a start that works.
+  if (!m_sceneLoaded || m_sceneDamaged) return false;
   const std::string tasks = GetTaskStateDump();
   const std::string panel = GetPanelStateDump();
-  const std::string game = GetGameStateDump();
-  std::string message;
-  if (!levelstate::DumpCompiles(game, panel, tasks, message)) {
+  std::string game, message;
+  if (!GetSceneState(game, message) || !levelstate::StateCompiles(game, panel, tasks, message)) {
     CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The state of the level \"" + GetName() +
-                                   "\" does not compile and is not saved; the previous state stays: " + message);
+                                   "\" cannot be saved; the previous state stays: " + message);
     return false;
   }
   if (profile->GetLastLevelName() != GetName()) profile->SetLastLevelName(GetName());
@@ -298,8 +322,97 @@ bool CLevelScreen::SaveLevelState() {
   return true;
 }
 
+void CLevelScreen::ReportMissingPicture(const std::string& object, const std::string& file) {
+  m_sceneDamaged = true;
+  CHtmlLog::GetInstance()->Error("CLevelScreen::ReportMissingPicture : The level \"" + GetName() +
+                                 "\" goes on without the object \"" + object + "\": its picture \"" + file +
+                                 "\" cannot be loaded");
+}
+
+namespace {
+
+void RefuseSavedState(const std::string& level, const std::string& why) {
+  CHtmlLog::GetInstance()->Warning("CLevelScreen::RestoreSavedState : The saved state of the level \"" + level +
+                                   "\" is refused, and the level starts new: " + why);
+}
+
+}  // namespace
+
+bool CLevelScreen::RestoreSavedState(const std::vector<std::string>& groups) {
+  const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
+  if (!profile || !profile->HasLastLevelState() || !m_playField || groups.empty()) {
+    RefuseSavedState(GetName(), "there is no saved state");
+    return false;
+  }
+  levelstate::SavedPanel panel;
+  levelstate::SavedTasks tasks;
+  std::string why;
+  const levelstate::SavedTexts texts{profile->GetSavedSceneState(), profile->GetSavedPanelState(),
+                                     profile->GetSavedTaskState()};
+  if (!levelstate::ReadSavedState(texts, GetName(), panel, tasks, why)) {
+    RefuseSavedState(GetName(), why);
+    return false;
+  }
+  levelstate::LevelShape shape;
+  for (const CGameObject* object : m_playField->GetObjects()) shape.objects.insert(object->GetName());
+  shape.groups.insert(groups.begin(), groups.end());
+  if (!levelstate::CheckSavedState(panel, tasks, shape, why)) {
+    levelstate::DropSceneState();
+    RefuseSavedState(GetName(), why);
+    return false;
+  }
+  levelpanel::RestoreState(m_panel, panel);
+  for (const std::string& name : tasks.ignored) m_playField->IgnoreOnTestPoint(name);
+  for (const levelstate::SavedTask& saved : tasks.tasks) RestoreTask(saved);
+  levelpanel::FinishRestore(m_panel, groups.front());
+  m_restored = true;
+  return true;
+}
+
+// One task as it was: its objects, its rules, and each found object out of
+// the scene again, or (a tool still in the toolbar) back in the tool set as
+// an invisible icon.
+void CLevelScreen::RestoreTask(const levelstate::SavedTask& saved) {
+  CTask task(saved.location, saved.singular, saved.plural);
+  for (const std::string& name : saved.objects) task.AddObject(name);
+  for (const std::string& name : saved.found) task.AddObject(name);
+  for (const std::string& name : saved.found) {
+    task.OnObjectFound(name);
+    CGameObject* object = m_playField->GetObject(name);
+    if (!object) continue;  // found twice in the saved task
+    if (object->IsToolObject() && levelpanel::HasToolObject(m_panel, object)) {
+      m_playField->RemoveObject(name);
+      m_playField->AddTool(object);
+      object->SetOpacity(0.0f);
+      object->ResetClippingRect();
+      object->RenderIcon(true);
+      object->AttachTo(m_playField);
+    } else {
+      m_playField->DeleteObject(name);
+    }
+  }
+  task.SetHighPriority(saved.highPriority);
+  task.SetRequiredCubeIndex(saved.requiredCube);
+  if (task.GetRemainingObjects().empty() && task.GetFoundObjects().empty()) return;
+  AddTask(task);
+}
+
 CLevelScreen* load_level(const std::string& scene, bool restore) {
+  std::string why;
+  if (restore && !levelstate::IsLevelScriptName(scene, why)) {
+    CHtmlLog::GetInstance()->Warning("load_level : The saved level \"" + scene.substr(0, 200) +
+                                     "\" is refused and never run: " + why);
+    ReturnToMenuUncontinued();
+    return nullptr;
+  }
   auto* level = new CLevelScreen(scene, restore);
+  if (restore && !level->IsSceneLoaded()) {
+    CHtmlLog::GetInstance()->Warning("load_level : The saved level \"" + scene + "\" could not be opened");
+    if (level->GetPlayField()) level->GetPlayField()->Stop();
+    level->ScreenDestroy();
+    ReturnToMenuUncontinued();
+    return nullptr;
+  }
   level->SetOpacity(0.2f);
   level->ScreenShow();
   return level;

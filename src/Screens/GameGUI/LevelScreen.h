@@ -11,12 +11,17 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/ButtonListener.h"
 #include "framework/QuestionListener.h"
 #include "src/Screens/GameGUI/HintAssistant.h"
 #include "src/Screens/GameGUI/Task.h"
 #include "src/Vusk/VuskScreen.h"
+
+namespace levelstate {
+struct SavedTask;
+}
 
 class CGameObject;
 class CGamePanel;
@@ -86,7 +91,8 @@ class CLevelScreen : public VuskScreen,
   CGamePanel* GetGamePanel() const { return m_panel; }
   CHiddenObjectsPlayField* GetPlayField() const { return m_playField; }
 
-  // The play field stops, the level goes and the main menu opens.
+  // The profiles are saved (with the level as it is), the play field
+  // stops, the level goes and the main menu opens.
   void ExitToMenu();
   void ShowHelpScreen();
   // The play field stops and the mini-game of that scene opens over the
@@ -109,15 +115,40 @@ class CLevelScreen : public VuskScreen,
   // The arrival: a Debug row, the fade, the scene's "OnObjectReachPanel".
   void OnObjectAddToPanel(CGameObject* object);
 
-  // The level-state dump, three Lua texts that rebuild the level.
-  std::string GetGameStateDump();
+  // The saved level's three texts (LevelStateDump.h): the scene's state
+  // table as the scene's "GetLevelState"() answers it (false, with `why`,
+  // when that call fails or answers what a level state cannot hold), the
+  // panel's and the tasks'.
+  bool GetSceneState(std::string& text, std::string& why);
   std::string GetPanelStateDump();
   std::string GetTaskStateDump();
-  // Writes the three parts and the scene path into the current profile;
-  // a dump that does not compile keeps the profile's previous one (an Error
-  // row names the level). False then, without a current profile, or once
-  // the scene is freed (the level is closing).
+  // Writes the three texts and the scene path into the current profile.
+  // The profile keeps what it holds (false) without a current profile,
+  // once the scene is freed (the level is closing), when the scene did not
+  // load whole (its file or "OnSceneLoad" failed, or an object of it had
+  // no picture: a later start may bring the saved level back as it was),
+  // or when the scene's state cannot be written (an Error row names the
+  // level then).
   bool SaveLevelState();
+
+  // The saved level of the current profile, for the scene's
+  // "OnSceneLoad": each text is read in the save file's sandbox, checked
+  // against the level (its objects, the task groups named, the cubes) and
+  // only then brought back: the panel, the ignore list and the tasks, with
+  // the found objects out of the scene again. On success the scene's state
+  // table (a fresh table of plain values) is pushed for the caller. False
+  // with a Warning row naming the level and why otherwise: nothing was
+  // changed, and the level starts new. `groups`: the level's own task
+  // groups, the first being the one shown after the restore.
+  bool RestoreSavedState(const std::vector<std::string>& groups);
+  // Whether the saved state was brought back.
+  bool IsRestored() const { return m_restored; }
+  // The scene file and its "OnSceneLoad" ran without an error.
+  bool IsSceneLoaded() const { return m_sceneLoaded; }
+  // An object of the scene has no picture: an Error row names the object
+  // and the file; the scene goes on without it, but its state is not
+  // saved over the profile's.
+  void ReportMissingPicture(const std::string& object, const std::string& file);
 
  protected:
   void KeepRunningUnderNextScreen() override { SkipNextPause(); }
@@ -125,8 +156,12 @@ class CLevelScreen : public VuskScreen,
 
  private:
   void PlayLevelMusic();
+  void RestoreTask(const levelstate::SavedTask& saved);
 
   bool m_skipNextPause = false;
+  bool m_sceneLoaded = false;
+  bool m_sceneDamaged = false;
+  bool m_restored = false;
   std::string m_music;          // the scene's own piece; empty: a random one
   bool m_musicStarted = false;  // the constructor has started the music
   TaskList m_tasks;
@@ -136,5 +171,9 @@ class CLevelScreen : public VuskScreen,
 };
 
 // Creates a level screen of the scene (restore: from the saved state) at
-// opacity 0.2 and fades it in; the script function "load_level".
+// opacity 0.2 and fades it in; the script function "load_level". A saved
+// level that cannot be opened (its file or its "OnSceneLoad" fails) goes
+// at once: the main menu comes back with the message that the saved game
+// could not be continued, and its next "Play" starts a new game (null
+// then).
 CLevelScreen* load_level(const std::string& scene, bool restore);

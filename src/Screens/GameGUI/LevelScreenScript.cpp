@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include <stdexcept>
+#include <vector>
 
 #include "framework/ScriptEntityHolder.h"
 #include "framework/script/ScriptCalls.h"
@@ -75,6 +76,20 @@ CTask& GetTask(CLevelScreen& level, const std::string& name) {
 
 void LoadLevel(const std::string& scene, bool restore) { load_level(scene, restore); }
 
+// The saved level's state table for the scene, nil when the saved state
+// was refused (LevelScreen.h). `groups`: a list of the level's task groups.
+luabind::object RestoreSavedState(CLevelScreen& level, const luabind::object& groups) {
+  lua_State* state = groups.interpreter();
+  std::vector<std::string> names;
+  if (luabind::type(groups) == LUA_TTABLE)
+    for (luabind::iterator i(groups), end; i != end; ++i)
+      if (luabind::type(*i) == LUA_TSTRING) names.push_back(luabind::object_cast<std::string>(*i));
+  if (!level.RestoreSavedState(names)) lua_pushnil(state);
+  const luabind::object table(luabind::from_stack(state, -1));
+  lua_pop(state, 1);
+  return table;
+}
+
 }  // namespace
 
 bool RegisterHintAssistant(lua_State* L) {
@@ -124,7 +139,9 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("ShowHelpScreen", &CLevelScreen::ShowHelpScreen)
                          .def("RunMiniGame", &CLevelScreen::RunMiniGame)
                          .def("SetMusic", &CLevelScreen::SetMusic)
-                         .def("GetMusic", &CLevelScreen::GetMusic),
+                         .def("GetMusic", &CLevelScreen::GetMusic)
+                         .def("RestoreSavedState", &RestoreSavedState)
+                         .def("ReportMissingPicture", &CLevelScreen::ReportMissingPicture),
                      luabind::def("load_level", &LoadLevel)];
   return true;
 }
@@ -132,5 +149,3 @@ bool RegisterLevelScreen(lua_State* L) {
 void CallSceneDialogButtonPress(const std::string& id, const std::string& value) {
   CallScriptFunction<void>("OnDialogButtonPress", id, value);
 }
-
-std::string CallSceneGameStateDump() { return CallScriptFunction<std::string>("GetLevelGameStateDump"); }

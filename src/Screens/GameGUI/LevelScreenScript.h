@@ -12,6 +12,3 @@ bool RegisterHintAssistant(lua_State* L);
 
 // The scene's "OnDialogButtonPress"(id, value).
 void CallSceneDialogButtonPress(const std::string& id, const std::string& value);
-// The scene's "GetLevelGameStateDump"(): its text, empty when the call
-// fails or answers no text.
-std::string CallSceneGameStateDump();

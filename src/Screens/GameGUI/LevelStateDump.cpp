@@ -1,6 +1,15 @@
 #include "src/Screens/GameGUI/LevelStateDump.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <map>
+#include <sstream>
+
+#include "platform/Files.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Base/ProfileSaveText.h"
 
 namespace levelstate {
 
@@ -10,88 +19,158 @@ const char* const kZoneMethodsSnippet =
     "\tAssignZoneMethods(zone);end\n"
     "----------------------------------------------------------------\n";
 
-std::string LuaLiteral(const std::string& name) {
-  std::string out = "'";
-  for (char c : name) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\000"; break;
-      case ';': out += "\\059"; break;
-      default: out += c;
-    }
-  }
-  return out + "'";
+std::string NumberText(double value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::setprecision(17) << value;
+  return out.str();
 }
 
 namespace {
 
-// A found object of a restored task: the scene made it again, so it leaves
-// the scene once more, or (a tool still in the toolbar) goes back into the
-// tool set as an invisible icon.
-std::string FoundObjectBlock(const std::string& n) {
-  return "\ttask:OnObjectFound(" + n + ")\t\t-- collected object\n\tlocal object = playField:GetObject(" + n +
-         ");\tobject:SetToolState(gameState.toolMap[" + n +
-         "] ~= nil and true or false);\tif (object:IsToolObject() == true and "
-         "playField:GetLevelScreen():GetGamePanel():HasToolObject(object) == true) then\n\t\tplayField:RemoveObject(" +
-         n +
-         ");\t\tplayField:AddTool(object);\t\tobject:SetOpacity(0.0);\t\tobject:ResetClippingRect();\t\tobject:"
-         "RenderIcon(true);\t\tauxAttachInPlace(object, playField);\telse\n\t\tplayField:DeleteObject(" +
-         n + ");\tend\n";
+std::string Literal(const std::string& text) { return "'" + EscapeLuaLiteral(text) + "'"; }
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text = "{";
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + Literal(names[i]);
+  return text + "}";
 }
 
-std::string ObjectStatements(const std::string& n) {
-  return "\tassert(playField:HasObject(" + n + "));\ttask:AddObject(" + n + ");";
-}
-
-std::string TaskBlock(const CTask& task) {
-  std::string text = "do\n\tlocal task = Task(" + LuaLiteral(task.GetLocationName()) + ", " +
-                     LuaLiteral(task.GetTextSingular()) + ", " + LuaLiteral(task.GetTextPlural()) + ");";
-  for (const std::string& name : task.GetRemainingObjects()) text += ObjectStatements(LuaLiteral(name));
-  for (const std::string& name : task.GetFoundObjects()) {
-    const std::string n = LuaLiteral(name);
-    text += ObjectStatements(n);
-    text += FoundObjectBlock(n);
-  }
-  if (task.IsHighPriorityTask()) text += "\ttask:SetHighPriority(true);";
-  if (task.GetRequiredCubeIndex() != -1)
-    text += "\ttask:SetRequiredCubeIndex(" + std::to_string(task.GetRequiredCubeIndex()) + ");";
-  return text + "\tplayField:GetLevelScreen():AddTask(task);end\n\n";
+std::string NameList(const std::set<std::string>& names) {
+  return NameList(std::vector<std::string>(names.begin(), names.end()));
 }
 
 }  // namespace
 
-std::string TaskStateDump(const std::set<std::string>& ignored, const std::list<CTask>& tasks) {
-  std::string text;
-  if (!ignored.empty()) {
-    text += "-- ignore objects ------------------------------------------\ndo\n";
-    for (const std::string& name : ignored) text += "\t    playField:IgnoreOnTestPoint(" + LuaLiteral(name) + ");";
-    text += "end\n------------------------------------------------------------\n";
+std::string PanelStateText(const SavedPanel& panel) {
+  std::string text = "return {\n  cubes = {\n";
+  for (const SavedCube& cube : panel.cubes) {
+    text += "    {group = " + Literal(cube.group) + ", index = " + std::to_string(cube.index) +
+            ", y = " + NumberText(cube.y);
+    if (!cube.object.empty()) text += ", object = " + Literal(cube.object);
+    if (cube.gone) text += ", gone = true";
+    text += "},\n";
   }
-  for (const CTask& task : tasks) {
-    if (task.GetRemainingObjects().empty() && task.GetFoundObjects().empty()) continue;
-    text += TaskBlock(task);
-  }
-  text +=
-      "\tplayField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();"
-      "\tplayField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');";
-  return text;
+  return text + "  },\n  tools = " + NameList(panel.tools) + ",\n}\n";
 }
 
-bool DumpCompiles(const std::string& part1, const std::string& part2, const std::string& part3,
-                  std::string& message) {
-  // The text the scene gets back from the profile on continue
-  // (CProfile::GetLastLevelStateDump): the parts in order, a line feed
-  // after every ';'.
-  std::string joined;
-  for (const std::string* part : {&part1, &part2, &part3})
-    for (char c : *part) {
-      joined += c;
-      if (c == ';') joined += '\n';
+std::string TaskStateText(const std::set<std::string>& ignored, const std::list<CTask>& tasks) {
+  std::string text = "return {\n  ignored = " + NameList(ignored) + ",\n  tasks = {\n";
+  for (const CTask& task : tasks) {
+    if (task.GetRemainingObjects().empty() && task.GetFoundObjects().empty()) continue;
+    text += "    {location = " + Literal(task.GetLocationName()) + ", singular = " + Literal(task.GetTextSingular()) +
+            ", plural = " + Literal(task.GetTextPlural()) + ",\n     objects = " + NameList(task.GetRemainingObjects()) +
+            ", found = " + NameList(task.GetFoundObjects());
+    if (task.IsHighPriorityTask()) text += ", priority = true";
+    if (task.GetRequiredCubeIndex() != -1) text += ", cube = " + std::to_string(task.GetRequiredCubeIndex());
+    text += "},\n";
+  }
+  return text + "  },\n}\n";
+}
+
+namespace {
+
+bool Refuse(std::string& why, const std::string& text) {
+  why = text;
+  return false;
+}
+
+bool CheckObject(const std::string& name, const LevelShape& level, const std::string& where, std::string& why) {
+  if (level.objects.count(name)) return true;
+  return Refuse(why, where + " names the object \"" + name + "\", which the scene does not have");
+}
+
+bool CheckGroup(const std::string& name, const LevelShape& level, const std::string& where, std::string& why) {
+  if (level.groups.count(name)) return true;
+  return Refuse(why, where + " names the task group \"" + name + "\", which the level does not have");
+}
+
+bool CheckPanel(const SavedPanel& panel, const LevelShape& level, std::string& why) {
+  for (const SavedCube& cube : panel.cubes) {
+    const std::string where = "a cube of the panel";
+    if (!CheckGroup(cube.group, level, where, why)) return false;
+    if (cube.index < 0 || cube.index >= level.cubes)
+      return Refuse(why, where + " has the index " + std::to_string(cube.index) + ", past the group's " +
+                             std::to_string(level.cubes) + " cubes");
+    if (!cube.object.empty() && !CheckObject(cube.object, level, where, why)) return false;
+  }
+  for (const std::string& tool : panel.tools)
+    if (!CheckObject(tool, level, "the toolbar", why)) return false;
+  return true;
+}
+
+bool CheckTasks(const SavedTasks& tasks, const LevelShape& level, std::string& why) {
+  for (const std::string& name : tasks.ignored)
+    if (!CheckObject(name, level, "the ignore list", why)) return false;
+  std::map<std::string, size_t> owner;  // object -> the task that holds it
+  for (size_t i = 0; i < tasks.tasks.size(); ++i) {
+    const SavedTask& task = tasks.tasks[i];
+    const std::string where = "the task \"" + task.singular + "\"";
+    if (!CheckGroup(task.location, level, where, why)) return false;
+    if (task.requiredCube < -1 || task.requiredCube >= level.cubes)
+      return Refuse(why, where + " requires the cube " + std::to_string(task.requiredCube) + ", past the group's " +
+                             std::to_string(level.cubes) + " cubes");
+    for (const std::vector<std::string>* names : {&task.objects, &task.found})
+      for (const std::string& name : *names) {
+        if (!CheckObject(name, level, where, why)) return false;
+        const auto held = owner.emplace(name, i);
+        if (!held.second && held.first->second != i)
+          return Refuse(why, where + " holds the object \"" + name + "\", which another task holds too");
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckSavedState(const SavedPanel& panel, const SavedTasks& tasks, const LevelShape& level, std::string& why) {
+  return CheckPanel(panel, level, why) && CheckTasks(tasks, level, why);
+}
+
+namespace {
+
+// Where the game's own level scripts lie.
+constexpr char kLevelFolder[] = "data/Scripts/Levels/";
+// No level script has a longer name.
+constexpr size_t kLongestLevelName = 255;
+
+}  // namespace
+
+bool IsLevelScriptName(const std::string& name, std::string& why) {
+  const std::string folder = kLevelFolder;
+  if (name.size() > kLongestLevelName) {
+    why = "a name of " + std::to_string(name.size()) + " characters is no level script's";
+    return false;
+  }
+  if (name.compare(0, folder.size(), folder) != 0 || name.size() == folder.size()) {
+    why = "it names no file under " + folder;
+    return false;
+  }
+  if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) {
+    why = "it holds a backslash or a NUL";
+    return false;
+  }
+  for (size_t start = 0; start <= name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    const std::string step = name.substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") {
+      why = "it leaves the straight way into " + folder;
+      return false;
     }
-  return CompileProfileScript(joined, message);
+    start = end + 1;
+  }
+  if (!plat::FileExists(name)) {
+    why = "there is no such file";
+    return false;
+  }
+  return true;
+}
+
+bool StateCompiles(const std::string& scene, const std::string& panel, const std::string& tasks,
+                   std::string& message) {
+  for (const std::string* text : {&scene, &panel, &tasks})
+    if (!CompileProfileScript(*text, message)) return false;
+  return true;
 }
 
 }  // namespace levelstate

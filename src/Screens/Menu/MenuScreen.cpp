@@ -13,9 +13,11 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteEntity.h"
+#include "framework/StringManager.h"
 #include "framework/script/ScriptCalls.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/ProfileManager.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/CreditsScreen.h"
 #include "src/Screens/Menu/HelpScreen.h"
 #include "src/Screens/Menu/OptionsScreen2.h"
@@ -28,6 +30,8 @@ constexpr float kOptionsLayer = 15000.0f, kOptionsDepth = 50000.0f;
 constexpr float kPlayersLayer = 10.0f;
 constexpr float kHelpLayer = 15.0f, kHelpDepth = 70000.0f;
 constexpr float kCreditsLayer = 15.0f, kCreditsDepth = 70000.0f;
+constexpr float kMessageLayer = 20.0f;
+constexpr const char* kMessageScript = "data/Scripts/Screens/OKScreen.lua";
 
 // A picture an entity draws: its texture, and the picture itself when it
 // is the resource manager's own (shown shared, not copied).
@@ -123,7 +127,7 @@ void CMenuScreen::ButtonPress(const std::string& name) {
       OpenPlayersScreen();
       return;
     }
-    OnAnswer(kContinueId, !profile->GetLastLevelName().empty());
+    OnAnswer(kContinueId, !profile->GetLastLevelName().empty() && !profile->IsSavedLevelUnusable());
   } else if (name == "Options") {
     auto* options = new OptionsScreen2(OptionsScreen2::kScriptPath, this);
     options->SetLayer(kOptionsLayer);
@@ -146,6 +150,12 @@ void CMenuScreen::ButtonPress(const std::string& name) {
   }
 }
 
+void CMenuScreen::ShowMessage(const std::string& captionKey, const std::string& textKey) {
+  auto* message = new ScriptedDialog(kMessageId, kMessageScript, EngineStringOr(captionKey, captionKey),
+                                     EngineStringOr(textKey, textKey), nullptr);
+  message->SetLayer(kMessageLayer);
+}
+
 void CMenuScreen::ButtonMouseOver(const std::string& name) {
   CScriptManager::GetInstance()->CallFunction("OnHighlightButton", name);
 }
@@ -162,6 +172,7 @@ void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {
   if (!continueLevel) {
     profile->SetLastLevelName("");
     profile->ClearLastLevelStateDumpStart();
+    profile->SetSavedLevelUnusable(false);
   }
   ScreenDestroy();
   Go();

@@ -47,6 +47,9 @@ class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::
   void OnAnswer(const std::string& id, bool continueLevel) override;
 
   float GetElapsed() const { return m_elapsed; }
+  // A message over the menu (string-table keys), closed by its OK button.
+  void ShowMessage(const std::string& captionKey, const std::string& textKey);
+  static constexpr const char* kMessageId = "MSG_MENU_MESSAGE";
 
  private:
   void OpenPlayersScreen();

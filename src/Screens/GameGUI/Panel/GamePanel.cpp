@@ -484,33 +484,39 @@ void CGamePanel::AddEmptyTaskCube(const std::string& group, int index, float y) 
 }
 
 std::string CGamePanel::GetStateDump() const {
-  std::ostringstream out;
-  // The same bytes in every locale.
-  out.imbue(std::locale::classic());
-  out << "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);"
-         "-- Tasks on cubes -----------------------------------------\n";
+  levelstate::SavedPanel saved;
   for (const auto& group : m_groups) {
     const CTaskGroup* g = group.second;
     for (int i = 0; i < CTaskGroup::kCubes; ++i) {
-      const std::string where = levelstate::LuaLiteral(group.first) + ", " + std::to_string(i) + ", ";
-      const std::string object = g->GetCubeObjectName(i);
-      if (g->IsCubeGone(i)) {
-        out << "\tpanel:AddTaskObject(" << where << g->GetCubeY(i) << ", nil);";
-      } else if (object.empty()) {
-        // A shown cube with nothing on it: a nil object would bring it
-        // back broken.
-        out << "\tpanel:AddEmptyTaskCube(" << where << g->GetCubeY(i) << ");";
-      } else {
-        out << "\tpanel:AddTaskObject(" << where << g->GetCubeY(i) << ", playField:GetObject("
-            << levelstate::LuaLiteral(object) << "));";
-      }
+      levelstate::SavedCube cube;
+      cube.group = group.first;
+      cube.index = i;
+      cube.y = g->GetCubeY(i);
+      // A broken cube, a shown cube with nothing on it, or the object on it.
+      cube.gone = g->IsCubeGone(i);
+      if (!cube.gone) cube.object = g->GetCubeObjectName(i);
+      saved.cubes.push_back(cube);
     }
   }
-  out << "-- Tool list ----------------------------------------------\n";
   for (int i = 0; m_toolBar && i < CToolBar::kSlots; ++i) {
     const std::string tool = m_toolBar->GetToolNameAt(i);
-    if (!tool.empty()) out << "\tpanel:AddToolObject(playField:GetObject(" << levelstate::LuaLiteral(tool) << "));";
+    if (!tool.empty()) saved.tools.push_back(tool);
   }
-  out << "end\n";
-  return out.str();
+  return levelstate::PanelStateText(saved);
+}
+
+void CGamePanel::RestoreState(const levelstate::SavedPanel& saved) {
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  if (!field) return;
+  const auto object = [field](const std::string& name) { return field->GetObject(name); };
+  for (const levelstate::SavedCube& cube : saved.cubes) {
+    if (cube.gone) {
+      AddTaskObject(cube.group, cube.index, cube.y, nullptr);
+    } else if (!cube.object.empty()) {
+      AddTaskObject(cube.group, cube.index, cube.y, object(cube.object));
+    } else {
+      AddEmptyTaskCube(cube.group, cube.index, cube.y);
+    }
+  }
+  for (const std::string& tool : saved.tools) AddToolObject(object(tool));
 }

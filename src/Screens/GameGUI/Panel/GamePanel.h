@@ -23,6 +23,9 @@ class CToolBar;
 class SpriteExEntity;
 class TextEntity;
 class VuskAnimationEffector;
+namespace levelstate {
+struct SavedPanel;
+}
 
 class CGamePanel : public VuskEntity,
                    public OrvexFramework::CQuestionListener,
@@ -83,7 +86,7 @@ class CGamePanel : public VuskEntity,
   void SetCurrentTaskGroup(const std::string& name);
   void SwitchTaskGroup();
   std::string GetCurrentTaskGroupName() const;
-  // The restore text of a saved level, one call per cube of a group: the
+  // The restore of a saved level, one call per cube of a group: the
   // object the cube showed (nil: the cube had broken), or a cube that was
   // shown empty.
   void AddTaskObject(const std::string& group, int index, float y, CGameObject* object);
@@ -97,7 +100,11 @@ class CGamePanel : public VuskEntity,
   void UpdateCounterText(bool refresh);
   const std::string& GetCounterText() const;
   void BlinkToolbarButton(bool shortBlink);
+  // The panel's piece of the saved level: what each cube shows, the tools.
   std::string GetStateDump() const;
+  // Brings a saved panel back (checked against the level before): each
+  // cube as it was, then the toolbar's tools.
+  void RestoreState(const levelstate::SavedPanel& saved);
 
   // The hint.
   bool IsHintButtonEnabled() const;

@@ -81,9 +81,9 @@ void CHiddenObjectsPlayField::SetSceneGlobal() {
   m_globalHold = host->HoldGlobal("play_field");
 }
 
-void CHiddenObjectsPlayField::Load(const std::string& scene, bool restore) {
+bool CHiddenObjectsPlayField::Load(const std::string& scene, bool restore) {
   SetSceneGlobal();
-  CPlayField::Load(scene, restore);
+  return CPlayField::Load(scene, restore);
 }
 
 void CHiddenObjectsPlayField::ReloadScene() {

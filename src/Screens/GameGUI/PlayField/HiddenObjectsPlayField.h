@@ -45,7 +45,7 @@ class CHiddenObjectsPlayField : public CPlayField {
   // The base reload, then the Lua global "play_field" names this play field.
   void ReloadScene() override;
   // The base load with "play_field" set before the scene runs.
-  void Load(const std::string& scene, bool restore) override;
+  bool Load(const std::string& scene, bool restore) override;
 
   CLevelScreen* GetLevel() const { return m_level; }
 

@@ -94,13 +94,15 @@ void CPlayField::OnRightMouseButton(bool down) {
     CallSceneObjectFunction(down ? "OnObjectRightMouseDown" : "OnObjectRightMouseUp", m_hovered);
 }
 
-void CPlayField::Load(const std::string& scene, bool restore) {
+bool CPlayField::Load(const std::string& scene, bool restore) {
   CHtmlLog::GetInstance()->Info("Play field loading - " + scene);
   SetName(scene);
   m_sceneFreed = false;
-  CScriptManager::GetInstance()->DoFile(scene);
-  CallSceneLoad(restore);
+  // A file that fails is not asked for its "OnSceneLoad": the global may
+  // still be another scene's.
+  const bool loaded = CScriptManager::GetInstance()->DoFile(scene) && CallSceneLoad(restore);
   CHtmlLog::GetInstance()->Info("Play field loaded - " + scene);
+  return loaded;
 }
 
 void CPlayField::Free() {

@@ -39,8 +39,9 @@ class CPlayField : public OrvexFramework::CGUIEntity {
   virtual void OnRightMouseButton(bool down);
 
   // Runs the scene file and its "OnSceneLoad"(restore); the play field is
-  // named after the scene from then on.
-  virtual void Load(const std::string& scene, bool restore);
+  // named after the scene from then on. False when the file or the call
+  // failed (reported as every script error).
+  virtual bool Load(const std::string& scene, bool restore);
   // "OnSceneFree"; the scene counts as freed.
   virtual void Free();
   // The scene file's text with the part between the lines

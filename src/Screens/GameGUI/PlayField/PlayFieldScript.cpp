@@ -77,7 +77,7 @@ void CallSceneMouseMove(float oldX, float oldY, float x, float y) {
   CallScriptFunction<void>("OnMouseMove", oldX, oldY, x, y);
 }
 
-void CallSceneLoad(bool restore) { CallScriptFunction<void>("OnSceneLoad", restore); }
+bool CallSceneLoad(bool restore) { return RunScriptFunction("OnSceneLoad", restore); }
 
 void SetPlayFieldGlobal(const std::string& name, CPlayField* field) {
   SetScriptGlobal<CPlayField>(name.c_str(), field);

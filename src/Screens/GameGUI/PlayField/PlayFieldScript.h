@@ -18,6 +18,6 @@ bool CallSceneObjectPredicate(const char* name, CGameObject* object);
 // "OnMouseMove"(old x, old y, x, y).
 void CallSceneMouseMove(float oldX, float oldY, float x, float y);
 // "OnSceneLoad"(restore).
-void CallSceneLoad(bool restore);
+bool CallSceneLoad(bool restore);
 // Sets the Lua global `name` to the play field (as its own class).
 void SetPlayFieldGlobal(const std::string& name, CPlayField* field);

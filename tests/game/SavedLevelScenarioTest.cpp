@@ -1,0 +1,312 @@
+// A player's saved game is untrusted: "Play" with a hostile or damaged
+// saved level state, a saved level name that names no level script, a
+// level that fails to load, a picture that is missing, and the win kept
+// when the player leaves for the menu. Also the saves of the form written
+// before the levels saved their state tables: a study and a kitchen in
+// progress continue as they were.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "src/Screens/Common/ScriptedDialog.h"
+#include "src/Screens/Menu/MenuScreen.h"
+#include "support/LevelScenario.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace levelscenario;
+
+constexpr char kProfiles[] = "Tavik Works/Nela Tarrow/profiles.lua";
+constexpr int kPlay = 40;
+
+std::string Scratch(const std::string& what) { return "/tmp/saved-level-" + what + "-" + std::to_string(getpid()); }
+
+bool Exists(const std::string& path) {
+  std::ifstream file(path);
+  return file.good();
+}
+
+CMenuScreen* Menu() {
+  for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+    if (auto* menu = dynamic_cast<CMenuScreen*>(screen))
+      if (!menu->IsClosing()) return menu;
+  return nullptr;
+}
+
+bool MessageShown() {
+  for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+    if (dynamic_cast<ScriptedDialog*>(screen) && screen->GetName() == CMenuScreen::kMessageId) return true;
+  return false;
+}
+
+// Lua that gives the current player a saved level.
+std::string SavedLevel(const std::string& name, const std::string& scene, const std::string& panel = "",
+                       const std::string& tasks = "") {
+  return "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelName([==[" + name + "]==]) " +
+         "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelStateDump([==[" + scene + "]==], [==[" +
+         panel + "]==], [==[" + tasks + "]==])";
+}
+
+// The main menu over an empty program, Alice current (Bob is another
+// player), "Play" pressed at kPlay.
+Scenario& PlayFromMenu(Scenario& s, const std::string& setUp) {
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, MakePlayer("Bob") + " " + MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false)");
+  s.Lua(1, setUp);
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  Click(s, kPlay, 512, 290);  // "Play"
+  return s;
+}
+
+bool HasRowWith(const Result& r, const std::string& level, const std::string& a, const std::string& b) {
+  for (const std::string& row : r.Rows(level))
+    if (row.find(a) != std::string::npos && row.find(b) != std::string::npos) return true;
+  return false;
+}
+
+TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyStartsNew) {
+  const std::string written = Scratch("written");
+  struct Case {
+    const char* what;
+    std::string scene, panel, tasks;
+    std::string why;  // in the Warning row
+  };
+  const std::string tables = "return {}";
+  const Case cases[] = {
+      {"a file written", "local f=io.open('" + written + "','w') f:write('x') f:close()", "", "", "global 'io'"},
+      {"an endless loop", "while true do end", "", "", "instruction budget"},
+      {"a huge string", "local s=('x'):rep(800000000)", "", "", "'rep'"},
+      {"a cube past the cubes", tables, "return {cubes = {{group = 'Desk', index = 99, y = 250, object = 'Key'}}}",
+       tables, "index 99"},
+      {"a task object the scene lacks", tables, tables,
+       "return {tasks = {{location = 'RootZoomZone', singular = 'L1_TASK_FRUIT', objects = {'Ghost'}}}}",
+       "\"Ghost\""},
+      {"a group the level lacks", tables, "return {cubes = {{group = 'Attic', index = 0, y = 250}}}", tables,
+       "\"Attic\""},
+      {"a huge number", "return {chestOpen = true, count = 1e308}", tables, tables, "the number 1e+308"},
+      {"the largest integer", "return {count = 2^63-1}", tables, tables, "9.2233720368547758e+18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(written.c_str());
+    Scenario s;
+    PlayFromMenu(s, SavedLevel(kLevel1, c.scene, c.panel, c.tasks) +
+                        " GetGameManager():GetProfileManager():GetCurrentProfile():SetMusicVolume(0.25)");
+    size_t tasks = 0;
+    bool apple = false;
+    std::string chest;
+    s.Call(kPlay + 60, [&] {
+      if (Level()) tasks = Level()->GetTaskList().size();
+      apple = Field() && Field()->HasObject("Apple");
+      chest = luatest::Eval("tostring(gameState.chestOpen)");
+    });
+    s.Lua(kPlay + 62, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPlay + 66);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(r.HasRow("Info", std::string("Lua: MainMenu.lua: StartLevel [") + kLevel1 + "] true"));
+    EXPECT_TRUE(HasRowWith(r, "Warning",
+                           std::string("The saved state of the level \"") + kLevel1 +
+                               "\" is refused, and the level starts new: ",
+                           c.why))
+        << "no Warning naming the level and why";
+    EXPECT_FALSE(Exists(written)) << "the saved state wrote a file";
+    EXPECT_EQ(tasks, 12u) << "the study's own tasks";
+    EXPECT_TRUE(apple);
+    EXPECT_EQ(chest, "false");
+    const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+    EXPECT_NE(saved.find("local profileName = 'Bob';"), std::string::npos) << "the other player is kept";
+    EXPECT_NE(saved.find("profile:SetMusicVolume(0.25);"), std::string::npos) << "the player's settings are kept";
+  }
+}
+
+TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheNextPlayStartsANewGame) {
+  const std::string marker = Scratch("ran");
+  const std::string evil = Scratch("evil.lua");
+  {
+    std::ofstream file(evil);
+    file << "io.open('" << marker << "', 'w'):close()\nfunction OnSceneLoad() end\n";
+  }
+  const std::string cases[] = {evil,
+                               "data/../../" + evil,
+                               "data/Scripts/Levels/../../../" + evil,
+                               "data/",
+                               "data/Scripts/Levels/" + std::string(200000, 'x'),
+                               "data/Scripts/GameInit.lua",
+                               "data/Scripts/Levels/Level9.lua"};
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(name.substr(0, 60));
+    std::remove(marker.c_str());
+    Scenario s;
+    PlayFromMenu(s, SavedLevel(name, "return {}", "return {}", "return {}"));
+    bool message = false, menu = false;
+    s.Call(kPlay + 30, [&] {
+      message = MessageShown();
+      menu = Menu() != nullptr;
+      // "Play" once more, past the message.
+      if (Menu()) Menu()->ButtonPress("Play");
+    });
+    bool study = false;
+    s.Call(kPlay + 90, [&] { study = Level() && Level()->GetName() == kLevel1; });
+    s.Lua(kPlay + 92, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPlay + 96);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(Exists(marker)) << "the named file ran";
+    EXPECT_TRUE(HasRowWith(r, "Warning", "load_level : The saved level", "is refused and never run"));
+    EXPECT_TRUE(menu);
+    EXPECT_TRUE(message) << "the menu says that the saved game could not be continued";
+    EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "the next Play starts a new game";
+    EXPECT_TRUE(study);
+  }
+  std::remove(evil.c_str());
+}
+
+// The saved level of one player in a save file: its name and its state.
+std::string Block(const std::string& saved, const std::string& player) {
+  const size_t block = saved.find("-- Profile: '" + player + "'");
+  if (block == std::string::npos) return std::string();
+  const size_t from = saved.find("profile:SetLastLevelName(", block);
+  const size_t to = saved.find("\tend\r\n\tend\r\n", from);
+  return saved.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::string FixtureProfiles() {
+  return testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/profiles_with_level_code.lua");
+}
+
+TEST(SavedLevelScenarioTest, AStudyThatCannotLoadWholeKeepsTheSavedGameForALaterStart) {
+  struct Case {
+    const char* what;
+    std::string file;     // replaced (with `text`) or, with no text, removed
+    std::string text;
+    bool opens;           // the study opens (without the object)
+    std::string error;    // an Error row holds this
+  };
+  const Case cases[] = {
+      {"a syntax error", kLevel1, "function OnSceneLoad(restore) this is no Lua", false, "Level1.lua"},
+      {"no OnSceneLoad", kLevel1, "Level1 = {}", false, "OnSceneLoad"},
+      {"a missing picture", "data/Textures/Levels/Objects/apple.png", "", true,
+       "\"Apple\": its picture \"data/Textures/Levels/Objects/apple.png\" cannot be loaded"},
+  };
+  const std::string fixture = FixtureProfiles();
+  ASSERT_FALSE(fixture.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.WriteUserFile(kProfiles, fixture);
+    if (c.text.empty())
+      s.RemoveFile(c.file);
+    else
+      s.WriteFile(c.file, c.text);
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, "GetGameManager():GetProfileManager():SetCurrentProfile('Study') "
+             "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    Click(s, kPlay, 512, 290);
+    bool message = false, pear = false, apple = true;
+    s.Call(kPlay + 40, [&] {
+      message = MessageShown();
+      pear = Field() && Field()->HasObject("Pear");
+      apple = Field() && Field()->HasObject("Apple");
+    });
+    s.Lua(kPlay + 42, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPlay + 46);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(HasRowWith(r, "Error", c.error, "")) << "no Error row names the fault";
+    if (c.opens) {
+      EXPECT_TRUE(pear) << "the rest of the scene loads";
+      EXPECT_FALSE(apple);
+      EXPECT_TRUE(HasRowWith(r, "Error", "names the object \"Apple\"", kLevel1))
+          << "the task that can never be done is named";
+    } else {
+      EXPECT_TRUE(message) << "the menu says that the saved game could not be continued";
+      EXPECT_TRUE(HasRowWith(r, "Warning", "could not be opened", kLevel1));
+    }
+    const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+    EXPECT_EQ(Block(saved, "Study"), Block(fixture, "Study")) << "the saved study is kept";
+  }
+}
+
+TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeContinueAsTheyWere) {
+  const std::string fixture = FixtureProfiles();
+  ASSERT_FALSE(fixture.empty());
+  struct Case {
+    const char* player;
+    const char* level;
+    std::vector<std::string> gone, there;
+    std::string state;  // Lua giving the restored state table's words
+    std::string expected;
+    const char* tool;   // held in the toolbar
+  };
+  const Case cases[] = {
+      {"Study", kLevel1, {"Apple", "Key", "Book", "Clock", "Matches"}, {"Pear", "Cup", "Lamp"},
+       "tostring(gameState.chestOpen) .. tostring(gameState.won) .. tostring(gameState.tutorial.toolHint)",
+       "truefalsefalse", "Matches"},
+      {"Kitchen", kLevel2, {"Teapot", "Jar", "Mitt"}, {"Spoon", "Bread", "Cog"},
+       "tostring(gameState.ovenOpen) .. tostring(gameState.won)", "truefalse", "Mitt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    Scenario s;
+    s.WriteUserFile(kProfiles, fixture);
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, std::string("GetGameManager():GetProfileManager():SetCurrentProfile('") + c.player +
+                 "') GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    Click(s, kPlay, 512, 290);
+    std::vector<std::string> gone, there;
+    std::string state;
+    bool tool = false;
+    s.Call(kPlay + 60, [&] {
+      for (const std::string& name : c.gone)
+        if (Field() && !Field()->HasObject(name)) gone.push_back(name);
+      for (const std::string& name : c.there)
+        if (Field() && Field()->HasObject(name)) there.push_back(name);
+      state = luatest::Eval(c.state);
+      tool = Field() && Field()->GetToolByName(c.tool) != nullptr;
+    });
+    s.Lua(kPlay + 62, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPlay + 66);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    for (const std::string& w : r.Rows("Warning"))
+      EXPECT_EQ(w.find("saved state"), std::string::npos) << w;
+    EXPECT_TRUE(r.HasRow("Info", std::string("Lua: MainMenu.lua: StartLevel [") + c.level + "] true"));
+    EXPECT_EQ(gone, c.gone);
+    EXPECT_EQ(there, c.there);
+    EXPECT_EQ(state, c.expected);
+    EXPECT_TRUE(tool) << c.tool;
+    // Saved again in the current form, the next start reads the same.
+    const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+    EXPECT_NE(Block(saved, c.player).find("return {"), std::string::npos);
+  }
+}
+
+TEST(SavedLevelScenarioTest, AnsweringNoAfterTheWinKeepsTheWin) {
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  s.Lua(5, "OnWin()");
+  s.Call(10, [] { Level()->OnAnswer("L1_NEXT_LEVEL", false); });
+  std::string saved;
+  s.Call(14, [&] { saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua"); });
+  s.Lua(16, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(20);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_NE(saved.find("won = true"), std::string::npos) << "the win was saved before the level left";
+  EXPECT_NE(saved.find(std::string("SetLastLevelName('") + kLevel1 + "')"), std::string::npos);
+}
+
+}  // namespace
