@@ -1,5 +1,5 @@
 // Feeds arbitrary saved levels through the road "Play" takes with them: a
-// valid, checksummed profile file whose player holds the input's level name
+// valid, checksummed profile file (the text the game saves) whose player holds the input's level name
 // and level state is loaded in the sandbox, then the name is checked as the
 // level loader checks it and the state is read in the sandbox and checked
 // against the study's objects and task groups. The input is the name and
@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/GameManagerScript.h"
 #include "src/Base/ProfileManager.h"
@@ -93,7 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   profiles->SetCurrentProfile("Player");
   profiles->GetCurrentProfile()->SetLastLevelName(parts[0]);
   profiles->GetCurrentProfile()->SetLastLevelStateDump(parts[1], parts[2], parts[3]);
-  if (!profiles->SaveProfiles()) return 0;
+  // The text the game saves, written without the save's sync to disk.
+  const std::string text = profiles->BuildSaveText();
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+  }
 
   // Play: the file read back, the name and the state checked.
   CProfileManager::Destroy();
@@ -127,5 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (lua_gettop(state) != top) abort();
   CProfileManager::Destroy();
+  // What the run left for the collector and the path cache goes now: a run
+  // that frees what it took is not searched for leaks.
+  lua_gc(state, LUA_GCCOLLECT, 0);
+  plat::ClearPathCache();
   return 0;
 }

@@ -97,6 +97,9 @@ void CopyGlobal(lua_State* state, const char* name) {
 // smaller budget needs).
 constexpr int kHookStep = 10000;
 
+// A failed run that left more than this collects at once.
+constexpr long long kCollectAfterGrowth = 1 << 20;
+
 // The spending of one sandboxed run. It is the user data of the allocator
 // that the state uses during the run, which is how the count hook finds it.
 struct RunBudget {
@@ -281,9 +284,10 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
         error = CScriptManager::ErrorText(state, -1);
       }
       // What the run built is garbage now; a text that went past its
-      // budget leaves no large block behind.
+      // memory budget leaves no large block behind (smaller garbage goes
+      // with the collector's next steps).
       lua_settop(state, top);
-      lua_gc(state, LUA_GCCOLLECT, 0);
+      if (budget.memoryRefused || budget.growth > kCollectAfterGrowth) lua_gc(state, LUA_GCCOLLECT, 0);
     }
   }
   return ok;

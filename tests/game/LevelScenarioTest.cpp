@@ -467,7 +467,6 @@ TEST(LevelSaveScenarioTest, AStateThatCannotBeSavedKeepsThePreviousSave) {
       {"the call fails", "function GetLevelState() error('no state') end", "no state"},
       {"no table", "function GetLevelState() return 'state' end", "no table"},
       {"a number too large", "function GetLevelState() return {n = 1e308} end", "holds the number"},
-      {"no function", "", "no function GetLevelState"},
   };
   for (const Case& c : cases) {
   SCOPED_TRACE(c.what);

@@ -97,7 +97,7 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
     std::remove(written.c_str());
     Scenario s;
     PlayFromMenu(s, SavedLevel(kLevel1, c.scene, c.panel, c.tasks) +
-                        " GetGameManager():GetProfileManager():GetCurrentProfile():SetMusicVolume(0.25)");
+                        " GetGameManager():GetProfileManager():GetProfile('Bob'):SetMusicVolume(0.25)");
     size_t tasks = 0;
     bool apple = false;
     std::string chest;
@@ -123,7 +123,7 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
     EXPECT_EQ(chest, "false");
     const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
     EXPECT_NE(saved.find("local profileName = 'Bob';"), std::string::npos) << "the other player is kept";
-    EXPECT_NE(saved.find("profile:SetMusicVolume(0.25);"), std::string::npos) << "the player's settings are kept";
+    EXPECT_NE(saved.find("profile:SetMusicVolume(0.25);"), std::string::npos) << "the other player's settings are kept";
   }
 }
 

@@ -17,7 +17,6 @@
 #include "src/Base/GameKeys.h"
 #include "src/Base/GameManager.h"
 #include "src/Base/ProfileManager.h"
-#include "platform/Files.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/HelpScreen.h"
 #include "src/Screens/Menu/MenuScreen.h"
