@@ -281,7 +281,9 @@ TEST_P(LevelShapeTest, AcceptsOnlyWhatTheLevelHolds) {
   study.groups = {"RootZoomZone", "Desk"};
   std::string why;
   EXPECT_EQ(levelstate::CheckSavedState(m_panel, m_tasks, study, why), c.why.empty());
-  if (!c.why.empty()) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  if (!c.why.empty()) {
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
