@@ -1,4 +1,4 @@
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 #include <cstring>
 #include <iomanip>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
 

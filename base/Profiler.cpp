@@ -1,4 +1,4 @@
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 
 #include <cstdio>
 #include <fstream>

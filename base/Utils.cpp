@@ -1,4 +1,4 @@
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "platform/CloseSignals.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
-#include "src/Base/Program.h"
+#include "game/application/Program.h"
 
 int main() {
   // Before anything else: a close signal during start-up is a request that

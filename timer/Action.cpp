@@ -1,4 +1,4 @@
-#include "src/Vusk/Timer/Action.h"
+#include "timer/Action.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <functional>
 
-#include "src/Vusk/Timer/RefCounted.h"
+#include "timer/RefCounted.h"
 
 class IAction : public RefCounted {
  public:

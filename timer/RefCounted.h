@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/Pointer.h"
+#include "base/Pointer.h"
 
 // The counted base: the count starts at 0 and only CPointer changes it.
 // The release that brings it to 0 deletes the object through the virtual

@@ -1,4 +1,4 @@
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Vusk/Timer/Action.h"
+#include "timer/Action.h"
 
 class Timer {
  public:

@@ -1,11 +1,11 @@
 // Script class "GameApp" and the global function "GetGameApp" (the third
 // registration wave, run by GameApp::Init).
-#include "src/Base/GameAppScript.h"
+#include "game/application/GameAppScript.h"
 
 #include <luabind/luabind.hpp>
 
 #include "framework/Entity.h"
-#include "src/Base/GameApp.h"
+#include "game/base/GameApp.h"
 
 namespace OrvexFramework {
 

@@ -2,7 +2,7 @@
 // "Vector", "Engine" and "vector_string" and the global functions, in one
 // module on the global namespace, with "IsLevelScreen" and
 // "IsMainMenuScreen".
-#include "src/Base/GameManagerScript.h"
+#include "game/base/GameManagerScript.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
@@ -17,12 +17,12 @@
 #include "framework/Engine.h"
 #include "framework/TextUtils.h"
 #include "framework/script/ScriptRegistration.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/GlobalScriptFunctions.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Menu/MenuScreen.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/GameManager.h"
+#include "game/base/GlobalScriptFunctions.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/MenuScreen.h"
+#include "game/level/LevelScreen.h"
+#include "game/base/VuskScreen.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
 

@@ -1,8 +1,8 @@
 // Script classes "CProfile" and "CProfileManager", and the sandboxed run of
 // the profile save file.
-#include "src/Base/ProfileScript.h"
+#include "game/application/ProfileScript.h"
 
-#include "src/Vusk/Timer/RefCounted.h"
+#include "timer/RefCounted.h"
 
 // luabind reaches a counted profile through this.
 template <class T>
@@ -18,9 +18,9 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <luabind/luabind.hpp>
 
 #include "framework/script/ScriptManager.h"
-#include "src/Base/Profile.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
+#include "game/base/Profile.h"
+#include "game/base/ProfileManager.h"
+#include "game/level/LevelScreen.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "src/Base/Program.h"
+#include "game/application/Program.h"
 
 #include "app/Console.h"
 #include "framework/ResourceManager.h"
 #include "framework/StringTableManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/GameGUI/ComicsManager.h"
+#include "game/base/GameApp.h"
+#include "game/base/GameManager.h"
+#include "game/base/ProfileManager.h"
+#include "game/comics/ComicsManager.h"
 
 namespace OrvexFramework {
 

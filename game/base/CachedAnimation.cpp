@@ -1,6 +1,6 @@
-#include "src/Base/CachedAnimation.h"
+#include "game/base/CachedAnimation.h"
 
-#include "src/Base/GameManager.h"
+#include "game/base/GameManager.h"
 
 CCachedAnimation::CCachedAnimation(HTEXTURE texture, int uses, int frames, float fps, float x, float y,
                                    float w, float h)

@@ -1,4 +1,4 @@
-#include "src/Base/ClickPunishment.h"
+#include "game/base/ClickPunishment.h"
 
 namespace OrvexFramework {
 

@@ -1,4 +1,4 @@
-#include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
+#include "game/base/CyclicSoundPlaybackAssistant.h"
 
 #include <set>
 

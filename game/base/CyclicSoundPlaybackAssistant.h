@@ -10,7 +10,7 @@
 #pragma once
 #include <string>
 
-#include "src/Vusk/VuskEntity.h"
+#include "game/base/VuskEntity.h"
 
 class CCyclicSoundPlaybackAssistant : public VuskEntity {
  public:

@@ -1,4 +1,4 @@
-#include "src/Base/GameKeys.h"
+#include "game/base/GameKeys.h"
 
 #include "app/Application.h"
 #include "engine/kes.h"

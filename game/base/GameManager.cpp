@@ -1,4 +1,4 @@
-#include "src/Base/GameManager.h"
+#include "game/base/GameManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/SaveFolder.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameManagerScript.h"
-#include "src/Base/ProfileManager.h"
+#include "game/base/GameManagerScript.h"
+#include "game/base/ProfileManager.h"
 
 namespace {
 

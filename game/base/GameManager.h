@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/kes.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 class CProfileManager;
 class VuskScreen;

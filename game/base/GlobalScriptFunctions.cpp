@@ -1,4 +1,4 @@
-#include "src/Base/GlobalScriptFunctions.h"
+#include "game/base/GlobalScriptFunctions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/StringManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/CachedAnimation.h"
-#include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
-#include "src/Base/GameManager.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/CachedAnimation.h"
+#include "game/base/CyclicSoundPlaybackAssistant.h"
+#include "game/base/GameManager.h"
+#include "game/base/VuskScreen.h"
 
 namespace GlobalScript {
 

@@ -1,10 +1,10 @@
-#include "src/Base/Profile.h"
+#include "game/base/Profile.h"
 
-#include "src/Base/GameApp.h"
+#include "game/base/GameApp.h"
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "src/Base/ProfileSaveText.h"
+#include "game/base/ProfileSaveText.h"
 
 namespace {
 

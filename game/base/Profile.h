@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "src/Vusk/Timer/RefCounted.h"
+#include "timer/RefCounted.h"
 
 // The running game's settings that a profile takes over when it captures
 // them and that only its caller can read: whether the engine runs full

@@ -1,4 +1,4 @@
-#include "src/Base/ProfileManager.h"
+#include "game/base/ProfileManager.h"
 
 #include <sys/stat.h>
 
@@ -9,12 +9,12 @@
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "src/Base/ProfileSaveText.h"
+#include "game/base/ProfileSaveText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Base/Profile.h"
-#include "src/Vusk/Timer/RefCounted.h"
+#include "game/base/Profile.h"
+#include "timer/RefCounted.h"
 
 class CLevelScreen;
 

@@ -1,4 +1,4 @@
-#include "src/Base/ProfileSaveText.h"
+#include "game/base/ProfileSaveText.h"
 
 #include <cmath>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/VuskAnimationEffector.h"
 
 #include "framework/AnimationEffectorEx.h"
 #include "framework/Engine.h"

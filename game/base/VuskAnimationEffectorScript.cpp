@@ -1,8 +1,8 @@
-#include "src/Vusk/VuskAnimationEffectorScript.h"
+#include "game/base/VuskAnimationEffectorScript.h"
 
 #include <luabind/luabind.hpp>
 
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/VuskAnimationEffector.h"
 
 namespace {
 

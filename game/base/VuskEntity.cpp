@@ -1,8 +1,8 @@
-#include "src/Vusk/VuskEntity.h"
+#include "game/base/VuskEntity.h"
 
 #include "framework/EntityManager.h"
-#include "src/Base/GameManager.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/GameManager.h"
+#include "game/base/VuskScreen.h"
 
 VuskEntity::VuskEntity() {
   // Without a game manager no screen was ever made, so none is current;

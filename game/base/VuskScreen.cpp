@@ -1,7 +1,7 @@
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskScreen.h"
 
 #include "framework/EntityManager.h"
-#include "src/Base/GameManager.h"
+#include "game/base/GameManager.h"
 
 VuskScreen::VuskScreen(const std::string& name) : CScreenEntity(name) {
   GameManager::GetInstance()->AddScreen(this);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/ScreenEntity.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 class VuskScreen : public OrvexFramework::CScreenEntity {
  public:

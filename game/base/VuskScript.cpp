@@ -2,13 +2,13 @@
 // screen's virtual operations are bound through forwarding functions, so a
 // script call reaches the screen class's own override. Also the globals
 // that hold a screen as a "Screen", for the scripted screens.
-#include "src/Vusk/VuskScript.h"
+#include "game/base/VuskScript.h"
 
 #include <luabind/luabind.hpp>
 
 #include "framework/script/ScriptCalls.h"
-#include "src/Vusk/VuskEntity.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskEntity.h"
+#include "game/base/VuskScreen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/ComicActions.h"
+#include "game/comics/ComicActions.h"
 
 void CShowCharacterAction::Execute(IComicExecutor* executor) const {
   executor->ExecuteShowCharacter(GetCharacter(), m_appearance, GetDuration());

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "src/Vusk/Timer/RefCounted.h"
+#include "timer/RefCounted.h"
 
 // Carries out the actions on the characters.
 class IComicExecutor {

@@ -1,10 +1,10 @@
-#include "src/Screens/GameGUI/ComicScreen.h"
+#include "game/comics/ComicScreen.h"
 
 #include "framework/QuestionListener.h"
-#include "framework/base/Utils.h"
-#include "src/Screens/Common/EngineSprites.h"
-#include "src/Screens/GameGUI/ComicScreenScript.h"
-#include "src/Screens/GameGUI/ComicsManager.h"
+#include "base/Utils.h"
+#include "game/screens/EngineSprites.h"
+#include "game/comics/ComicScreenScript.h"
+#include "game/comics/ComicsManager.h"
 
 CComicScreen::CComicScreen(const std::string& sceneName, OrvexFramework::CQuestionListener* listener)
     : CScriptedScreen<CComicScreen>(kScreenName, kScriptVariable, kScriptPath, 0.0f, 1.0f),

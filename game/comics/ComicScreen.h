@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 namespace OrvexFramework {
 class CQuestionListener;

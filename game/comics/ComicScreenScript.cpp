@@ -1,11 +1,11 @@
 // Script class "CComicScreen": the comic script reaches its screen through
 // "comicScreen" (and the comics manager's "GetCurrentComicScreen") with the
 // methods of "Screen" and "ButtonListener".
-#include "src/Screens/GameGUI/ComicScreenScript.h"
+#include "game/comics/ComicScreenScript.h"
 
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/comics/ComicScreen.h"
 
 bool RegisterComicScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CComicScreen>("CComicScreen")];

@@ -1,17 +1,17 @@
-#include "src/Screens/GameGUI/ComicsManager.h"
+#include "game/comics/ComicsManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/kesAnimation.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameManager.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
-#include "src/Screens/GameGUI/ComicsManagerScript.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/GameManager.h"
+#include "game/comics/ComicScreen.h"
+#include "game/comics/ComicsManagerScript.h"
+#include "game/base/VuskAnimationEffector.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "framework/Entity.h"
-#include "src/Screens/GameGUI/ComicActions.h"
-#include "src/Vusk/Timer/RefCounted.h"
+#include "game/comics/ComicActions.h"
+#include "timer/RefCounted.h"
 
 class CComicScreen;
 class kesAnimation;

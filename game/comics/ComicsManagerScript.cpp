@@ -1,14 +1,14 @@
 // Script class "CComicsManager": the start-up script records the comic
 // scenes and registers the characters through "GetComicsManager"(); comic
 // scripts reach the open comic screen through "GetCurrentComicScreen".
-#include "src/Screens/GameGUI/ComicsManagerScript.h"
+#include "game/comics/ComicsManagerScript.h"
 
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
-#include "src/Screens/GameGUI/ComicsManager.h"
+#include "game/comics/ComicScreen.h"
+#include "game/comics/ComicsManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Base/Entity/ButtonAnimEntity.h"
+#include "game/entities/ButtonAnimEntity.h"
 
 #include "engine/kesAnimation.h"
 #include "engine/kesResourceManager.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "src/Base/Entity/ButtonEntityBase.h"
+#include "game/entities/ButtonEntityBase.h"
 
 class AnimExEntity;
 

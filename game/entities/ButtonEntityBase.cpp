@@ -1,4 +1,4 @@
-#include "src/Base/Entity/ButtonEntityBase.h"
+#include "game/entities/ButtonEntityBase.h"
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
@@ -9,7 +9,7 @@
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameKeys.h"
+#include "game/base/GameKeys.h"
 
 using OrvexFramework::CButtonListener;
 using OrvexFramework::CEngine;

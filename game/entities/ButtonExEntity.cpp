@@ -1,4 +1,4 @@
-#include "src/Base/Entity/ButtonExEntity.h"
+#include "game/entities/ButtonExEntity.h"
 
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
@@ -9,7 +9,7 @@
 #include "framework/SpriteEntity.h"
 #include "framework/StringManager.h"
 #include "framework/TextEntity.h"
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 
 using OrvexFramework::CButtonListener;
 using OrvexFramework::CEngine;

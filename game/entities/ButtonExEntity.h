@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/XMLDocument.h"
-#include "src/Base/Entity/ButtonEntityBase.h"
+#include "game/entities/ButtonEntityBase.h"
 
 class kesSprite;
 class TextEntity;

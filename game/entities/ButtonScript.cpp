@@ -2,7 +2,7 @@
 // functions. The constructors add the button to the entity manager
 // themselves, so handing a script-made button to the manager only ends
 // Lua's ownership.
-#include "src/Base/Entity/ButtonScript.h"
+#include "game/entities/ButtonScript.h"
 
 #include <luabind/luabind.hpp>
 
@@ -10,8 +10,8 @@
 #include "framework/ScriptEntityHolder.h"
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
-#include "src/Base/Entity/ButtonAnimEntity.h"
-#include "src/Base/Entity/ButtonExEntity.h"
+#include "game/entities/ButtonAnimEntity.h"
+#include "game/entities/ButtonExEntity.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "src/Base/Entity/CompositionElement.h"
+#include "game/entities/CompositionElement.h"
 
 #include "app/RenderContext.h"
 #include "engine/kesAnimation.h"
 #include "framework/Engine.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 
 using OrvexFramework::CAnimationEffectorEx;
 using OrvexFramework::CompositionUpdateScope;

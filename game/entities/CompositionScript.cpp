@@ -1,7 +1,7 @@
 // Script classes "CompositionElement" and "CompositionSequence". Scripts
 // make them through "CreateCompositionElement" and
 // "CreateCompositionSequence"; the entity manager owns what they make.
-#include "src/Base/Entity/CompositionScript.h"
+#include "game/entities/CompositionScript.h"
 
 #include <luabind/luabind.hpp>
 
@@ -10,7 +10,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/Entity/CompositionSequence.h"
+#include "game/entities/CompositionSequence.h"
 
 template <>
 void CScriptInvocationArg<CCompositionSequence*>::Invoke(CCompositionSequence* const& sequence) {

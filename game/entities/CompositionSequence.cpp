@@ -1,11 +1,11 @@
-#include "src/Base/Entity/CompositionSequence.h"
+#include "game/entities/CompositionSequence.h"
 
 #include <algorithm>
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Profiler.h"
+#include "base/HtmlLog.h"
+#include "base/Profiler.h"
 
 using OrvexFramework::CompositionUpdateScope;
 

@@ -9,7 +9,7 @@
 
 #include "app/Invocation.h"
 #include "framework/RenderClipper.h"
-#include "src/Base/Entity/CompositionElement.h"
+#include "game/entities/CompositionElement.h"
 
 class CCompositionSequence;
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/Panel/CubeRules.h"
+#include "game/level/CubeRules.h"
 
 namespace cuberules {
 

@@ -1,11 +1,11 @@
-#include "src/Screens/GameGUI/Panel/FalldownController.h"
+#include "game/level/FalldownController.h"
 
 #include <cstdlib>
 
 #include "framework/SpriteExEntity.h"
-#include "src/Screens/GameGUI/Panel/PanelEntities.h"
-#include "src/Vusk/Timer/Timer.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/level/PanelEntities.h"
+#include "timer/Timer.h"
+#include "game/base/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
 using namespace panelentities;

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "game/level/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
-#include "framework/base/Profiler.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "base/Profiler.h"
+#include "game/level/PlayField.h"
 
 namespace {
 

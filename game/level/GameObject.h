@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/RenderClipper.h"
-#include "src/Vusk/VuskEntity.h"
+#include "game/base/VuskEntity.h"
 
 class kesAnimation;
 class CParticleSystemEntity;

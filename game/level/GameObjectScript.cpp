@@ -1,11 +1,11 @@
-#include "src/Screens/GameGUI/PlayField/GameObjectScript.h"
+#include "game/level/GameObjectScript.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
-#include "framework/base/HtmlLog.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "base/HtmlLog.h"
+#include "game/level/GameObject.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/kesVector.h"
 #include "framework/ButtonListener.h"
 #include "framework/QuestionListener.h"
-#include "src/Screens/GameGUI/Panel/CubeRules.h"
-#include "src/Vusk/VuskEntity.h"
+#include "game/level/CubeRules.h"
+#include "game/base/VuskEntity.h"
 
 class AnimExEntity;
 class ButtonExEntity;

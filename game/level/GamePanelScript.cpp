@@ -1,12 +1,12 @@
-#include "src/Screens/GameGUI/Panel/GamePanelScript.h"
+#include "game/level/GamePanelScript.h"
 
 #include <luabind/luabind.hpp>
 
 #include "framework/QuestionListener.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "game/level/GamePanel.h"
+#include "game/level/GameObject.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
+#include "game/level/HiddenObjectsPlayField.h"
 
 #include <algorithm>
 
@@ -7,17 +7,17 @@
 #include "framework/AnimationEffector.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "src/Base/GameKeys.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/GlobalScriptFunctions.h"
-#include "src/Screens/GameGUI/LevelPanelLink.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "game/base/GameKeys.h"
+#include "game/base/GameManager.h"
+#include "game/base/GlobalScriptFunctions.h"
+#include "game/level/LevelPanelLink.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/GameObject.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
-#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
-#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/level/HiddenObjectsPlayFieldScript.h"
+#include "game/level/ObjectHighlight.h"
+#include "game/level/PlayFieldScript.h"
+#include "game/base/VuskAnimationEffector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "engine/kesVector.h"
 #include "framework/script/ScriptGlobalHold.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/level/PlayField.h"
 
 class CLevelScreen;
 

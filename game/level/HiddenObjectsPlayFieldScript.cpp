@@ -1,10 +1,10 @@
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayFieldScript.h"
+#include "game/level/HiddenObjectsPlayFieldScript.h"
 
 #include <luabind/luabind.hpp>
 
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
+#include "game/level/GameObject.h"
+#include "game/level/HiddenObjectsPlayField.h"
 
 namespace {
 

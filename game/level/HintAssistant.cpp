@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/HintAssistant.h"
+#include "game/level/HintAssistant.h"
 
 #include <cstdlib>
 
@@ -10,13 +10,13 @@
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
 #include "framework/TextUtils.h"
-#include "framework/base/HtmlLog.h"
-#include "src/Screens/Common/InfoScreen.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
-#include "src/Screens/GameGUI/HintDialog.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "base/HtmlLog.h"
+#include "game/screens/InfoScreen.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/comics/ComicScreen.h"
+#include "game/level/HintDialog.h"
+#include "game/level/GameObject.h"
+#include "game/level/PlayField.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/HintDialog.h"
+#include "game/level/HintDialog.h"
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
@@ -6,9 +6,9 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
-#include "src/Base/GlobalScriptFunctions.h"
-#include "src/Screens/GameGUI/HintDialogScript.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
+#include "game/base/GlobalScriptFunctions.h"
+#include "game/level/HintDialogScript.h"
+#include "game/level/LevelScreen.h"
 
 namespace {
 

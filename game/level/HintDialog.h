@@ -12,8 +12,8 @@
 
 #include "engine/kesVector.h"
 #include "framework/SpriteExEntity.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/GameGUI/PointList.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/level/PointList.h"
 
 class CHintDialog : public ScriptedDialog {
  public:

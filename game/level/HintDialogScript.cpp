@@ -1,7 +1,7 @@
-#include "src/Screens/GameGUI/HintDialogScript.h"
+#include "game/level/HintDialogScript.h"
 
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/HintDialog.h"
+#include "game/level/HintDialog.h"
 
 void CallHintDialogChangeCheckboxState(bool hintsOff) {
   CallScriptFunction<void>(CHintDialog::kCheckboxCallback, hintsOff);

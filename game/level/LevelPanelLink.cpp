@@ -1,10 +1,10 @@
 // The level's calls into its game panel and the panel's toolbar.
-#include "src/Screens/GameGUI/LevelPanelLink.h"
+#include "game/level/LevelPanelLink.h"
 
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/Panel/ToolBar.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/GamePanel.h"
+#include "game/level/ToolBar.h"
+#include "game/level/GameObject.h"
 
 namespace levelpanel {
 

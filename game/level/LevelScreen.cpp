@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/LevelScreen.h"
+#include "game/level/LevelScreen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,22 +11,22 @@
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameKeys.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Menu/HelpScreen.h"
-#include "src/Screens/Menu/MenuScreen.h"
-#include "src/Screens/GameGUI/LevelPanelLink.h"
-#include "src/Screens/GameGUI/LevelScreenScript.h"
-#include "src/Screens/GameGUI/LevelStateDump.h"
-#include "src/Screens/GameGUI/MiniGameScreen.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
-#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
+#include "game/base/GameKeys.h"
+#include "game/base/GameManager.h"
+#include "game/base/ProfileManager.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/menu/HelpScreen.h"
+#include "game/menu/MenuScreen.h"
+#include "game/level/LevelPanelLink.h"
+#include "game/level/LevelScreenScript.h"
+#include "game/level/LevelStateDump.h"
+#include "game/level/MiniGameScreen.h"
+#include "game/level/GameObject.h"
+#include "game/level/HiddenObjectsPlayField.h"
+#include "game/level/PlayFieldScript.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "framework/ButtonListener.h"
 #include "framework/QuestionListener.h"
-#include "src/Screens/GameGUI/HintAssistant.h"
-#include "src/Screens/GameGUI/Task.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/level/HintAssistant.h"
+#include "game/level/Task.h"
+#include "game/base/VuskScreen.h"
 
 class CGameObject;
 class CGamePanel;

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/LevelScreenScript.h"
+#include "game/level/LevelScreenScript.h"
 
 #include <luabind/luabind.hpp>
 
@@ -6,11 +6,11 @@
 
 #include "framework/ScriptEntityHolder.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/HintAssistant.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PointList.h"
+#include "game/level/HintAssistant.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/GamePanel.h"
+#include "game/level/GameObject.h"
+#include "game/level/PointList.h"
 
 namespace {
 

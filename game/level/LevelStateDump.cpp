@@ -1,6 +1,6 @@
-#include "src/Screens/GameGUI/LevelStateDump.h"
+#include "game/level/LevelStateDump.h"
 
-#include "src/Base/ProfileManager.h"
+#include "game/base/ProfileManager.h"
 
 namespace levelstate {
 

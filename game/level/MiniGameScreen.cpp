@@ -1,18 +1,18 @@
-#include "src/Screens/GameGUI/MiniGameScreen.h"
+#include "game/level/MiniGameScreen.h"
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/GameKeys.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Screens/GameGUI/PlayField/HiddenObjectsPlayField.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
-#include "src/Screens/Menu/InGameMenuScreen.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/base/GameApp.h"
+#include "game/base/GameKeys.h"
+#include "game/base/GameManager.h"
+#include "game/base/ProfileManager.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/HiddenObjectsPlayField.h"
+#include "game/level/PlayField.h"
+#include "game/menu/InGameMenuScreen.h"
+#include "game/menu/MenuScreen.h"
 
 CMiniGameScreen::CMiniGameScreen(const std::string& scene, OrvexFramework::CQuestionListener* parent)
     : CScriptedScreen<CMiniGameScreen>(scene, kScriptVariable, scene, 0.0f, 1.0f),

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
-#include "src/Screens/GameGUI/HintAssistant.h"
+#include "game/screens/ScriptedScreen.h"
+#include "game/level/HintAssistant.h"
 
 class CLevelScreen;
 class CPlayField;

@@ -1,10 +1,10 @@
-#include "src/Screens/GameGUI/MiniGameScreenScript.h"
+#include "game/level/MiniGameScreenScript.h"
 
 #include <luabind/luabind.hpp>
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/GameGUI/MiniGameScreen.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/level/MiniGameScreen.h"
+#include "game/level/PlayField.h"
 
 bool RegisterMiniGameScreen(lua_State* L) {
   using luabind::bases;

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
+#include "game/level/ObjectHighlight.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteExEntity.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/level/GameObject.h"
+#include "game/base/VuskAnimationEffector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/Panel/PanelEntities.h"
+#include "game/level/PanelEntities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "framework/EntityManager.h"
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
 

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/level/PlayField.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include "engine/kesAnimation.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Profiler.h"
+#include "base/HtmlLog.h"
+#include "base/Profiler.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/GameManager.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
+#include "game/base/GameApp.h"
+#include "game/base/GameManager.h"
+#include "game/level/GameObject.h"
+#include "game/level/PlayFieldScript.h"
 
 CPlayField::CPlayField(const std::string& globalName, VuskScreen* owner) : m_owner(owner) {
   SetName(globalName);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/GUIEntity.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 class CGameObject;
 class VuskScreen;

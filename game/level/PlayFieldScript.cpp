@@ -1,16 +1,16 @@
-#include "src/Screens/GameGUI/PlayField/PlayFieldScript.h"
+#include "game/level/PlayFieldScript.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 
 #include "engine/kesAnimation.h"
 #include "engine/kesVector.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/level/GameObject.h"
+#include "game/level/ObjectHighlight.h"
+#include "game/level/PlayField.h"
+#include "game/base/VuskScreen.h"
 
 namespace {
 

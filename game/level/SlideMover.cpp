@@ -1,10 +1,10 @@
-#include "src/Screens/GameGUI/Panel/SlideMover.h"
+#include "game/level/SlideMover.h"
 
 #include <vector>
 
-#include "src/Screens/GameGUI/Panel/CubeRules.h"
-#include "src/Screens/GameGUI/Panel/PanelEntities.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/level/CubeRules.h"
+#include "game/level/PanelEntities.h"
+#include "game/base/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
 using namespace panelentities;

@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/Task.h"
+#include "game/level/Task.h"
 
 CTask::CTask(const std::string& location, const std::string& textSingular)
     : m_textSingular(textSingular), m_location(location) {}

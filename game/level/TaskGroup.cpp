@@ -1,16 +1,16 @@
-#include "src/Screens/GameGUI/Panel/TaskGroup.h"
+#include "game/level/TaskGroup.h"
 
 #include <algorithm>
 
 #include "engine/kesAnimation.h"
 #include "framework/SpriteExEntity.h"
 #include "framework/TextEntity.h"
-#include "src/Screens/GameGUI/Panel/FalldownController.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/Panel/PanelEntities.h"
-#include "src/Screens/GameGUI/Panel/ToolBar.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/level/FalldownController.h"
+#include "game/level/GamePanel.h"
+#include "game/level/PanelEntities.h"
+#include "game/level/ToolBar.h"
+#include "game/level/GameObject.h"
+#include "game/base/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
 using namespace panelentities;

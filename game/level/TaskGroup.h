@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/kesVector.h"
-#include "src/Screens/GameGUI/Panel/SlideMover.h"
-#include "src/Vusk/VuskEntity.h"
+#include "game/level/SlideMover.h"
+#include "game/base/VuskEntity.h"
 
 class AnimExEntity;
 class CGameObject;

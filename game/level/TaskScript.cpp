@@ -1,8 +1,8 @@
-#include "src/Screens/GameGUI/TaskScript.h"
+#include "game/level/TaskScript.h"
 
 #include <luabind/luabind.hpp>
 
-#include "src/Screens/GameGUI/Task.h"
+#include "game/level/Task.h"
 
 namespace {
 

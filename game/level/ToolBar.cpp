@@ -1,4 +1,4 @@
-#include "src/Screens/GameGUI/Panel/ToolBar.h"
+#include "game/level/ToolBar.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 #include "framework/SpriteExEntity.h"
 #include "framework/StringManager.h"
 #include "framework/TextEntity.h"
-#include "framework/base/HtmlLog.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
-#include "src/Screens/GameGUI/Panel/PanelEntities.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "base/HtmlLog.h"
+#include "game/level/GamePanel.h"
+#include "game/level/PanelEntities.h"
+#include "game/level/GameObject.h"
+#include "game/base/VuskAnimationEffector.h"
 
 using OrvexFramework::CEntity;
 using namespace panelentities;

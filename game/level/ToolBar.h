@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/kesVector.h"
-#include "src/Vusk/VuskEntity.h"
+#include "game/base/VuskEntity.h"
 
 class CGameObject;
 class CGamePanel;

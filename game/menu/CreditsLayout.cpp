@@ -1,4 +1,4 @@
-#include "src/Screens/Menu/CreditsLayout.h"
+#include "game/menu/CreditsLayout.h"
 
 #include <cstdio>
 

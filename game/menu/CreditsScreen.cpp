@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/CreditsScreen.h"
+#include "game/menu/CreditsScreen.h"
 
 #include "framework/EntityManager.h"
-#include "src/Screens/Menu/CreditsVisualNode.h"
+#include "game/menu/CreditsVisualNode.h"
 
 namespace {
 

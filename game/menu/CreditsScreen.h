@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class CCreditsVisualNode;
 

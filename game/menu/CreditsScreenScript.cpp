@@ -1,8 +1,8 @@
-#include "src/Screens/Menu/CreditsScreenScript.h"
+#include "game/menu/CreditsScreenScript.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/CreditsScreen.h"
-#include "src/Screens/Menu/CreditsVisualNode.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/CreditsScreen.h"
+#include "game/menu/CreditsVisualNode.h"
 
 namespace {
 

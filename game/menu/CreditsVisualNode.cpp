@@ -1,4 +1,4 @@
-#include "src/Screens/Menu/CreditsVisualNode.h"
+#include "game/menu/CreditsVisualNode.h"
 
 #include <algorithm>
 #include <cmath>

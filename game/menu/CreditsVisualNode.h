@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Menu/CreditsLayout.h"
-#include "src/Vusk/VuskEntity.h"
+#include "game/menu/CreditsLayout.h"
+#include "game/base/VuskEntity.h"
 
 class CCreditsVisualNode : public VuskEntity {
  public:

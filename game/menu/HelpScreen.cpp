@@ -1,4 +1,4 @@
-#include "src/Screens/Menu/HelpScreen.h"
+#include "game/menu/HelpScreen.h"
 
 #include "framework/script/ScriptManager.h"
 

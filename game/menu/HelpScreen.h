@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class CHelpScreen : public CScriptedScreen<CHelpScreen>, public OrvexFramework::CQuestionListener {
  public:

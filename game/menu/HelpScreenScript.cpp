@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/HelpScreenScript.h"
+#include "game/menu/HelpScreenScript.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/HelpScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/HelpScreen.h"
 
 bool RegisterHelpScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CHelpScreen>("CHelpScreen")];

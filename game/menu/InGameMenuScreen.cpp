@@ -1,12 +1,12 @@
-#include "src/Screens/Menu/InGameMenuScreen.h"
+#include "game/menu/InGameMenuScreen.h"
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/StringManager.h"
-#include "src/Base/GameKeys.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Menu/OptionsScreen2.h"
+#include "game/base/GameKeys.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/menu/OptionsScreen2.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class InGameMenuSceen : public CScriptedScreen<InGameMenuSceen>, public OrvexFramework::CQuestionListener {
  public:

@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/InGameMenuScreenScript.h"
+#include "game/menu/InGameMenuScreenScript.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/InGameMenuScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/InGameMenuScreen.h"
 
 bool RegisterInGameMenuScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<InGameMenuSceen>("OptionsScreen2")];

@@ -1,4 +1,4 @@
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/menu/MenuScreen.h"
 
 #include <unordered_set>
 #include <vector>
@@ -14,12 +14,12 @@
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteEntity.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Menu/CreditsScreen.h"
-#include "src/Screens/Menu/HelpScreen.h"
-#include "src/Screens/Menu/OptionsScreen2.h"
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/base/GameApp.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/CreditsScreen.h"
+#include "game/menu/HelpScreen.h"
+#include "game/menu/OptionsScreen2.h"
+#include "game/menu/PlayersScreen.h"
 
 namespace {
 

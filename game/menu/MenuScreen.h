@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::CQuestionListener {
  public:

@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/MenuScreenScript.h"
+#include "game/menu/MenuScreenScript.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/MenuScreen.h"
 
 bool RegisterMenuScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CMenuScreen>("CMenuScreen")

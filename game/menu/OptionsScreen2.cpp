@@ -1,4 +1,4 @@
-#include "src/Screens/Menu/OptionsScreen2.h"
+#include "game/menu/OptionsScreen2.h"
 
 #include <optional>
 #include <type_traits>
@@ -8,11 +8,11 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/StringManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Common/ScriptedDialog.h"
+#include "game/base/GameApp.h"
+#include "game/base/ProfileManager.h"
+#include "game/screens/ScriptedDialog.h"
 
 namespace {
 

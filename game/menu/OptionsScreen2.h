@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class OptionsScreen2 : public CScriptedScreen<OptionsScreen2>, public OrvexFramework::CQuestionListener {
  public:

@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/OptionsScreen2Script.h"
+#include "game/menu/OptionsScreen2Script.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/OptionsScreen2.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/OptionsScreen2.h"
 
 bool RegisterOptionsScreen2(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<OptionsScreen2>("OptionsScreen2")

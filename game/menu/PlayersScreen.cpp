@@ -1,12 +1,12 @@
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/menu/PlayersScreen.h"
 
 #include "framework/EntityManager.h"
 #include "framework/ListboxEntity.h"
 #include "framework/StringManager.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Common/ScriptedInputDialog.h"
+#include "game/base/GameManager.h"
+#include "game/base/ProfileManager.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "framework/ListboxListener.h"
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 namespace OrvexFramework {
 class CListboxEntity;

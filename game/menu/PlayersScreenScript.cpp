@@ -1,7 +1,7 @@
-#include "src/Screens/Menu/PlayersScreenScript.h"
+#include "game/menu/PlayersScreenScript.h"
 
-#include "src/Screens/Common/ScriptedScreenClass.h"
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
+#include "game/menu/PlayersScreen.h"
 
 bool RegisterPlayersScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<PlayersScreen>("PlayersScreen")];

@@ -1,9 +1,9 @@
-#include "src/Screens/Common/EngineSprites.h"
+#include "game/screens/EngineSprites.h"
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
 #include "framework/Engine.h"
-#include "src/Base/GameKeys.h"
+#include "game/base/GameKeys.h"
 
 namespace startscreens {
 

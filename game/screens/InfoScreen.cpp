@@ -1,4 +1,4 @@
-#include "src/Screens/Common/InfoScreen.h"
+#include "game/screens/InfoScreen.h"
 
 #include "engine/kes.h"
 #include "framework/Engine.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "src/Screens/Common/ScriptedDialog.h"
+#include "game/screens/ScriptedDialog.h"
 
 class CInfoScreen : public ScriptedDialog {
  public:

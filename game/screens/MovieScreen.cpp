@@ -1,4 +1,4 @@
-#include "src/Screens/Common/MovieScreen.h"
+#include "game/screens/MovieScreen.h"
 
 #include "framework/script/ScriptManager.h"
 

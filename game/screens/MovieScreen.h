@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 class CMovieScreen : public CScriptedScreen<CMovieScreen> {
  public:

@@ -1,8 +1,8 @@
 // Script class "CMovieScreen": its script sets how long the screen shows.
-#include "src/Screens/Common/MovieScreenScript.h"
+#include "game/screens/MovieScreenScript.h"
 
-#include "src/Screens/Common/MovieScreen.h"
-#include "src/Screens/Common/ScriptedScreenClass.h"
+#include "game/screens/MovieScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
 
 bool RegisterMovieScreen(lua_State* L) {
   luabind::module(

@@ -1,7 +1,7 @@
-#include "src/Screens/Common/PauseScreen.h"
+#include "game/screens/PauseScreen.h"
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/EngineSprites.h"
+#include "game/screens/EngineSprites.h"
 
 CPauseScreen::CPauseScreen(OrvexFramework::CQuestionListener* listener)
     : CScriptedScreen<CPauseScreen>(kScreenName, kScriptVariable, kScriptPath, 0.0f, 1.0f),

@@ -4,7 +4,7 @@
 // buttons, if its script makes any, only click.
 #pragma once
 
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 namespace OrvexFramework {
 class CQuestionListener;

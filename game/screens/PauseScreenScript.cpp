@@ -1,9 +1,9 @@
 // Script class "CPauseScreen": the pause screen's script reaches its screen
 // through "pauseScreen" with the methods of "Screen" and "ButtonListener".
-#include "src/Screens/Common/PauseScreenScript.h"
+#include "game/screens/PauseScreenScript.h"
 
-#include "src/Screens/Common/PauseScreen.h"
-#include "src/Screens/Common/ScriptedScreenClass.h"
+#include "game/screens/PauseScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
 
 bool RegisterPauseScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CPauseScreen>("CPauseScreen")];

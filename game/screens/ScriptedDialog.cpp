@@ -1,4 +1,4 @@
-#include "src/Screens/Common/ScriptedDialog.h"
+#include "game/screens/ScriptedDialog.h"
 
 #include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"

@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 namespace OrvexFramework {
 class CQuestionListener;

@@ -1,9 +1,9 @@
 // Script class "ScriptedDialog": the dialog scripts make their buttons
 // with "AddButton".
-#include "src/Screens/Common/ScriptedDialogScript.h"
+#include "game/screens/ScriptedDialogScript.h"
 
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Common/ScriptedScreenClass.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedScreenClass.h"
 
 bool RegisterScriptedDialog(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<ScriptedDialog>("ScriptedDialog")

@@ -1,9 +1,9 @@
-#include "src/Screens/Common/ScriptedInputDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
 
 #include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameKeys.h"
+#include "game/base/GameKeys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #pragma once
 #include <string>
 
-#include "src/Screens/Common/ScriptedDialog.h"
+#include "game/screens/ScriptedDialog.h"
 
 class ScriptedInputDialog : public ScriptedDialog {
  public:

@@ -1,12 +1,12 @@
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/screens/ScriptedScreen.h"
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Base/GameApp.h"
-#include "src/Vusk/VuskScript.h"
+#include "game/entities/ButtonExEntity.h"
+#include "game/base/GameApp.h"
+#include "game/base/VuskScript.h"
 
 namespace {
 

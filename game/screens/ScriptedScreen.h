@@ -17,7 +17,7 @@
 
 #include "framework/ButtonListener.h"
 #include "framework/script/ScriptGlobalHold.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskScreen.h"
 
 class ButtonExEntity;
 

@@ -6,8 +6,8 @@
 
 #include "framework/ButtonListener.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/entities/ButtonExEntity.h"
+#include "game/screens/ScriptedScreen.h"
 
 template <class T>
 using ScriptedScreenClass = luabind::class_<T, luabind::bases<VuskScreen, OrvexFramework::CButtonListener>>;

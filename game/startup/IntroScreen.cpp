@@ -1,8 +1,8 @@
-#include "src/Screens/Common/IntroScreen.h"
+#include "game/startup/IntroScreen.h"
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/menu/MenuScreen.h"
 
 CIntroScreen::CIntroScreen()
     : CMovieScreen(kScreenName, kScriptVariable, kScriptPath, "LoadIntroData", "FreeIntroData",

@@ -3,7 +3,7 @@
 // it starts the intro music with a cross-fade, and when a button or the
 // movie's end closes it, it opens the main menu.
 #pragma once
-#include "src/Screens/Common/MovieScreen.h"
+#include "game/screens/MovieScreen.h"
 
 class CIntroScreen : public CMovieScreen {
  public:

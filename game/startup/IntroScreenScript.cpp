@@ -1,10 +1,10 @@
 // Script class "CIntroScreen": the intro's script reaches the movie
 // screen's methods through it.
-#include "src/Screens/Common/IntroScreenScript.h"
+#include "game/startup/IntroScreenScript.h"
 
 #include <luabind/luabind.hpp>
 
-#include "src/Screens/Common/IntroScreen.h"
+#include "game/startup/IntroScreen.h"
 
 bool RegisterIntroScreen(lua_State* L) {
   luabind::module(L)[luabind::class_<CIntroScreen, luabind::bases<CMovieScreen>>("CIntroScreen")];

@@ -1,4 +1,4 @@
-#include "src/Screens/Common/LoadScreen.h"
+#include "game/startup/LoadScreen.h"
 
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
@@ -9,12 +9,12 @@
 #include "framework/StringManager.h"
 #include "framework/TextEntity.h"
 #include "framework/XMLDocument.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Screens/Common/EngineSprites.h"
-#include "src/Screens/Common/IntroScreen.h"
+#include "game/base/GameApp.h"
+#include "game/screens/EngineSprites.h"
+#include "game/startup/IntroScreen.h"
 
 namespace OrvexFramework {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskScreen.h"
 
 class TextEntity;
 

@@ -1,9 +1,9 @@
-#include "src/Screens/Common/LogoScreens.h"
+#include "game/startup/LogoScreens.h"
 
 #include "engine/kesSprite.h"
 #include "framework/Engine.h"
-#include "src/Screens/Common/EngineSprites.h"
-#include "src/Screens/Common/LoadScreen.h"
+#include "game/screens/EngineSprites.h"
+#include "game/startup/LoadScreen.h"
 
 namespace {
 

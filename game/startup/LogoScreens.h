@@ -8,7 +8,7 @@
 #include <boost/noncopyable.hpp>
 #include <string>
 
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskScreen.h"
 
 class CGlimfinLogoScreen : public VuskScreen, boost::noncopyable {
  public:
