@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADERS = [
     "platform/Files.h", "base/HtmlLog.h", "engine/kes.h", "engine/KES_Impl.h",
     "engine/impl/InputState.h", "timer/Timer.h", "framework/Engine.h", "app/Application.h",
-    "game/base/GameApp.h", "program/Main.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
+    "game/base/GameApp.h", "program/Main.h", "framework/script/ScriptCalls.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
 ]
 
 # file, include line, what the report names ("" = allowed).
@@ -71,7 +71,18 @@ CASES = [
     ("tests/app/ConsoleTest.cpp", "#include <SDL.h>", ""),
     ("tests/framework/MovieTest.cpp", '#include "tools/movie/MovieWriter.h"', ""),
     ("bench/bench_sprites_gl.cpp", "#include <epoxy/gl.h>", ""),
-    ("app/Console.cpp", "#include <luabind/luabind.hpp>", ""),
+    ("app/ConsoleScript.cpp", "#include <luabind/luabind.hpp>", ""),
+    ("framework/script/ScriptManager.cpp", "#include <lua.hpp>", ""),
+    ("game/screens/ScriptedScreenClass.h", "#include <luabind/class.hpp>", ""),
+    ("game/menu/MenuScreenScript.cpp", '#include "framework/script/ScriptCalls.h"', ""),
+    ("tests/framework/ScriptTest.cpp", '#include "framework/script/ScriptCalls.h"', ""),
+    # Script glue outside the glue files: luabind's templates and the host's
+    # call templates belong to `*Script.cpp` files.
+    ("app/Console.cpp", "#include <luabind/luabind.hpp>", "script glue <luabind/luabind.hpp>"),
+    ("game/menu/MenuScreen.cpp", '#include "framework/script/ScriptCalls.h"', "script glue"),
+    ("game/level/LevelScreen.h", "#include <lua.h>", "script glue"),
+    ("framework/Entity.cpp", "#include <luabind/object.hpp>", "script glue"),
+    ("game/menu/Script.h", '#include "framework/script/ScriptCalls.h"', "script glue"),
 ]
 
 
