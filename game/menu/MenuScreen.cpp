@@ -13,11 +13,12 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteEntity.h"
-#include "framework/script/ScriptCalls.h"
+#include "framework/script/ScriptManager.h"
 #include "game/base/GameApp.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/CreditsScreen.h"
 #include "game/menu/HelpScreen.h"
+#include "game/menu/MenuScreenScript.h"
 #include "game/menu/OptionsScreen2.h"
 #include "game/menu/PlayersScreen.h"
 
@@ -165,5 +166,5 @@ void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {
   }
   ScreenDestroy();
   Go();
-  CallScriptFunction<void>("StartLevel", profile->GetLastLevelName(), continueLevel);
+  CallStartLevel(profile->GetLastLevelName(), continueLevel);
 }

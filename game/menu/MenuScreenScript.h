@@ -2,6 +2,11 @@
 // "ButtonListener", method "AddButton").
 #pragma once
 
+#include <string>
+
 struct lua_State;
 
 bool RegisterMenuScreen(lua_State* L);
+
+// The script's "StartLevel"(levelName, continueLevel).
+void CallStartLevel(const std::string& levelName, bool continueLevel);

@@ -8,10 +8,11 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/StringManager.h"
+#include "framework/script/ScriptManager.h"
 #include "base/HtmlLog.h"
-#include "framework/script/ScriptCalls.h"
 #include "game/base/GameApp.h"
 #include "game/base/ProfileManager.h"
+#include "game/menu/OptionsScreen2Script.h"
 #include "game/screens/ScriptedDialog.h"
 
 namespace {
@@ -34,7 +35,7 @@ KES* Kes() {
 template <class T>
 std::optional<T> ReadScriptSetting(const char* getter) {
   bool wrongType = false;
-  const std::optional<T> value = TryCallScriptFunction<T>(getter, &wrongType);
+  const std::optional<T> value = CallOptionScreenGetter<T>(getter, &wrongType);
   if (wrongType)
     CHtmlLog::GetInstance()->Error(std::string("OptionsScreen2::ReadScriptSettings : ") + getter +
                                    " did not answer a " + (std::is_same_v<T, bool> ? "boolean" : "number"));
@@ -54,8 +55,8 @@ OptionsScreen2::OptionsScreen2(const std::string& name, OrvexFramework::CQuestio
 }
 
 void OptionsScreen2::SendSettingsToScript() {
-  CallScriptFunction<void>("OptionScreen_SetOptionsSettings", m_settings.sound, m_settings.music,
-                           m_settings.fullScreen, m_settings.customCursor);
+  CallOptionScreenSetOptionsSettings(m_settings.sound, m_settings.music, m_settings.fullScreen,
+                                     m_settings.customCursor);
 }
 
 void OptionsScreen2::ReadGameSettings() {
@@ -119,7 +120,7 @@ void OptionsScreen2::Update(float dt) {
   m_leftButtonHeld = kes->Input_GetKeyState(KESK_LBUTTON);
   kes->Input_GetMousePos(&m_mouseX, &m_mouseY);
   if (m_mouseX != m_lastMouseX || m_mouseY != m_lastMouseY) {
-    CallScriptFunction<void>("OptionScreen_OnMouseMove", m_mouseX - m_lastMouseX, m_mouseY - m_lastMouseY);
+    CallOptionScreenOnMouseMove(m_mouseX - m_lastMouseX, m_mouseY - m_lastMouseY);
     m_lastMouseX = m_mouseX;
     m_lastMouseY = m_mouseY;
     // A control is being dragged: the script drives the settings.
