@@ -21,11 +21,11 @@
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/GameManagerScript.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/GameGUI/LevelStateDump.h"
-#include "src/Screens/GameGUI/LevelStateScript.h"
+#include "game/base/GameManager.h"
+#include "game/base/GameManagerScript.h"
+#include "game/base/ProfileManager.h"
+#include "game/level/LevelStateDump.h"
+#include "game/level/LevelStateScript.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "src/Base/ProfileSaveText.h"
-#include "src/Screens/GameGUI/LevelStateDump.h"
-#include "src/Screens/GameGUI/LevelStateScript.h"
-#include "src/Screens/GameGUI/Task.h"
+#include "game/level/LevelStateDump.h"
+#include "game/level/Task.h"
+#include "game/base/ProfileSaveText.h"
+#include "game/level/LevelStateScript.h"
 #include "support/LuaTestSupport.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/menu/MenuScreen.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 
