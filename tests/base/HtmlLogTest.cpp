@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "platform/Clock.h"
 #include "platform/GLInfo.h"
 #include "platform/SystemInfo.h"
