@@ -8,42 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-stages=()
-stage_start=$SECONDS
-stage_name=""
-begin_stage() {
-  end_stage
-  stage_name=$1
-  stage_start=$SECONDS
-  echo "== $stage_name"
-}
-end_stage() {
-  if [ -n "$stage_name" ]; then
-    stages+=("$(printf '%-10s %5d s' "$stage_name" $((SECONDS - stage_start)))")
-  fi
-  stage_name=""
-}
-report() {
-  local status=$?
-  # The summary never changes the outcome: no early exit inside it.
-  set +e +o pipefail
-  end_stage
-  echo "== Stage times"
-  printf '  %s\n' "${stages[@]}"
-  if [ -f build-test/ctest.log ]; then
-    echo "== Slowest test entries"
-    grep -Eo 'Test +#[0-9]+: [^ ]+ [. ]+(Passed|\*\*\*Failed|Failed|\*\*\*Timeout)[^0-9]*[0-9.]+ sec' build-test/ctest.log |
-      awk '{print $NF=="sec" ? $(NF-1) : $NF, $3}' | sort -rn |
-      awk 'NR <= 10 {printf "  %8.2f s  %s\n", $1, $2}'
-  fi
-  [ $status -eq 0 ] && echo "All tests passed."
-  exit $status
-}
-trap report EXIT
+# Stage times and the summary at the end: tools/test_report.sh.
+source tools/test_report.sh
 
-# The include rules first: a broken layer fails before anything is built.
+# The include rules and the summary of this script first: a broken layer
+# fails before anything is built.
 begin_stage layers
 python3 tools/check_layers_test.py
+python3 tools/test_report_test.py
 python3 tools/check_layers.py
 
 begin_stage install
@@ -114,3 +86,4 @@ if [ "${KES_SKIP_FUZZ:-0}" != 1 ]; then
   export -f fuzz_one
   grep -v '^$' build-test/fuzz_targets.txt | xargs -d '\n' -P "$jobs" -I{} bash -c 'fuzz_one "$@"' _ {}
 fi
+all_stages_ran

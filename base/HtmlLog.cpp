@@ -8,6 +8,7 @@
 
 #include "base/Utils.h"
 #include "platform/Clock.h"
+#include "platform/GLInfo.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -259,12 +260,18 @@ std::string SystemInfo::GetProcessor() {
 }
 
 std::string SystemInfo::GetVideo() {
-  // The device layer offers two texture stages; no driver version is known.
-  const int kMaxSimultaneousTextures = 2;
+  // The OpenGL implementation the window will get; where none can be
+  // asked, the display adapter the system lists (if any) and no renderer.
+  plat::AdapterInfo adapter;
+  if (!plat::ProbeOpenGL(&adapter)) {
+    adapter.description = plat::VideoAdapter();
+    adapter.driver = "none";
+  }
   std::ostringstream out;
   out.imbue(std::locale::classic());
-  out << plat::VideoAdapter() << ", D3D Driver: " << plat::VideoDriver() << ", Version: 0.0.0.0"
-      << ", MaxSimultaneousTextures: " << kMaxSimultaneousTextures;
+  out << adapter.description << ", OpenGL Renderer: " << adapter.driver << ", Version: " << adapter.version[0] << "."
+      << adapter.version[1] << "." << adapter.version[2] << "." << adapter.version[3]
+      << ", MaxSimultaneousTextures: " << adapter.maxSimultaneousTextures;
   return out.str();
 }
 

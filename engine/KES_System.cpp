@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
 #include "platform/CloseSignals.h"
+#include "platform/DisplayLoss.h"
 #include "platform/Events.h"
 #include "platform/LibraryDiagnostics.h"
 #include "platform/Launch.h"
@@ -488,7 +489,7 @@ bool KES_Impl::System_Initiate() {
   System_Log("KES version: %X.%X", KES_VERSION >> 8, KES_VERSION & 0xFF);
   System_Log("Date: %02d.%02d.%d, %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
   System_Log("Application: %s", m_title.c_str());
-  System_Log("OS: Windows %ld.%ld.%ld", os.major, os.minor, os.build);
+  System_Log("OS: Linux %ld.%ld.%ld", os.major, os.minor, os.build);
   System_Log("Memory: %ldK total, %ldK free\n", long(mem.totalPhys / 1024), long(mem.availPhys / 1024));
   // What libraries printed by themselves while the sound was looked for
   // (before this log existed) is one line here instead of on the terminal.
@@ -508,6 +509,12 @@ bool KES_Impl::System_Initiate() {
     System_Shutdown();
     return false;
   }
+  // A display that goes away is a close request that cannot wait for a
+  // frame: the application saves what it can, then the process ends.
+  plat::WatchDisplayLoss([this] {
+    System_Log("The display is gone: closing.");
+    if (m_procExitFunc) m_procExitFunc();
+  });
   if (m_useSound && !_SoundInit()) {
     System_Shutdown();
     return false;
@@ -527,6 +534,7 @@ bool KES_Impl::System_Initiate() {
 
 void KES_Impl::System_Shutdown() {
   System_Log("\nFinishing..");
+  plat::StopWatchingDisplayLoss();
   m_files.searching = false;
   m_files.searchEntries.clear();
   _ClearQueue();

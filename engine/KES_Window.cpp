@@ -149,7 +149,7 @@ bool KES_Impl::_GfxInit() {
   }
 
   plat::AdapterInfo adapter = m_device->GetAdapterInfo();
-  System_Log("D3D Driver: %s", adapter.driver.c_str());
+  System_Log("OpenGL Renderer: %s", adapter.driver.c_str());
   System_Log("Description: %s", adapter.description.c_str());
   System_Log("Version: %d.%d.%d.%d", adapter.version[0], adapter.version[1], adapter.version[2],
              adapter.version[3]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -269,6 +270,7 @@ struct SdlOutput {
   int rate = 0;
   int users = 0;                       // open devices on it
   std::vector<float> scratch;          // one device's mix when several play
+  bool stopped = false;                // StopAudioOutput ran (guarded by the layer's lock)
 
   static SdlOutput& Get() {
     static SdlOutput output;
@@ -281,6 +283,7 @@ struct SdlOutput {
     std::lock_guard<std::mutex> hold(AudioLayer::Lock());
     std::fill_n(out, frames * 2, 0.0f);
     SdlOutput& self = Get();
+    if (self.stopped) return;
     self.scratch.resize(size_t(frames) * 2);
     for (AudioDevice* device : AudioLayer::Devices()) {
       if (device->IsManual()) continue;
@@ -291,6 +294,7 @@ struct SdlOutput {
 
   // Starts SDL's audio and opens the default output for the first user.
   bool Acquire() {
+    if (stopped) return false;
     if (users > 0) {
       ++users;
       return true;
@@ -320,12 +324,41 @@ struct SdlOutput {
     }
     rate = have.freq;
     users = 1;
+    StopAtExit();
     SDL_PauseAudioDevice(id, 0);
     return true;
   }
 
+  // exit() (Xlib's answer to a lost display, for one, or any library's)
+  // destroys static objects while the audio thread may be mixing: the
+  // thread is stopped first. Handlers registered with atexit run before
+  // the destructors of everything constructed before them, so the objects
+  // the callback reads are made first.
+  static void StopAtExit() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    AudioLayer::Lock();
+    AudioLayer::Devices();
+    Get();
+    std::atexit(&StopAudioOutput);
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> hold(AudioLayer::Lock());
+      stopped = true;
+    }
+    if (id == 0) return;
+    // Waits for a running callback, which now mixes nothing. The devices
+    // still open count on as users.
+    SDL_CloseAudioDevice(id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    id = 0;
+  }
+
   void Release() {
-    if (--users > 0) return;
+    if (users <= 0 || --users > 0 || id == 0) return;
     // Waits for a running callback; our lock is not held here, so the
     // callback can finish.
     SDL_CloseAudioDevice(id);
@@ -342,6 +375,8 @@ AudioDevice::~AudioDevice() {
   }
   if (!m_manual) SdlOutput::Get().Release();
 }
+
+void StopAudioOutput() { SdlOutput::Get().Stop(); }
 
 AudioDevicePtr OpenAudioDevice(const std::string& parameters) {
   SdlOutput& output = SdlOutput::Get();

@@ -41,6 +41,13 @@ AudioDevicePtr OpenManualAudioDevice(int rate = 44100, const std::string& parame
 // sounds keep advancing.
 void SetAudioWindowFocus(bool focused);
 
+// Stops SDL's output for good: the audio thread has ended when this
+// returns, and no device is mixed through SDL any more (they stay open and
+// silent; releasing them later is harmless). Runs by itself at exit(), before
+// anything the audio thread reads is destroyed, and where the process must
+// end in the middle of a frame. Call it from the thread that opens devices.
+void StopAudioOutput();
+
 class AudioDevice : public std::enable_shared_from_this<AudioDevice> {
  public:
   ~AudioDevice();

@@ -63,6 +63,8 @@ void RemoveHangupHandler() {
   if (!g_caught) g_closeSignal = 0;
 }
 
+bool CloseSignalPending() { return g_closeSignal != 0; }
+
 bool TakeCloseSignal() {
   if (!g_closeSignal) return false;
   g_closeSignal = 0;

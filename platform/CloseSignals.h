@@ -26,4 +26,9 @@ void RemoveHangupHandler();
 // True once for every noted close signal since the last call.
 bool TakeCloseSignal();
 
+// True while a noted close signal waits to be taken (it stays noted): a
+// wait that must end on a close signal, such as a message box, looks here
+// and leaves the request to the frame loop.
+bool CloseSignalPending();
+
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/Display.h"
+#include "platform/GLInfo.h"
 
 namespace plat {
 
@@ -249,22 +250,6 @@ GLuint CompileShader(GLenum type, const std::string& header, const char* body, s
     return 0;
   }
   return shader;
-}
-
-// Keeps every library loaded so far (the GL driver among them) for the life
-// of the process. Drivers are not made to be unloaded and loaded again: some
-// leave memory behind that nothing can free once their code is gone.
-void PinLoadedLibraries() {
-  static bool pinned = false;
-  if (pinned) return;
-  pinned = true;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name)
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
 }
 
 }  // namespace
@@ -1047,25 +1032,6 @@ void GLDevice::Release() {
   m_currentTarget = 0;
 }
 
-namespace {
-// Numbers found in a text, in order ("4.5 (Core Profile) Mesa 22.3.6" gives
-// 4, 5, 22, 3, 6).
-std::vector<int> NumbersIn(const char* text) {
-  std::vector<int> out;
-  if (!text) return out;
-  for (const char* p = text; *p;) {
-    if (std::isdigit(static_cast<unsigned char>(*p))) {
-      char* end = nullptr;
-      out.push_back(int(std::strtol(p, &end, 10)));
-      p = end;
-    } else {
-      ++p;
-    }
-  }
-  return out;
-}
-}  // namespace
-
 AdapterInfo GLDevice::GetAdapterInfo() {
   AdapterInfo info;
   if (!m_context) return info;
@@ -1074,13 +1040,7 @@ AdapterInfo GLDevice::GetAdapterInfo() {
     const GLubyte* s = glGetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
   };
-  info.driver = text(GL_RENDERER);
-  const std::string version = text(GL_VERSION);
-  info.description = text(GL_VENDOR) + " OpenGL " + version;
-  std::vector<int> numbers = NumbersIn(version.c_str());
-  for (size_t i = 0; i < 4 && i < numbers.size(); ++i) info.version[i] = numbers[i];
-  info.maxSimultaneousTextures = 2;  // the two stages of our shader
-  return info;
+  return AdapterInfoFromGL(text(GL_VENDOR), text(GL_RENDERER), text(GL_VERSION));
 }
 
 // ---- Frame ----

@@ -1,12 +1,20 @@
 #include "platform/MessageBox.h"
 
 #include <SDL.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <strings.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/CloseSignals.h"
 #include "platform/Text.h"
 
 namespace plat {
@@ -39,6 +47,86 @@ std::string OneLine(const std::string& text) {
 
 // The answer of a box nobody can see: its first button.
 int FirstButton(int kind) { return kind == kMbYesNo ? kIdYes : kIdOk; }
+
+enum class Shown { kPressed, kClosedBySignal, kFailed, kNoChild };
+
+// The child's answer on the pipe: whether the box was shown, and the
+// button pressed (-1 for none).
+struct ChildAnswer {
+  int shown;
+  int pressed;
+};
+
+// The box runs in a child process of its own, in a process group of its
+// own (the window system's box may run in a further child of it). The
+// caller waits for it without blocking the close signals: SIGTERM, SIGINT
+// or SIGHUP noted while it is open close the box (its whole group) and
+// stay noted, so that the program goes on to close. The child ends with
+// the caller: when the caller dies, even by SIGKILL, the kernel tells the
+// child, which takes its group with it.
+void KillOwnGroup(int) { kill(0, SIGKILL); }
+
+Shown ShowInChild(const SDL_MessageBoxData& data, int* pressed) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return Shown::kNoChild;
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return Shown::kNoChild;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    setpgid(0, 0);
+    struct sigaction action = {};
+    action.sa_handler = KillOwnGroup;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGUSR1, SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (int sig : {SIGUSR1, SIGTERM, SIGINT, SIGHUP}) sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGUSR1);
+    if (getppid() != parent) KillOwnGroup(0);  // the caller died before the line above
+    ChildAnswer answer{0, -1};
+    answer.shown = SDL_ShowMessageBox(&data, &answer.pressed) == 0 ? 1 : 0;
+    const ssize_t written = write(fds[1], &answer, sizeof answer);
+    _exit(written == ssize_t(sizeof answer) ? 0 : 1);
+  }
+  close(fds[1]);
+  // The child may already be in its group; if not, this puts it there, so
+  // that the group can be killed from here at once.
+  setpgid(child, child);
+  ChildAnswer answer{0, -1};
+  size_t got = 0;
+  bool bySignal = false;
+  for (;;) {
+    if (CloseSignalPending()) {
+      bySignal = true;
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+      break;
+    }
+    struct pollfd wait = {fds[0], POLLIN, 0};
+    const int ready = poll(&wait, 1, 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fds[0], reinterpret_cast<char*>(&answer) + got, sizeof answer - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the child ended without an answer
+    got += size_t(n);
+    if (got == sizeof answer) break;
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (bySignal) return Shown::kClosedBySignal;
+  if (got != sizeof answer || !answer.shown) return Shown::kFailed;
+  *pressed = answer.pressed;
+  return Shown::kPressed;
+}
 
 }  // namespace
 
@@ -107,6 +195,16 @@ int ShowMessageBox(const std::string& caption, const std::string& text, int flag
   data.numbuttons = count;
   data.buttons = buttons;
   int pressed = -1;
+  switch (ShowInChild(data, &pressed)) {
+    case Shown::kPressed:
+      return pressed < 0 ? closed : pressed;
+    case Shown::kClosedBySignal:
+      return closed;
+    case Shown::kFailed:
+      return FirstButton(kind);
+    case Shown::kNoChild:
+      break;
+  }
   if (SDL_ShowMessageBox(&data, &pressed) != 0) return FirstButton(kind);
   return pressed < 0 ? closed : pressed;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <locale>
 #include <regex>
@@ -7,6 +8,7 @@
 
 #include "base/HtmlLog.h"
 #include "platform/Clock.h"
+#include "platform/GLInfo.h"
 #include "platform/SystemInfo.h"
 #include "support/test_support.h"
 
@@ -375,6 +377,20 @@ TEST_F(HtmlLogTest, SingleInstanceAndRealSystemTexts) {
   const std::string file = testsupport::ReadFile(path_);
   EXPECT_NE(file.find("Computername: " + CHtmlLog::EscapeHtml(plat::ComputerName()) + "</FONT>"),
             std::string::npos);
+  // The system rows name what runs: Linux and its kernel, and the OpenGL
+  // implementation (its vendor, version and renderer).
+  utsname system{};
+  ASSERT_EQ(uname(&system), 0);
+  EXPECT_NE(file.find(std::string("OS: Linux ") + system.release), std::string::npos) << file;
+  plat::AdapterInfo adapter;
+  ASSERT_TRUE(plat::ProbeOpenGL(&adapter));
+  EXPECT_NE(file.find("Video: " + CHtmlLog::EscapeHtml(adapter.description) +
+                      ", OpenGL Renderer: " + CHtmlLog::EscapeHtml(adapter.driver) + ", Version: "),
+            std::string::npos)
+      << file;
+  EXPECT_EQ(file.find("D3D"), std::string::npos);
+  EXPECT_EQ(file.find("Windows"), std::string::npos);
+  EXPECT_EQ(file.find("Video: Unknown"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 70), kFooter);
   log->SetFileName("");
 }
@@ -398,9 +414,10 @@ TEST(SystemInfoTexts, MemoryFiguresAboveFourGigabytesInTheCLocale) {
 }
 
 TEST(SystemInfoTexts, TextsHaveTheirShapes) {
-  EXPECT_TRUE(
-      std::regex_match(SystemInfo::GetVideo(),
-                       std::regex(".*, D3D Driver: .*, Version: 0\\.0\\.0\\.0, MaxSimultaneousTextures: 2")))
+  // The test's offscreen driver has an OpenGL implementation to name.
+  EXPECT_TRUE(std::regex_match(SystemInfo::GetVideo(),
+                               std::regex(".+ OpenGL [0-9]+\\.[0-9]+.*, OpenGL Renderer: .+, "
+                                          "Version: [1-9][0-9]*\\.[0-9]+\\.[0-9]+\\.0, MaxSimultaneousTextures: 2")))
       << SystemInfo::GetVideo();
   EXPECT_TRUE(std::regex_match(SystemInfo::GetProcessor(), std::regex(".*, .*, ~[0-9]+ Mhz")))
       << SystemInfo::GetProcessor();

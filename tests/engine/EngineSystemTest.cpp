@@ -1,6 +1,7 @@
 // The engine object: creation and references, the state table, the engine
 // log, the frame loop's errors, timing and callbacks, and screenshots.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstdio>
 #include <fstream>
@@ -240,11 +241,11 @@ TEST_F(EngineFixture, StartUpAndShutDownLogLinesInOrder) {
       "Date: 07.03.2024, 09:05:04",
       "",
       "Application: Engine test",
-      "OS: Windows \\d+\\.\\d+\\.\\d+",
+      "OS: Linux \\d+\\.\\d+\\.\\d+",
       "Memory: [1-9]\\d*K total, \\d+K free",
       "",
-      "D3D Driver: .+",
-      "Description: .+",
+      "OpenGL Renderer: .+",
+      "Description: .+ OpenGL \\d+\\.\\d+.*",
       "Version: \\d+\\.\\d+\\.\\d+\\.\\d+",
       "MaxSimultaneousTextures: 2",
       "Mode: 64 x 48 x X8R8G8B8",
@@ -260,6 +261,41 @@ TEST_F(EngineFixture, StartUpAndShutDownLogLinesInOrder) {
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << i << ": " << lines[i];
   EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
+}
+
+// The rows that describe the system name what runs: the kernel's release,
+// and the OpenGL implementation's renderer, vendor and version.
+TEST_F(EngineFixture, SystemRowsNameLinuxAndTheOpenGLImplementation) {
+  ASSERT_TRUE(Initiate());
+  const std::vector<std::string> lines = LogLines();
+  const auto row = [&](const std::string& start) {
+    for (const std::string& line : lines)
+      if (line.rfind(start, 0) == 0) return line.substr(start.size());
+    return std::string("(no row)");
+  };
+  utsname system{};
+  ASSERT_EQ(uname(&system), 0);
+  std::smatch release;
+  const std::string kernel = system.release;
+  ASSERT_TRUE(std::regex_search(kernel, release, std::regex("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?"))) << kernel;
+  const std::string build = release[3].matched ? release[3].str() : "0";
+  EXPECT_EQ(row("OS: "), "Linux " + release[1].str() + "." + release[2].str() + "." + build);
+
+  const plat::AdapterInfo adapter = impl->_Device()->GetAdapterInfo();
+  EXPECT_EQ(row("OpenGL Renderer: "), adapter.driver);
+  EXPECT_FALSE(adapter.driver.empty());
+  // The description holds the vendor and the whole version text, whose
+  // leading numbers are the Version row.
+  std::smatch version;
+  const std::string description = row("Description: ");
+  ASSERT_TRUE(std::regex_match(description, version, std::regex(".+ OpenGL (\\d+)\\.(\\d+)(?:\\.(\\d+))?( .*)?")))
+      << description;
+  EXPECT_EQ(row("Version: "), version[1].str() + "." + version[2].str() + "." +
+                                  (version[3].matched ? version[3].str() : "0") + ".0");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("Windows"), std::string::npos) << line;
+    EXPECT_EQ(line.find("D3D"), std::string::npos) << line;
+  }
 }
 
 TEST_F(EngineFixture, LastReleaseShutsTheEngineDown) {

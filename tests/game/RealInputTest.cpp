@@ -83,9 +83,11 @@ class Game {
  public:
   ~Game() { Stop(); }
 
-  bool Start() {
+  // `errors`: a file for the program's standard error (none: the test's).
+  bool Start(const std::string& errors = "") {
     m_pid = fork();
     if (m_pid == 0) {
+      if (!errors.empty() && !freopen(errors.c_str(), "w", stderr)) _exit(126);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       execl(Program(), Program(), static_cast<char*>(nullptr));
@@ -114,6 +116,22 @@ class Game {
 
   pid_t Pid() const { return m_pid; }
 
+  // Waits up to `seconds` for the program to end by itself: its wait
+  // status, or -1 when it still ran (it is stopped then).
+  int WaitForEnd(int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (m_pid > 0 && Clock::now() < deadline) {
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    Stop();
+    return -1;
+  }
+
  private:
   pid_t m_pid = -1;
 };
@@ -132,14 +150,10 @@ bool WaitFor(Game& game, Done done, Step step, int seconds) {
   return done();
 }
 
-// Inside the X server: the player at the keyboard and the mouse.
-void Play() {
-  int appleX = 0, appleY = 0;
-  ASSERT_TRUE(ObjectPlace("Apple", appleX, appleY)) << "the apple is not in Level1.lua's table";
-
-  Game game;
-  ASSERT_TRUE(game.Start());
-  std::string window;
+// Inside the X server: a new player at the keyboard and the mouse, from
+// the start of the game to the first level's play field. `window` is the
+// program's window.
+void ReachTheFirstLevel(Game& game, std::string& window) {
   ASSERT_TRUE(WaitFor(
       game, [&] { return !window.empty(); },
       [&] { Shell("xdotool search --onlyvisible --pid " + std::to_string(game.Pid()) + " | head -1", &window); }, 120))
@@ -182,6 +196,23 @@ void Play() {
       game, [] { return LogHas("Play field loaded - data/Scripts/Levels/Level1.lua"); },
       [&] { click(512, 290); }, 120))
       << "\"Play\" did not load the first level";
+}
+
+bool Click(const std::string& window, int x, int y) {
+  return Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y)) &&
+         Shell("xdotool click 1");
+}
+
+void Play() {
+  int appleX = 0, appleY = 0;
+  ASSERT_TRUE(ObjectPlace("Apple", appleX, appleY)) << "the apple is not in Level1.lua's table";
+
+  Game game;
+  ASSERT_TRUE(game.Start());
+  std::string window;
+  ReachTheFirstLevel(game, window);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto click = [&](int x, int y) { return Click(window, x, y); };
 
   // The level may open with its comic or a hint first: the apple is
   // clicked until the scene reports it found.
@@ -195,11 +226,9 @@ void Play() {
     if (row.level == "Error") ADD_FAILURE() << "Error row: " << row.text;
 }
 
-TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {
-  if (getenv(kInside)) {
-    Play();
-    return;
-  }
+// Runs this test program again inside an X server of its own, with only
+// `test` selected; the run inside does the work.
+void RunInsideAnXServer(const std::string& test) {
   if (!HasCommand("xvfb-run") || !HasCommand("xdotool"))
     GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/setup.sh installs both)";
   char self[4096];
@@ -207,11 +236,76 @@ TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {
   ASSERT_GT(length, 0);
   self[length] = '\0';
   const std::string command = std::string("env ") + kInside + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
-                              "' --gtest_filter=RealInputTest.ANewPlayerReachesTheFirstLevelAndFindsTheApple 2>&1";
+                              "' --gtest_filter=" + test + " 2>&1";
   std::string output;
   const bool passed = Shell(command, &output);
   EXPECT_TRUE(passed) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {
+  if (getenv(kInside)) {
+    Play();
+    return;
+  }
+  RunInsideAnXServer("RealInputTest.ANewPlayerReachesTheFirstLevelAndFindsTheApple");
+}
+
+// The game window goes away under the program right after a click in the
+// level: its connection to the X server is killed (a window manager's
+// "kill"), or another client destroys the window. Either is a close
+// request: the program saves the player's level as it stands and ends by
+// itself with status 0, without a sanitizer report, a fault or a crash
+// snapshot.
+void LoseTheDisplay() {
+  int appleX = 0, appleY = 0;
+  ASSERT_TRUE(ObjectPlace("Apple", appleX, appleY)) << "the apple is not in Level1.lua's table";
+  for (const char* how : {"windowkill", "windowclose"}) {
+    SCOPED_TRACE(how);
+    // A new player each time, in a save folder of its own.
+    const std::string data = testsupport::TempDir() + how + "/";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string errors = testsupport::TempDir() + how + "-stderr.txt";
+    Game game;
+    ASSERT_TRUE(game.Start(errors));
+    std::string window;
+    ReachTheFirstLevel(game, window);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor(
+        game, [] { return LogHas("Level1.lua: OnObjectFound Apple"); }, [&] { Click(window, appleX, appleY); },
+        120))
+        << "the apple was not found";
+    // The apple goes to the panel in a flight of its own; the window goes
+    // at once, in the middle of it.
+    const std::string before = testsupport::ReadFile(SaveFolder() + "profiles.lua");
+    ASSERT_TRUE(Click(window, 20, 20));
+    ASSERT_TRUE(Shell(std::string("xdotool ") + how + " " + window));
+    const int status = game.WaitForEnd(60);
+    const std::string stderrText = testsupport::ReadFile(errors);
+    ASSERT_NE(status, -1) << "the program did not end; standard error:\n" << stderrText;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "wait status " << status << "; standard error:\n" << stderrText;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "X connection to"})
+      EXPECT_EQ(stderrText.find(report), std::string::npos) << report << " in:\n" << stderrText;
+    EXPECT_NE(stderrText.find("The display is gone"), std::string::npos) << stderrText;
+    EXPECT_NE(testsupport::ReadFile(SaveFolder() + "app.log").find("The display is gone: closing."),
+              std::string::npos);
+    // The level as it stood was saved: the found apple is in the profile.
+    const std::string after = testsupport::ReadFile(SaveFolder() + "profiles.lua");
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("Apple"), std::string::npos) << after;
+    std::string snapshots;
+    Shell("ls '" + SaveFolder() + "' | grep -i '\\.zip$'", &snapshots);
+    EXPECT_EQ(snapshots, "") << "a crash snapshot was written";
+  }
+}
+
+TEST(RealInputTest, LosingTheDisplayInALevelSavesAndCloses) {
+  if (getenv(kInside)) {
+    LoseTheDisplay();
+    return;
+  }
+  RunInsideAnXServer("RealInputTest.LosingTheDisplayInALevelSavesAndCloses");
 }
 
 }  // namespace

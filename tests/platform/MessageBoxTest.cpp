@@ -1,13 +1,20 @@
 // Message boxes never block: headless they answer at once, and every box
-// leaves its line on standard error.
+// leaves its line on standard error. On a real display (an X server of the
+// test's own) a box closes on a close signal and never outlives the program
+// that showed it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "platform/CloseSignals.h"
 #include "platform/MessageBox.h"
 #include "support/test_support.h"
 
@@ -98,6 +105,115 @@ TEST(MessageBox, HeadlessDetection) {
         << (c.driver ? c.driver : "-") << " " << (c.display ? c.display : "-") << " "
         << (c.wayland ? c.wayland : "-");
   }
+}
+
+// ---- On a real display ----
+
+constexpr char kInside[] = "KES_MESSAGE_BOX_INSIDE";
+
+bool Shell(const std::string& command, std::string* out = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (out) *out = text;
+  return status == 0;
+}
+
+bool HasCommand(const std::string& name) { return Shell("command -v " + name + " >/dev/null 2>&1"); }
+
+// Whether a window with this title is on the screen (the box names itself
+// in a way that xdotool's search does not see).
+bool BoxShown(const std::string& title) {
+  std::string tree;
+  return Shell("xwininfo -root -tree", &tree) && tree.find("\"" + title + "\"") != std::string::npos;
+}
+
+template <class Done>
+bool WaitUntil(Done done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+// A program that notes close signals as the game does and shows one box;
+// its exit status tells the answer (10 + the button) and whether a close
+// signal was left noted for the frame loop (+ 100).
+pid_t StartProgramWithBox(const std::string& title, int flags) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    plat::CatchCloseSignals();
+    const int answer = plat::ShowMessageBox(title, "The box of a test.", flags);
+    _exit(10 + answer + (plat::TakeCloseSignal() ? 100 : 0));
+  }
+  return pid;
+}
+
+// The exit status of `pid` once it ends within `seconds`; -1 when it was
+// still running (it is killed then), -2 when a signal ended it.
+int WaitForExit(pid_t pid, int seconds) {
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+void BoxesOnTheDisplay() {
+  struct Case {
+    const char* title;
+    int signal;
+    int flags;
+    int status;  // of the program; 0: the program is killed
+  } cases[] = {
+      {"Box closed by SIGTERM", SIGTERM, plat::kMbOk | plat::kMbIconWarning, 100 + 10 + plat::kIdOk},
+      {"Box closed by SIGINT", SIGINT, plat::kMbYesNo, 100 + 10 + plat::kIdNo},
+      {"Box closed by SIGHUP", SIGHUP, plat::kMbOkCancel, 100 + 10 + plat::kIdCancel},
+      {"Box of a killed program", SIGKILL, plat::kMbOk, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const pid_t program = StartProgramWithBox(c.title, c.flags);
+    ASSERT_GT(program, 0);
+    if (!WaitUntil([&] { return BoxShown(c.title); }, 60)) {
+      kill(program, SIGKILL);
+      waitpid(program, nullptr, 0);
+      FAIL() << "the box did not appear";
+    }
+    kill(program, c.signal);
+    EXPECT_EQ(WaitForExit(program, 20), c.status) << "the program did not end as a close request asks";
+    EXPECT_TRUE(WaitUntil([&] { return !BoxShown(c.title); }, 20)) << "the box outlived the signal";
+  }
+}
+
+TEST(MessageBox, ClosesOnACloseSignalAndEndsWithItsProgram) {
+  if (getenv(kInside)) {
+    BoxesOnTheDisplay();
+    return;
+  }
+  // The boxes draw with the X server's core fonts (xfonts-base).
+  if (!HasCommand("xvfb-run") || !HasCommand("xwininfo") || !Shell("test -f /usr/share/fonts/X11/misc/fonts.dir"))
+    GTEST_SKIP() << "xvfb-run, xwininfo or the X core fonts are not installed (tools/setup.sh installs them)";
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  std::string output;
+  const bool passed = Shell(std::string("env ") + kInside + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + self +
+                                "' --gtest_filter=MessageBox.ClosesOnACloseSignalAndEndsWithItsProgram 2>&1",
+                            &output);
+  EXPECT_TRUE(passed) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/GLInfo.h"
 #include "platform/SystemInfo.h"
 #include "support/test_support.h"
 
@@ -167,6 +168,43 @@ TEST(SystemInfo, ThisMachine) {
   EXPECT_LE(m.availPhys, m.totalPhys);
   EXPECT_GE(m.totalPageFile, m.totalPhys);
   EXPECT_FALSE(plat::VideoAdapter().empty());
+}
+
+// The adapter rows from OpenGL's own texts: the version numbers are the
+// leading ones of the version text, never the vendor's that follow.
+TEST(SystemInfo, AdapterFromTheOpenGLTexts) {
+  struct Case {
+    const char* version;
+    int numbers[4];
+  } cases[] = {
+      {"4.5 (Core Profile) Mesa 23.2.1", {4, 5, 0, 0}},
+      {"4.6.0 NVIDIA 535.54.03", {4, 6, 0, 0}},
+      {"3.3.14761 Core Profile Context 21.40.1", {3, 3, 14761, 0}},
+      {"3.3", {3, 3, 0, 0}},
+      {"Mesa 23.2.1", {0, 0, 0, 0}},
+      {"", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const plat::AdapterInfo info = plat::AdapterInfoFromGL("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", c.version);
+    EXPECT_EQ(info.driver, "llvmpipe (LLVM 15.0.6, 256 bits)");
+    EXPECT_EQ(info.description, std::string("Mesa OpenGL ") + c.version);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(info.version[i], c.numbers[i]) << c.version << " #" << i;
+    EXPECT_EQ(info.maxSimultaneousTextures, 2);
+  }
+}
+
+// Asked before any window exists, the OpenGL implementation answers as the
+// game's own device will (here the test's offscreen driver), and is asked
+// only once.
+TEST(SystemInfo, OpenGLIsAskedThroughAWindowOfItsOwn) {
+  plat::AdapterInfo first, second;
+  ASSERT_TRUE(plat::ProbeOpenGL(&first));
+  EXPECT_FALSE(first.driver.empty());
+  EXPECT_NE(first.description.find(" OpenGL "), std::string::npos) << first.description;
+  EXPECT_GE(first.version[0], 3);
+  ASSERT_TRUE(plat::ProbeOpenGL(&second));
+  EXPECT_EQ(second.driver, first.driver);
+  EXPECT_EQ(second.description, first.description);
 }
 
 }  // namespace
