@@ -77,11 +77,10 @@ int main() {
 
   for (int i = 0; i < 5; ++i) frame();
   finish();
-  const auto start = Clock::now();
+  const Timing start;
   for (int i = 0; i < settings.frames; ++i) frame();
   finish();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(settings, settings.frames, seconds);
+  Report(settings, settings.frames, start);
 
   kes->Texture_Free(texture);
   kes->System_Shutdown();

@@ -165,11 +165,10 @@ int main() {
 
   for (int i = 0; i < 5; ++i) frame();
   glFinish();
-  const auto start = Clock::now();
+  const Timing start;
   for (int i = 0; i < settings.frames; ++i) frame();
   glFinish();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(settings, settings.frames, seconds);
+  Report(settings, settings.frames, start);
 
   glDeleteBuffers(1, &vbo);
   glDeleteBuffers(1, &ibo);

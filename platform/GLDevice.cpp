@@ -22,14 +22,19 @@ namespace {
 // Size of the streaming vertex ring, in units of kMaxVertices vertices
 // (128 KB). Each batch takes only the vertices it draws, so the ring holds
 // many batches per unit. It starts with kFirstStreamSegments (1 MB: several
-// frames of an ordinary scene) and doubles, up to kStreamSegments (16 MB:
-// more than a frame of even very busy scenes), whenever a lock would
-// otherwise have to wait for vertices not yet known to be drawn, so that
-// fences set at presentation time are all the ring ever waits for. The
-// driver fills the whole storage when it is made, so every unit it does not
-// need is memory the program holds for nothing.
+// frames of an ordinary scene) and grows whenever a lock would otherwise
+// have to wait for vertices not yet known to be drawn: to twice its size,
+// or at once to room for the frames that may be in flight and the one
+// being built (kFramesInFlight + 1 of the largest frame so far), up to
+// kStreamSegments (32 MB). A ring that holds fewer frames than that waits
+// in the middle of a frame for one that presenting would not yet wait for,
+// and such a wait also hands the half-built frame to the driver early (the
+// fence is flushed), which costs a software rasteriser a scene of its own.
+// The driver fills the whole storage when it is made, so every unit it
+// does not need is memory the program holds for nothing: ordinary scenes
+// stay at the first size.
 constexpr int kFirstStreamSegments = 8;
-constexpr int kStreamSegments = 128;
+constexpr int kStreamSegments = 256;
 
 // A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
 // it is flushed, and each flush starts a new scene of its own, which costs
@@ -380,6 +385,8 @@ struct GLDevice::Impl {
   };
   std::deque<Fence> fences;     // oldest first; one per frame presented
   uint64_t passedPosition = 0;  // vertices before this position are drawn
+  uint64_t frameStart = 0;      // streamHead at the last present
+  uint64_t largestFrame = 0;    // most vertices one frame has taken so far
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -605,6 +612,18 @@ struct GLDevice::Impl {
       glDeleteSync(fence.sync);
       fences.pop_front();
     }
+  }
+
+  // The ring's next size, in units: twice the present one, or room for
+  // the frames that may be in flight and the one being built (each as
+  // large as the largest so far, the one being built at least as large as
+  // it is already) and the tail a wrap may skip, whichever is more, at most
+  // kStreamSegments.
+  int GrownSegments() const {
+    const uint64_t frame = std::max(largestFrame, streamHead - frameStart);
+    const uint64_t units = (frame * (kFramesInFlight + 1) + kMaxVertices - 1) / kMaxVertices + 1;
+    const uint64_t grown = std::max<uint64_t>(uint64_t(ringVertices / kMaxVertices) * 2, units);
+    return int(std::min<uint64_t>(grown, kStreamSegments));
   }
 
   // The position up to which drawing must be done before room of
@@ -893,6 +912,7 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.streamLocked = nullptr;
   d.streamFilled = false;
   d.streamHead = 0;
+  d.frameStart = d.largestFrame = 0;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -1164,6 +1184,8 @@ void GLDevice::EndFrameFences() {
   // bounded on drivers with deep queues.
   d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
   while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+  d.largestFrame = std::max(d.largestFrame, d.streamHead - d.frameStart);
+  d.frameStart = d.streamHead;
 }
 
 bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
@@ -1711,7 +1733,7 @@ DeviceVertex* GLDevice::LockVertices() {
     // of a wait, while it may still grow.
     d.PollFences();
     if (d.passedPosition < d.NeededForLock() && d.ringVertices < kStreamSegments * kMaxVertices)
-      d.MakeStreamBuffer(std::min(d.ringVertices / kMaxVertices * 2, kStreamSegments));
+      d.MakeStreamBuffer(d.GrownSegments());
   }
   if (d.streamBase) {
     const uint64_t needed = d.NeededForLock();
