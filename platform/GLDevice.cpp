@@ -102,16 +102,13 @@ out vec4 vColor;
 out vec2 vTex0;
 #endif
 #if PAD0 == 1
-// A texture kept in part: xy scale coordinates of its full size onto the
-// kept part.
+// A texture kept in part, filtered: xy scale coordinates of its full size
+// onto the kept part.
 uniform vec4 uTex0Scale;
 #endif
 #if TEX1
 uniform mat3 uTex1Matrix;
 out vec2 vTex1;
-#endif
-#if PAD1
-uniform vec4 uTex1Scale;
 #endif
 void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
@@ -123,9 +120,6 @@ void main() {
 #endif
 #if TEX1
   vTex1 = (uTex1Matrix * vec3(aTex1, 1.0)).xy;
-#endif
-#if PAD1
-  vTex1 *= uTex1Scale.xy;
 #endif
 }
 )";
@@ -143,10 +137,16 @@ uniform sampler2D uTex0;
 // happens at its full size before the coordinates go onto the kept part.
 // Clamped, coordinates before its start take its first texels, as
 // clamping to its edge did (those beyond its end, the padding, stay
-// transparent).
+// transparent). Point sampled (PAD0 3 clamped, 4 repeating), the texel is
+// picked at the full size, as the sampler picks it from a padded texture
+// (the coordinate times the size, rounded down), and read at its centre
+// in the kept part: a coordinate scaled onto the kept part could round
+// across a texel border that falls on a pixel's centre, and show the
+// neighbouring texel.
 uniform vec4 uTex0Scale;
 #endif
 #if PAD1
+// Stage 1 always clamps and samples points: picked as for PAD0 == 3.
 uniform vec4 uTex1Scale;
 #endif
 #if TEX1
@@ -154,8 +154,20 @@ in vec2 vTex1;
 uniform sampler2D uTex1;
 #endif
 out vec4 fragColor;
+// The centre of the texel that point sampling picks at coordinate uv of a
+// texture of the full size 0.5 / scale.zw, as a coordinate of its kept
+// part: clamped to the edge, or repeated.
+vec2 KeptTexelCentre(vec2 uv, vec4 scale, bool repeated) {
+  vec2 full = 0.5 / scale.zw;
+  vec2 texel = repeated ? floor(fract(uv) * full) : clamp(floor(uv * full), vec2(0.0), full - 1.0);
+  return (texel + 0.5) / full * scale.xy;
+}
 void main() {
-#if PAD0 == 2
+#if PAD0 == 4
+  vec2 uv0 = KeptTexelCentre(vTex0, uTex0Scale, true);
+#elif PAD0 == 3
+  vec2 uv0 = KeptTexelCentre(vTex0, uTex0Scale, false);
+#elif PAD0 == 2
   // The last half texel before each repeat goes before its start instead:
   // there a texel of the full size blends its last texel (padding,
   // transparent) with its first, as the sampler does at the kept part's
@@ -175,7 +187,7 @@ void main() {
   vec4 c = vColor;
 #endif
 #if PAD1
-  c *= texture(uTex1, max(vTex1, uTex1Scale.zw * uTex1Scale.xy));
+  c *= texture(uTex1, KeptTexelCentre(vTex1, uTex1Scale, false));
 #elif TEX1
   c *= texture(uTex1, vTex1);
 #endif
@@ -201,8 +213,9 @@ bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G
 
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1) + 12 * stage 0's texture kept in part (0 no,
-// 1 clamped, 2 repeating) + 36 * stage 1's texture kept in part (0, 1).
-constexpr int kProgramCount = 72;
+// 1 clamped, 2 repeating, 3 clamped and point sampled, 4 repeating and
+// point sampled) + 60 * stage 1's texture kept in part (0, 1).
+constexpr int kProgramCount = 120;
 
 // Row-vector 4x4 product: a applied first, then b.
 void Multiply4(const float* a, const float* b, float* out) {
@@ -328,6 +341,7 @@ struct GLDevice::Impl {
   float texScale[2][4] = {{1, 1, 0, 0}, {1, 1, 0, 0}};
   uint64_t texScaleVersion[2] = {1, 1};
   bool stage0Clamp = false;
+  bool stage0Linear = true;  // stage 0 filters (else samples points)
   // Each sampler's wrap modes as last set (S, T; 0 = not set yet).
   GLint samplerWrap[2][2] = {{0, 0}, {0, 0}};
   int viewport[4] = {0, 0, 0, 0};
@@ -402,9 +416,9 @@ struct GLDevice::Impl {
 
   int ProgramKey() const {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
-    const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) : 0;
+    const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) + (stage0Linear ? 0 : 2) : 0;
     return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0) + 12 * part0 +
-           36 * (KeptInPart(1) ? 1 : 0);
+           60 * (KeptInPart(1) ? 1 : 0);
   }
 
   // Sets the wrap modes of a stage's sampler for the bound texture: an
@@ -450,8 +464,8 @@ struct GLDevice::Impl {
     if (p.failed) return false;
     const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
                                "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
-                               std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 3) +
-                               "\n#define PAD1 " + std::to_string(key / 36) + "\n";
+                               std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 5) +
+                               "\n#define PAD1 " + std::to_string(key / 60) + "\n";
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
     if (!vs || !fs) {
@@ -1630,6 +1644,9 @@ void GLDevice::SetStage0Op(StageOp op) {
 
 void GLDevice::SetStage0Filter(bool linear) {
   if (!m_created) return;
+  // A texture kept in part samples points in its own shader variant.
+  if (m_impl->stage0Linear != linear && m_impl->KeptInPart(0)) m_impl->programDirty = true;
+  m_impl->stage0Linear = linear;
   const GLint f = linear ? GL_LINEAR : GL_NEAREST;
   glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MIN_FILTER, f);
   glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MAG_FILTER, f);
