@@ -1003,7 +1003,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
     if (error) *error = "framebuffer incomplete";
     return false;
   }
-  SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+  m_swapsWithDisplay = SDL_GL_SetSwapInterval(params.vsync ? 1 : 0) == 0 && params.vsync;
 
   // Default states.
   glBindVertexArray(d.vao);
@@ -1213,6 +1213,14 @@ void GLDevice::RequestCapture() { m_impl->capturePresents = std::max(m_impl->cap
 
 void GLDevice::Finish() {
   if (m_created) glFinish();
+}
+
+int GLDevice::DisplayRefreshRate() const {
+  SDL_DisplayMode mode;
+  if (!m_window) return 0;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return std::max(mode.refresh_rate, 0);
 }
 
 void GLDevice::SimulateUndefinedSwaps(bool on) {
