@@ -5,7 +5,7 @@
 // same workload through the engine; their frame rates are compared.
 //
 // Environment: BUNNIES (default 50000), SIZE (8), FRAMES (300).
-// Output: frames=F bunnies=N size=S seconds=T fps=R
+// Output: frames=F bunnies=N size=S seconds=T fps=R main_cpu_ms=M process_cpu_ms=P
 #include <SDL.h>
 #include <epoxy/gl.h>
 
