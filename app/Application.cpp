@@ -48,7 +48,7 @@ bool CApplication::Init() {
   // 4-7.
   if (!CRenderContext::GetDefault()) CRenderContext::CreateDefault();
   CheckWindowedModeSupport();
-  kes->System_SetStateInt(KES_FPS, 0);
+  kes->System_SetStateInt(KES_FPS, KESFPS_VSYNC);
   kes->System_SetStateFunc(KES_MODECHANGEDFUNC, &CApplication::OnDisplayModeToggledCallback);
   kes->System_SetStateFunc(KES_MODECHANGINGFUNC, &CApplication::CanToggleDisplayModeCallback);
   // 8.

@@ -3,6 +3,8 @@
 // 1024x768 screen, stepped with a fixed time per frame so that both
 // programs do the same work whatever their frame rate.
 #pragma once
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -95,9 +97,36 @@ inline std::vector<uint32_t> DiscTexels(int size) {
 
 using Clock = std::chrono::steady_clock;
 
-inline void Report(const Settings& s, int frames, double seconds) {
-  std::printf("frames=%d bunnies=%d size=%d seconds=%.3f fps=%.2f\n", frames, s.bunnies, s.size, seconds,
-              seconds > 0 ? double(frames) / seconds : 0.0);
+// CPU seconds used so far by the calling thread (the main thread: moving
+// the sprites, batching, and whatever the driver does in its draw calls)
+// and by the whole process (the driver's rasteriser threads with it).
+inline double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+inline double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The timed part of a run: wall time and CPU time of the main thread and
+// of the process.
+struct Timing {
+  Clock::time_point wall = Clock::now();
+  double thread = ThreadCpuSeconds();
+  double process = ProcessCpuSeconds();
+};
+
+// Prints the run's line: the frame rate, and the CPU milliseconds a frame
+// cost the main thread and the whole process.
+inline void Report(const Settings& s, int frames, const Timing& start) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
+  const double thread = ThreadCpuSeconds() - start.thread, process = ProcessCpuSeconds() - start.process;
+  std::printf("frames=%d bunnies=%d size=%d seconds=%.3f fps=%.2f main_cpu_ms=%.2f process_cpu_ms=%.2f\n", frames,
+              s.bunnies, s.size, seconds, seconds > 0 ? double(frames) / seconds : 0.0,
+              frames > 0 ? thread * 1000 / frames : 0.0, frames > 0 ? process * 1000 / frames : 0.0);
   std::fflush(stdout);
 }
 

@@ -3,11 +3,19 @@
 // 1024x768 window, no frame cap), drawn one quad at a time through
 // KES::Gfx_RenderQuad.
 //
-// Environment: BUNNIES (default 50000), SIZE (8), FRAMES (300).
-// Output: frames=F bunnies=N size=S seconds=T fps=R
+// The heap is prepared as the game's program prepares it (see
+// platform/Memory.h): the driver allocates and frees its binning memory
+// every frame, and on the plain heap those blocks go back to the system and
+// are faulted in anew each time, which cost the main thread two to three
+// times the reference's CPU time with many rasteriser threads.
+//
+// Environment: BUNNIES (default 50000), SIZE (8), FRAMES (300);
+// KES_BENCH_PLAIN_HEAP=1 leaves the heap preparation out.
+// Output: frames=F bunnies=N size=S seconds=T fps=R main_cpu_ms=M process_cpu_ms=P
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,9 +23,11 @@
 #include "engine/KES_Impl.h"
 #include "engine/kes.h"
 #include "platform/GLDevice.h"
+#include "platform/Memory.h"
 
 int main() {
   using namespace benchsprites;
+  if (!std::getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
   const Settings settings = ReadSettings();
   KES* kes = kesCreate(KES_VERSION);
   kes->System_SetStateBool(KES_WINDOWED, true);
@@ -77,11 +87,10 @@ int main() {
 
   for (int i = 0; i < 5; ++i) frame();
   finish();
-  const auto start = Clock::now();
+  const Timing start;
   for (int i = 0; i < settings.frames; ++i) frame();
   finish();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(settings, settings.frames, seconds);
+  Report(settings, settings.frames, start);
 
   kes->Texture_Free(texture);
   kes->System_Shutdown();

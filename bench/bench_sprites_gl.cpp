@@ -5,7 +5,7 @@
 // same workload through the engine; their frame rates are compared.
 //
 // Environment: BUNNIES (default 50000), SIZE (8), FRAMES (300).
-// Output: frames=F bunnies=N size=S seconds=T fps=R
+// Output: frames=F bunnies=N size=S seconds=T fps=R main_cpu_ms=M process_cpu_ms=P
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -165,11 +165,10 @@ int main() {
 
   for (int i = 0; i < 5; ++i) frame();
   glFinish();
-  const auto start = Clock::now();
+  const Timing start;
   for (int i = 0; i < settings.frames; ++i) frame();
   glFinish();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  Report(settings, settings.frames, seconds);
+  Report(settings, settings.frames, start);
 
   glDeleteBuffers(1, &vbo);
   glDeleteBuffers(1, &ibo);

@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Runs the engine's sprite benchmark, the hand-written OpenGL reference and,
 # when the `love` program (Debian package love) is installed, the LÖVE 11
-# peer program with the same workloads under the offscreen video driver,
-# and prints each line and each program's frame rate as a ratio to the
-# reference's. A shared machine is noisy, so each workload runs ROUNDS
-# rounds (default 5); the order of the programs rotates from round to round,
-# and each workload closes with the median of the per-round ratios. Usage:
+# program bench/sprites-love with the same workloads under the offscreen
+# video driver, and prints each line and each program's frame rate as a
+# ratio to the reference's. A shared machine is noisy, so each workload runs
+# ROUNDS rounds (default 5); the order of the programs rotates from round to
+# round, and each workload closes with the median of the per-round ratios.
+# The script fails (status 1) when the engine's median lies under MIN_RATIO
+# (default 0.92) of the reference at either workload. Usage:
 #   bench/compare_sprites.sh [build folder]   (default build-bench)
 # The build folder needs KES_BENCH=ON and an optimised build type, e.g.
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_BENCH=ON -DKES_TESTS=OFF
 #   cmake --build build-bench --target bench_sprites bench_sprites_gl bench_render_quad
-# Environment: ROUNDS, FRAMES (frames per run, default 300), LOVE_PEER (the
-# peer program's folder; default ../shared/bench/peer-sprites-love beside
-# the checkout), SDL_VIDEODRIVER (default offscreen).
+# (`cmake --build build-bench --target check_sprites` builds them and runs
+# this script.) Environment: ROUNDS, FRAMES (frames per run, default 300),
+# MIN_RATIO, LOVE_PEER (the LÖVE program's folder; default
+# bench/sprites-love), SDL_VIDEODRIVER (default offscreen; under Xvfb, run
+# the script inside xvfb-run with SDL_VIDEODRIVER=x11).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-bench}
 rounds=${ROUNDS:-${RUNS:-5}}
 frames=${FRAMES:-300}
+min_ratio=${MIN_RATIO:-0.92}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
-peer=${LOVE_PEER:-$here/../../shared/bench/peer-sprites-love}
+peer=${LOVE_PEER:-$here/sprites-love}
 
 programs=(reference engine)
 if command -v love >/dev/null && [ -f "$peer/main.lua" ]; then
@@ -39,6 +44,7 @@ run() {  # program bunnies size -> its output line
 median() { sort -n | awk '{ r[NR] = $1 } END { if (NR == 0) { print "-"; exit }
   m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2; printf "%.2f", m }'; }
 
+failed=0
 for workload in "50000 8" "2000 64"; do
   set -- $workload
   declare -A ratios=()
@@ -63,8 +69,15 @@ for workload in "50000 8" "2000 64"; do
     [ "$program" = reference ] && continue
     m=$(printf '%s\n' ${ratios[$program]:-} | median)
     echo "median ratio to the reference, $program (bunnies=$1 size=$2, $rounds rounds): $m"
+    if [ "$program" = engine ] && ! awk -v m="$m" -v min="$min_ratio" 'BEGIN { exit !(m != "-" && m + 0 >= min) }'; then
+      echo "FAIL: the engine runs at $m of the reference (bunnies=$1 size=$2), under $min_ratio"
+      failed=1
+    fi
   done
   unset ratios
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_render_quad" --benchmark_filter=BM_RenderQuadIntoBatch
+if [ -x "$build/bench/bench_render_quad" ]; then
+  "$build/bench/bench_render_quad" --benchmark_filter=BM_RenderQuadIntoBatch
+fi
+exit $failed

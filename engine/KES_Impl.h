@@ -241,6 +241,7 @@ class KES_Impl final : public KES {
   bool _GfxInit();       // device set-up
   void _GfxDone();       // device release (textures, targets, buffers, device)
   bool _GfxRestore();    // device reset with the current parameters
+  void _CheckDisplaySync();  // paces the frame loop where the display does not synchronise
   void _AdjustWindow();  // style and placement of the current mode
   bool _ToggleDisplayMode();
   // KES_WINDOWED with a device: switches the mode live; false when skipped.
@@ -380,6 +381,10 @@ class KES_Impl final : public KES {
   float m_time = 0;           // sum of the frame deltas, seconds
   float m_deltaTime = 0;      // delta of the current frame, seconds
   uint32_t m_fixedDelta = 0;  // milliseconds, 0 = no cap
+  // With presentation synchronised with the display (KESFPS_VSYNC): the
+  // time between frames the loop keeps by sleeping, once the display
+  // turned out not to synchronise (0 while it may).
+  uint32_t m_pacedDelta = 0;
   int m_fps = 0;
   uint32_t m_t0 = 0;             // start of the current frame, ms
   uint32_t m_t0fps = 0;          // start of the current counting window, ms

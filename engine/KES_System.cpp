@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -339,6 +340,8 @@ void KES_Impl::System_SetStateInt(kesIntState state, int value) {
       }
       m_fpsSetting = value;
       m_fixedDelta = value >= 1 ? uint32_t(1000 / value) : 0;
+      m_pacedDelta = 0;
+      _CheckDisplaySync();
       break;
     default:
       break;  // KES_POWERSTATUS is not settable
@@ -547,6 +550,25 @@ void KES_Impl::System_Shutdown() {
 
 // ---- The frame loop ----
 
+namespace {
+// Time between frames while the frame loop paces a display that does not
+// synchronise: about 60 frames a second.
+constexpr uint32_t kPacedDeltaMs = 16;
+}  // namespace
+
+// With presentation synchronised with the display, a display that does not
+// make presenting wait would let a quiet screen draw as fast as it can and
+// take a whole core: the loop then sleeps to about 60 frames a second. It
+// does so when the driver refused the request, or when a whole second ran
+// more frames than half as many again as the display's refresh rate (60
+// when unknown): virtual displays take the request and never wait.
+void KES_Impl::_CheckDisplaySync() {
+  if (m_fpsSetting != KESFPS_VSYNC || m_pacedDelta || !m_device->IsCreated()) return;
+  const int refresh = m_device->DisplayRefreshRate();
+  const int ceiling = (refresh > 0 ? refresh : 60) * 3 / 2;
+  if (!m_device->SwapsWithDisplay() || m_fps > ceiling) m_pacedDelta = kPacedDeltaMs;
+}
+
 uint32_t CAdaptiveSmoother::Update(uint32_t frameCost, uint32_t fixedDelta) {
   const float d = float(frameCost);
   float rate;
@@ -578,6 +600,7 @@ bool KES_Impl::System_Start() {
 
   ++m_nesting;
   m_active = true;
+  _CheckDisplaySync();
   // The system cursor follows the active flag (hidden with KES_HIDEMOUSE).
   _UpdateCursor();
 
@@ -608,7 +631,8 @@ bool KES_Impl::System_Start() {
       m_dt = plat::TickMs() - m_t0;
     } while (m_dt < 1);
 
-    if (m_dt >= m_fixedDelta + m_adaptiveDelay) {
+    const uint32_t period = std::max(m_fixedDelta, m_pacedDelta);
+    if (m_dt >= period + m_adaptiveDelay) {
       m_deltaTime = float(m_dt) / 1000.0f;
       if (m_deltaTime > 0.2f) m_deltaTime = m_fixedDelta ? float(m_fixedDelta) / 1000.0f : 0.01f;
       m_time += m_deltaTime;
@@ -619,6 +643,7 @@ bool KES_Impl::System_Start() {
         m_cfps = 0;
         m_t0fps = m_t0;
         m_powerStatus = _ReadPowerStatus();
+        _CheckDisplaySync();
       } else {
         ++m_cfps;
       }
@@ -644,6 +669,10 @@ bool KES_Impl::System_Start() {
 
       _ClearQueue();
       g_Profiler.Update(0.9f);
+    } else if (m_pacedDelta && m_dt < m_pacedDelta) {
+      // The rest of the frame's time in one sleep: nothing to do until then
+      // (events that come meanwhile wait at most that long).
+      plat::SleepMs(m_pacedDelta - m_dt);
     } else if (m_fixedDelta && m_dt + 3 < m_fixedDelta) {
       plat::SleepMs(1);
     }

@@ -174,7 +174,10 @@ bool CEngine::Startup() {
   m_kes->System_SetStateInt(KES_SCREENHEIGHT, int(m_height));
   m_kes->System_SetStateBool(KES_WINDOWED, m_kes->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
   m_kes->System_SetStateBool(KES_HIDEMOUSE, m_kes->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
-  m_kes->System_SetStateInt(KES_FPS, int(m_frameRate));
+  // Presentation waits for the display; where it cannot, the frame loop
+  // sleeps to about 60 frames a second, so a quiet screen leaves the
+  // processor alone.
+  m_kes->System_SetStateInt(KES_FPS, KESFPS_VSYNC);
   m_kes->System_SetStateBool(kesBoolState(7), false);
   m_kes->System_SetStateBool(KES_USESOUND, false);
 

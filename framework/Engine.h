@@ -143,7 +143,6 @@ class CEngine {
   bool m_quit = false;
   bool m_engineCursor = true;
   KES* m_kes = nullptr;
-  float m_frameRate = 300.0f;
   float m_width = 800.0f;
   float m_height = 600.0f;
   float m_mouseX = 0.0f;

@@ -23,14 +23,19 @@ namespace {
 // Size of the streaming vertex ring, in units of kMaxVertices vertices
 // (128 KB). Each batch takes only the vertices it draws, so the ring holds
 // many batches per unit. It starts with kFirstStreamSegments (1 MB: several
-// frames of an ordinary scene) and doubles, up to kStreamSegments (16 MB:
-// more than a frame of even very busy scenes), whenever a lock would
-// otherwise have to wait for vertices not yet known to be drawn, so that
-// fences set at presentation time are all the ring ever waits for. The
-// driver fills the whole storage when it is made, so every unit it does not
-// need is memory the program holds for nothing.
+// frames of an ordinary scene) and grows whenever a lock would otherwise
+// have to wait for vertices not yet known to be drawn: to twice its size,
+// or at once to room for the frames that may be in flight and the one
+// being built (kFramesInFlight + 1 of the largest frame so far), up to
+// kStreamSegments (32 MB). A ring that holds fewer frames than that waits
+// in the middle of a frame for one that presenting would not yet wait for,
+// and such a wait also hands the half-built frame to the driver early (the
+// fence is flushed), which costs a software rasteriser a scene of its own.
+// The driver fills the whole storage when it is made, so every unit it
+// does not need is memory the program holds for nothing: ordinary scenes
+// stay at the first size.
 constexpr int kFirstStreamSegments = 8;
-constexpr int kStreamSegments = 128;
+constexpr int kStreamSegments = 256;
 
 // A software rasteriser (Mesa's llvmpipe) starts on queued drawing only when
 // it is flushed, and each flush starts a new scene of its own, which costs
@@ -98,16 +103,13 @@ out vec4 vColor;
 out vec2 vTex0;
 #endif
 #if PAD0 == 1
-// A texture kept in part: xy scale coordinates of its full size onto the
-// kept part.
+// A texture kept in part, filtered: xy scale coordinates of its full size
+// onto the kept part.
 uniform vec4 uTex0Scale;
 #endif
 #if TEX1
 uniform mat3 uTex1Matrix;
 out vec2 vTex1;
-#endif
-#if PAD1
-uniform vec4 uTex1Scale;
 #endif
 void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
@@ -119,9 +121,6 @@ void main() {
 #endif
 #if TEX1
   vTex1 = (uTex1Matrix * vec3(aTex1, 1.0)).xy;
-#endif
-#if PAD1
-  vTex1 *= uTex1Scale.xy;
 #endif
 }
 )";
@@ -139,10 +138,16 @@ uniform sampler2D uTex0;
 // happens at its full size before the coordinates go onto the kept part.
 // Clamped, coordinates before its start take its first texels, as
 // clamping to its edge did (those beyond its end, the padding, stay
-// transparent).
+// transparent). Point sampled (PAD0 3 clamped, 4 repeating), the texel is
+// picked at the full size, as the sampler picks it from a padded texture
+// (the coordinate times the size, rounded down), and read at its centre
+// in the kept part: a coordinate scaled onto the kept part could round
+// across a texel border that falls on a pixel's centre, and show the
+// neighbouring texel.
 uniform vec4 uTex0Scale;
 #endif
 #if PAD1
+// Stage 1 always clamps and samples points: picked as for PAD0 == 3.
 uniform vec4 uTex1Scale;
 #endif
 #if TEX1
@@ -150,8 +155,20 @@ in vec2 vTex1;
 uniform sampler2D uTex1;
 #endif
 out vec4 fragColor;
+// The centre of the texel that point sampling picks at coordinate uv of a
+// texture of the full size 0.5 / scale.zw, as a coordinate of its kept
+// part: clamped to the edge, or repeated.
+vec2 KeptTexelCentre(vec2 uv, vec4 scale, bool repeated) {
+  vec2 full = 0.5 / scale.zw;
+  vec2 texel = repeated ? floor(fract(uv) * full) : clamp(floor(uv * full), vec2(0.0), full - 1.0);
+  return (texel + 0.5) / full * scale.xy;
+}
 void main() {
-#if PAD0 == 2
+#if PAD0 == 4
+  vec2 uv0 = KeptTexelCentre(vTex0, uTex0Scale, true);
+#elif PAD0 == 3
+  vec2 uv0 = KeptTexelCentre(vTex0, uTex0Scale, false);
+#elif PAD0 == 2
   // The last half texel before each repeat goes before its start instead:
   // there a texel of the full size blends its last texel (padding,
   // transparent) with its first, as the sampler does at the kept part's
@@ -171,7 +188,7 @@ void main() {
   vec4 c = vColor;
 #endif
 #if PAD1
-  c *= texture(uTex1, max(vTex1, uTex1Scale.zw * uTex1Scale.xy));
+  c *= texture(uTex1, KeptTexelCentre(vTex1, uTex1Scale, false));
 #elif TEX1
   c *= texture(uTex1, vTex1);
 #endif
@@ -197,8 +214,9 @@ bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G
 
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1) + 12 * stage 0's texture kept in part (0 no,
-// 1 clamped, 2 repeating) + 36 * stage 1's texture kept in part (0, 1).
-constexpr int kProgramCount = 72;
+// 1 clamped, 2 repeating, 3 clamped and point sampled, 4 repeating and
+// point sampled) + 60 * stage 1's texture kept in part (0, 1).
+constexpr int kProgramCount = 120;
 
 // Row-vector 4x4 product: a applied first, then b.
 void Multiply4(const float* a, const float* b, float* out) {
@@ -308,6 +326,7 @@ struct GLDevice::Impl {
   float texScale[2][4] = {{1, 1, 0, 0}, {1, 1, 0, 0}};
   uint64_t texScaleVersion[2] = {1, 1};
   bool stage0Clamp = false;
+  bool stage0Linear = true;  // stage 0 filters (else samples points)
   // Each sampler's wrap modes as last set (S, T; 0 = not set yet).
   GLint samplerWrap[2][2] = {{0, 0}, {0, 0}};
   int viewport[4] = {0, 0, 0, 0};
@@ -365,6 +384,8 @@ struct GLDevice::Impl {
   };
   std::deque<Fence> fences;     // oldest first; one per frame presented
   uint64_t passedPosition = 0;  // vertices before this position are drawn
+  uint64_t frameStart = 0;      // streamHead at the last present
+  uint64_t largestFrame = 0;    // most vertices one frame has taken so far
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -380,9 +401,9 @@ struct GLDevice::Impl {
 
   int ProgramKey() const {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
-    const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) : 0;
+    const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) + (stage0Linear ? 0 : 2) : 0;
     return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0) + 12 * part0 +
-           36 * (KeptInPart(1) ? 1 : 0);
+           60 * (KeptInPart(1) ? 1 : 0);
   }
 
   // Sets the wrap modes of a stage's sampler for the bound texture: an
@@ -428,8 +449,8 @@ struct GLDevice::Impl {
     if (p.failed) return false;
     const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
                                "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
-                               std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 3) +
-                               "\n#define PAD1 " + std::to_string(key / 36) + "\n";
+                               std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 5) +
+                               "\n#define PAD1 " + std::to_string(key / 60) + "\n";
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
     if (!vs || !fs) {
@@ -590,6 +611,18 @@ struct GLDevice::Impl {
       glDeleteSync(fence.sync);
       fences.pop_front();
     }
+  }
+
+  // The ring's next size, in units: twice the present one, or room for
+  // the frames that may be in flight and the one being built (each as
+  // large as the largest so far, the one being built at least as large as
+  // it is already) and the tail a wrap may skip, whichever is more, at most
+  // kStreamSegments.
+  int GrownSegments() const {
+    const uint64_t frame = std::max(largestFrame, streamHead - frameStart);
+    const uint64_t units = (frame * (kFramesInFlight + 1) + kMaxVertices - 1) / kMaxVertices + 1;
+    const uint64_t grown = std::max<uint64_t>(uint64_t(ringVertices / kMaxVertices) * 2, units);
+    return int(std::min<uint64_t>(grown, kStreamSegments));
   }
 
   // The position up to which drawing must be done before room of
@@ -878,6 +911,7 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.streamLocked = nullptr;
   d.streamFilled = false;
   d.streamHead = 0;
+  d.frameStart = d.largestFrame = 0;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -954,7 +988,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
     if (error) *error = "framebuffer incomplete";
     return false;
   }
-  SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+  m_swapsWithDisplay = SDL_GL_SetSwapInterval(params.vsync ? 1 : 0) == 0 && params.vsync;
 
   // Default states.
   glBindVertexArray(d.vao);
@@ -1124,6 +1158,8 @@ void GLDevice::EndFrameFences() {
   // bounded on drivers with deep queues.
   d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
   while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+  d.largestFrame = std::max(d.largestFrame, d.streamHead - d.frameStart);
+  d.frameStart = d.streamHead;
 }
 
 bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
@@ -1137,6 +1173,14 @@ void GLDevice::RequestCapture() { m_impl->capturePresents = std::max(m_impl->cap
 
 void GLDevice::Finish() {
   if (m_created) glFinish();
+}
+
+int GLDevice::DisplayRefreshRate() const {
+  SDL_DisplayMode mode;
+  if (!m_window) return 0;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return std::max(mode.refresh_rate, 0);
 }
 
 void GLDevice::SimulateUndefinedSwaps(bool on) {
@@ -1568,6 +1612,9 @@ void GLDevice::SetStage0Op(StageOp op) {
 
 void GLDevice::SetStage0Filter(bool linear) {
   if (!m_created) return;
+  // A texture kept in part samples points in its own shader variant.
+  if (m_impl->stage0Linear != linear && m_impl->KeptInPart(0)) m_impl->programDirty = true;
+  m_impl->stage0Linear = linear;
   const GLint f = linear ? GL_LINEAR : GL_NEAREST;
   glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MIN_FILTER, f);
   glSamplerParameteri(m_impl->sampler0, GL_TEXTURE_MAG_FILTER, f);
@@ -1671,7 +1718,7 @@ DeviceVertex* GLDevice::LockVertices() {
     // of a wait, while it may still grow.
     d.PollFences();
     if (d.passedPosition < d.NeededForLock() && d.ringVertices < kStreamSegments * kMaxVertices)
-      d.MakeStreamBuffer(std::min(d.ringVertices / kMaxVertices * 2, kStreamSegments));
+      d.MakeStreamBuffer(d.GrownSegments());
   }
   if (d.streamBase) {
     const uint64_t needed = d.NeededForLock();

@@ -172,6 +172,12 @@ class GLDevice {
   void RequestCapture();
   // Waits until all queued drawing is done (benchmarks).
   void Finish();
+  // Presentation was asked to wait for the display and the driver took
+  // the request (whether the display really makes it wait is seen only in
+  // the frame rate: virtual displays take it and do not).
+  bool SwapsWithDisplay() const { return m_swapsWithDisplay; }
+  // The refresh rate of the window's display in Hz; 0 when unknown.
+  int DisplayRefreshRate() const;
   // Tests: the window's contents are treated as undefined after each swap
   // and really are overwritten, as on double-buffered hardware.
   void SimulateUndefinedSwaps(bool on);
@@ -279,6 +285,7 @@ class GLDevice {
   DeviceParams m_params;
   uint32_t m_currentTarget = 0;
   uint64_t m_drawCalls = 0;
+  bool m_swapsWithDisplay = false;
 };
 
 }  // namespace plat

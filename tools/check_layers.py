@@ -109,8 +109,10 @@ LAYERS = [
     Layer("tests", ["tests"], ("tests/support", "tests/engine", "tools") + PRODUCT, True, (), ()),
     # Benchmarks: the hand-written OpenGL reference beside the engine's own
     # sprite batch, which it times up to the device's finish, and the bare
-    # OpenGL window whose memory is the driver's floor.
-    Layer("bench", ["bench"], ("tools",) + PRODUCT, True, ("bench/bench_sprites_gl.cpp", "bench/bench_memory.cpp"),
+    # OpenGL window whose memory is the driver's floor and whose first frame
+    # is the start-up's.
+    Layer("bench", ["bench"], ("tools",) + PRODUCT, True,
+          ("bench/bench_sprites_gl.cpp", "bench/bench_memory.cpp", "bench/bench_startup.cpp"),
           ("bench/bench_sprites.cpp",)),
     # Fuzz targets feed one parser each, through its layer's headers.
     Layer("fuzz", ["fuzz"], PRODUCT, (), (), ()),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -398,6 +399,69 @@ TEST_F(EngineFixture, FramesPerSecondCountsCompleteWindows) {
   std::vector<int> expected(24, 0);
   for (size_t i = 10; i < 24; ++i) expected[i] = 10;
   EXPECT_EQ(g_loop.fps, expected);
+}
+
+// Frames that cost 1 ms each, until three seconds of game time have
+// passed: what the frame loop's sleeps made of the last of them.
+struct PacedRun {
+  int framesInLastSecond = 0;
+  float smallestLastDelta = 1, largestLastDelta = 0;
+  uint32_t sleptInLastSecond = 0;  // ms, through the replaceable clock
+  float gameTime = 0;
+  uint32_t clockTime = 0;  // ms from the start of the loop
+};
+PacedRun g_paced;
+uint32_t g_pacedStart = 0;
+
+bool PacedFrame() {
+  KES* kes = KES_Impl::_Instance();
+  const float time = kes->Timer_GetTime();
+  if (time > 2.0f) {
+    ++g_paced.framesInLastSecond;
+    g_paced.smallestLastDelta = std::min(g_paced.smallestLastDelta, kes->Timer_GetDelta());
+    g_paced.largestLastDelta = std::max(g_paced.largestLastDelta, kes->Timer_GetDelta());
+  }
+  Clock().now += 1;
+  g_paced.gameTime = time;
+  g_paced.clockTime = Clock().now - g_pacedStart;
+  return time >= 3.0f;
+}
+
+TEST_F(EngineFixture, QuietScreenSleepsToAboutSixtyFramesWhereTheDisplayDoesNotSynchronise) {
+  ASSERT_TRUE(Initiate());
+  kes->System_SetStateFunc(KES_FRAMEFUNC, PacedFrame);
+  // The offscreen display never makes presenting wait, whether or not the
+  // driver takes the request: with it the loop sleeps to about 60 frames
+  // a second (16 ms apart), at the latest once a second has shown how fast
+  // frames come; without it (or with a fixed cap) it never sleeps that way.
+  for (const int fps : {int(KESFPS_VSYNC), 0}) {
+    SCOPED_TRACE(fps);
+    const bool synchronised = fps == KESFPS_VSYNC;
+    kes->System_SetStateInt(KES_FPS, fps);
+    g_paced = PacedRun();
+    Clock().onSleep = [](uint32_t ms) {
+      if (g_paced.gameTime > 2.0f) g_paced.sleptInLastSecond += ms;
+    };
+    impl->m_t0 = impl->m_t0fps = g_pacedStart = Clock().now;
+    impl->m_time = 0;
+    impl->m_fps = impl->m_cfps = 0;
+    ASSERT_TRUE(kes->System_Start());
+    Clock().onSleep = nullptr;
+    if (synchronised) {
+      EXPECT_GE(g_paced.framesInLastSecond, 56);
+      EXPECT_LE(g_paced.framesInLastSecond, 64);
+      EXPECT_NEAR(g_paced.smallestLastDelta, 0.016f, 1e-4);
+      EXPECT_NEAR(g_paced.largestLastDelta, 0.016f, 1e-4);
+      // The frame costs 1 ms; the rest of each 16 is slept.
+      EXPECT_GE(g_paced.sleptInLastSecond, 850u);
+    } else {
+      EXPECT_GT(g_paced.framesInLastSecond, 300);
+      EXPECT_EQ(g_paced.sleptInLastSecond, 0u);
+    }
+    // Game time follows the clock whatever the pace: timed behaviour keeps
+    // its speed.
+    EXPECT_NEAR(g_paced.gameTime * 1000.0f, float(g_paced.clockTime), 20.0f);
+  }
 }
 
 TEST(AdaptiveSmoother, ExtraDelayFromTheSmoothedFrameCost) {

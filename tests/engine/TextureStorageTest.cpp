@@ -180,4 +180,70 @@ TEST_F(TextureStorageTest, WritesThroughALockShowWhateverTheDeviceKept) {
   }
 }
 
+// A picture kept without its padding, point sampled where texel borders
+// fall exactly on pixel centres: a 300 x 200 picture in its 512 x 256
+// texture drawn onto 256 x 128 pixels puts the centre of pixel (149, 99)
+// on the top-left corner of texel (299, 199), which the padded texture
+// shows. Coordinates scaled onto the kept part round below that corner.
+class TexelBorderTest : public GfxFixture {
+ protected:
+  TexelBorderTest() {
+    width_ = 256;
+    height_ = 128;
+  }
+};
+
+TEST_F(TexelBorderTest, PointSamplingPicksTheTexelThePaddedTextureShowed) {
+  constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBackground = 0xFF204060u;
+  std::vector<uint32_t> picture(300 * 200, kRed);
+  picture.back() = kGreen;
+  const HTEXTURE tex =
+      kes->Texture_Load(testsupport::WriteTempFile("storage/border.png", fixtures::Png(picture, 300, 200)).c_str());
+  ASSERT_NE(tex, 0u) << Error();
+  ASSERT_EQ(kes->Texture_GetWidth(tex), 512);
+  ASSERT_EQ(kes->Texture_GetHeight(tex), 256);
+  kes->System_SetStateBool(KES_TEXTUREFILTER, false);
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  struct Case {
+    const char* name;
+    bool clamp;
+    float u0, v0, u1, v1;  // mapped onto the whole screen
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"the picture's last texel", false, 0, 0, 1, 1,
+       {{149, 99, kGreen}, {148, 98, kRed}, {148, 99, kRed}, {149, 98, kRed}, {150, 99, kBackground},
+        {149, 100, kBackground}, {255, 127, kBackground}}},
+      {"clamped, the same", true, 0, 0, 1, 1, {{149, 99, kGreen}, {148, 99, kRed}, {150, 99, kBackground}}},
+      // Two texels a pixel, from the second round on: pixel x shows texel
+      // 512 + 2x + 1, the whole padded texture repeating.
+      {"repeating, second round", false, 1, 1, 2, 2,
+       {{149, 99, kGreen}, {148, 99, kRed}, {150, 99, kBackground}, {0, 0, kRed}}},
+      // Clamped, beyond the end lies the padding, before the start the
+      // first texels.
+      {"clamped beyond the end", true, 1, 1, 2, 2, {{149, 99, kBackground}, {0, 0, kBackground}}},
+      {"clamped before the start", true, -1, -1, 0, 0, {{149, 99, kRed}, {255, 127, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kes->System_SetStateBool(KES_TEXTURECLAMP, c.clamp);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(kBackground);
+    kesQuad q = Quad(0, 0, 256, 128, 0xFFFFFFFFu, tex);
+    const float uv[4][2] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u1, c.v1}, {c.u0, c.v1}};
+    for (int i = 0; i < 4; ++i) {
+      q.v[i].tx = uv[i][0];
+      q.v[i].ty = uv[i][1];
+    }
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(Rgb(p.x, p.y), p.colour & 0xFFFFFFu)
+          << "pixel " << p.x << "," << p.y << std::hex << ": 0x" << Rgb(p.x, p.y) << " instead of 0x" << p.colour;
+  }
+  kes->Texture_Free(tex);
+}
+
 }  // namespace

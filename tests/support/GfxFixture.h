@@ -31,8 +31,8 @@ class GfxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     HeadlessEngineOptions options;
-    options.width = kScreenW;
-    options.height = kScreenH;
+    options.width = width_;
+    options.height = height_;
     options.zbuffer = zbuffer_;
     options.textureFilter = false;
     engine_.OpenAndStart(options);
@@ -95,6 +95,9 @@ class GfxFixture : public ::testing::Test {
   std::string Error() { return kes->System_GetErrorMessage(); }
 
   bool zbuffer_ = false;
+  // The screen's size (a fixture that needs another sets it in its
+  // constructor).
+  int width_ = kScreenW, height_ = kScreenH;
   HeadlessEngineCore engine_;
   KES* kes = nullptr;
   plat::GLDevice* device = nullptr;
