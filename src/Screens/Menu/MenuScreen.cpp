@@ -16,7 +16,10 @@
 #include "framework/script/ScriptCalls.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/ProfileManager.h"
+#include "framework/StringManager.h"
+#include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/Menu/CreditsScreen.h"
+#include "src/Screens/Menu/EndingScreen.h"
 #include "src/Screens/Menu/HelpScreen.h"
 #include "src/Screens/Menu/OptionsScreen2.h"
 #include "src/Screens/Menu/PlayersScreen.h"
@@ -28,6 +31,7 @@ constexpr float kOptionsLayer = 15000.0f, kOptionsDepth = 50000.0f;
 constexpr float kPlayersLayer = 10.0f;
 constexpr float kHelpLayer = 15.0f, kHelpDepth = 70000.0f;
 constexpr float kCreditsLayer = 15.0f, kCreditsDepth = 70000.0f;
+constexpr float kQuestionLayer = 15000.0f, kQuestionDepth = 50000.0f;
 
 // A picture an entity draws: its texture, and the picture itself when it
 // is the resource manager's own (shown shared, not copied).
@@ -123,7 +127,16 @@ void CMenuScreen::ButtonPress(const std::string& name) {
       OpenPlayersScreen();
       return;
     }
-    OnAnswer(kContinueId, !profile->GetLastLevelName().empty());
+    const bool saved = !profile->GetLastLevelName().empty();
+    if (!saved && profile->IsStoryFinished()) {
+      // The answer arrives in OnAnswer; "No" leaves the menu as it is.
+      auto* question = new ScriptedDialog(kRestartId, kQuestionScript, EngineStringOr("MENU_RESTART_CAPTION", ""),
+                                          EngineStringOr("MENU_RESTART_QUESTION", ""), this);
+      question->SetLayer(kQuestionLayer);
+      question->SetZ(kQuestionDepth);
+      return;
+    }
+    OnAnswer(kContinueId, saved);
   } else if (name == "Options") {
     auto* options = new OptionsScreen2(OptionsScreen2::kScriptPath, this);
     options->SetLayer(kOptionsLayer);
@@ -155,7 +168,17 @@ void CMenuScreen::OnInput(const std::string& id, const std::string& value) {
     CScriptManager::GetInstance()->CallFunction("OnUpdateCurrentProfileName");
 }
 
+void CMenuScreen::ShowEnding() {
+  auto* ending = new CEndingScreen();
+  ending->SetLayer(kCreditsLayer);
+  ending->SetZ(kCreditsDepth);
+}
+
 void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {
+  if (id == kRestartId) {
+    if (continueLevel && !IsClosing()) OnAnswer(kContinueId, false);
+    return;
+  }
   if (id != kContinueId) return;
   CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (!profile) return;

@@ -1,0 +1,33 @@
+#include "src/Screens/Menu/EndingScreen.h"
+
+#include "framework/EntityManager.h"
+#include "src/Screens/Menu/CreditsScreen.h"
+
+CEndingScreen::CEndingScreen()
+    : CScriptedScreen<CEndingScreen>(kScreenName, kScriptVariable, kScriptPath, 0.0f, 1.0f) {
+  AttachScriptAndPlace();
+  SetOpacity(0.0f);
+  SetPlayWindowSound(true);
+  ScreenShow();
+}
+
+void CEndingScreen::Update(float dt) {
+  CScriptedScreen<CEndingScreen>::Update(dt);
+  m_elapsed += dt;
+  if (m_elapsed >= kShowSeconds) RollCredits();
+}
+
+void CEndingScreen::ButtonPress(const std::string& name) {
+  if (m_elapsed < kFirstClick) return;
+  CScriptedScreen<CEndingScreen>::ButtonPress(name);
+  RollCredits();
+}
+
+void CEndingScreen::RollCredits() {
+  if (IsClosing()) return;
+  auto* credits = new CreditsScreen("Credits", true);
+  credits->SetLayer(kCreditsLayer);
+  credits->SetZ(kCreditsDepth);
+  ScreenDestroy();
+  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
+}
