@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (kind == "vorbis") {
     bytes = VorbisOnlyOgg(std::atof(argv[3]));
-  } else if (kind == "frames" && argc == 8) {
+  } else if (kind == "frames" && argc == 7) {
     MovieSpec spec;
     spec.width = std::atoi(argv[3]);
     spec.height = std::atoi(argv[4]);
