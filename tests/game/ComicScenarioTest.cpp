@@ -401,7 +401,7 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   EXPECT_GT(jacket.g, jacket.r + 15) << "Nela stands on the closing comic";
   // Between the two, under the speech panel, the lamp shines: the white
   // heart of its picture.
-  const Rgb lamp = At(r, 42, 572, 426);
+  const Rgb lamp = At(r, 42, 556, 426);
   EXPECT_GT(std::min({lamp.r, lamp.g, lamp.b}), 220) << "the lamp lit on the closing comic";
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;

@@ -178,6 +178,9 @@ TEST(MenuScenarioTest, AfterTheEndingTheLampIsLitAndPlayAsksBeforeStartingTheSto
     s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
     s.MouseMove(1, 1000, 20);
     s.Call(1, [finished] {
+      // A player with no level saved.
+      CurrentProfile()->SetLastLevelName("");
+      CurrentProfile()->ClearLastLevelStateDumpStart();
       CurrentProfile()->SetStoryFinished(finished);
       new CMenuScreen("MenuScreen");
     });

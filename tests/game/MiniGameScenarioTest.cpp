@@ -63,6 +63,10 @@ std::string TopName() {
   return top ? top->GetName() : std::string();
 }
 
+// The darkest channel: high only for the dials' ivory arrows, not for
+// their brass.
+int Whiteness(uint32_t argb) { return std::min({int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}); }
+
 int Brightness(uint32_t argb) { return std::max({int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}); }
 
 // The brightest pixel of a rectangle of the frame.
@@ -166,11 +170,11 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
   const programtest::Image& shot = r.frames.at(kShot).image;
   // The first dial starts a quarter short of up: its ivory arrow points
   // to the left, not up.
-  EXPECT_GT(Brightness(shot.At(kTileX[1] - 22, kTileY)), 180) << "the first dial's arrow";
-  EXPECT_LT(Brightness(shot.At(kTileX[1], kTileY - 22)), 180) << "the first dial does not point up yet";
+  EXPECT_GT(Whiteness(shot.At(kTileX[1] - 22, kTileY)), 180) << "the first dial's arrow";
+  EXPECT_LT(Whiteness(shot.At(kTileX[1], kTileY - 22)), 150) << "the first dial does not point up yet";
   ASSERT_EQ(r.frames.count(kOpenShot), 1u);
   const programtest::Image& open = r.frames.at(kOpenShot).image;
-  EXPECT_GT(Brightness(open.At(kTileX[1], kTileY - 22)), 180) << "solved, the first dial points up";
+  EXPECT_GT(Whiteness(open.At(kTileX[1], kTileY - 22)), 180) << "solved, the first dial points up";
   // The lit rope in the open lid (warm light, unlike the texts' ivory) is
   // above the box's front, where the closed box shows none.
   EXPECT_EQ(WarmPixels(shot, 420, 150, 600, 205), 0);
