@@ -393,6 +393,12 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   EXPECT_EQ(tops[122], "MenuScreen") << "a click closed the credits";
   EXPECT_EQ(tops[142], std::string(CMenuScreen::kRestartId)) << "\"Play\" asked before a new story";
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Yes\" starts a new game";
+  // The ending and the credits are gone, not only covered, before the new
+  // game starts.
+  const std::vector<std::string> infos = r.Rows("Info");
+  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
+  EXPECT_LT(at("EndingScreenScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
+  EXPECT_LT(at("CreditsScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("Level2"), std::string::npos)
       << "the saved profile names no level";
   ASSERT_EQ(r.frames.count(42), 1u);

@@ -25,9 +25,11 @@ void CEndingScreen::ButtonPress(const std::string& name) {
 
 void CEndingScreen::RollCredits() {
   if (IsClosing()) return;
+  // Closing before the credits cover it: a covered screen that is not yet
+  // fading out pauses, and would never finish its fade.
+  ScreenDestroy();
+  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
   auto* credits = new CreditsScreen("Credits", true);
   credits->SetLayer(kCreditsLayer);
   credits->SetZ(kCreditsDepth);
-  ScreenDestroy();
-  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
 }
