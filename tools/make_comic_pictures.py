@@ -11,6 +11,13 @@ Writes into data/Textures/Comics/ (relative to the repository root):
                              (the comics show him mirrored, at the right)
   speech_panel.png  640x150  the panel the comic's lines are written on:
                              night blue, half transparent, a gold border
+  speech_tail.png    96x110  the panel's tail, pointing down to the left
+                             from the panel's lower edge (mirrored for a
+                             speaker at the right)
+  go_on.png           24x24  a small gold arrow: a click goes on
+  lamp_lit.png      400x400  the closing comic's picture in a comic's
+                             frame: the lighthouse's lamp lit at night,
+                             its beams out over the sea
   comic_veil.png    16x768   the backdrop over the level: night blue,
                              darker towards a faintly lit floor, mostly
                              opaque; one colour a row, stretched across
@@ -202,13 +209,36 @@ def paint_panel():
     d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], 22 * SS, fill=(222, 176, 80, 255))
     d.rounded_rectangle([4 * SS, 4 * SS, (w - 4) * SS - 1, (h - 4) * SS - 1], 18 * SS, fill=(80, 56, 30, 255))
     d.rounded_rectangle([7 * SS, 7 * SS, (w - 7) * SS - 1, (h - 7) * SS - 1], 16 * SS, fill=(16, 26, 50, 225))
-    # A faint lighter band at the top, as light on glass.
-    band = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(band).rounded_rectangle([12 * SS, 12 * SS, (w - 12) * SS, 44 * SS], 14 * SS,
-                                           fill=(90, 120, 170, 40))
-    img = Image.alpha_composite(img, band)
     out = img.resize((w, h), Image.Resampling.LANCZOS)
     out.save(os.path.join(OUT, "speech_panel.png"), optimize=True)
+
+
+def paint_tail():
+    # The panel's tail: a tapering wedge in the panel's colours that leaves
+    # the panel's lower edge and points down to the left, at the speaker's
+    # head. Its top row overlaps the panel's border, so the two read as one
+    # shape; mirrored, it points to the right.
+    w, h = 96, 110
+    img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    outer = [(30, 0), (90, 0), (4, 106)]
+    inner = [(38, 0), (80, 0), (12, 92)]
+    d.polygon([(x * SS, y * SS) for x, y in outer], fill=(222, 176, 80, 255))
+    d.polygon([(x * SS, y * SS) for x, y in inner], fill=(16, 26, 50, 235))
+    out = img.resize((w, h), Image.Resampling.LANCZOS)
+    out.save(os.path.join(OUT, "speech_tail.png"), optimize=True)
+
+
+def paint_go_on():
+    # The cue that a click goes on: a small gold arrow pointing right, with
+    # a darker edge, drawn beside the words that say so.
+    w, h = 24, 24
+    img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.polygon([(4 * SS, 2 * SS), (22 * SS, 12 * SS), (4 * SS, 22 * SS)], fill=(120, 84, 30, 255))
+    d.polygon([(6 * SS, 6 * SS), (18 * SS, 12 * SS), (6 * SS, 18 * SS)], fill=(250, 206, 110, 255))
+    out = img.resize((w, h), Image.Resampling.LANCZOS)
+    out.save(os.path.join(OUT, "go_on.png"), optimize=True)
 
 
 def paint_veil():
@@ -231,11 +261,87 @@ def paint_veil():
     img.save(os.path.join(OUT, "comic_veil.png"), optimize=True)
 
 
+def paint_lamp_lit():
+    # The closing comic's picture, framed like a comic's panel: the top of
+    # the lighthouse at night seen from the gallery, the great lamp lit
+    # behind its glass, its beams reaching out over a dark sea.
+    w, h = 400, 400
+    p = Painter(w, h)
+    frame = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    d = ImageDraw.Draw(frame)
+    d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], 22 * SS, fill=(222, 176, 80, 255))
+    d.rounded_rectangle([5 * SS, 5 * SS, (w - 5) * SS - 1, (h - 5) * SS - 1], 18 * SS, fill=(80, 56, 30, 255))
+    # The night inside the frame: the sky darker at the top, the sea below.
+    scene = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    sd = ImageDraw.Draw(scene)
+    for y in range(0, 280 * SS):
+        t = y / (280 * SS)
+        c = (int(12 + 30 * t), int(18 + 40 * t), int(40 + 60 * t), 255)
+        sd.line([(0, y), (w * SS, y)], fill=c)
+    for y in range(280 * SS, h * SS):
+        t = (y - 280 * SS) / ((h - 280) * SS)
+        c = (int(16 - 8 * t), int(40 - 16 * t), int(64 - 24 * t), 255)
+        sd.line([(0, y), (w * SS, y)], fill=c)
+    state = 11
+    for _ in range(70):
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        x = state % w
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        y = state % 240
+        sd.ellipse([(x - 1) * SS, (y - 1) * SS, (x + 1) * SS, (y + 1) * SS], fill=(230, 230, 250, 255))
+    # Far hills and the moon's glitter on the sea.
+    sd.polygon([(0, 280 * SS), (90 * SS, 250 * SS), (180 * SS, 272 * SS), (300 * SS, 244 * SS), (w * SS, 270 * SS),
+                (w * SS, 280 * SS)], fill=(22, 44, 56, 255))
+    for k in range(9):
+        y = (296 + k * 11) * SS
+        x = (60 + (k * 71) % 260) * SS
+        sd.line([(x, y), (x + 50 * SS, y)], fill=(90, 120, 150, 255), width=SS)
+    mask = Image.new("L", (w * SS, h * SS), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([9 * SS, 9 * SS, (w - 9) * SS - 1, (h - 9) * SS - 1], 15 * SS, fill=255)
+    frame.paste(scene, (0, 0), mask)
+    p.image = frame
+    cx = w // 2
+    # The beams: wedges of warm light to both sides, fading outwards.
+    beams = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    bd = ImageDraw.Draw(beams)
+    for i in range(30, 0, -1):
+        reach = 230 * i / 30
+        a = int(70 * (1 - i / 30) + 8)
+        spread = 28 * i / 30
+        for side in (-1, 1):
+            bd.polygon([(cx * SS, 150 * SS), ((cx + side * reach) * SS, (150 - spread - 10 * i / 30) * SS),
+                        ((cx + side * reach) * SS, (150 + spread - 10 * i / 30) * SS)], fill=(255, 232, 160, a))
+    beams.putalpha(Image.composite(beams.getchannel("A"), Image.new("L", beams.size, 0), mask))
+    p.image = Image.alpha_composite(p.image, beams)
+    # The lantern room: its floor, the glazing bars, the cap and the vane.
+    p.glow(cx, 150, 120, (255, 214, 120))
+    p.rounded((cx - 80, 212, cx + 80, 236), 4, (60, 62, 74), 0.3)
+    p.rounded((cx - 64, 90, cx + 64, 212), 6, (255, 226, 150), 0.25)
+    p.polygon([(cx - 84, 92), (cx, 36), (cx + 84, 92)], (150, 50, 46), 0.35)
+    p.dot(cx, 32, 7, (60, 62, 74))
+    p.line([(cx, 24), (cx, 6 + 18)], (60, 62, 74), 3)
+    # The lamp: a brass base, the great lens and its white-hot heart.
+    p.rounded((cx - 26, 184, cx + 26, 210), 4, (190, 140, 60), 0.3)
+    p.ellipse((cx - 38, 112, cx + 38, 188), (255, 240, 190), 0.2)
+    p.dot(cx, 150, 20, (255, 255, 236))
+    for k in (-64, -32, 0, 32, 64):
+        p.line([(cx + k, 92), (cx + k, 212)], (40, 42, 52), 4)
+    # The gallery's rail in front.
+    p.line([(cx - 120, 262), (cx + 120, 262)], (40, 42, 52), 5)
+    for k in range(-120, 121, 20):
+        p.line([(cx + k, 262), (cx + k, 236)], (40, 42, 52), 3)
+    p.line([(cx - 120, 236), (cx + 120, 236)], (40, 42, 52), 4)
+    p.save("lamp_lit.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     paint_nela()
     paint_orrin()
+    paint_lamp_lit()
     paint_panel()
+    paint_tail()
+    paint_go_on()
     paint_veil()
 
 

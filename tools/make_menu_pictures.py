@@ -7,9 +7,13 @@ shapes; the words on the buttons and windows come from the string table,
 so only the game's title is drawn into a picture.
 
 Writes into data/Textures/Menu/ (relative to the repository root):
-  menu_background.png    1024x768 the main menu: a moonlit lake with a
-                                  sunken tower, the title, and a panel
-                                  behind the column of buttons
+  menu_background.png    1024x768 the main menu: a moonlit lake with the
+                                  lighthouse on its rock, its lamp dark, the
+                                  title, and a panel behind the buttons
+  menu_background_done.png        the same once the story is finished: the
+                                  lamp lit, shining out over the lake
+  ending_background.png  1024x768 the ending: the vale with the lamp lit and
+                                  a dark band at the bottom for the texts
   menu_buttons.png        256x192 sheet of the menu buttons:
                                     up     0,   0, 240, 56
                                     over   0,  64, 240, 56
@@ -108,13 +112,89 @@ def hills(draw, points, fill):
     draw.polygon(points, fill=fill)
 
 
-def tower(draw, cx, base, height, fill, window):
-    # A round tower with a pointed roof, sunk to its knees in the lake.
-    draw.rectangle([cx - 34, base - height, cx + 34, base], fill=fill)
-    draw.polygon([(cx - 46, base - height), (cx, base - height - 90), (cx + 46, base - height)], fill=fill)
-    for k in range(3):
-        wy = base - height + 40 + k * 60
-        draw.rounded_rectangle([cx - 8, wy, cx + 8, wy + 26], radius=8, fill=window)
+def glow(img, centre, radius, colour, strength):
+    """A soft round light composited over the picture: rings of falling
+    opacity, strongest in the middle."""
+    x, y = centre
+    halo = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    hdraw = ImageDraw.Draw(halo)
+    steps = 24
+    for i in range(steps, 0, -1):
+        r = radius * i / steps
+        a = int(strength * (1.0 - i / steps) ** 1.6)
+        hdraw.ellipse([x - r, y - r, x + r, y + r], fill=colour + (a,))
+    return Image.alpha_composite(img.convert("RGBA"), halo).convert("RGB")
+
+
+def beams(img, lamp, length, spread, angles, colour, strength):
+    """The lamp's beams: long translucent wedges from the lamp, fading
+    along their length."""
+    x, y = lamp
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ldraw = ImageDraw.Draw(layer)
+    steps = 48
+    for angle in angles:
+        for i in range(steps, 0, -1):
+            reach = length * i / steps
+            a = int(strength * (1.0 - i / steps) / 3 + 2)
+            half = math.radians(spread) * i / steps
+            p1 = (x + reach * math.cos(math.radians(angle) - half), y + reach * math.sin(math.radians(angle) - half))
+            p2 = (x + reach * math.cos(math.radians(angle) + half), y + reach * math.sin(math.radians(angle) + half))
+            ldraw.polygon([(x, y), p1, p2], fill=colour + (a,))
+    return Image.alpha_composite(img.convert("RGBA"), layer).convert("RGB")
+
+
+def lighthouse(img, cx, base, height, lit):
+    """The lighthouse of the vale on its rock: a tapered white tower with two
+    red bands, a gallery, the lantern room and its cap. Dark, its glass is a
+    cold blue; lit, the lamp shines gold, glows and sends two beams out.
+    Answers the picture (it may be a new one) and the lamp's centre."""
+    draw = ImageDraw.Draw(img)
+    top = base - height
+    # The rock it stands on.
+    draw.polygon([(cx - 90, base + 6), (cx - 60, base - 26), (cx - 20, base - 34), (cx + 34, base - 30),
+                  (cx + 76, base - 14), (cx + 104, base + 6)], fill=(26, 34, 40))
+    draw.polygon([(cx - 60, base - 26), (cx - 20, base - 34), (cx + 10, base - 20), (cx - 40, base - 12)],
+                 fill=(40, 50, 58))
+    # The tapered tower: light on the left, shade on the right.
+    body_base = base - 24
+    half_bottom, half_top = 34, 22
+    wall = [(cx - half_bottom, body_base), (cx - half_top, top + 40), (cx + half_top, top + 40),
+            (cx + half_bottom, body_base)]
+    draw.polygon(wall, fill=(196, 200, 208))
+    draw.polygon([(cx + 4, body_base), (cx + 2, top + 40), (cx + half_top, top + 40), (cx + half_bottom, body_base)],
+                 fill=(150, 156, 170))
+    # Two red bands, following the taper.
+    for k in (0.28, 0.62):
+        y0 = body_base - (body_base - top - 40) * k
+        y1 = y0 - 26
+        hb0 = half_bottom + (half_top - half_bottom) * ((body_base - y0) / (body_base - top - 40))
+        hb1 = half_bottom + (half_top - half_bottom) * ((body_base - y1) / (body_base - top - 40))
+        draw.polygon([(cx - hb0, y0), (cx - hb1, y1), (cx + hb1, y1), (cx + hb0, y0)], fill=(150, 50, 46))
+        draw.polygon([(cx + 4, y0), (cx + 3, y1), (cx + hb1, y1), (cx + hb0, y0)], fill=(112, 36, 36))
+    # A door and a small window.
+    draw.rounded_rectangle([cx - 8, body_base - 26, cx + 8, body_base], radius=6, fill=(60, 40, 30))
+    draw.rounded_rectangle([cx - 5, top + 90, cx + 5, top + 106], radius=4,
+                           fill=(250, 210, 120) if lit else (40, 56, 80))
+    # The gallery, the lantern room and the cap.
+    draw.rectangle([cx - 32, top + 32, cx + 32, top + 40], fill=(40, 44, 52))
+    for k in range(-28, 32, 8):
+        draw.line([(cx + k, top + 24), (cx + k, top + 32)], fill=(40, 44, 52), width=2)
+    draw.line([(cx - 30, top + 24), (cx + 30, top + 24)], fill=(40, 44, 52), width=2)
+    glass = (255, 226, 140) if lit else (52, 72, 100)
+    draw.rectangle([cx - 18, top + 2, cx + 18, top + 32], fill=glass)
+    for k in (-18, -6, 6, 18):
+        draw.line([(cx + k, top + 2), (cx + k, top + 32)], fill=(30, 32, 40), width=2)
+    draw.polygon([(cx - 24, top + 2), (cx, top - 22), (cx + 24, top + 2)], fill=(150, 50, 46))
+    draw.polygon([(cx, top - 22), (cx + 24, top + 2), (cx + 4, top + 2)], fill=(112, 36, 36))
+    draw.ellipse([cx - 4, top - 30, cx + 4, top - 22], fill=(40, 44, 52))
+    lamp = (cx, top + 17)
+    if lit:
+        img = beams(img, lamp, 620, 4, (-3, 186), (255, 236, 170), 90)
+        img = glow(img, lamp, 90, (255, 220, 130), 210)
+        draw = ImageDraw.Draw(img)
+        draw.ellipse([cx - 7, top + 10, cx + 7, top + 24], fill=(255, 252, 230))
+    return img, lamp
 
 
 def reflection(img, area):
@@ -141,7 +221,10 @@ def crescent(img, disc, bite, colour):
     img.paste(Image.new("RGB", img.size, colour), (0, 0), mask)
 
 
-def scenery(draw, img, sky_top, sky_bottom):
+def scenery(draw, img, sky_top, sky_bottom, lit=False):
+    """The vale at night: stars, the moon, two rows of hills, the lighthouse
+    on its rock at the left and the lake that mirrors them. Answers the
+    picture (a new one when the lamp is lit)."""
     vertical_gradient(draw, (0, 0, 1024, 470), sky_top, sky_bottom)
     stars(draw, (0, 0, 1024, 300), 220, 7)
     crescent(img, (780, 60, 880, 160), (806, 52, 896, 142), (246, 232, 190))
@@ -149,18 +232,20 @@ def scenery(draw, img, sky_top, sky_bottom):
                  (0, 470)], (30, 56, 70))
     hills(draw, [(0, 440), (200, 400), (380, 450), (560, 410), (760, 455), (940, 420), (1023, 440), (1023, 470),
                  (0, 470)], (22, 44, 56))
-    tower(draw, 180, 470, 170, (16, 30, 44), (250, 210, 120))
+    img, _ = lighthouse(img, 180, 476, 250, lit)
+    draw = ImageDraw.Draw(img)
     draw.rectangle([0, 470, 1023, 767], fill=(12, 30, 52))
     reflection(img, (0, 470, 1024, 200))
     for k in range(12):
         y = 500 + k * 22
         draw.line([(60 + (k * 97) % 700, y), (160 + (k * 97) % 700, y)], fill=(60, 90, 120), width=1)
+    return img
 
 
-def menu_background():
+def menu_background(lit=False, name="menu_background.png"):
     img = Image.new("RGB", (1024, 768), NIGHT)
+    img = scenery(ImageDraw.Draw(img), img, (10, 16, 40), (46, 70, 110), lit)
     draw = ImageDraw.Draw(img)
-    scenery(draw, img, (10, 16, 40), (46, 70, 110))
     title = font(64)
     draw.text((514, 94), "Nela Tarrow", font=title, fill=(8, 12, 24), anchor="mm")
     draw.text((512, 90), "Nela Tarrow", font=title, fill=INK, anchor="mm")
@@ -171,7 +256,20 @@ def menu_background():
     pdraw.rounded_rectangle([372, 232, 651, 700], radius=24, fill=(12, 22, 40, 190), outline=GOLD + (255,),
                             width=3)
     img = Image.alpha_composite(img.convert("RGBA"), panel).convert("RGB")
-    save(img, "menu_background.png")
+    save(img, name)
+
+
+def ending_background():
+    # The story done: the vale with the lamp lit, a dark band at the bottom
+    # where the ending screen writes "The End" and its line.
+    img = Image.new("RGB", (1024, 768), NIGHT)
+    img = scenery(ImageDraw.Draw(img), img, (10, 16, 40), (46, 70, 110), True)
+    shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+    sdraw = ImageDraw.Draw(shade)
+    for row in range(240):
+        sdraw.line([(0, 528 + row), (1023, 528 + row)], fill=(6, 10, 22, min(215, row * 3)))
+    img = Image.alpha_composite(img.convert("RGBA"), shade).convert("RGB")
+    save(img, "ending_background.png")
 
 
 def menu_buttons():
@@ -283,8 +381,7 @@ def help_hint():
 
 def credits_background():
     img = Image.new("RGB", (1024, 768), NIGHT)
-    draw = ImageDraw.Draw(img)
-    scenery(draw, img, (6, 10, 26), (26, 40, 70))
+    img = scenery(ImageDraw.Draw(img), img, (6, 10, 26), (26, 40, 70))
     shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
     sdraw = ImageDraw.Draw(shade)
     # The panel over which the credits scroll: the node draws into the
@@ -296,6 +393,8 @@ def credits_background():
 
 if __name__ == "__main__":
     menu_background()
+    menu_background(lit=True, name="menu_background_done.png")
+    ending_background()
     menu_buttons()
     window((640, 520), "menu_window.png", 76)
     window((400, 300), "ingame_window.png", 66)

@@ -3,24 +3,33 @@
 
 Writes (relative to the repository root):
   data/Textures/Levels/Objects/puzzle_box.png        150x110 closed wooden
-                                                     box with four stone
-                                                     tiles on its front
+                                                     box with four brass
+                                                     dials on its front
   data/Textures/Levels/Objects/puzzle_box_open.png   the same box, lid up
   data/Textures/MiniGames/MiniGame1/board.png        1024x768: the study
                                                      dimmed, the box's front
-                                                     close up in the middle
-  data/Textures/MiniGames/MiniGame1/tile_<n>.png     112x112 slate tile with
-                                                     n ivory dots (n = 1..4)
+                                                     close up in the middle,
+                                                     four sockets with a gold
+                                                     star above each
+  data/Textures/MiniGames/MiniGame1/dial.png         104x104 brass dial with
+                                                     an ivory arrow pointing
+                                                     up (the game turns it)
   data/Textures/MiniGames/MiniGame1/tile_lit.png     112x112 golden glow laid
-                                                     over a pressed tile
+                                                     round a dial whose arrow
+                                                     points at its star
+  data/Textures/MiniGames/MiniGame1/lid_open.png     680x240 the box's lid
+                                                     sprung open above the
+                                                     front: its lining, the
+                                                     rope inside and light
   data/Textures/MiniGames/MiniGame1/hint.png         140x200 ring with an
                                                      arrow above it: the next
-                                                     tile to press
+                                                     dial to turn
 
-The puzzle reads without words: the tiles carry one to four dots, pressed
-ones glow, and they must glow in counting order. Drawn with the level art's
-supersampled canvas; the output is deterministic.
+The puzzle: each dial turns a quarter on a click and turns its neighbours
+with it; the lid opens when every arrow points up at its star. Drawn with
+the level art's supersampled canvas; the output is deterministic.
 """
+import math
 import os
 import sys
 
@@ -33,15 +42,7 @@ WOOD, WOOD_DARK, WOOD_LIGHT = (150, 95, 45), (85, 50, 22), (185, 130, 70)
 SLATE, SLATE_DARK = (96, 104, 118), (48, 52, 62)
 IVORY = (245, 238, 215)
 GOLD = (255, 205, 80)
-
-# The dots of each tile, in a 3x3 grid of cells (column, row).
-PIPS = {
-    1: [(1, 1)],
-    2: [(0, 0), (2, 2)],
-    3: [(0, 0), (1, 1), (2, 2)],
-    4: [(0, 0), (2, 0), (0, 2), (2, 2)],
-}
-
+BRASS, BRASS_DARK = (214, 168, 72), (120, 84, 30)
 
 def wood_grain(c, box, step=9):
     x0, y0, x1, y1 = box
@@ -54,11 +55,11 @@ def wood_grain(c, box, step=9):
 
 
 def small_tiles(c, x, y, size, gap):
-    """The four little tiles on the box's front, left edge x, top y."""
+    """The four little dials on the box's front, left edge x, top y."""
     for i in range(4):
         tx = x + i * (size + gap)
-        c.rect((tx, y, tx + size, y + size), SLATE, SLATE_DARK, 1, 2)
-        c.ellipse((tx + size / 2 - 2, y + size / 2 - 2, tx + size / 2 + 2, y + size / 2 + 2), IVORY)
+        c.ellipse((tx, y, tx + size, y + size), BRASS, BRASS_DARK, 1)
+        c.line([(tx + size / 2, y + size / 2), (tx + size / 2, y + 3)], IVORY, 2)
 
 
 def puzzle_box(open_=False):
@@ -86,11 +87,17 @@ def board():
     c.rect((10, 10, pw + 10, ph + 10), WOOD, WOOD_DARK, 4, 18)
     wood_grain(c, (10, 10, pw + 10, ph + 10), 14)
     c.rect((36, 36, pw - 16, ph - 16), None, mix(WOOD, WOOD_DARK, 0.6), 3, 12)
-    # Four recessed slots for the tiles.
+    # Four recessed sockets for the dials, a gold star above each.
     for i in range(4):
         cx = (pw + 20) / 2 + (i - 1.5) * 130
         cy = 190
-        c.rect((cx - 62, cy - 62, cx + 62, cy + 62), (40, 26, 14), mix(WOOD_DARK, (0, 0, 0), 0.3), 2, 10)
+        c.ellipse((cx - 58, cy - 58, cx + 58, cy + 58), (40, 26, 14), mix(WOOD_DARK, (0, 0, 0), 0.3), 2)
+        star = []
+        for k in range(10):
+            r = 13 if k % 2 == 0 else 5.5
+            a = math.pi / 2 + k * math.pi / 5
+            star.append((cx + r * math.cos(a), cy - 86 - r * math.sin(a)))
+        c.poly(star, GOLD, (140, 100, 30), 1)
     # A brass keyhole plate below the slots.
     c.rect(((pw + 20) / 2 - 22, 292, (pw + 20) / 2 + 22, 336), (220, 175, 70), (140, 100, 30), 2, 8)
     c.ellipse(((pw + 20) / 2 - 6, 302, (pw + 20) / 2 + 6, 314), (40, 28, 10))
@@ -101,18 +108,45 @@ def board():
     return img
 
 
-def tile(n):
-    size = 112
+def dial():
+    size = 104
     c = Canvas(size, size)
-    c.rect((4, 4, size - 4, size - 4), SLATE_DARK, None, 0, 12)
-    c.rect((4, 4, size - 8, size - 8), mix(SLATE, (255, 255, 255), 0.15), None, 0, 12)
-    c.rect((8, 8, size - 6, size - 6), SLATE, SLATE_DARK, 2, 10)
-    for col, row in PIPS[n]:
-        x = 30 + col * 26
-        y = 30 + row * 26
-        c.ellipse((x - 10, y - 9, x + 10, y + 11), SLATE_DARK)
-        c.shaded_ellipse((x - 10, y - 10, x + 10, y + 10), IVORY, mix(IVORY, SLATE_DARK, 0.45), 12)
+    c.ellipse((2, 2, size - 2, size - 2), BRASS_DARK)
+    c.shaded_ellipse((4, 4, size - 4, size - 4), mix(BRASS, (255, 255, 255), 0.25), BRASS_DARK, 20)
+    c.ellipse((14, 14, size - 14, size - 14), mix(BRASS, BRASS_DARK, 0.25), BRASS_DARK, 2)
+    # Ribs round the rim, so the dial reads as a thing that turns.
+    for k in range(16):
+        a = k * math.pi / 8
+        x0, y0 = size / 2 + 40 * math.cos(a), size / 2 + 40 * math.sin(a)
+        x1, y1 = size / 2 + 48 * math.cos(a), size / 2 + 48 * math.sin(a)
+        c.line([(x0, y0), (x1, y1)], BRASS_DARK, 2)
+    # The arrow, pointing up.
+    m = size / 2
+    c.poly([(m, 16), (m + 17, 40), (m + 7, 40), (m + 7, 80), (m - 7, 80), (m - 7, 40), (m - 17, 40)], IVORY,
+           (90, 70, 40), 2)
+    c.ellipse((m - 6, m - 6, m + 6, m + 6), BRASS_DARK)
     return shadow(c.done(), (2, 3), 2, 110)
+
+
+def lid_open():
+    # The lid stands up behind the front, seen from below: its dark lining,
+    # the coil of rope in the box and the light coming out of it.
+    w, h = 680, 240
+    c = Canvas(w, h)
+    for i in range(8):
+        a = 20 + i * 12
+        c.ellipse((w / 2 - 300 + i * 30, 120 + i * 8, w / 2 + 300 - i * 30, 300 - i * 4), None, GOLD + (a,), 6)
+    c.poly([(40, 238), (640, 238), (600, 20), (80, 20)], WOOD, WOOD_DARK, 4)
+    c.poly([(66, 226), (614, 226), (582, 36), (98, 36)], (58, 30, 44), mix(WOOD_DARK, (0, 0, 0), 0.3), 2)
+    for k in range(6):
+        y = 60 + k * 28
+        c.line([(110 - k * 4, y), (570 + k * 4, y)], (74, 40, 58), 2)
+    # The rope's coil lying in the open box, lit from inside.
+    for k in range(4):
+        c.ellipse((250 - k * 14, 178 - k * 6, 430 + k * 14, 236 - k * 2), None, (196, 158, 96), 9)
+        c.ellipse((250 - k * 14, 178 - k * 6, 430 + k * 14, 236 - k * 2), None, (150, 112, 60), 2)
+    c.rect((36, 226, 644, 240), WOOD_LIGHT, WOOD_DARK, 2, 4)
+    return c.done()
 
 
 def tile_lit():
@@ -140,9 +174,9 @@ def main():
     save(puzzle_box(), "data", "Textures", "Levels", "Objects", "puzzle_box.png")
     save(puzzle_box(True), "data", "Textures", "Levels", "Objects", "puzzle_box_open.png")
     save(board(), "data", "Textures", "MiniGames", "MiniGame1", "board.png")
-    for n in PIPS:
-        save(tile(n), "data", "Textures", "MiniGames", "MiniGame1", "tile_%d.png" % n)
+    save(dial(), "data", "Textures", "MiniGames", "MiniGame1", "dial.png")
     save(tile_lit(), "data", "Textures", "MiniGames", "MiniGame1", "tile_lit.png")
+    save(lid_open(), "data", "Textures", "MiniGames", "MiniGame1", "lid_open.png")
     save(hint(), "data", "Textures", "MiniGames", "MiniGame1", "hint.png")
 
 

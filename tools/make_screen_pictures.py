@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 """Draws the pictures of the start sequence and the dialogs named by
-data/Resource/main.res: flat colours, simple shapes and a few words, so the
-files stay small.
+data/Resource/main.res, in the menus' hand (tools/make_menu_pictures.py):
+the night palette, the serif titles with their shadow, the vale with its
+lighthouse; the logos are painted four times as large and scaled down, so
+their edges are smooth.
 
 Writes into data/Textures/Screens/ (relative to the repository root):
-  logo_glimfin.png  512x384  the distributor's logo ("Glimfin"); drawn
-                             stretched over the whole 1024x768 screen
-  logo_tavik.png    512x384  the maker's logo ("Tavik Works"), likewise
-  load_background.png 1024x768 the loading screen's background
+  logo_glimfin.png  512x384  the distributor's logo ("Glimfin"): a gold
+                             fish leaping from a curl of water on a night
+                             sky; drawn stretched over the whole 1024x768
+                             screen
+  logo_tavik.png    512x384  the maker's logo ("Tavik Works"): a brass cog
+                             with the lighthouse in its eye, likewise
+  load_background.png 1024x768 the loading screen's background: the vale
+                             at night, the lamp dark, and the title
   load_bar.png      1024x64  sheet of the loading bar:
                                border    0,  0, 864, 40  (open middle)
                                line      0, 44, 824, 12
@@ -32,9 +38,14 @@ a script's sprite shows a whole texture, centred on its position.
 The output is deterministic; run it again after changing a drawing and
 commit the pictures.
 """
+import math
 import os
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_menu_pictures as menu  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "Textures", "Screens")
@@ -82,49 +93,108 @@ def panel(draw, rect, fill, edge, radius=18, width=4):
     draw.rounded_rectangle(box(*rect), radius=radius, fill=fill, outline=edge, width=width)
 
 
-def logo_glimfin():
-    img = Image.new("RGB", (512, 384), NIGHT)
+def night_card(size, seed):
+    """A small night sky in the menus' palette: darker at the top, a few
+    stars, a faint gold frame a little inside the edge."""
+    w, h = size
+    img = Image.new("RGB", size, NIGHT)
     draw = ImageDraw.Draw(img)
-    # A fish of two shapes above the name, and three bubbles.
-    draw.ellipse([176, 96, 316, 176], fill=GOLD)
-    draw.polygon([(310, 136), (356, 104), (356, 168)], fill=GOLD)
-    draw.ellipse([200, 124, 216, 140], fill=NIGHT)
-    for x, y, r in ((150, 110, 8), (136, 84, 6), (152, 62, 4)):
-        draw.ellipse([x - r, y - r, x + r, y + r], outline=INK, width=2)
-    centred_text(draw, (256, 246), "Glimfin", 64, INK)
-    centred_text(draw, (256, 300), "presents", 20, (150, 170, 200), bold=False)
+    menu.vertical_gradient(draw, (0, 0, w, h), (8, 12, 30), (34, 52, 84))
+    menu.stars(draw, (0, 0, w, h * 2 // 3), 60, seed)
+    draw.rounded_rectangle([12, 12, w - 13, h - 13], radius=16, outline=GOLD, width=2)
+    return img
+
+
+def serif_title(draw, centre, text, size, fill=INK):
+    """A title as the menus write it: serif, with a dark shadow."""
+    x, y = centre
+    f = menu.font(size)
+    draw.text((x + 3, y + 3), text, font=f, fill=(6, 10, 20), anchor="mm")
+    draw.text((x, y), text, font=f, fill=fill, anchor="mm")
+
+
+def supersampled(size, paint):
+    """Paints with paint(draw, scale) on a transparent canvas four times as
+    large and answers it scaled down, for smooth edges."""
+    k = 4
+    big = Image.new("RGBA", (size[0] * k, size[1] * k), (0, 0, 0, 0))
+    paint(ImageDraw.Draw(big), k)
+    return big.resize(size, Image.Resampling.LANCZOS)
+
+
+def logo_glimfin():
+    img = night_card((512, 384), 3)
+
+    def fish(draw, k):
+        # A golden fish leaping out of a curl of water, lit from the
+        # upper left: body, tail, fin, eye and three bubbles.
+        def p(pts):
+            return [(x * k, y * k) for x, y in pts]
+        draw.ellipse([150 * k, 164 * k, 362 * k, 214 * k], fill=(32, 96, 110, 255))
+        draw.ellipse([170 * k, 170 * k, 342 * k, 214 * k], fill=(22, 60, 80, 255))
+        draw.polygon(p([(196, 150), (236, 104), (300, 92), (330, 110), (310, 140), (250, 160)]),
+                     fill=(222, 170, 70, 255))
+        draw.polygon(p([(214, 146), (244, 112), (296, 102), (314, 114), (298, 132), (248, 148)]),
+                     fill=(246, 206, 110, 255))
+        draw.polygon(p([(200, 148), (160, 124), (170, 168)]), fill=(200, 140, 50, 255))
+        draw.polygon(p([(262, 100), (276, 74), (292, 98)]), fill=(200, 140, 50, 255))
+        draw.ellipse([302 * k, 106 * k, 312 * k, 116 * k], fill=(18, 28, 48, 255))
+        for x, y, r in ((346, 86, 6), (360, 64, 4), (350, 46, 3)):
+            draw.ellipse([(x - r) * k, (y - r) * k, (x + r) * k, (y + r) * k], outline=INK + (255,), width=2 * k)
+
+    img.paste(supersampled((512, 384), fish), (0, 0), supersampled((512, 384), fish))
+    draw = ImageDraw.Draw(img)
+    serif_title(draw, (256, 262), "Glimfin", 64)
+    draw.line([(176, 300), (336, 300)], fill=GOLD, width=2)
+    centred_text(draw, (256, 326), "presents", 20, (170, 186, 214), bold=False)
     save(img, "logo_glimfin.png")
 
 
 def logo_tavik():
-    img = Image.new("RGB", (512, 384), (40, 22, 20))
+    img = night_card((512, 384), 5)
+
+    def cog(draw, k):
+        # A brass cog with twelve teeth around a small lighthouse window.
+        cx, cy = 256 * k, 132 * k
+        teeth = []
+        for i in range(48):
+            a = i * math.pi / 24
+            r = (74 if (i // 2) % 2 == 0 else 60) * k
+            teeth.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+        draw.polygon(teeth, fill=(150, 104, 40, 255))
+        draw.ellipse([cx - 58 * k, cy - 58 * k, cx + 58 * k, cy + 58 * k], fill=(214, 168, 72, 255))
+        draw.ellipse([cx - 50 * k, cy - 56 * k, cx + 46 * k, cy + 40 * k], fill=(236, 196, 110, 255))
+        draw.ellipse([cx - 34 * k, cy - 34 * k, cx + 34 * k, cy + 34 * k], fill=(18, 28, 48, 255))
+        # The lighthouse in the cog's eye, its lamp a warm spot.
+        draw.polygon([(cx - 12 * k, cy + 28 * k), (cx - 7 * k, cy - 14 * k), (cx + 7 * k, cy - 14 * k),
+                      (cx + 12 * k, cy + 28 * k)], fill=(196, 200, 208, 255))
+        draw.rectangle([cx - 11 * k, cy + 2 * k, cx + 11 * k, cy + 10 * k], fill=(150, 50, 46, 255))
+        draw.rectangle([cx - 7 * k, cy - 24 * k, cx + 7 * k, cy - 14 * k], fill=(255, 226, 140, 255))
+        draw.polygon([(cx - 10 * k, cy - 24 * k), (cx, cy - 32 * k), (cx + 10 * k, cy - 24 * k)],
+                     fill=(150, 50, 46, 255))
+
+    layer = supersampled((512, 384), cog)
+    img.paste(layer, (0, 0), layer)
     draw = ImageDraw.Draw(img)
-    # A cog: a ring of teeth around a disc with a hole.
-    cx, cy = 256, 130
-    for k in range(8):
-        dx, dy = [(0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)][k]
-        scale = 0.7071 if dx and dy else 1.0
-        tx, ty = cx + dx * scale * 62, cy + dy * scale * 62
-        draw.ellipse([tx - 14, ty - 14, tx + 14, ty + 14], fill=(200, 120, 60))
-    draw.ellipse([cx - 56, cy - 56, cx + 56, cy + 56], fill=(200, 120, 60))
-    draw.ellipse([cx - 22, cy - 22, cx + 22, cy + 22], fill=(40, 22, 20))
-    centred_text(draw, (256, 262), "Tavik Works", 56, INK)
-    draw.line([(120, 300), (392, 300)], fill=(200, 120, 60), width=3)
+    serif_title(draw, (256, 264), "Tavik Works", 52)
+    draw.line([(150, 302), (362, 302)], fill=GOLD, width=2)
+    centred_text(draw, (256, 326), "makers of small games", 18, (170, 186, 214), bold=False)
     save(img, "logo_tavik.png")
 
 
 def load_background():
+    # The vale at night as the menu shows it, the lamp still dark, the title
+    # above it and a darker band at the bottom for the loading bar.
     img = Image.new("RGB", (1024, 768), NIGHT)
+    img = menu.scenery(ImageDraw.Draw(img), img, (10, 16, 40), (46, 70, 110), False)
+    shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+    sdraw = ImageDraw.Draw(shade)
+    for row in range(160):
+        sdraw.line([(0, 608 + row), (1023, 608 + row)], fill=(6, 10, 22, min(200, row * 4)))
+    img = Image.alpha_composite(img.convert("RGBA"), shade).convert("RGB")
     draw = ImageDraw.Draw(img)
-    # Bands of sky, a row of hills and water, then the title.
-    draw.rectangle([0, 0, 1023, 180], fill=(26, 44, 72))
-    draw.rectangle([0, 181, 1023, 330], fill=(34, 62, 92))
-    draw.polygon([(0, 520), (180, 400), (330, 470), (520, 360), (720, 470), (880, 410), (1023, 480), (1023, 560),
-                  (0, 560)], fill=(24, 70, 70))
-    draw.rectangle([0, 560, 1023, 767], fill=(16, 40, 60))
-    draw.ellipse([800, 70, 880, 150], fill=(240, 226, 180))
-    centred_text(draw, (512, 250), "Nela Tarrow", 88, INK)
-    centred_text(draw, (512, 320), "and The Sunken Vale", 36, (200, 210, 230), bold=False)
+    serif_title(draw, (600, 230), "Nela Tarrow", 72)
+    draw.text((600, 296), "and The Sunken Vale", font=font(32, bold=False), fill=(200, 212, 235), anchor="mm")
     save(img, "load_background.png")
 
 

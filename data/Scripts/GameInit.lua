@@ -130,10 +130,15 @@ end
 local LEFT, RIGHT = 0, 1
 
 -- The painted characters: one frame each, their hot spot the middle of
--- their feet; the colour is that of their lines.
+-- their feet; the colour is that of their lines. The closing comic's
+-- picture of the lamp lit enters as a character too, at the left: its hot
+-- spot puts the picture's middle at (572, 476), between the two speakers
+-- and under the speech panel (it never speaks).
 local COMIC_CHARACTERS = {
   { name = "Nela",  file = "data/Textures/Comics/nela.png",  width = 240, height = 520, colour = "0xFFFFD890" },
   { name = "Orrin", file = "data/Textures/Comics/orrin.png", width = 260, height = 520, colour = "0xFFA8D8FF" },
+  { name = "LampLit", file = "data/Textures/Comics/lamp_lit.png", width = 400, height = 400,
+    colour = "0xFFFFFFFF", hotX = 200 - (572 - 220), hotY = 200 + (768 - 476) },
 }
 
 -- Each comic is a list of actions: show (character, side), say
@@ -163,6 +168,7 @@ local COMIC_SCENES = {
       { "hide", "Orrin" },
   } },
   { name = "Closing", actions = {
+      { "show", "LampLit", LEFT },
       { "show", "Nela", LEFT },
       { "show", "Orrin", RIGHT },
       { "dim", "Nela" },
@@ -171,6 +177,7 @@ local COMIC_SCENES = {
       { "say", "Nela", "COMIC_CLOSING_2" },
       { "hide", "Nela" },
       { "hide", "Orrin" },
+      { "hide", "LampLit" },
   } },
 }
 
@@ -197,7 +204,7 @@ function LoadGlobalComicsData()
   for i = 1, #COMIC_CHARACTERS do
     local c = COMIC_CHARACTERS[i]
     local animation = CreateAnimation(c.file, 0, 0, c.width, c.height, 1, 1)
-    animation:SetHotSpot(c.width / 2, c.height)
+    animation:SetHotSpot(c.hotX or c.width / 2, c.hotY or c.height)
     comics:RegisterCharacter(c.name, animation, c.colour)
   end
   for i = 1, #COMIC_SCENES do

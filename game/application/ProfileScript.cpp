@@ -48,7 +48,9 @@ bool RegisterProfile(lua_State* state) {
                              .def("SetLastLevelName", &CProfile::SetLastLevelName)
                              .def("GetLastLevelName", &CProfile::GetLastLevelName)
                              .def("SetLastLevelStateDump", &CProfile::SetLastLevelStateDump)
-                             .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)];
+                             .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)
+                             .def("SetStoryFinished", &CProfile::SetStoryFinished)
+                             .def("IsStoryFinished", &CProfile::IsStoryFinished)];
   return true;
 }
 

@@ -95,6 +95,9 @@ std::string CProfile::GetSaveText() const {
   text += std::string("\t\t\tprofile:SetActive(") + BoolText(m_active) + ");\n";
   text += "\t\t\tprofile:SetLastLevelName('" + EscapeLuaLiteral(m_lastLevelName) + "');\n";
   text += "\t\t\tprofile:SetLastLevelStateDump('" + GetLastLevelStateDump(true) + "');\n";
+  // Only a finished story is written: the files of players who have not
+  // finished it stay as they were, and read back as not finished.
+  if (m_storyFinished) text += "\t\t\tprofile:SetStoryFinished(true);\n";
   text += "\t\tend\n";
   text += "\tend\n";
   return text;

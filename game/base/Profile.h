@@ -1,6 +1,6 @@
 // A player profile: a named player with his own settings (sound and music
-// volume, full screen, custom cursor) and the saved state of the last level
-// he played. Activating a profile pushes its settings into the running
+// volume, full screen, custom cursor), the saved state of the last level
+// he played and whether he has played the story to its end. Activating a profile pushes its settings into the running
 // game; deactivating it first takes the game's settings back into it.
 #pragma once
 #include <string>
@@ -60,6 +60,11 @@ class CProfile : public RefCounted {
   // Forgets the saved state: the menu's new start does this.
   void ClearLastLevelStateDumpStart() { m_sceneState.clear(); }
 
+  // The player has seen the story's ending: the menu shows the story done
+  // and "Play" asks before it starts the story again.
+  void SetStoryFinished(bool finished) { m_storyFinished = finished; }
+  bool IsStoryFinished() const { return m_storyFinished; }
+
   // The game's settings into the profile: the audio manager's volumes and
   // the full-screen state and custom-cursor choice given. Without an audio
   // manager the volumes stay.
@@ -82,4 +87,5 @@ class CProfile : public RefCounted {
   float m_soundVolume = 0.4f;
   bool m_fullScreen = true;
   bool m_customCursor = true;
+  bool m_storyFinished = false;
 };

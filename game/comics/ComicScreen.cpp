@@ -38,6 +38,6 @@ void CComicScreen::Update(float dt) {
   if (m_listener) m_listener->OnInput(GetName(), more ? kNextActionMessage : kClosedMessage);
 }
 
-void CComicScreen::SetComicText(const std::string& text, uint32_t colour) {
-  CallScriptSetComicText(text, ToHexString(colour));
+void CComicScreen::SetComicText(const std::string& text, uint32_t colour, float speakerX) {
+  CallScriptSetComicText(text, ToHexString(colour), speakerX);
 }

@@ -40,8 +40,9 @@ class CComicScreen : public CScriptedScreen<CComicScreen> {
   bool CanPauseOnFocusLoss() override { return true; }
 
   // The script's "SetComicText"(text, colour as "0x" and eight upper-case
-  // hexadecimal digits).
-  void SetComicText(const std::string& text, uint32_t colour);
+  // hexadecimal digits, the speaker's x on the screen, so that the speech
+  // panel can point at the one who speaks).
+  void SetComicText(const std::string& text, uint32_t colour, float speakerX);
 
   float GetElapsed() const { return m_elapsed; }
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }

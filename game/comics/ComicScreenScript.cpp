@@ -13,6 +13,6 @@ bool RegisterComicScreen(lua_State* L) {
   return true;
 }
 
-void CallScriptSetComicText(const std::string& text, const std::string& colour) {
-  CallScriptFunction<void>("SetComicText", text, colour);
+void CallScriptSetComicText(const std::string& text, const std::string& colour, float speakerX) {
+  CallScriptFunction<void>("SetComicText", text, colour, speakerX);
 }

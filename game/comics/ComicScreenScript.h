@@ -8,5 +8,5 @@ struct lua_State;
 // "CComicScreen" (bases "Screen" and "ButtonListener"), no methods.
 bool RegisterComicScreen(lua_State* L);
 
-// The comic script's "SetComicText"(text, colour).
-void CallScriptSetComicText(const std::string& text, const std::string& colour);
+// The comic script's "SetComicText"(text, colour, speaker's x).
+void CallScriptSetComicText(const std::string& text, const std::string& colour, float speakerX);

@@ -335,7 +335,7 @@ void CComicsManager::ExecuteAddCharacterCue(const std::string& name, const std::
   CCharacter* character = FindCharacter(name);
   if (!character) return;
   if (CComicScreen* screen = GetCurrentComicScreen()) {
-    screen->SetComicText(text, character->GetCueColor());
+    screen->SetComicText(text, character->GetCueColor(), character->GetX());
   } else {
     Warn("CComicsManager::ExecuteAddCharacterCue",
          "No comic screen is open to show the line of " + Quoted(name) + ": " + Quoted(text));

@@ -19,11 +19,10 @@ std::string Number(int n) {
 }  // namespace
 
 const std::vector<Group>& Groups() {
-  // Producers, project manager, scenario, game design, programming, lead
-  // artist, artists, quality assurance, music and sound effects, composer,
-  // special thanks.
+  // The makers, story and writing, game design, art and animation, music
+  // and sound, programming, testing, special thanks.
   static const std::vector<Group> groups = {
-      {3}, {1}, {2}, {1}, {8}, {1}, {33, 6, 16}, {2}, {1}, {1}, {2},
+      {2}, {1}, {1}, {3}, {2}, {2}, {2}, {1},
   };
   return groups;
 }

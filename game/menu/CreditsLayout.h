@@ -1,5 +1,5 @@
 // Where the lines of the scrolling credits stand: the groups with their
-// heading and name lines, then a closing notice and "THE END". The layout
+// heading and name lines, then a closing notice and a last line. The layout
 // is computed from the first heading's y, so the node that draws it and the
 // tests read the same numbers.
 #pragma once

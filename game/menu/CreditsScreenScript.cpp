@@ -3,6 +3,7 @@
 #include "game/screens/ScriptedScreenClass.h"
 #include "game/menu/CreditsScreen.h"
 #include "game/menu/CreditsVisualNode.h"
+#include "game/menu/EndingScreen.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ VuskEntity* CreateNode(OrvexFramework::CEntity* parent, float x, float y, float 
 
 bool RegisterCreditsScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CreditsScreen>("CreditsScreen"),
+                     ScriptedScreenClass<CEndingScreen>("CEndingScreen"),
                      luabind::def("CreateCreditsVisualNode", &CreateNode)];
   BindScriptedScreenGlobalsAs<CreditsScreen>();
+  BindScriptedScreenGlobalsAs<CEndingScreen>();
   return true;
 }

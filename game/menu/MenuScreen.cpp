@@ -13,15 +13,16 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteEntity.h"
+#include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
 #include "game/base/GameApp.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/CreditsScreen.h"
+#include "game/menu/EndingScreen.h"
 #include "game/menu/HelpScreen.h"
 #include "game/menu/MenuScreenScript.h"
 #include "game/menu/OptionsScreen2.h"
 #include "game/menu/PlayersScreen.h"
-#include "framework/StringManager.h"
 #include "game/screens/ScriptedDialog.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr float kHelpLayer = 15.0f, kHelpDepth = 70000.0f;
 constexpr float kCreditsLayer = 15.0f, kCreditsDepth = 70000.0f;
 constexpr float kMessageLayer = 20.0f;
 constexpr const char* kMessageScript = "data/Scripts/Screens/OKScreen.lua";
+constexpr float kQuestionLayer = 15000.0f, kQuestionDepth = 50000.0f;
 
 // A picture an entity draws: its texture, and the picture itself when it
 // is the resource manager's own (shown shared, not copied).
@@ -128,7 +130,16 @@ void CMenuScreen::ButtonPress(const std::string& name) {
       OpenPlayersScreen();
       return;
     }
-    OnAnswer(kContinueId, !profile->GetLastLevelName().empty() && !profile->IsSavedLevelUnusable());
+    const bool saved = !profile->GetLastLevelName().empty() && !profile->IsSavedLevelUnusable();
+    if (!saved && profile->IsStoryFinished()) {
+      // The answer arrives in OnAnswer; "No" leaves the menu as it is.
+      auto* question = new ScriptedDialog(kRestartId, kQuestionScript, EngineStringOr("MENU_RESTART_CAPTION", ""),
+                                          EngineStringOr("MENU_RESTART_QUESTION", ""), this);
+      question->SetLayer(kQuestionLayer);
+      question->SetZ(kQuestionDepth);
+      return;
+    }
+    OnAnswer(kContinueId, saved);
   } else if (name == "Options") {
     auto* options = new OptionsScreen2(OptionsScreen2::kScriptPath, this);
     options->SetLayer(kOptionsLayer);
@@ -166,7 +177,17 @@ void CMenuScreen::OnInput(const std::string& id, const std::string& value) {
     CScriptManager::GetInstance()->CallFunction("OnUpdateCurrentProfileName");
 }
 
+void CMenuScreen::ShowEnding() {
+  auto* ending = new CEndingScreen();
+  ending->SetLayer(kCreditsLayer);
+  ending->SetZ(kCreditsDepth);
+}
+
 void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {
+  if (id == kRestartId) {
+    if (continueLevel && !IsClosing()) OnAnswer(kContinueId, false);
+    return;
+  }
   if (id != kContinueId) return;
   CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (!profile) return;

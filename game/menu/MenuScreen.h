@@ -4,7 +4,8 @@
 // asks before quitting. From the first menu on, closing the window goes
 // through the application's exit handling. Without a current player it
 // opens the players screen by itself 0.75 s after it was made; P opens it
-// at any time the menu is in front. Its destruction frees the resource
+// at any time the menu is in front. After the story's ending "Play" asks
+// whether to start the story again. Its destruction frees the resource
 // groups that the loading screen loaded, sparing the pictures that living
 // entities still draw with: "Play" starts the first level while the menu
 // fades out, and what that level (or a dialog) took meanwhile must stay.
@@ -26,6 +27,10 @@ class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::
   static constexpr int kFirstLoadedGroup = 254;
   static constexpr int kLastLoadedGroup = 257;
   static constexpr const char* kContinueId = "CONT";
+  // The question "Play" asks once the player has finished the story and
+  // plays no level.
+  static constexpr const char* kRestartId = "MENU_RESTART_STORY";
+  static constexpr const char* kQuestionScript = "data/Scripts/Screens/DialogScreen.lua";
 
   // The script and its content, then the P key, the fade-in, exit requests
   // on, the menu music with a cross-fade and no running while inactive.
@@ -43,8 +48,12 @@ class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::
   // The players screen closed with "MSG_OK": "OnUpdateCurrentProfileName".
   void OnInput(const std::string& id, const std::string& value) override;
   // "CONT": the menu fades out and the script's "StartLevel" starts the
-  // level (continue false forgets the saved level first).
+  // level (continue false forgets the saved level first). "Yes" to the
+  // restart question: a new game, as "CONT" without continuing.
   void OnAnswer(const std::string& id, bool continueLevel) override;
+
+  // The story's ending over the menu, then the credits rolled once.
+  void ShowEnding();
 
   float GetElapsed() const { return m_elapsed; }
   // A message over the menu (string-table keys), closed by its OK button.

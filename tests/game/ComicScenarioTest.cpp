@@ -1,6 +1,7 @@
 // The comics in the running program on the shipped data: the opening comic
 // as a new game's first level shows it, stepped by clicks and by itself
-// after 20 seconds, the characters as the player sees them, and the end of
+// after 20 seconds, the characters as the player sees them with the speech
+// panel pointing at the one who speaks, and the end of
 // the story: the won kitchen's victory comic, the closing comic opened from
 // its "COMIC_CLOSED" while it still fades out, and the main menu with the
 // story finished in the player's profile.
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -162,6 +164,24 @@ Rgb At(const Result& r, int frame, int x, int y) {
   return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
 }
 
+// Where the speech panel's tail stands below the panel (its lower edge at
+// y 195), at the left and, mirrored, at the right.
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kLeftTail = {252, 200, 348, 290}, kRightTail = {796, 200, 892, 290};
+
+// The pixels of the box in the tail's gold edge.
+int GoldPixels(const Result& r, int frame, const Box& box) {
+  int n = 0;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) {
+      const Rgb c = At(r, frame, x, y);
+      n += c.r > 180 && c.g > 130 && c.b < 120;
+    }
+  return n;
+}
+
 TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) {
   struct Pose {
     float x = 0, y = 0, scaleX = 0;
@@ -232,6 +252,26 @@ TEST(ComicScenarioTest, TheCharactersStandAtTheirPlacesAndTheSilentOneIsDimmed) 
   EXPECT_GT(lantern.r, 200);
   EXPECT_GT(lantern.g, 170);
   EXPECT_LT(unmirrored.r, 80) << "nothing is painted where the unmirrored lantern would be";
+  // The speech panel's tail points at the one who speaks: down to the
+  // left while Nela speaks, down to the right while Orrin does.
+  EXPECT_GT(GoldPixels(r, 14, kLeftTail), 60) << "the tail points at Nela";
+  EXPECT_EQ(GoldPixels(r, 14, kRightTail), 0);
+  EXPECT_GT(GoldPixels(r, 27, kRightTail), 60) << "the tail points at Orrin";
+  EXPECT_EQ(GoldPixels(r, 27, kLeftTail), 0);
+  // The cue that a click goes on: the gold arrow at the panel's lower
+  // right.
+  const Rgb arrow = At(r, 14, 866, 176);
+  EXPECT_GT(arrow.r, 200);
+  EXPECT_GT(arrow.g, 150);
+  EXPECT_LT(arrow.b, 150);
+  // The panel's inside is one night blue from its top to its bottom, where
+  // no text lies: no band across its top.
+  for (int frame : {14, 27}) {
+    const Rgb top = At(r, frame, 270, 60), bottom = At(r, frame, 270, 150);
+    EXPECT_NEAR(top.r, bottom.r, 6);
+    EXPECT_NEAR(top.g, bottom.g, 6);
+    EXPECT_NEAR(top.b, bottom.b, 6);
+  }
   if (HasFailure()) {
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 14, "comic14") << " and "
                   << programtest::SavePng(r, 27, "comic27");
@@ -262,10 +302,11 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
             2);
 }
 
-// The kitchen won: the victory comic, the closing comic opened from its
-// "COMIC_CLOSED" while it still fades out, then the main menu, whose
-// "Play" starts a new game because the player's profile no longer names a
-// level.
+// The kitchen won: the victory comic, the closing comic (the lamp lit
+// between the two) opened from its "COMIC_CLOSED" while it still fades
+// out, then the ending over the main menu, the credits after a click, and
+// the menu, whose "Play" asks before it starts the story again because the
+// player's profile names no level and notes the story finished.
 TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsCharacters) {
   bool victoryGone = false;
   bool nelaShown = false, orrinShown = false;
@@ -273,10 +314,12 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   bool servesTheClosingComic = false;
   bool hiddenAfterAll = false;
   std::string levelAfterStory = "unread", levelAfterLateSave = "unread";
-  bool menuOnTop = false;
+  bool endingOverMenu = false, finishedAfterStory = false;
+  std::map<int, std::string> tops;
   Scenario s;
   levelscenario::StartLevel(s, levelscenario::kLevel2);
-  s.FrameMs(50).FrameLimit(82);
+  s.FrameMs(50).FrameLimit(170);
+  s.EachFrame([&](int n) { tops[n] = startsequence::TopKind(); });
   s.Lua(2, "OnWin()");
   Click(s, 16);
   // The victory comic's last step: it closes and the closing comic opens.
@@ -298,6 +341,7 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   s.Call(57, [&] {
     CProfileManager* profiles = CProfileManager::GetInstance();
     levelAfterStory = profiles->GetCurrentProfile()->GetLastLevelName();
+    finishedAfterStory = profiles->GetCurrentProfile()->IsStoryFinished();
     // A save while the kitchen still fades out does not bring it back.
     profiles->SaveProfiles();
     levelAfterLateSave = profiles->GetCurrentProfile()->GetLastLevelName();
@@ -306,12 +350,15 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
     CComicsManager::CCharacter* nela = Character("Nela");
     hiddenAfterAll =
         nela && !nela->IsVisible() && !nela->IsInRenderList() && ScreensNamed("ComicScreen") == 0;
-    EntityManager* manager = levelscenario::Manager();
-    menuOnTop = manager && manager->GetTopScreen() && manager->GetTopScreen()->GetName() == "MenuScreen" &&
-                !levelscenario::Level();
+    endingOverMenu = tops[69] == "EndingScreen" && ScreensNamed("MenuScreen") == 1 && !levelscenario::Level();
   });
-  // "Play" on the menu.
-  levelscenario::Click(s, 76, 512, 290);
+  // The ending takes a click from a second after it opened: the credits
+  // roll; a click closes them.
+  levelscenario::Click(s, 80, 512, 400);
+  levelscenario::Click(s, 110, 512, 400);
+  // "Play" on the menu asks; "Yes" starts the story again.
+  levelscenario::Click(s, 125, 512, 290);
+  levelscenario::Click(s, 145, 402, 484);
   const Result r = s.Run();
 
   const std::vector<std::string> expected = {
@@ -340,14 +387,28 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   EXPECT_TRUE(hiddenAfterAll) << "the closing comic's end hides the characters";
   EXPECT_EQ(levelAfterStory, "") << "the finished story leaves no level in the profile";
   EXPECT_EQ(levelAfterLateSave, "");
-  EXPECT_TRUE(menuOnTop) << "the story ends on the main menu";
-  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Play\" starts a new game";
+  EXPECT_TRUE(finishedAfterStory);
+  EXPECT_TRUE(endingOverMenu) << "the story ends with the ending over the main menu";
+  EXPECT_EQ(tops[100], "Credits") << "a click on the ending rolled the credits";
+  EXPECT_EQ(tops[122], "MenuScreen") << "a click closed the credits";
+  EXPECT_EQ(tops[142], std::string(CMenuScreen::kRestartId)) << "\"Play\" asked before a new story";
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Yes\" starts a new game";
+  // The ending and the credits are gone, not only covered, before the new
+  // game starts.
+  const std::vector<std::string> infos = r.Rows("Info");
+  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
+  EXPECT_LT(at("EndingScreenScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
+  EXPECT_LT(at("CreditsScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("Level2"), std::string::npos)
       << "the saved profile names no level";
   ASSERT_EQ(r.frames.count(42), 1u);
   // Nela, silent while Orrin speaks, dimmed but there.
   const Rgb jacket = At(r, 42, 245, 448);
   EXPECT_GT(jacket.g, jacket.r + 15) << "Nela stands on the closing comic";
+  // Between the two, under the speech panel, the lamp shines: the white
+  // heart of its picture.
+  const Rgb lamp = At(r, 42, 556, 426);
+  EXPECT_GT(std::min({lamp.r, lamp.g, lamp.b}), 220) << "the lamp lit on the closing comic";
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   // The run ends in the new game that "Play" started: the shut-down's note

@@ -1,5 +1,5 @@
-// The credits' line layout against its numbers (the groups, the two
-// smaller lines of the artists and the steps after them), and the node's
+// The credits' line layout against its numbers (the shipped groups, a
+// group's spacer and smaller line and the steps after them), and the node's
 // clock: 40 pixels a second from 580, starting again once past -2550.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const Line* Find(const std::vector<Line>& lines, const std::string& key) {
 
 TEST(CreditsLayoutTest, EachGroupHasItsHeadingAndItsNumberOfLines) {
   const std::vector<Line> lines = TheLayout();
-  const std::vector<int> counts = {3, 1, 2, 1, 8, 1, 33, 2, 1, 1, 2};
+  const std::vector<int> counts = {2, 1, 1, 3, 2, 2, 2, 1};
   std::vector<int> found;
   for (const Line& line : lines) {
     if (line.kind == LineKind::Heading && line.key.rfind("CREDITS_HEADING_", 0) == 0)
@@ -47,22 +47,22 @@ TEST(CreditsLayoutTest, NamesFollowTheirHeadingAndGroupsAreNinetyApart) {
   EXPECT_EQ(lines[0].y, 0.0f);
   EXPECT_EQ(lines[1].y, 35.0f);
   EXPECT_EQ(lines[2].y, 60.0f);
-  EXPECT_EQ(lines[3].y, 85.0f);
-  ASSERT_EQ(lines[4].key, "CREDITS_HEADING_02");
-  EXPECT_EQ(lines[4].y, 175.0f);
+  ASSERT_EQ(lines[3].key, "CREDITS_HEADING_02");
+  EXPECT_EQ(lines[3].y, 150.0f);
+  const Line* art = Find(lines, "CREDITS_HEADING_04");
+  ASSERT_TRUE(art);
+  EXPECT_EQ(Find(lines, "CREDITS_04_03")->y - art->y, 35.0f + 2 * 25.0f);
+  // The shipped credits have no spacer and no smaller line.
   for (const Line& line : lines) {
-    const bool artists =
-        line.key.rfind("CREDITS_07_", 0) == 0 || (line.kind == LineKind::Name && line.key.empty());
-    if (!artists) {
-      EXPECT_EQ(line.scale, 1.0f) << line.key;
-    }
+    EXPECT_FALSE(line.key.empty());
+    EXPECT_EQ(line.scale, 1.0f) << line.key;
   }
 }
 
-// The artists' 6th line is an empty spacer at 0.75 of the scale and the
-// 16th line is at 0.5; the line after each follows 25 - 25/3 below it.
-TEST(CreditsLayoutTest, TheArtistsSpacerAndSmallLineAreCloserToTheLineAfterThem) {
-  const std::vector<Line> lines = TheLayout();
+// A group whose 6th line is an empty spacer at 0.75 of the scale and whose
+// 16th line is at 0.5: the line after each follows 25 - 25/3 below it.
+TEST(CreditsLayoutTest, ASpacerAndASmallLineAreCloserToTheLineAfterThem) {
+  const std::vector<Line> lines = credits::Layout({{1}, {1}, {1}, {1}, {1}, {1}, {33, 6, 16}});
   const Line* fifth = Find(lines, "CREDITS_07_05");
   const Line* seventh = Find(lines, "CREDITS_07_07");
   const Line* sixteenth = Find(lines, "CREDITS_07_16");
@@ -84,7 +84,7 @@ TEST(CreditsLayoutTest, TheArtistsSpacerAndSmallLineAreCloserToTheLineAfterThem)
 
 TEST(CreditsLayoutTest, TheNoticeIsNinetyBelowTheLastGroupAndTheEndAHundredBelowIt) {
   const std::vector<Line> lines = TheLayout();
-  const Line* last = Find(lines, "CREDITS_11_02");
+  const Line* last = Find(lines, "CREDITS_08_01");
   const Line* notice = Find(lines, "CREDITS_NOTICE");
   const Line* end = Find(lines, "CREDITS_THE_END");
   ASSERT_TRUE(last && notice && end);

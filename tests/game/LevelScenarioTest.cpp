@@ -511,7 +511,7 @@ struct Find {
 // The study played to the end as a player would: every listed object
 // clicked, the key and the matches picked up (the script's SetToolByName
 // stands for the toolbar) and applied, the puzzle box's mini-game solved
-// (its tiles pressed in counting order) for the rope inside, the coin's
+// (its dials turned until every arrow points up) for the rope inside, the coin's
 // info screen closed with a click, and "NO" on the closing question, which
 // leaves for the menu.
 TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
@@ -519,9 +519,10 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
                                    {"Clock", 400, 128}, {"Cup", 712, 400},    {"Hat", 470, 690},
                                    {"Feather", 630, 374}, {"Key", 900, 628},  {"Matches", 812, 420},
                                    {"Lamp", 962, 374}};
-  // The mini-game's tiles with one, two, three and four dots.
-  const std::vector<Find> tiles = {{"Tile1", 447, 360}, {"Tile2", 707, 360}, {"Tile3", 317, 360},
-                                   {"Tile4", 577, 360}};
+  // The mini-game's dials: the first turned once, the third twice, the
+  // fourth once.
+  const std::vector<Find> tiles = {{"Dial1", 317, 360}, {"Dial3", 577, 360}, {"Dial3", 577, 360},
+                                   {"Dial4", 707, 360}};
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
@@ -543,7 +544,9 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
     Click(s, frame, f.x, f.y);
     frame += 3;
   }
-  Click(s, frame + 3, 716, 700);  // the rope in the open box
+  // The open box stays on the board for 1.2 s (60 frames) before the
+  // mini-game closes.
+  Click(s, frame + 3 + 62, 716, 700);  // the rope in the open box
   bool infoClosed = false, questionAnswered = false;
   s.EachFrame([&](int) {
     CLevelScreen* level = Level();

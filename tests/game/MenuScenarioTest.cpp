@@ -21,6 +21,7 @@
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
 #include "platform/Files.h"
+#include "game/menu/CreditsLayout.h"
 #include "game/menu/CreditsScreen.h"
 #include "game/menu/CreditsVisualNode.h"
 #include "game/menu/HelpScreen.h"
@@ -152,6 +153,59 @@ TEST(MenuScenarioTest, POpensThePlayersAndAMenuAfterPlayDrawsItsFreedBackgroundA
   if (HasFailure()) {
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, kEnd, "menu");
     level.WritePng(testsupport::TempDir() + "level.png");
+  }
+}
+
+// The lighthouse's lamp on the menu's picture.
+constexpr int kLampX = 180, kLampY = 243;
+
+bool LampLit(const Image& image) {
+  const uint32_t c = image.At(kLampX, kLampY);
+  return ((c >> 16) & 0xFF) > 230 && ((c >> 8) & 0xFF) > 210;
+}
+
+// A player who has played the story to its end sees the menu's lighthouse
+// lit, and "Play" asks before it starts the story again: "No" keeps the
+// menu, "Yes" starts a new game. One who has not sees the lamp dark, and
+// "Play" starts at once.
+TEST(MenuScenarioTest, AfterTheEndingTheLampIsLitAndPlayAsksBeforeStartingTheStoryAgain) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "the story finished" : "the story not finished");
+    constexpr int kShot = 40, kPlay = 50, kNo = 90, kPlayAgain = 120, kYes = 160, kEnd = 200;
+    std::map<int, std::string> tops;
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).FrameLimit(kEnd).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.MouseMove(1, 1000, 20);
+    s.Call(1, [finished] {
+      // A player with no level saved.
+      CurrentProfile()->SetLastLevelName("");
+      CurrentProfile()->ClearLastLevelStateDumpStart();
+      CurrentProfile()->SetStoryFinished(finished);
+      new CMenuScreen("MenuScreen");
+    });
+    s.EachFrame([&](int n) { tops[n] = TopKind(); });
+    s.SnapshotAfter(kShot);
+    Click(s, kPlay, kMenuX, kPlayY);
+    if (finished) {
+      Click(s, kNo, kNoX, kButtonY);
+      Click(s, kPlayAgain, kMenuX, kPlayY);
+      Click(s, kYes, kYesX, kButtonY);
+    }
+    const Result r = s.Run();
+    for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+    ASSERT_EQ(r.frames.count(kShot), 1u);
+    EXPECT_EQ(LampLit(r.frames.at(kShot).image), finished);
+    const std::string start = "Lua: MainMenu.lua: StartLevel [] false";
+    EXPECT_EQ(CountRows(r, "Info", start), 1);
+    if (finished) {
+      EXPECT_EQ(tops[kNo - 2], std::string(CMenuScreen::kRestartId)) << "\"Play\" asked first";
+      EXPECT_EQ(tops[kPlayAgain - 2], "MenuScreen") << "\"No\" kept the menu";
+      EXPECT_EQ(tops[kYes - 2], std::string(CMenuScreen::kRestartId));
+      EXPECT_NE(tops[kEnd - 1], "MenuScreen") << "\"Yes\" started the story";
+    } else {
+      EXPECT_NE(tops[kPlay + 20], "MenuScreen") << "\"Play\" started the story at once";
+    }
   }
 }
 
@@ -616,7 +670,7 @@ TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyCli
   const float early = offsets[11], later = offsets[69];
   EXPECT_NEAR(later - early, -40.0f * 5.8f, 1e-2f) << "5.8 seconds between the snapshots";
   // The wrap: the offset comes back to 580 once a step (120 px while the
-  // clock runs faster) would take it past -2550.
+  // clock runs faster) would take it past the limit.
   int wrappedAt = -1;
   float lowest = 1e9f;
   for (const auto& [n, offset] : offsets) {
@@ -624,9 +678,9 @@ TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyCli
     if (wrappedAt < 0) lowest = std::min(lowest, offset);
   }
   ASSERT_GT(wrappedAt, 0) << "the list started again";
-  EXPECT_GE(lowest, -2550.0f) << "never drawn past the limit";
+  EXPECT_GE(lowest, CreditsScreen::WrapLimit()) << "never drawn past the limit";
   EXPECT_EQ(offsets[wrappedAt], 580.0f) << "back at the start offset";
-  EXPECT_LT(offsets[wrappedAt - 1] - 120.0f, -2550.0f) << "the step would have passed the limit";
+  EXPECT_LT(offsets[wrappedAt - 1] - 120.0f, CreditsScreen::WrapLimit()) << "the step would have passed the limit";
 
   // The first heading stands at offset + 220 (drawn below that line's
   // top); nothing is drawn outside the rectangle's rows.
@@ -650,6 +704,47 @@ TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyCli
   EXPECT_GT(later + 220.0f, float(kClipTop));
   EXPECT_LT(later + 220.0f, float(kClipBottom - 20));
   EXPECT_EQ(offsets.rbegin()->first, 110) << "the click closed the credits";
+}
+
+}  // namespace
+
+namespace {
+
+// Rolled once (after the story's ending), the credits close by themselves
+// as soon as the list has passed, with the game clock 10 times faster
+// (1 s a frame); the menu below is in front again. When the list starts
+// again its last line has left the panel at the top.
+TEST(CreditsScenarioTest, RolledOnceTheyCloseByThemselvesWhenTheListHasPassed) {
+  CreditsScreen* credits = nullptr;
+  int closedAt = -1;
+  std::map<int, std::string> tops;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(100).FrameLimit(70).WallClockLimit(200);
+  s.Call(1, [&] {
+    CurrentProfile();
+    new CMenuScreen("MenuScreen");
+    credits = new CreditsScreen("Credits", true);
+    OrvexFramework::GetGlobalEngine()->SetTimeScale(10.0f);
+  });
+  s.EachFrame([&](int n) {
+    tops[n] = TopKind();
+    if (credits && credits->IsClosing()) {
+      closedAt = n;
+      credits = nullptr;
+    }
+  });
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  const float roll = CreditsScreen::RollSeconds();
+  EXPECT_GT(roll, 20.0f);
+  ASSERT_GT(closedAt, 0) << "the credits closed by themselves";
+  EXPECT_NEAR(float(closedAt), 1.0f + roll, 3.0f);
+  EXPECT_EQ(tops[closedAt - 3], "Credits");
+  EXPECT_EQ(tops[closedAt + 10], "MenuScreen");
+  // The first heading stands 220 below the offset; the panel's top is 225.
+  const std::vector<credits::Line> lines = credits::Layout(credits::Groups());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LT(220.0f + CreditsScreen::WrapLimit() + lines.back().y + 20.0f, 225.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The study's puzzle box through the real program at 20 ms frames: the box
-// opens the mini-game MiniGame1.lua over the level, whose four dotted tiles
-// are pressed in counting order; its outcome reaches the level's
+// opens the mini-game MiniGame1.lua over the level, whose four dials turn
+// with their neighbours until every arrow points up; the lid springs open
+// on the board, and a moment later the outcome reaches the level's
 // "OnDialogButtonPress" and opens the box. Also its in-game menu (resume,
 // quit to the main menu with the level's progress saved), its help, the
 // cheat key, a level tip above it and a focus loss while it is open.
@@ -26,10 +27,14 @@ constexpr char kMiniGame[] = "data/Scripts/Levels/MiniGame1.lua";
 // The closed puzzle box on the study's floor (the rope lies hidden in it).
 constexpr int kBoxX = 790, kBoxY = 720;
 constexpr int kRopeX = 716, kRopeY = 700;
-// The mini-game's tiles by their dots, its buttons, and the in-game menu's
-// and the quit question's buttons.
+// The mini-game's dials from the left, its buttons, and the in-game menu's
+// and the quit question's buttons. Turning the first dial once, the third
+// twice and the fourth once points every arrow up.
 constexpr int kTileY = 360;
-constexpr int kTileX[5] = {0, 447, 707, 317, 577};
+constexpr int kTileX[5] = {0, 317, 447, 577, 707};
+constexpr int kSolution[4] = {1, 3, 3, 4};
+// The frames the open box stays on the board (1.2 s), with a margin.
+constexpr int kOpenFrames = 62;
 constexpr int kMenuX = 372, kHelpX = 652, kButtonY = 530;
 constexpr int kResumeX = 512, kResumeY = 330, kExitX = 512, kExitY = 490;
 constexpr int kYesX = 402, kYesY = 484;
@@ -58,6 +63,10 @@ std::string TopName() {
   return top ? top->GetName() : std::string();
 }
 
+// The darkest channel: high only for the dials' ivory arrows, not for
+// their brass.
+int Whiteness(uint32_t argb) { return std::min({int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}); }
+
 int Brightness(uint32_t argb) { return std::max({int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}); }
 
 // The brightest pixel of a rectangle of the frame.
@@ -68,12 +77,26 @@ int BrightestIn(const programtest::Image& image, int x0, int y0, int x1, int y1)
   return best;
 }
 
-// Open, a level tip, a click on a level object, a wrong tile, help, the
-// solution, and the level's answer to a click right after.
+// The pixels of a rectangle of the frame in the rope's warm light: red
+// well above blue.
+int WarmPixels(const programtest::Image& image, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t c = image.At(x, y);
+      const int r = int((c >> 16) & 0xFF), b = int(c & 0xFF);
+      n += r > 170 && r - b > 70;
+    }
+  return n;
+}
+
+// Open, a level tip, a click on a level object, help, the solution, the
+// open box on the board, and the level's answer to a click right after.
 TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAndOpensTheBox) {
   // The level has faded in (0.4 s) before the box is clicked.
-  constexpr int kOpen = 30, kLevelTip = 32, kApple = 35, kShot = 75, kWrong = 80, kHelp = 85, kSolve = 90;
-  constexpr int kSolved = kSolve + 9, kRope = kSolved + 6;
+  constexpr int kOpen = 30, kLevelTip = 32, kApple = 35, kShot = 75, kHelp = 85, kSolve = 90;
+  constexpr int kSolved = kSolve + 9, kOpenShot = kSolved + 20, kClosed = kSolved + kOpenFrames;
+  constexpr int kRope = kClosed + 6;
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
@@ -90,11 +113,20 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
   s.Lua(kLevelTip, "playField:GetLevelScreen():ShowTip('The level speaks above the puzzle')");
   Click(s, kApple, kAppleX, kAppleY);
   s.SnapshotAfter(kShot);
-  Click(s, kWrong, kTileX[3], kTileY);
   Click(s, kHelp, kHelpX, kButtonY);
-  for (int dots = 1; dots <= 4; ++dots) Click(s, kSolve + 3 * (dots - 1), kTileX[dots], kTileY);
+  for (int turn = 0; turn < 4; ++turn) Click(s, kSolve + 3 * turn, kTileX[kSolution[turn]], kTileY);
+  // While the box stands open on the board it is still the mini-game's:
+  // a click on a dial turns nothing.
+  bool openOnBoard = false;
+  s.Call(kOpenShot, [&] {
+    CMiniGameScreen* miniGame = MiniGame();
+    openOnBoard = miniGame && !miniGame->IsFinished() && TopName() == kMiniGame &&
+                  miniGame->GetPlayField()->GetObject("Lid")->GetOpacity() == 1.0f;
+  });
+  s.SnapshotAfter(kOpenShot);
+  Click(s, kOpenShot + 2, kTileX[2], kTileY);
   // The menu button of the fading mini-game opens nothing.
-  Click(s, kSolved + 2, kMenuX, kButtonY);
+  Click(s, kClosed + 2, kMenuX, kButtonY);
   bool miniGameGone = false;
   std::string topAfter;
   s.Call(kRope, [&] {
@@ -117,9 +149,13 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
   const std::vector<std::string> level = SceneRows(r, "Level1.lua");
   const std::vector<std::string> game = SceneRows(r, "MiniGame1.lua");
   EXPECT_FALSE(Has(level, "OnObjectMouseDown Apple")) << "level objects do not answer under the mini-game";
-  EXPECT_TRUE(Has(game, "tile 3 is out of order"));
-  EXPECT_TRUE(Has(game, "OnShowHelp 1")) << "help points at the first tile";
-  EXPECT_TRUE(Has(game, "solved"));
+  EXPECT_TRUE(Has(game, "OnShowHelp 3 1 1 1"));
+  EXPECT_EQ(Count(game, "MiniGame1_BoxOpened"), 1);
+  EXPECT_TRUE(Has(game, "dial 1 turns: 0 2 1 1"));
+  EXPECT_TRUE(Has(game, "dial 4 turns: 0 0 0 0"));
+  EXPECT_LT(IndexOf(game, "solved"), IndexOf(game, "MiniGame1_BoxOpened"));
+  EXPECT_FALSE(Has(game, "dial 2 turns: 1 1 1 0")) << "the open box takes no more turns";
+  EXPECT_TRUE(openOnBoard) << "the lid stands open on the board before it closes";
   const std::string done = std::string("OnDialogButtonPress ") + kMiniGame + " MSG_MINIGAME_DONE";
   EXPECT_EQ(Count(level, done), 1);
   EXPECT_EQ(Count(game, "OnSceneFree"), 1);
@@ -132,7 +168,17 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
 
   ASSERT_EQ(r.frames.count(kShot), 1u);
   const programtest::Image& shot = r.frames.at(kShot).image;
-  EXPECT_GT(Brightness(shot.At(kTileX[1], kTileY)), 180) << "the one-dot tile's ivory dot";
+  // The first dial starts a quarter short of up: its ivory arrow points
+  // to the left, not up.
+  EXPECT_GT(Whiteness(shot.At(kTileX[1] - 22, kTileY)), 180) << "the first dial's arrow";
+  EXPECT_LT(Whiteness(shot.At(kTileX[1], kTileY - 22)), 150) << "the first dial does not point up yet";
+  ASSERT_EQ(r.frames.count(kOpenShot), 1u);
+  const programtest::Image& open = r.frames.at(kOpenShot).image;
+  EXPECT_GT(Whiteness(open.At(kTileX[1], kTileY - 22)), 180) << "solved, the first dial points up";
+  // The lit rope in the open lid (warm light, unlike the texts' ivory) is
+  // above the box's front, where the closed box shows none.
+  EXPECT_EQ(WarmPixels(shot, 420, 150, 600, 205), 0);
+  EXPECT_GT(WarmPixels(open, 420, 150, 600, 205), 400) << "the rope lit inside the open lid";
   // The level's tip text lies above the mini-game's dark shade: its letters
   // keep their full brightness.
   EXPECT_GT(BrightestIn(shot, 300, 685, 850, 725), 200);
@@ -163,7 +209,7 @@ TEST(MiniGameScenarioTest, ItsMenuResumesAndQuitsToTheMainMenuWithTheLevelSaved)
     miniGameStopped = MiniGame() && MiniGame()->GetPlayField()->IsPaused();
   });
   Click(s, kResume, kResumeX, kResumeY);
-  Click(s, kTile, kTileX[1], kTileY);
+  Click(s, kTile, kTileX[2], kTileY);
   Click(s, kMenuAgain, kMenuX, kButtonY);
   Click(s, kExit, kExitX, kExitY);
   Click(s, kYes, kYesX, kYesY);
@@ -179,7 +225,7 @@ TEST(MiniGameScenarioTest, ItsMenuResumesAndQuitsToTheMainMenuWithTheLevelSaved)
   EXPECT_TRUE(miniGameStopped);
   const std::vector<std::string> level = SceneRows(r, "Level1.lua");
   const std::vector<std::string> game = SceneRows(r, "MiniGame1.lua");
-  EXPECT_TRUE(Has(game, "tile 1 glows")) << "the resumed mini-game takes moves";
+  EXPECT_TRUE(Has(game, "dial 2 turns: 0 2 2 1")) << "the resumed mini-game takes moves: a dial turns its neighbours";
   EXPECT_FALSE(Has(level, std::string("OnDialogButtonPress ") + kMiniGame + " MSG_MINIGAME_SKIPPED"));
   EXPECT_EQ(Count(game, "OnSceneFree"), 1);
   EXPECT_EQ(Count(level, "OnSceneFree"), 1) << "the level is freed by its own file";

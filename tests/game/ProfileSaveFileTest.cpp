@@ -267,6 +267,31 @@ TEST_F(SaveFile, AnEmptyFirstPartWritesThreeEmptyParts) {
   EXPECT_NE(Saved().find("profile:SetLastLevelStateDump('', '', '');\r\n"), std::string::npos);
 }
 
+// A player who has finished the story keeps it across a save and a load;
+// the other's block has no line for it and reads back as not finished, as
+// files saved before the line existed do.
+TEST_F(SaveFile, AFinishedStoryIsSavedForItsPlayerOnlyAndReadBack) {
+  ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
+  ASSERT_TRUE(Profiles()->AddNewProfile("Bob"));
+  Profiles()->GetProfile("Alice")->SetStoryFinished(true);
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  const std::string saved = Saved();
+  const size_t bob = saved.find("-- Profile: 'Bob'");
+  ASSERT_NE(bob, std::string::npos);
+  const size_t line = saved.find("profile:SetStoryFinished(true);\r\n");
+  ASSERT_NE(line, std::string::npos) << saved;
+  EXPECT_LT(line, bob) << "in Alice's block";
+  EXPECT_EQ(saved.find("SetStoryFinished", bob), std::string::npos) << "none in Bob's";
+
+  Restart();
+  Profiles()->LoadProfiles();
+  ASSERT_TRUE(Profiles()->GetProfile("Alice") && Profiles()->GetProfile("Bob"));
+  EXPECT_TRUE(Profiles()->GetProfile("Alice")->IsStoryFinished());
+  EXPECT_FALSE(Profiles()->GetProfile("Bob")->IsStoryFinished());
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
   const std::vector<std::string> names = {"O'Brien", "back\\slash", "two\nlines", "car\rriage",
                                           std::string("nul\0" "7", 5), "--]]"};

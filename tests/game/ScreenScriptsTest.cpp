@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The seconds the movie generator makes the intro last.
 int GeneratorSeconds() {
-  const std::string script = testsupport::ReadFile(testsupport::SourceDir() + "tools/make_intro_movie.sh");
+  const std::string script = testsupport::ReadFile(testsupport::SourceDir() + "tools/make_intro_movie.py");
   std::smatch match;
-  if (!std::regex_search(script, match, std::regex("\\nseconds=([0-9]+)\\n"))) return -1;
+  if (!std::regex_search(script, match, std::regex("\\nSECONDS = ([0-9]+)\\n"))) return -1;
   return std::stoi(match[1]);
 }
 
@@ -100,7 +100,7 @@ class IntroDataTest : public gametest::GameScriptTest {};
 
 TEST_F(IntroDataTest, LoadIntroDataNamesTheShippedMovieWithTheGeneratorsLengthAndFreeDropsIt) {
   const int seconds = GeneratorSeconds();
-  ASSERT_GT(seconds, 0) << "tools/make_intro_movie.sh states the movie's seconds";
+  ASSERT_GT(seconds, 0) << "tools/make_intro_movie.py states the movie's seconds";
 
   Host()->DoFile("data/Scripts/Screens/IntroScreen.lua");
   EXPECT_EQ(EvalText("introData"), "nil") << "nothing is loaded by running the file";

@@ -114,7 +114,8 @@ TEST(ShippedIntroScriptTest, PlaysTheMovieCentredForItsLengthWithASkipButtonOver
 
   ASSERT_EQ(r.frames.count(70), 1u);
   const Image& image = r.frames.at(70).image;
-  EXPECT_GT(Lit(image, 262, 324, 762, 444), 500) << "the movie's title at the centre";
+  EXPECT_GT(Lit(image, 120, 250, 280, 480), 500) << "the movie's lighthouse, its white tower at the left";
+  EXPECT_LT(Lit(image, 600, 250, 1000, 480), 50) << "the night over the vale around it";
   EXPECT_GT(Lit(image, 362, 728, 662, 760, 200), 50) << "the hint";
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 70, "intro");
 }

@@ -4,10 +4,11 @@
 // dialog, "Play" on the menu, the opening comic clicked through, the
 // tutorial's hint on the book closed by clicking the book, every object of
 // the study found, the key and the matches taken from the toolbar and
-// applied, the puzzle box's lock solved, the kitchen after it (its
-// things and the lamp's parts found, the oven mitt applied), the victory
-// and closing comics, and the main menu with the story finished in the
-// saved profile. The player only looks at the screen (the top screen, the
+// applied, the puzzle box's dials turned until the lid springs open, the
+// kitchen after it (its things and the lamp's parts found, the oven mitt
+// applied), the victory and closing comics, the ending screen and the
+// credits, and the main menu with the story finished in the saved
+// profile. The player only looks at the screen (the top screen, the
 // objects' places as the scenes put them) and gives input as a person
 // would: key presses, typed text and mouse clicks.
 #include <SDL.h>
@@ -265,13 +266,15 @@ std::vector<Step> ThePlan() {
   // The puzzle box: the rope lies on it (hidden until the lock is solved),
   // so the click goes to the box's corner that the rope leaves free.
   steps.push_back(OnObject("PuzzleBox", {30, 30}));
-  for (int dots = 1; dots <= 4; ++dots) {
-    const std::string tile = "Tile" + std::to_string(dots);
-    steps.push_back(Step{"tile " + std::to_string(dots), [] { return Settled(kMiniGame); },
-                         [tile] { return ObjectPoint("miniGamePlayField", tile); }, SDLK_UNKNOWN, "",
-                         dots == 1 ? 5 : 2});
+  // Its dials: the first turned once, the third twice, the fourth once.
+  int turn = 0;
+  for (const char* dial : {"Dial1", "Dial3", "Dial3", "Dial4"}) {
+    steps.push_back(Step{std::string("turn ") + dial, [] { return Settled(kMiniGame); },
+                         [dial] { return ObjectPoint("miniGamePlayField", dial); }, SDLK_UNKNOWN, "",
+                         turn++ == 0 ? 5 : 2});
   }
-  // The rope in the open box: the middle of its coil is empty.
+  // The rope in the open box, once the board has closed: the middle of its
+  // coil is empty.
   steps.push_back(OnObject("Rope", {-44, 0}));
   steps.push_back(At("on to the kitchen", [] { return Settled("L1_NEXT_LEVEL"); },
                      {startsequence::kYesX, startsequence::kButtonY}, 5));
@@ -295,6 +298,10 @@ std::vector<Step> ThePlan() {
   for (int line = 1; line <= 2; ++line)
     steps.push_back(At("closing comic line " + std::to_string(line), ComicReady, {kComicX, kComicY},
                        kComicReadFrames));
+  // The ending: read for a moment, then a click rolls the credits; the
+  // player watches them for a while and clicks them away.
+  steps.push_back(At("the ending", [] { return Settled("EndingScreen"); }, {kComicX, kComicY}, 40));
+  steps.push_back(At("the credits", [] { return Settled("Credits"); }, {kComicX, kComicY}, 60));
   return steps;
 }
 
@@ -345,7 +352,7 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   EXPECT_EQ(std::count(study.begin(), study.end(), "OnObjectMouseDown Room"), 1);
   const std::vector<std::string> lock = Rows(r, "MiniGame1.lua");
   EXPECT_TRUE(levelscenario::Has(lock, "solved"));
-  for (const std::string& row : lock) EXPECT_EQ(row.find("out of order"), std::string::npos) << row;
+  EXPECT_TRUE(levelscenario::Has(lock, "dial 4 turns: 0 0 0 0"));
 
   const std::vector<std::string> kitchen = Rows(r, "Level2.lua");
   for (const char* name : {"Teapot", "Jar", "Spoon", "Bread", "Cheese", "Mitt", "Lens", "Wick", "OilCan", "Chimney",
@@ -364,6 +371,9 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   for (const char* name : {"Bread", "Cog"})
     EXPECT_LT(IndexOf(kitchen, std::string("OnObjectReachPanel ") + name), IndexOf(kitchen, "OnWin")) << name;
   EXPECT_LT(IndexOf(kitchen, "TellVictory"), IndexOf(kitchen, "FinishStory"));
+  // The ending and the credits came after the story, before the menu.
+  EXPECT_TRUE(r.HasRow("Info", "Lua: EndingScreen.lua: OnCreateContent"));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: CreditsScreen.lua: OnCreateContent"));
 
   // The saved profile: the player is current and plays no level any more.
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
@@ -374,6 +384,7 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
   ASSERT_NE(level, std::string::npos) << saved;
   const std::string finished = "profile:SetLastLevelName('')";
   EXPECT_EQ(saved.compare(level, finished.size(), finished), 0) << saved.substr(level, 80);
+  EXPECT_NE(saved.find("profile:SetStoryFinished(true);", block), std::string::npos) << saved;
 }
 
 }  // namespace

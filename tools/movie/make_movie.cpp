@@ -2,6 +2,12 @@
 //   make_movie <out.ogv> solid <width> <height> <fps> <ARGB hex>:<frames> [...]
 //   make_movie <out.ogv> detailed <width> <height> <fps> <seconds> [bitrate]
 //   make_movie <out.ogg> vorbis <seconds>
+//   make_movie <out.ogv> frames <width> <height> <fps> <quality> < pictures
+// The last reads the pictures from standard input, one after the other,
+// each width x height pixels of 8-bit R, G and B, row by row, until the
+// input ends; the movie is coded at that constant quality (0..63), with a
+// key frame every second.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,8 +23,31 @@ int Usage() {
   std::fprintf(stderr,
                "usage: make_movie OUT solid W H FPS ARGB:FRAMES...\n"
                "       make_movie OUT detailed W H FPS SECONDS [BITRATE]\n"
-               "       make_movie OUT vorbis SECONDS\n");
+               "       make_movie OUT vorbis SECONDS\n"
+               "       make_movie OUT frames W H FPS QUALITY < RGB-PICTURES\n");
   return 2;
+}
+
+// The pictures on standard input as a movie; empty when a picture is cut
+// short or none came.
+std::string MovieOfInputFrames(MovieSpec spec) {
+  spec.keyframeInterval = spec.fpsNumerator;
+  MovieWriter writer(spec);
+  if (!writer.Ok()) return std::string();
+  const size_t pixels = size_t(spec.width) * size_t(spec.height);
+  std::vector<unsigned char> rgb(pixels * 3);
+  std::vector<uint32_t> argb(pixels);
+  int frames = 0;
+  for (;;) {
+    const size_t got = std::fread(rgb.data(), 1, rgb.size(), stdin);
+    if (got == 0) break;
+    if (got != rgb.size()) return std::string();
+    for (size_t i = 0; i < pixels; ++i)
+      argb[i] = 0xFF000000u | (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    if (!writer.AddFrame(argb)) return std::string();
+    ++frames;
+  }
+  return frames > 0 ? writer.Finish() : std::string();
 }
 
 }  // namespace
@@ -29,6 +58,14 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (kind == "vorbis") {
     bytes = VorbisOnlyOgg(std::atof(argv[3]));
+  } else if (kind == "frames" && argc == 7) {
+    MovieSpec spec;
+    spec.width = std::atoi(argv[3]);
+    spec.height = std::atoi(argv[4]);
+    spec.fpsNumerator = std::atoi(argv[5]);
+    spec.quality = std::atoi(argv[6]);
+    if (spec.width <= 0 || spec.height <= 0 || spec.fpsNumerator <= 0) return Usage();
+    bytes = MovieOfInputFrames(spec);
   } else if ((kind == "solid" || kind == "detailed") && argc >= 7) {
     MovieSpec spec;
     spec.width = std::atoi(argv[3]);

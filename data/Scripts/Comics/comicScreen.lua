@@ -2,10 +2,14 @@
 -- The comic screen runs this file when it is made and whenever it comes
 -- back to the top; its global is comicScreen. It calls:
 --   OnCreateContent()         once, when the screen is made: a backdrop
---                             over the scene below and the speech panel with
---                             its (still empty) line;
---   SetComicText(text, colour) for every line a character speaks: the line
---                             in the speaker's colour ("0xAARRGGBB");
+--                             over the scene below, the speech panel with
+--                             its (still empty) line, its tail (hidden until
+--                             someone speaks) and the cue that a click goes
+--                             on;
+--   SetComicText(text, colour, x) for every line a character speaks: the
+--                             line in the speaker's colour ("0xAARRGGBB"),
+--                             the panel's tail pointing at the speaker, who
+--                             stands at x on the screen;
 --   OnUpdate(dt)              every frame, also while another screen's file
 --                             owns these names: it does nothing;
 --   OnFreeContent()           when a screen is deleted; the content dies
@@ -22,6 +26,16 @@ local TEXT_FONT = "ComicsTextFont"
 local TEXT_SPACING = 1.05
 local LINE_HEIGHT = 24
 local VEIL_WIDTH = 16  -- the width of the veil's picture
+-- The tail leaves the panel's lower edge (y 195) overlapping its border;
+-- its picture points down to the left, 96 x 110, its root 30 to 90 pixels
+-- from its left edge. It stays under the panel's width.
+local TAIL_Y = 242
+local TAIL_LEFT_X, TAIL_RIGHT_X = 300, 844
+local TAIL_REACH = 80
+-- The cue at the panel's lower right: the arrow and the words before it.
+local CUE_Y = 176
+local CUE_ARROW_X = 868
+local CUE_TEXT_RIGHT = 854
 
 -- A texture of main.res shown whole, centred on (x, y).
 local function Sprite(name, x, y, z)
@@ -44,15 +58,45 @@ function OnCreateContent()
   -- with one colour a row, stretched across the whole screen.
   local veil = Sprite("ComicVeil", 512, 384, -1)
   veil:SetScaleX(1024 / VEIL_WIDTH)
+  local tail = Sprite("ComicTail", TAIL_LEFT_X, TAIL_Y, 5.5)
+  tail:SetOpacity(0)
+  local cue = CreateTextEntity("GUITextFont", "COMIC_GO_ON")
+  cue:AttachTo(comicScreen)
+  cue:SetZ(6)
+  cue:SetXY(CUE_TEXT_RIGHT - cue:GetWidth() / 2, CUE_Y)
+  cue:SetColor("0xFFD8C8A0")
   ComicScreen = {
     veil = veil,
     panel = Sprite("ComicPanel", PANEL_X, PANEL_Y, 5),
+    tail = tail,
+    arrow = Sprite("ComicGoOn", CUE_ARROW_X, CUE_Y, 6),
+    cue = cue,
     text = text,
   }
 end
 
-function SetComicText(text, colour)
+-- The tail points down at the speaker: to the left of the panel's middle
+-- as drawn, to the right mirrored; it moves towards the speaker as far as
+-- the panel's width lets it.
+local function PointTailAt(x)
+  local tail = ComicScreen.tail
+  if x == nil then
+    tail:SetOpacity(0)
+    return
+  end
+  tail:SetOpacity(1)
+  if x < PANEL_X then
+    tail:SetScaleX(1)
+    tail:SetX(math.max(TAIL_LEFT_X, math.min(PANEL_X, x + TAIL_REACH)))
+  else
+    tail:SetScaleX(-1)
+    tail:SetX(math.min(TAIL_RIGHT_X, math.max(PANEL_X, x - TAIL_REACH)))
+  end
+end
+
+function SetComicText(text, colour, x)
   Log("comicScreen.lua: SetComicText [" .. text .. "] " .. colour)
+  PointTailAt(x)
   local line = ComicScreen.text
   local wrapped = AddNewLineMarkersByWidth(TEXT_FONT, line:GetTracking(), text, TEXT_WIDTH)
   local _, breaks = string.gsub(wrapped, "\n", "")

@@ -16,7 +16,8 @@
 --                               arrival: the kitchen's column with nothing
 --                               left to find gives way to the lamp's, the
 --                               last arrival wins;
---   OnWin()                     the story's last comics, then the menu;
+--   OnWin()                     the story's last comics, then the ending
+--                               and the credits over the menu;
 --   OnDialogButtonPress(id, value), OnButtonPress(name)  the comics'
 --                               reports, panel buttons;
 --   GetLevelState()             the state table to save (gameState);
@@ -268,11 +269,13 @@ function Level2.ContinueStory()
 end
 
 -- The story is over: the player's profile names no level and holds no
--- saved one, so the menu's next "Play" starts a new game in the study.
+-- saved one, and notes the story finished, so the menu shows the lamp lit
+-- and its next "Play" asks before a new game starts in the study.
 -- Then the level stops being the profiles' current level screen (a second
 -- call is needed when the manager still remembered an earlier level):
 -- that writes the profile file without asking the level for its state,
--- and no later save writes the finished level back.
+-- and no later save writes the finished level back. The ending and the
+-- credits show over the menu.
 function Level2.FinishStory()
   Log("Level2.lua: FinishStory")
   local profiles = GetGameManager():GetProfileManager()
@@ -280,10 +283,11 @@ function Level2.FinishStory()
   if profile ~= nil then
     profile:SetLastLevelName("")
     profile:SetLastLevelStateDump("", "", "")
+    profile:SetStoryFinished(true)
   end
   for _ = 1, 2 do
     if profiles:GetCurrentLevelScreen() == nil then break end
     profiles:SetCurrentLevelScreen(nil)
   end
-  Parts.Level():ExitToMenu()
+  Parts.Level():ExitToEnding()
 end

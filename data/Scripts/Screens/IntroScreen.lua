@@ -12,8 +12,8 @@
 -- A click anywhere, or the end of the movie, closes the intro.
 -- Written for Lua 5.2.
 
--- The movie's length in seconds: tools/make_intro_movie.sh makes the movie
--- this long (its "seconds").
+-- The movie's length in seconds: tools/make_intro_movie.py makes the movie
+-- this long (its SECONDS).
 local MOVIE_SECONDS = 8
 
 local function IntroDataTable()

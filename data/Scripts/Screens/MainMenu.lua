@@ -2,10 +2,12 @@
 -- made and whenever it comes back to the top (after the options, players,
 -- help or credits screen closed); its global is mainMenuScreen. It calls:
 --   OnCreateContent()             once, when the menu is made: the
---                                 background, the current player's name
---                                 and the six buttons;
+--                                 background (the lighthouse lit once the
+--                                 player has finished the story), the
+--                                 current player's name and the six buttons;
 --   OnUpdateCurrentProfileName()  when the players screen closed with a
---                                 chosen player: the name is shown again;
+--                                 chosen player: the name and the
+--                                 background are shown again;
 --   OnHighlightButton(name)       when the mouse enters a menu button;
 --   StartLevel(name, continue)    when "Play" starts the game: the last
 --                                 level's name (empty for a new game) and
@@ -53,12 +55,23 @@ local function ShowPlayerName()
   end
 end
 
+-- Whether the current player has played the story to its end: the menu's
+-- picture then shows the lighthouse lit.
+local function StoryFinished()
+  local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
+  return profile ~= nil and profile:IsStoryFinished()
+end
+
+local function ShowBackground()
+  MainMenu.background:SetSprite(StoryFinished() and "MenuBackgroundDone" or "MenuBackground")
+end
+
 function OnCreateContent()
   Log("MainMenu.lua: OnCreateContent")
   local screen = mainMenuScreen
   MainMenu = { buttons = {} }
   local background = CreateSprite()
-  background:SetSprite("MenuBackground")
+  background:SetSprite(StoryFinished() and "MenuBackgroundDone" or "MenuBackground")
   background:AttachTo(screen)
   background:SetXY(512, 384)
   background:SetZ(0)
@@ -83,6 +96,7 @@ end
 function OnUpdateCurrentProfileName()
   Log("MainMenu.lua: OnUpdateCurrentProfileName [" .. CurrentPlayerName() .. "]")
   ShowPlayerName()
+  ShowBackground()
 end
 
 function OnHighlightButton(name)
