@@ -185,7 +185,7 @@ TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButton
   s.Lua(3, "playField:GetObject('Hat'):SetToolState(true)");
   Click(s, kKey, kKeyX, kKeyY);
   Click(s, kMatches, kMatchesX, kMatchesY);
-  Click(s, kHat, 470, 690);
+  Click(s, kHat, levellayout::Study("Hat").x, levellayout::Study("Hat").y);
   std::map<int, float> toolbarY;
   s.EachFrame([&](int f) {
     if (CGamePanel* panel = Panel()) toolbarY[f] = panel->ToolBar()->GetY();

@@ -24,7 +24,7 @@ using namespace levelscenario;
 
 constexpr char kMiniGame[] = "data/Scripts/Levels/MiniGame1.lua";
 // The closed puzzle box on the study's floor (the rope lies hidden in it).
-constexpr int kBoxX = 790, kBoxY = 720;
+const int kBoxX = levellayout::Study("PuzzleBox").x, kBoxY = levellayout::Study("PuzzleBox").y;
 constexpr int kRopeX = 716, kRopeY = 700;
 // The mini-game's tiles by their dots, its buttons, and the in-game menu's
 // and the quit question's buttons.

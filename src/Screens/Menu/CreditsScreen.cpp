@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr float kNodeX = 500.0f, kNodeY = 400.0f, kNodeDepth = 0.1f;
-constexpr float kClipX = -350.0f, kClipY = -175.0f, kClipWidth = 1024.0f, kClipHeight = 335.0f;
+constexpr float kNodeX = 512.0f, kNodeY = 400.0f, kNodeDepth = 0.1f;
+constexpr float kClipX = -350.0f, kClipY = -175.0f, kClipWidth = 700.0f, kClipHeight = 335.0f;
 constexpr float kWrapLimit = -2550.0f, kStartOffset = 580.0f;
 
 }  // namespace
