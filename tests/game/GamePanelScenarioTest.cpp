@@ -61,7 +61,7 @@ std::vector<OrvexFramework::CEntity*> Fragments() {
 
 TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDrop) {
   constexpr int kBook = 40, kClock = 160, kCup = 230, kHat = 233;
-  constexpr int kHatX = 470, kHatY = 690;
+  const int kHatX = levellayout::Study("Hat").x, kHatY = levellayout::Study("Hat").y;
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
