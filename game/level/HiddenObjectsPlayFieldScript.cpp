@@ -1,0 +1,39 @@
+#include "game/level/HiddenObjectsPlayFieldScript.h"
+
+#include <luabind/luabind.hpp>
+
+#include "framework/script/ScriptCalls.h"
+#include "game/level/GameObject.h"
+#include "game/level/HiddenObjectsPlayField.h"
+
+namespace {
+
+// A nil tool from a script puts any tool away.
+void SetTool(CHiddenObjectsPlayField& field, CGameObject* tool) { field.SetTool(tool); }
+void ApplyTool(CHiddenObjectsPlayField& field, CGameObject* tool, CGameObject* target) {
+  field.ApplyTool(tool, target);
+}
+CGameObject* GetTool(const CHiddenObjectsPlayField& field) { return field.GetTool(); }
+
+}  // namespace
+
+bool RegisterHiddenObjectsPlayField(lua_State* L) {
+  using luabind::bases;
+  using luabind::class_;
+  luabind::module(L)[class_<CHiddenObjectsPlayField, bases<CPlayField>>("CHiddenObjectsPlayField")
+                         .def("SetTool", &SetTool)
+                         .def("SetToolByName", &CHiddenObjectsPlayField::SetToolByName)
+                         .def("GetTool", &GetTool)
+                         .def("IsActiveToolObject", &CHiddenObjectsPlayField::IsActiveToolObject)
+                         .def("OnObjectFound", &CHiddenObjectsPlayField::OnObjectFound)
+                         .def("ApplyTool", &ApplyTool)
+                         .def("ShowWrongObjectEffect", &CHiddenObjectsPlayField::ShowWrongObjectEffect)
+                         .def("HasTool", &CHiddenObjectsPlayField::HasTool)
+                         .def("AddTool", &CHiddenObjectsPlayField::AddTool)
+                         .def("RemoveTool", &CHiddenObjectsPlayField::RemoveTool)];
+  return true;
+}
+
+bool CallSceneObjectPairPredicate(const char* name, CGameObject* tool, CGameObject* object) {
+  return CallScriptFunction<bool>(name, tool, object);
+}
