@@ -25,7 +25,8 @@ using namespace levelscenario;
 constexpr char kMiniGame[] = "data/Scripts/Levels/MiniGame1.lua";
 // The closed puzzle box on the study's floor (the rope lies hidden in it).
 const int kBoxX = levellayout::Study("PuzzleBox").x, kBoxY = levellayout::Study("PuzzleBox").y;
-constexpr int kRopeX = 716, kRopeY = 700;
+// The rope in the open box, clicked on its coil: the middle of the coil is empty.
+const int kRopeX = levellayout::Study("Rope").x - 25, kRopeY = levellayout::Study("Rope").y;
 // The mini-game's tiles by their dots, its buttons, and the in-game menu's
 // and the quit question's buttons.
 constexpr int kTileY = 360;
