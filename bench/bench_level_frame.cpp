@@ -16,6 +16,7 @@
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON -DKES_TESTS=OFF
 //   cmake --build build-bench --target bench_level_frame
 //   build-bench/bench/bench_level_frame
+//   KES_BENCH_LEVEL=kitchen build-bench/bench/bench_level_frame   (the second level)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -73,6 +74,30 @@ CGamePanel* Panel() {
 
 void Run(const char* lua) { CScriptManager::GetInstance()->DoString(lua); }
 
+// The level the frame is measured in: the study, or the kitchen when
+// KES_BENCH_LEVEL is "kitchen"; each with its own tools and waves of finds.
+struct BenchLevel {
+  const char* load;
+  const char* tools;
+  const char* firstWave;
+  const char* secondWave;
+};
+
+const BenchLevel& Level() {
+  static const BenchLevel kStudy{
+      "load_level('data/Scripts/Levels/Level1.lua', false)",
+      "for _, name in ipairs({'Key', 'Matches'}) do playField:OnObjectFound(playField:GetObject(name)) end",
+      "for _, name in ipairs({'Apple', 'Book', 'Clock', 'Cup'}) do playField:OnObjectFound(playField:GetObject(name)) end",
+      "for _, name in ipairs({'Hat', 'Feather', 'Pear'}) do playField:OnObjectFound(playField:GetObject(name)) end"};
+  static const BenchLevel kKitchen{
+      "load_level('data/Scripts/Levels/Level2.lua', false)",
+      "for _, name in ipairs({'Mitt'}) do playField:OnObjectFound(playField:GetObject(name)) end",
+      "for _, name in ipairs({'Teapot', 'Jar', 'Spoon', 'Bread'}) do playField:OnObjectFound(playField:GetObject(name)) end",
+      "for _, name in ipairs({'Cheese', 'Lens', 'Wick'}) do playField:OnObjectFound(playField:GetObject(name)) end"};
+  const char* which = getenv("KES_BENCH_LEVEL");
+  return which && std::string(which) == "kitchen" ? kKitchen : kStudy;
+}
+
 // A wave of finds: objects fly to their cubes, cubes turn or break (their
 // fragments fall, the cubes above drop), and the hint's spark flies.
 void StartWave(const char* finds) {
@@ -90,8 +115,7 @@ void BM_Level1Frame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     if (frame++ == 50)
-      StartWave("for _, name in ipairs({'Hat', 'Feather', 'Pear'}) do "
-                "playField:OnObjectFound(playField:GetObject(name)) end");
+      StartWave(Level().secondWave);
     const int64_t ns = Frame(kes, manager);
     state.SetIterationTime(double(ns) / 1e9);
     times.push_back(ns);
@@ -113,16 +137,16 @@ bool StartLevel() {
   g_app = new OrvexFramework::GameApp();
   if (!g_app->Init()) return false;
   CScriptManager::GetInstance()->DoString(
-      "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
-      "load_level('data/Scripts/Levels/Level1.lua', false)");
+      std::string("local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') "
+                  "pm:SetCurrentProfile('Bench') ") +
+      Level().load);
   // The level fades in; the two tools are found and reach the toolbar,
   // which opens; then the first wave of finds.
   for (int i = 0; i < 40; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
-  Run("for _, name in ipairs({'Key', 'Matches'}) do playField:OnObjectFound(playField:GetObject(name)) end");
+  Run(Level().tools);
   for (int i = 0; i < 125; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
   if (CGamePanel* panel = Panel()) panel->ButtonPress("MSG_OPEN_TOOLBAR");
-  StartWave("for _, name in ipairs({'Apple', 'Book', 'Clock', 'Cup'}) do "
-            "playField:OnObjectFound(playField:GetObject(name)) end");
+  StartWave(Level().firstWave);
   for (int i = 0; i < 5; ++i) Frame(g_app->GetKES(), g_app->GetEntityManager());
   return true;
 }

@@ -13,6 +13,7 @@
 //     with its own empty user folder; a player is made, the first level
 //     loaded as the main menu's "Play" does, and after 300 frames of the
 //     level VmRSS is read and the program shut down.
+// KES_BENCH_LEVEL=kitchen measures the second level instead of the first.
 // KES_BENCH_PLAIN_HEAP=1 leaves the program's heap preparation out (see
 // platform/Memory.h), to show what it costs in resident memory.
 // Build it optimised (KES_BENCH=ON, Release) and run it headless with
@@ -101,8 +102,10 @@ bool LevelRender() {
   ++g_frame;
   if (g_frame == 1) {
     CScriptManager::GetInstance()->DoString(
-        "local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') pm:SetCurrentProfile('Bench') "
-        "load_level('data/Scripts/Levels/Level1.lua', false)");
+        std::string("local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') "
+                    "pm:SetCurrentProfile('Bench') load_level('data/Scripts/Levels/") +
+        (getenv("KES_BENCH_LEVEL") && std::string(getenv("KES_BENCH_LEVEL")) == "kitchen" ? "Level2" : "Level1") +
+        ".lua', false)");
   } else if (g_frame == kLevelFrames) {
     KeepMemoryMap("level");
     Report(g_fd, ResidentKb());

@@ -384,9 +384,12 @@ def credits_background():
     img = scenery(ImageDraw.Draw(img), img, (6, 10, 26), (26, 40, 70))
     shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
     sdraw = ImageDraw.Draw(shade)
-    # The panel over which the credits scroll: the node draws into the
-    # rectangle from (150, 225), 335 high; the column is centred on x 500.
-    sdraw.rounded_rectangle([140, 213, 859, 571], radius=20, fill=(6, 10, 22, 240), outline=GOLD + (255,), width=3)
+    # The window over which the credits scroll, drawn as every other window
+    # is (opaque, the gold edge and the inner line) and centred on the
+    # screen: the node draws into the rectangle from (162, 225), 335 high;
+    # the column is centred on x 512.
+    sdraw.rounded_rectangle([152, 213, 871, 571], radius=22, fill=(24, 40, 64, 255), outline=GOLD + (255,), width=4)
+    sdraw.rounded_rectangle([162, 223, 861, 561], radius=16, outline=(90, 120, 150, 255), width=1)
     img = Image.alpha_composite(img.convert("RGBA"), shade).convert("RGB")
     save(img, "credits_background.png")
 

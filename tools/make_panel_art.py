@@ -17,6 +17,7 @@ group 253, the game's interface):
   data/Textures/GUI/Panel/cubes_top.png       100x32 the cap over a column
   data/Textures/GUI/Panel/fragment<1..6>.png  the six pieces of a broken cube
   data/Textures/GUI/Panel/toolbar.png         130x620 the toolbar drawer
+  data/Textures/GUI/Panel/toolbar_slot.png    88x88 the socket under a tool
   data/Textures/GUI/Panel/hint_progress.png   64x64 the recharging gem
   data/Textures/GUI/Panel/hint_progress_text.png 64x64 its ring
   data/Textures/GUI/Panel/hint_activation.png 768x96 eight frames of a ring
@@ -198,14 +199,17 @@ def fragments():
 
 
 def toolbar():
+    # The drawer itself; a socket shows under each tool it holds (the slots
+    # it does not use stay plain wood).
     img = big(130, 620)
     d = ImageDraw.Draw(img)
     box(d, 2, 2, 128, 618, (70, 44, 26, 235), GOLD_DARK, 3, 16)
-    for i in range(6):
-        cy = 70 + 97 * i
-        d.ellipse([(60 - 42) * S, (cy - 42) * S, (60 + 42) * S, (cy + 42) * S], fill=(46, 30, 18, 255),
-                  outline=WOOD_LIGHT, width=2 * S)
+    box(d, 10, 10, 120, 610, None, WOOD_LIGHT, 1, 12)
     save(small(img, 130, 620), "toolbar.png")
+    img = big(88, 88)
+    d = ImageDraw.Draw(img)
+    d.ellipse([2 * S, 2 * S, 86 * S, 86 * S], fill=(46, 30, 18, 255), outline=WOOD_LIGHT, width=2 * S)
+    save(small(img, 88, 88), "toolbar_slot.png")
 
 
 def hint_progress():

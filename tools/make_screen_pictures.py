@@ -240,8 +240,13 @@ def dialogs():
 
 
 def info():
+    # Drawn as the dialogs' window is, and as opaque: the level or the
+    # window under it does not show through the message.
     img = Image.new("RGBA", INFO[2:], (0, 0, 0, 0))
-    panel(ImageDraw.Draw(img), INFO, (44, 40, 70, 240), (180, 170, 230, 255))
+    draw = ImageDraw.Draw(img)
+    panel(draw, INFO, (30, 52, 80, 255), GOLD + (255,))
+    x, y, w, h = INFO
+    draw.rounded_rectangle(box(x + 10, y + 10, w - 20, h - 20), radius=12, outline=(90, 120, 150, 255), width=1)
     save(img, "info_window.png")
     img = Image.new("RGBA", PAUSE_PANEL[2:], (0, 0, 0, 0))
     panel(ImageDraw.Draw(img), PAUSE_PANEL, (20, 30, 50, 230), GOLD + (255,))

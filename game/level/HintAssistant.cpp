@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kTipFont = "TextFont";
 constexpr const char* kTipBarSprite = "TipBarTexture";
 constexpr uint32_t kTipBarColor = 0xCCFFFFFF;
+constexpr float kTipBarMargin = 8.0f;
 // Text position relative to the tip root: the panel's width minus 60, and
 // 25 below the root.
 constexpr float kTipTextX = 120.0f - 60.0f;
@@ -141,8 +142,9 @@ void CHintAssistant::CreateTipBar(OrvexFramework::CEntity* screen) {
     sprite->GetTextureRect(&tx, &ty, &w, &h);
     sprite->SetHotSpot(w / 2.0f, 5.0f);
   }
-  // The bar's right edge sits 8 pixels right of the screen's edge.
-  m_tipBar->SetX(w / 2.0f + (1024.0f - w) - 512.0f + 8.0f);
+  // The bar's right edge sits 8 pixels inside the screen's edge: the whole
+  // bar, rounded ends and all, stays in the window.
+  m_tipBar->SetX(w / 2.0f + (1024.0f - w) - 512.0f - kTipBarMargin);
   m_tipBar->SetZ(1.0f);
   m_tipBar->SetColorValue(kTipBarColor);
 

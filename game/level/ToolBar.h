@@ -28,6 +28,8 @@ class CToolBar : public VuskEntity {
     std::string toolName;
     SpriteExEntity* icon = nullptr;
     VuskAnimationEffector* iconFade = nullptr;
+    // The socket under the icon: shown only while the slot holds a tool.
+    SpriteExEntity* socket = nullptr;
     bool hovered = false;
     TextEntity* caption = nullptr;
     VuskAnimationEffector* captionFade = nullptr;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr float kNodeX = 500.0f, kNodeY = 400.0f, kNodeDepth = 0.1f;
-constexpr float kClipX = -350.0f, kClipY = -175.0f, kClipWidth = 1024.0f, kClipHeight = 335.0f;
+constexpr float kNodeX = 512.0f, kNodeY = 400.0f, kNodeDepth = 0.1f;
+constexpr float kClipX = -350.0f, kClipY = -175.0f, kClipWidth = 700.0f, kClipHeight = 335.0f;
 constexpr float kStartOffset = 580.0f;
 // The first heading stands 220 below the offset and the panel's top 225
 // below the screen's top; a line reaches 30 below its own y at most.

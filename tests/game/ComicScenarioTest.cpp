@@ -46,7 +46,7 @@ const char kOrrinColour[] = "0xFFA8D8FF";
 constexpr float kLeftIndent = 120.0f;
 
 // The apple in the study, where no comic click falls.
-constexpr int kAppleX = levelscenario::kAppleX, kAppleY = levelscenario::kAppleY;
+const int kAppleX = levelscenario::kAppleX, kAppleY = levelscenario::kAppleY;
 
 // A new player's new game: the study is loaded at frame 1 and its first
 // update, with the opening comic's, is frame 2. The tutorial that the

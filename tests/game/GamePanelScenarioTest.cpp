@@ -60,7 +60,7 @@ std::vector<OrvexFramework::CEntity*> Fragments() {
 
 TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDrop) {
   constexpr int kBook = 40, kClock = 160, kCup = 230, kHat = 233;
-  constexpr int kHatX = 470, kHatY = 690;
+  const int kHatX = levellayout::Study("Hat").x, kHatY = levellayout::Study("Hat").y;
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
@@ -184,7 +184,7 @@ TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButton
   s.Lua(3, "playField:GetObject('Hat'):SetToolState(true)");
   Click(s, kKey, kKeyX, kKeyY);
   Click(s, kMatches, kMatchesX, kMatchesY);
-  Click(s, kHat, 470, 690);
+  Click(s, kHat, levellayout::Study("Hat").x, levellayout::Study("Hat").y);
   std::map<int, float> toolbarY;
   s.EachFrame([&](int f) {
     if (CGamePanel* panel = Panel()) toolbarY[f] = panel->ToolBar()->GetY();

@@ -21,9 +21,13 @@ struct Find {
   const char* name;
   int x, y;
 };
+Find InKitchen(const char* name) {
+  const levellayout::Place p = levellayout::Kitchen(name);
+  return {name, p.x, p.y};
+}
 // Where the kitchen's objects stand, as Level2.lua places them.
-constexpr Find kTeapot{"Teapot", 800, 292}, kJar{"Jar", 250, 374}, kSpoon{"Spoon", 600, 352},
-    kBread{"Bread", 450, 652};
+const Find kTeapot = InKitchen("Teapot"), kJar = InKitchen("Jar"), kSpoon = InKitchen("Spoon"),
+           kBread = InKitchen("Bread");
 
 TEST(KitchenSaveScenarioTest, AKitchenSavedWithEveryFindMadeIsWonWhenContinued) {
   struct Case {

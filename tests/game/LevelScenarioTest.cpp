@@ -119,11 +119,13 @@ TEST(LevelScenarioTest, FindingAnObjectPulsesItFliesItAndArrivesAfterTwoPointThr
   EXPECT_NEAR(pulseScale, 1.5f - 0.5f * (0.28f - 0.275f) / 0.275f, 0.02f);
   EXPECT_FLOAT_EQ(pulseX, float(kAppleX));
   EXPECT_FLOAT_EQ(pulseY, float(kAppleY));
-  // Beyond the apple's drawn radius (30) but inside one and a half times it.
+  // Beyond the apple's drawn radius (about 14) but inside one and a half
+  // times it: the bowl's rim before, the grown apple in front of it while
+  // it pulses.
   const programtest::Image& before = r.frames.at(8).image;
   const programtest::Image& pulsing = r.frames.at(kAppleClick + 14).image;
-  EXPECT_FALSE(Red(before.At(kAppleX - 40, kAppleY + 8)));
-  EXPECT_TRUE(Red(pulsing.At(kAppleX - 40, kAppleY + 8))) << std::hex << pulsing.At(kAppleX - 40, kAppleY + 8);
+  EXPECT_FALSE(Red(before.At(kAppleX - 17, kAppleY + 4)));
+  EXPECT_TRUE(Red(pulsing.At(kAppleX - 17, kAppleY + 4))) << std::hex << pulsing.At(kAppleX - 17, kAppleY + 4);
 
   // 2.35 s is 117.5 frames: the arrival comes with the 118th step after the
   // frame of the find, or the 119th when the float steps leave a rounding
@@ -508,6 +510,17 @@ struct Find {
   int x, y;
 };
 
+// An object of the study or the kitchen, at its centre as the level file
+// places it.
+Find InStudy(const char* name) {
+  const levellayout::Place p = levellayout::Study(name);
+  return {name, p.x, p.y};
+}
+Find InKitchen(const char* name) {
+  const levellayout::Place p = levellayout::Kitchen(name);
+  return {name, p.x, p.y};
+}
+
 // The study played to the end as a player would: every listed object
 // clicked, the key and the matches picked up (the script's SetToolByName
 // stands for the toolbar) and applied, the puzzle box's mini-game solved
@@ -515,10 +528,11 @@ struct Find {
 // info screen closed with a click, and "NO" on the closing question, which
 // leaves for the menu.
 TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
-  const std::vector<Find> plain = {{"Apple", 890, 396}, {"Pear", 216, 700},   {"Book", 262, 200},
-                                   {"Clock", 400, 128}, {"Cup", 712, 400},    {"Hat", 470, 690},
-                                   {"Feather", 630, 374}, {"Key", 900, 628},  {"Matches", 812, 420},
-                                   {"Lamp", 962, 374}};
+  std::vector<Find> plain;
+  for (const char* name : {"Apple", "Pear", "Book", "Clock", "Cup", "Hat", "Feather", "Key", "Matches", "Lamp"})
+    plain.push_back(InStudy(name));
+  const Find chest = InStudy("Chest"), coin = InStudy("Coin"), candle = InStudy("Candle"),
+             box = InStudy("PuzzleBox");
   // The mini-game's dials: the first turned once, the third twice, the
   // fourth once.
   const std::vector<Find> tiles = {{"Dial1", 317, 360}, {"Dial3", 577, 360}, {"Dial3", 577, 360},
@@ -533,12 +547,12 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   }
   // The tools have arrived by then.
   s.Lua(150, "playField:SetToolByName('Key')");
-  Click(s, 152, 330, 598);  // the chest
-  Click(s, 156, 330, 628);  // the coin inside
+  Click(s, 152, chest.x, chest.y);
+  Click(s, 156, coin.x, coin.y);  // inside the open chest
   s.Lua(158, "playField:SetToolByName('Matches')");
-  Click(s, 160, 470, 172);  // the cold candle
-  Click(s, 164, 470, 172);  // the lit candle
-  Click(s, 168, 790, 720);  // the puzzle box
+  Click(s, 160, candle.x, candle.y);  // the cold candle
+  Click(s, 164, candle.x, candle.y);  // the lit candle
+  Click(s, 168, box.x, box.y);
   frame = 172;
   for (const Find& f : tiles) {
     Click(s, frame, f.x, f.y);
@@ -546,7 +560,8 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   }
   // The open box stays on the board for 1.2 s (60 frames) before the
   // mini-game closes.
-  Click(s, frame + 3 + 62, 716, 700);  // the rope in the open box
+  const Find rope = InStudy("Rope");
+  Click(s, frame + 3 + 62, rope.x - 25, rope.y);  // the rope in the open box, on its coil
   bool infoClosed = false, questionAnswered = false;
   s.EachFrame([&](int) {
     CLevelScreen* level = Level();
@@ -894,10 +909,10 @@ using namespace levelscenario;
 
 // Where the kitchen's objects lie (their centres), as Level2.lua places
 // them; the cog is clicked on its rim, as its axle hole lets clicks through.
-constexpr int kOvenX = 866, kOvenY = 490;
-constexpr int kCogRimX = 866, kCogRimY = 446;
-const std::vector<Find> kKitchenThings = {{"Teapot", 800, 292}, {"Jar", 250, 374},   {"Spoon", 600, 352},
-                                          {"Bread", 450, 652},  {"Cheese", 566, 654}, {"Mitt", 774, 556}};
+const int kOvenX = levellayout::Kitchen("Oven").x, kOvenY = levellayout::Kitchen("Oven").y;
+const int kCogRimX = levellayout::Kitchen("Cog").x, kCogRimY = levellayout::Kitchen("Cog").y - 10;
+const std::vector<Find> kKitchenThings = {InKitchen("Teapot"), InKitchen("Jar"),    InKitchen("Spoon"),
+                                          InKitchen("Bread"),  InKitchen("Cheese"), InKitchen("Mitt")};
 
 // The oven as the player sees it: the shut door's, the open oven's and
 // the cog's opacity.
@@ -914,7 +929,7 @@ std::string OvenState() {
 // shut-down saves it all, and continuing in a second run brings back the
 // open oven with the cog to find, the lens gone and the lamp's column.
 TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndContinueRestoresThem) {
-  std::string tipAtOven, tipAtApple, tipAfterApply, columnDuring, ovenBefore, ovenAfter;
+  std::string tipAtOven, tipAtThing, tipAfterApply, columnDuring, ovenBefore, ovenAfter;
   std::vector<std::string> toolsBefore, toolsAfter;
   {
     Scenario s;
@@ -925,8 +940,8 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
       tipAtOven = Level()->GetTipText()->GetText();
       ovenBefore = OvenState();
     });
-    Click(s, 9, 480, 226);  // the apple on the sill
-    s.Call(11, [&] { tipAtApple = Level()->GetTipText()->GetText(); });
+    Click(s, 9, InKitchen("SugarBowl").x, InKitchen("SugarBowl").y);  // a thing that is no task
+    s.Call(11, [&] { tipAtThing = Level()->GetTipText()->GetText(); });
     int frame = 13;
     for (const Find& f : kKitchenThings) {
       Click(s, frame, f.x, f.y);
@@ -945,7 +960,7 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
       toolsAfter = ToolsHeld();
       tipAfterApply = Level()->GetTipText()->GetText();
     });
-    Click(s, 160, 258, 226);  // the lens among the plates
+    Click(s, 160, InKitchen("Lens").x, InKitchen("Lens").y);  // the lens among the plates
     s.Lua(300, "GetGameApp():Shutdown(true)");
     s.FrameLimit(304);
     const Result r = s.Run();
@@ -960,9 +975,9 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
     EXPECT_TRUE(Has(rows, "OnObjectReachPanel Lens"));
   }
   EXPECT_EQ(tipAtOven, "The oven is hot. Find something to hold it.");
-  EXPECT_TRUE(tipAtApple == "That belongs in the kitchen. Look again." ||
-              tipAtApple == "Not on the list. Check the panel." || tipAtApple == "Only a kitchen thing. Keep looking.")
-      << tipAtApple;
+  EXPECT_TRUE(tipAtThing == "That belongs in the kitchen. Look again." ||
+              tipAtThing == "Not on the list. Check the panel." || tipAtThing == "Only a kitchen thing. Keep looking.")
+      << tipAtThing;
   EXPECT_EQ(ovenBefore, "1 0 0");
   EXPECT_EQ(columnDuring, "LampParts");
   EXPECT_EQ(toolsBefore, std::vector<std::string>{"Mitt"});

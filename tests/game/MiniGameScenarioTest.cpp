@@ -25,8 +25,9 @@ using namespace levelscenario;
 
 constexpr char kMiniGame[] = "data/Scripts/Levels/MiniGame1.lua";
 // The closed puzzle box on the study's floor (the rope lies hidden in it).
-constexpr int kBoxX = 790, kBoxY = 720;
-constexpr int kRopeX = 716, kRopeY = 700;
+const int kBoxX = levellayout::Study("PuzzleBox").x, kBoxY = levellayout::Study("PuzzleBox").y;
+// The rope in the open box, clicked on its coil: the middle of the coil is empty.
+const int kRopeX = levellayout::Study("Rope").x - 25, kRopeY = levellayout::Study("Rope").y;
 // The mini-game's dials from the left, its buttons, and the in-game menu's
 // and the quit question's buttons. Turning the first dial once, the third
 // twice and the fourth once points every arrow up.

@@ -47,14 +47,19 @@ constexpr int kMenuExitX = 512, kMenuExitY = 490;
 constexpr int kYesX = 402, kYesY = 484;
 constexpr int kPlayX = 512, kPlayY = 290, kExitX = 512, kExitY = 640;
 constexpr int kAwayX = 600, kAwayY = 640;
-constexpr int kBoxX = 790, kBoxY = 720;
+const int kBoxX = levellayout::Study("PuzzleBox").x, kBoxY = levellayout::Study("PuzzleBox").y;
 // The check box of the book hint's window, which switches the hints off.
 constexpr int kHintBoxX = 740 - 176, kHintBoxY = 215 + 72;
 const int kTileX[] = {447, 707, 317, 577};
 constexpr int kTileY = 360;
 // Four of the kitchen's objects (teapot, jar, spoon, bread): the cases
 // make the other finds at once and play out these four.
-const std::vector<std::pair<int, int>> kKitchen = {{800, 292}, {250, 374}, {600, 352}, {450, 652}};
+const std::vector<std::pair<int, int>> kKitchen = [] {
+  std::vector<std::pair<int, int>> places;
+  for (const char* name : {"Teapot", "Jar", "Spoon", "Bread"})
+    places.emplace_back(levellayout::Kitchen(name).x, levellayout::Kitchen(name).y);
+  return places;
+}();
 
 bool FullyOnTop(const std::string& name) {
   EntityManager* manager = Manager();

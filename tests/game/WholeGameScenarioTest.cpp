@@ -264,8 +264,8 @@ std::vector<Step> ThePlan() {
   steps.push_back(OnObject("Candle"));
   steps.push_back(OnObject("CandleLit"));
   // The puzzle box: the rope lies on it (hidden until the lock is solved),
-  // so the click goes to the box's corner that the rope leaves free.
-  steps.push_back(OnObject("PuzzleBox", {30, 30}));
+  // so the click goes to the box's front, below where the rope lies.
+  steps.push_back(OnObject("PuzzleBox", {0, 20}));
   // Its dials: the first turned once, the third twice, the fourth once.
   int turn = 0;
   for (const char* dial : {"Dial1", "Dial3", "Dial3", "Dial4"}) {
@@ -275,7 +275,7 @@ std::vector<Step> ThePlan() {
   }
   // The rope in the open box, once the board has closed: the middle of its
   // coil is empty.
-  steps.push_back(OnObject("Rope", {-44, 0}));
+  steps.push_back(OnObject("Rope", {-25, 0}));
   steps.push_back(At("on to the kitchen", [] { return Settled("L1_NEXT_LEVEL"); },
                      {startsequence::kYesX, startsequence::kButtonY}, 5));
   // The kitchen, not the study that still fades out under it: its own
@@ -291,7 +291,7 @@ std::vector<Step> ThePlan() {
   TakeTool(steps, "Mitt");
   steps.push_back(OnObject("Oven"));
   for (const char* name : {"Lens", "Wick", "OilCan", "Chimney"}) steps.push_back(OnObject(name));
-  steps.push_back(OnObject("Cog", {0, -22}));
+  steps.push_back(OnObject("Cog", {0, -10}));
   for (int line = 1; line <= 2; ++line)
     steps.push_back(At("victory comic line " + std::to_string(line), ComicReady, {kComicX, kComicY},
                        kComicReadFrames));

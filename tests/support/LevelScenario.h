@@ -16,6 +16,7 @@
 #include "game/level/ToolBar.h"
 #include "game/level/GameObject.h"
 #include "game/level/HiddenObjectsPlayField.h"
+#include "support/LevelLayout.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 
@@ -28,14 +29,14 @@ constexpr int kFrameMs = 20;
 constexpr float kFrameSeconds = 0.02f;
 constexpr char kLevel1[] = "data/Scripts/Levels/Level1.lua";
 constexpr char kLevel2[] = "data/Scripts/Levels/Level2.lua";
-// Where the study's objects lie (their centres), as Level1.lua places them.
-constexpr int kAppleX = 890, kAppleY = 396;
-constexpr int kBookX = 262, kBookY = 200;
-constexpr int kClockX = 400, kClockY = 128;
-constexpr int kCupX = 712, kCupY = 400;
-constexpr int kKeyX = 900, kKeyY = 628;
-constexpr int kMatchesX = 812, kMatchesY = 420;
-constexpr int kChestX = 330, kChestY = 598;
+// Where the study's objects lie (their centres), read from Level1.lua.
+inline const int kAppleX = levellayout::Study("Apple").x, kAppleY = levellayout::Study("Apple").y;
+inline const int kBookX = levellayout::Study("Book").x, kBookY = levellayout::Study("Book").y;
+inline const int kClockX = levellayout::Study("Clock").x, kClockY = levellayout::Study("Clock").y;
+inline const int kCupX = levellayout::Study("Cup").x, kCupY = levellayout::Study("Cup").y;
+inline const int kKeyX = levellayout::Study("Key").x, kKeyY = levellayout::Study("Key").y;
+inline const int kMatchesX = levellayout::Study("Matches").x, kMatchesY = levellayout::Study("Matches").y;
+inline const int kChestX = levellayout::Study("Chest").x, kChestY = levellayout::Study("Chest").y;
 // Lua that makes every find of the kitchen but the teapot, jar, spoon and
 // bread at once, with the oven opened for the cog: scenarios then play out
 // the last four finds.

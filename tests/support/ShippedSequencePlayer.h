@@ -24,6 +24,7 @@
 #include "game/startup/LoadScreen.h"
 #include "game/startup/LogoScreens.h"
 #include "game/level/LevelScreen.h"
+#include "support/LevelLayout.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 
@@ -50,7 +51,7 @@ const char kOpeningComicScreen[] = "ComicScreen";
 constexpr int kOpeningSteps = 4;
 constexpr int kOpeningClickEvery = 30;
 const char kOpeningHintScreen[] = "HintDialog";
-constexpr int kOpeningBookX = 262, kOpeningBookY = 200;
+inline const int kOpeningBookX = levellayout::Study("Book").x, kOpeningBookY = levellayout::Study("Book").y;
 
 const char kPrompt[] = "Press any key to continue";
 const char kIntroDestroyed[] = "IntroScreenScreen entity destroy";

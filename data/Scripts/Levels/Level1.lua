@@ -33,25 +33,70 @@ local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 Level1 = {
   FILE = "data/Scripts/Levels/Level1.lua",
   NEXT = "data/Scripts/Levels/Level2.lua",
-  -- name, picture, x, y, depth; every object's hot spot is its centre.
+  -- name, picture, x, y, depth, turn in degrees, scale; every object's hot
+  -- spot is its centre. Most of what stands in the study is no task: the
+  -- listed objects hide among books, papers and boxes, some partly behind
+  -- a thing in front (a higher depth), some beside a look-alike. Nothing
+  -- to find lies in the bottom strip, where tips show.
   LAYOUT = {
     {"Room", "data/Textures/Levels/Level1/room.png", 512, 384, 0},
-    {"Book", "book", 262, 200, 10},
-    {"Clock", "clock", 400, 128, 10},
-    {"Candle", "candle", 470, 172, 10},
-    {"CandleLit", "candle_lit", 470, 172, 11},
-    {"Feather", "feather", 630, 374, 10},
-    {"Cup", "cup", 712, 400, 10},
-    {"Matches", "matches", 812, 420, 12},
-    {"Apple", "apple", 890, 396, 10},
-    {"Lamp", "lamp", 962, 374, 10},
-    {"Chest", "chest", 330, 598, 10},
-    {"ChestOpen", "chest_open", 330, 598, 11},
-    {"Coin", "coin", 330, 628, 12},
-    {"Hat", "hat", 470, 690, 10},
-    {"Pear", "pear", 216, 700, 10},
-    {"Key", "key", 900, 628, 10},
-    {"Rope", "rope", 760, 700, 10},
+    -- On top of the bookcase.
+    {"Clock", "clock", 250, 40, 10},
+    {"Vase", "vase", 278, 30, 11},
+    {"Globe", "globe", 400, 32, 10},
+    -- Its four shelves.
+    {"BooksA", "books_a", 212, 149, 10},
+    {"Book", "book", 292, 160, 10, -8},
+    {"Hourglass", "hourglass", 322, 157, 12},
+    {"BooksB", "books_b", 392, 152, 10},
+    {"BooksC", "books_c", 220, 259, 10},
+    {"Cup", "cup", 304, 276, 10},
+    {"TeaTin", "tea_tin", 334, 268, 12},
+    {"BooksD", "books_d", 398, 261, 10},
+    {"BookStack", "book_stack", 204, 374, 10},
+    {"Feather", "feather", 262, 372, 10, 14},
+    {"Bottle", "bottle", 278, 371, 12},
+    {"Scroll", "scroll", 336, 385, 10},
+    {"Candlestick", "candlestick", 408, 368, 10},
+    {"BooksE", "books_e", 210, 480, 10},
+    {"Lemon", "lemon", 288, 494, 10},
+    {"Pear", "pear", 330, 493, 10, -20},
+    {"Plum", "plum", 347, 496, 12},
+    {"Jug", "jug", 402, 481, 10},
+    -- The walls and the window sill.
+    {"Seascape", "seascape", 536, 150, 10},
+    {"Portrait", "portrait", 962, 150, 10},
+    {"Telescope", "telescope", 690, 282, 10},
+    {"Plant", "plant", 860, 256, 10},
+    -- The desk.
+    {"Apple", "apple", 604, 384, 10},
+    {"Orange", "orange", 642, 386, 11},
+    {"FruitBowl", "fruit_bowl", 624, 410, 12},
+    {"Lamp", "lamp", 716, 390, 10},
+    {"Candle", "candle", 770, 397, 10},
+    {"CandleLit", "candle_lit", 770, 397, 11},
+    {"Quill", "quill", 814, 388, 9, 10},
+    {"Inkwell", "inkwell", 808, 414, 11},
+    {"Matches", "matches", 844, 420, 10, 12},
+    {"Papers", "papers", 902, 404, 11},
+    {"Spectacles", "spectacles", 912, 392, 13},
+    {"PocketWatch", "pocket_watch", 972, 406, 10},
+    -- The floor.
+    {"Chest", "chest", 300, 598, 10},
+    {"ChestOpen", "chest_open", 300, 598, 11},
+    {"Coin", "coin", 300, 622, 12},
+    {"Footstool", "footstool", 480, 628, 10},
+    {"Hat", "hat", 470, 594, 11, -6},
+    {"Boots", "boots", 540, 616, 12},
+    {"WasteBasket", "waste_basket", 640, 616, 12},
+    {"Key", "key", 672, 640, 10, 160},
+    {"Rope", "rope", 790, 604, 10},
+    {"YarnBasket", "yarn_basket", 900, 624, 10},
+    {"Umbrella", "umbrella", 1000, 560, 10, -8},
+    {"Scissors", "scissors", 570, 694, 10, 20},
+    {"ToyBall", "toy_ball", 420, 690, 10},
+    {"BookStackB", "book_stack_b", 232, 700, 10},
+    {"Cushion", "cushion", 770, 704, 10},
   },
   -- location, text key, objects, and the plural text key of the fruit.
   TASKS = {
@@ -371,8 +416,8 @@ end
 Level1.MINIGAME = "data/Scripts/Levels/MiniGame1.lua"
 -- The box: closed and open pictures in one place, under the rope.
 Level1.MINIGAME_BOX = {
-  {"PuzzleBox", "puzzle_box", 760, 690, 9},
-  {"PuzzleBoxOpen", "puzzle_box_open", 760, 690, 9},
+  {"PuzzleBox", "puzzle_box", 790, 616, 9, 0, 0.6},
+  {"PuzzleBoxOpen", "puzzle_box_open", 790, 616, 9, 0, 0.6},
 }
 Level1.MINIGAME_PRIZE = "Rope"
 

@@ -31,36 +31,69 @@
 local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level2 = {
-  -- name, picture, x, y, depth; every object's hot spot is its centre.
-  -- Plates, the apple, the pan, the cup, the crock, the candle, the clock,
-  -- the pear and the cookbook are the kitchen's own things: they are no
-  -- tasks and give tips. The mitt hangs over the oven door's corner.
+  -- name, picture, x, y, depth, turn in degrees, scale; every object's hot
+  -- spot is its centre. The kitchen's own things fill the shelves, the
+  -- counter, the range and the table; the listed objects hide among them,
+  -- some partly behind a thing in front (a higher depth), some beside a
+  -- look-alike (the jam by the honey, the kettle by the teapot, the bun by
+  -- the bread, the butter by the cheese). The mitt hangs over the oven
+  -- door's corner. Nothing to find lies in the bottom strip, where tips
+  -- show.
   LAYOUT = {
     {"Room", "data/Textures/Levels/Level2/room.png", 512, 384, 0},
-    {"Plate1", "plate", 178, 228, 11},
-    {"Lens", "lens", 258, 226, 10},
-    {"Plate2", "plate", 330, 230, 11},
-    {"Plate3", "plate", 372, 226, 10},
-    {"OilCan", "oil_can", 604, 208, 10},
-    {"Apple", "apple", 480, 226, 10},
-    {"Jar", "jar", 250, 374, 10},
-    {"Wick", "wick", 182, 402, 9},
-    {"Saucepan", "saucepan", 398, 380, 10},
-    {"Cup", "cup", 512, 390, 10},
-    {"Spoon", "spoon", 600, 352, 10},
-    {"Crock", "crock", 600, 396, 11},
-    {"Candle", "candle", 770, 132, 10},
-    {"Clock", "clock", 862, 112, 10},
-    {"Chimney", "chimney", 950, 130, 10},
-    {"Teapot", "teapot", 800, 292, 10},
+    -- The plate shelf.
+    {"Plate1", "plate", 172, 238, 10},
+    {"Lens", "lens", 222, 244, 10},
+    {"Plate2", "plate", 250, 238, 11},
+    {"Plate3", "plate", 300, 238, 10},
+    {"MugBlue", "mug_blue", 356, 240, 10},
+    -- The window sill and the wall beside it.
+    {"SugarBowl", "sugar_bowl", 458, 240, 10},
+    {"OilCan", "oil_can", 520, 234, 10},
+    {"Vinegar", "vinegar", 546, 231, 11},
+    {"MugRed", "mug_red", 620, 240, 10},
+    {"Onions", "onions", 688, 110, 10},
+    -- The counter and the rail above it.
+    {"Twine", "twine", 152, 398, 10},
+    {"Wick", "wick", 206, 410, 10, -10},
+    {"FlourTin", "flour_tin", 236, 391, 11},
+    {"Jar", "jar", 284, 398, 10},
+    {"JamJar", "jam_jar", 318, 390, 10},
+    {"Board", "board", 402, 396, 10},
+    {"Knife", "knife", 406, 390, 11, -6},
+    {"Saucepan", "saucepan", 522, 392, 10},
+    {"Herbs", "herbs", 560, 342, 9},
+    {"Fork", "fork", 634, 362, 9, 8},
+    {"Spoon", "spoon", 610, 368, 10, -10},
+    {"Crock", "crock", 620, 398, 11},
+    {"SaltBox", "salt_box", 680, 392, 10},
+    {"Broom", "broom", 716, 518, 9, -6},
+    -- The range: its mantel, the cooktop and the oven.
+    {"TeaCaddy", "tea_caddy", 770, 168, 10},
+    {"Chimney", "chimney", 900, 160, 10},
+    {"OilBottle", "oil_bottle", 918, 165, 11},
+    {"Colander", "colander", 976, 170, 10},
+    {"Trivet", "trivet", 990, 96, 10},
+    {"Teapot", "teapot", 790, 310, 10},
+    {"IronPot", "iron_pot", 850, 305, 11},
+    {"Kettle", "kettle", 944, 305, 10},
     {"Oven", "oven", 866, 490, 10},
     {"OvenOpen", "oven_open", 866, 490, 11},
     {"Cog", "cog", 866, 468, 12},
-    {"Pear", "pear", 330, 640, 10},
-    {"Bread", "bread", 450, 652, 10},
-    {"Cheese", "cheese", 566, 654, 10},
-    {"Book", "book", 690, 652, 10},
-    {"Mitt", "mitt", 774, 556, 12},
+    {"Towel", "towel", 906, 458, 13},
+    {"Mitt", "mitt", 774, 552, 12, 8},
+    {"Bucket", "bucket", 996, 642, 10},
+    -- The table and the floor.
+    {"Potatoes", "potatoes", 204, 640, 10},
+    {"EggsBowl", "eggs_bowl", 340, 640, 10},
+    {"Bread", "bread", 440, 640, 10},
+    {"Bun", "bun", 472, 648, 11},
+    {"Cheese", "cheese", 560, 640, 10},
+    {"Butter", "butter", 594, 648, 11},
+    {"Cabbage", "cabbage", 702, 636, 10},
+    {"FishPlate", "fish_plate", 500, 678, 10},
+    {"RollingPin", "rolling_pin", 646, 682, 10, 4},
+    {"Carrots", "carrots", 338, 688, 10},
   },
   -- location, text key, objects. The kitchen's things first; the lamp's
   -- parts have their own column, shown once the first is done.

@@ -6,9 +6,10 @@
 -- playField, the level's play field, and is used only while a level scene
 -- runs. Written for Lua 5.2.
 --
--- A level's layout is a list of objects {name, picture, x, y, depth}: the
--- picture is a file name under OBJECTS without its ".png", or a path of its
--- own. Its task list holds one entry a task {location, text key, objects,
+-- A level's layout is a list of objects {name, picture, x, y, depth, turn,
+-- scale}: the picture is a file name under OBJECTS without its ".png", or a
+-- path of its own; the turn (degrees, clockwise) and the scale may be left
+-- out. Its task list holds one entry a task {location, text key, objects,
 -- plural text key}: the location is the column of the panel the task
 -- shows in, the plural key (for a task of several objects) may be left
 -- out.
@@ -39,7 +40,8 @@ function LevelParts.CreateObjects(layout, tools)
     local loaded, anim = pcall(CreateAnimationByPath, path)
     if loaded and anim ~= nil then
       anim:SetHotSpot(anim:GetWidth() / 2, anim:GetHeight() / 2)
-      local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], 0, 1, 1)
+      local scale = entry[7] or 1
+      local object = playField:CreateObject(entry[1], anim, entry[3], entry[4], entry[5], entry[6] or 0, scale, scale)
       object:SetToolState(tools ~= nil and tools[entry[1]] == true)
     else
       LevelParts.Level():ReportMissingPicture(entry[1], path)
