@@ -39,6 +39,7 @@
 #include "src/Screens/Common/PauseScreen.h"
 #include "src/Screens/Common/ScriptedDialog.h"
 #include "src/Screens/GameGUI/ComicsManager.h"
+#include "src/Screens/GameGUI/LevelScreen.h"
 #include "src/Vusk/Timer/Timer.h"
 #include "src/Vusk/VuskAnimationEffector.h"
 #include "src/Vusk/VuskEntity.h"
@@ -136,6 +137,9 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+  // A level open at the quit is closed the game's own way before its
+  // entities go.
+  CloseLevelsForExit();
   if (m_cursorEntity) m_cursorEntity->Destroy();
   m_cursorEntity = nullptr;
   // The comics' characters are entities the comics manager owns: they go
