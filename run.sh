@@ -24,4 +24,4 @@ else
 fi
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target NelaTarrow
-exec "$build/game/NelaTarrow" "$@"
+exec "$build/program/NelaTarrow" "$@"

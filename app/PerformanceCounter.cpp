@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/InputEvent.h"
 #include "app/Invocation.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "platform/Clock.h"
 
 bool CPerformanceCounter::OnLeftButtonDown(CInputEvent* event) {

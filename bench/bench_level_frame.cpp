@@ -31,11 +31,11 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Paths.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Base/Program.h"
-#include "src/Screens/GameGUI/LevelScreen.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
+#include "game/base/GameApp.h"
+#include "game/base/ProfileManager.h"
+#include "game/application/Program.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/GamePanel.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/Program.h"
+#include "game/base/GameApp.h"
+#include "game/application/Program.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptRegistration.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/level/GameObject.h"
+#include "game/level/PlayField.h"
 
 namespace {
 

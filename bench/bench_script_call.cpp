@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "framework/script/ScriptCalls.h"
 
 namespace {

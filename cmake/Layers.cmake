@@ -1,13 +1,8 @@
 # A layer is a static library made of every source file under its folder.
 # Globbing lets modules be added without touching the build files.
-# Further arguments name sub-folders (relative to the source root) that
-# belong to another layer and are left out.
 function(kes_add_layer name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
-  foreach(excluded ${ARGN})
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${excluded}/")
-  endforeach()
   if(NOT srcs)
     # A layer whose first module is not written yet still links.
     set(srcs ${CMAKE_BINARY_DIR}/empty_${name}.cpp)

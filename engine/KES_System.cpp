@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/KES_Impl.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GLDevice.h"

@@ -14,7 +14,7 @@
 
 #include "engine/ImageDecode.h"
 #include "engine/KES_Impl.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "platform/GLDevice.h"
 
 namespace {

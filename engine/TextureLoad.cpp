@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/KES_Impl.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/kesSprite.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>

@@ -7,7 +7,7 @@
 
 #include "framework/AnimationEffectorEx.h"
 #include "framework/ScriptEntityHolder.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace OrvexFramework {
 

@@ -1,6 +1,6 @@
 #include "framework/CompositionEntity.h"
 
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 CompositionEntity::CompositionEntity(int number) : m_timer(new Timer), m_number(number) {}
 

@@ -15,7 +15,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/StringManager.h"
 #include "framework/Track.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

@@ -4,7 +4,7 @@
 
 #include "framework/Entity.h"
 #include "framework/ScreenEntity.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 using OrvexFramework::CEntity;
 using Slot = CEntity::ManagerSlot;

@@ -5,7 +5,7 @@
 #include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "platform/AudioSource.h"
 
 namespace OrvexFramework {

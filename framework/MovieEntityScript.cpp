@@ -7,7 +7,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/MovieEntity.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace OrvexFramework {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/kesParticle.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 
 CParticleSystemEntity::CParticleSystemEntity(bool scaledPosition) : m_scaledPosition(scaledPosition) {}
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/PathMoveParser.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace OrvexFramework {
 

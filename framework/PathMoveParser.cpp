@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 
 namespace OrvexFramework {
 

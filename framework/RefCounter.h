@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/Pointer.h"
+#include "base/Pointer.h"
 
 // The count starts at 0. AddRef and ReleaseRef only count; deleting the
 // object is the handle's job (CPointer). Classes that reach CRefCounter

@@ -3,7 +3,7 @@
 #include "engine/TextureLoad.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace {
 

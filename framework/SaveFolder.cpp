@@ -1,6 +1,6 @@
 #include "framework/SaveFolder.h"
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 

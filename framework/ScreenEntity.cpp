@@ -4,7 +4,7 @@
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace OrvexFramework {
 

@@ -3,7 +3,7 @@
 #include "framework/Engine.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace OrvexFramework {
 

@@ -7,7 +7,7 @@
 #include "framework/SubdividedMesh.h"
 #include <cmath>
 #include "engine/kes.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 SpriteExEntity::SpriteExEntity() = default;
 SpriteExEntity::~SpriteExEntity() { FreeMesh(); }

@@ -9,9 +9,9 @@
 #include "framework/FontTable.h"
 #include "framework/SpriteEntity.h"
 #include "framework/StringManager.h"
-#include "framework/base/Utils.h"
-#include "framework/base/HtmlLog.h"
-#include "framework/base/Profiler.h"
+#include "base/Utils.h"
+#include "base/HtmlLog.h"
+#include "base/Profiler.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/EntityManager.h"
 #include "framework/ScriptEntityHolder.h"
 #include "framework/TextEntity.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace {
 

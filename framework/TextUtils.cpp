@@ -4,7 +4,7 @@
 
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 std::vector<std::string> ExplodeString(const std::string& delimiters, const std::string& text) {
   std::vector<std::string> pieces;

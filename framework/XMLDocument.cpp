@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 #include "platform/Files.h"
 
 namespace {

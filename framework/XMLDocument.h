@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Vusk/Timer/RefCounted.h"
+#include "timer/RefCounted.h"
 
 class TiXmlElement;
 

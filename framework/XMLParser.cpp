@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/kes.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "platform/Paths.h"
 
 namespace OrvexFramework {

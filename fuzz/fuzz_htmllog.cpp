@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "platform/Files.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/GameManagerScript.h"
-#include "src/Base/ProfileManager.h"
+#include "game/base/GameManager.h"
+#include "game/base/GameManagerScript.h"
+#include "game/base/ProfileManager.h"
 
 namespace {
 

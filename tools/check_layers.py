@@ -8,7 +8,10 @@ through a header of the tree that it includes)
     or a driver: tests, benchmarks, fuzz targets),
   - an SDL or OpenGL header where its layer has no allowance for it,
   - the engine's implementation headers (engine/KES_Impl.h, engine/impl/)
-    outside the engine and the places named below.
+    outside the engine and the places named below,
+  - Lua, luabind or the script host's call templates (ScriptCalls.h) in a
+    file of the product that is no script glue: only `*Script.cpp` files,
+    the script host and the files named in GLUE may.
 
 Usage: check_layers.py [ROOT]   (default: the tree this script lies in)
 Prints one line per broken rule and exits 1 when there is any.
@@ -28,7 +31,17 @@ from collections import namedtuple
 Layer = namedtuple("Layer", "name folders includes sdl gl impl")
 
 BELOW_FRAMEWORK = ("timer", "engine", "base", "platform")
-PRODUCT = ("program", "game", "app", "framework") + BELOW_FRAMEWORK
+ABOVE_ENGINE = ("app", "framework") + BELOW_FRAMEWORK
+# The game's own layers, bottom to top.
+GAME = ("game base", "game entities", "game screens", "game menu", "game comics", "game startup", "game level",
+        "game")
+PRODUCT = ("program",) + tuple(reversed(GAME)) + ("app", "framework") + BELOW_FRAMEWORK
+
+
+def below(name):
+    """The game's layers under the named one."""
+    return GAME[:GAME.index(name)]
+
 
 LAYERS = [
     # The operating system seen through SDL2 and OpenGL 3.3: the window and
@@ -38,7 +51,7 @@ LAYERS = [
     Layer("platform", ["platform"], (), True, True, ()),
     # Services the engine itself calls: the HTML log, the profiler, path and
     # number helpers.
-    Layer("base", ["framework/base"], ("platform",), (), (), ()),
+    Layer("base", ["base"], ("platform",), (), (), ()),
     # The 2D engine: the KES interface and its one implementation, textures,
     # sprites, fonts, particles, resource scripts and packs. Its window
     # procedure, input and frame loop take the platform's own events and
@@ -46,18 +59,43 @@ LAYERS = [
     Layer("engine", ["engine"], ("base", "platform"), (), (), True),
     # Delayed and repeated actions and the counted base RefCounted, with
     # their script glue.
-    Layer("timer", ["src/Vusk/Timer"], ("base", "platform"), (), (), ()),
+    Layer("timer", ["timer"], ("base", "platform"), (), (), ()),
     # The framework: the engine front (CEngine, the way above the engine
     # reaches it), entities and their manager, screens, effectors, audio
     # manager and tracks, XML readers, the script host.
     Layer("framework", ["framework"], BELOW_FRAMEWORK, (), (), ()),
     # The application shell: run loop, element tree, console, cursors.
     Layer("app", ["app"], ("framework",) + BELOW_FRAMEWORK, (), (), ()),
-    # The game: the game's base classes, screens and the ordered table of
-    # script registrations.
-    Layer("game", ["src"], ("app", "framework") + BELOW_FRAMEWORK, (), (), ()),
+    # The game's base: the game manager and its screen list, the keys, the
+    # players' profiles and their save text, the game's entity, screen and
+    # effector bases, the global script functions, and the services that
+    # the application object gives the screens (its header).
+    Layer("game base", ["game/base"], ABOVE_ENGINE, (), (), ()),
+    # The game's buttons and compositions.
+    Layer("game entities", ["game/entities"], below("game entities") + ABOVE_ENGINE, (), (), ()),
+    # The scripted screen and dialogs and the screens every part shares
+    # (info, pause, movie).
+    Layer("game screens", ["game/screens"], below("game screens") + ABOVE_ENGINE, (), (), ()),
+    # The main menu and the screens it opens: options, players, help,
+    # credits, the in-game menu.
+    Layer("game menu", ["game/menu"], below("game menu") + ABOVE_ENGINE, (), (), ()),
+    # The comics: their manager, screen and actions.
+    Layer("game comics", ["game/comics"], below("game comics") + ABOVE_ENGINE, (), (), ()),
+    # The start of the game: the logos, the load screen and the intro that
+    # opens the menu.
+    Layer("game startup", ["game/startup"], below("game startup") + ABOVE_ENGINE, (), (), ()),
+    # The level: its screen, play field and objects, panel, tasks, state
+    # dump, the mini-game, and the hint (assistant, dialog, the panel's hint
+    # button, the object highlight), which reads the play field and which
+    # the level holds.
+    Layer("game level", ["game/level"], below("game level") + ABOVE_ENGINE, (), (), ()),
+    # The top of the game: the application object, which starts the game
+    # and opens its first screens, the program's run and end, the script
+    # glue that names screens, and the ordered table of script
+    # registrations.
+    Layer("game", ["game/application", "game"], below("game") + ABOVE_ENGINE, (), (), ()),
     # The program: a thin main over the libraries.
-    Layer("program", ["game"], ("game", "app", "framework") + BELOW_FRAMEWORK, (), (), ()),
+    Layer("program", ["program"], GAME + ABOVE_ENGINE, (), (), ()),
     # Drivers sit above the program and may include every layer. Tests
     # inject a player's input as SDL events and reset SDL between tests, so
     # test code may include SDL; pixels come back through the device, never
@@ -80,6 +118,14 @@ LAYERS = [
     # make their movies with.
     Layer("tools", ["tools"], PRODUCT, (), (), ()),
 ]
+
+# Script glue: luabind's templates are compiled in the `*Script.cpp` files
+# and in these only. The script host (its folder, and the holder that
+# script-made entities are bound with) and the screen classes' registration
+# header, which the screens' `*Script.cpp` files share.
+GLUE = ("framework/script/", "framework/ScriptEntityHolder.h", "game/screens/ScriptedScreenClass.h")
+GLUE_HEADER = re.compile(r"^(luabind/|lua\.h$|lua\.hpp$|lualib\.h$|lauxlib\.h$|luaconf\.h$)")
+SCRIPT_CALLS = "framework/script/ScriptCalls.h"
 
 # Folders that hold no code of the program (content, fixtures as data).
 SKIPPED = ["data", "tests/fixtures", "tests/game/fixtures", "fuzz/corpus", ".git"]
@@ -158,6 +204,12 @@ def reached(root, header, seen):
     return found
 
 
+def is_glue(path):
+    """True for a file that may include Lua, luabind and ScriptCalls.h."""
+    return path.endswith("Script.cpp") or any(
+        path.startswith(place) if place.endswith("/") else path == place for place in GLUE)
+
+
 def check_file(root, path, lines, layers=LAYERS, seen=None):
     """The broken rules of one file (a list of messages)."""
     layer = layer_of(path, layers)
@@ -165,8 +217,13 @@ def check_file(root, path, lines, layers=LAYERS, seen=None):
         return []
     seen = {} if seen is None else seen
     problems = []
+    glue_checked = layer.name in PRODUCT and not is_glue(path)
     for number, quote, name, target in includes_of(root, path, lines):
         where = "%s:%d" % (path, number)
+        if glue_checked and ((quote == "<" and GLUE_HEADER.match(name)) or target == SCRIPT_CALLS):
+            shown = "<%s>" % name if quote == "<" else '"%s"' % name
+            problems.append("%s: script glue %s outside a *Script.cpp file" % (where, shown))
+            continue
         if SDL_HEADER.match(name) and not allows(layer.sdl, path):
             problems.append("%s: SDL header <%s> outside the platform layer" % (where, name))
             continue

@@ -18,23 +18,23 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Headers every fixture tree holds, so that quoted includes resolve.
 HEADERS = [
-    "platform/Files.h", "framework/base/HtmlLog.h", "engine/kes.h", "engine/KES_Impl.h",
-    "engine/impl/InputState.h", "src/Vusk/Timer/Timer.h", "framework/Engine.h", "app/Application.h",
-    "src/Base/GameApp.h", "game/Main.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
+    "platform/Files.h", "base/HtmlLog.h", "engine/kes.h", "engine/KES_Impl.h",
+    "engine/impl/InputState.h", "timer/Timer.h", "framework/Engine.h", "app/Application.h",
+    "game/base/GameApp.h", "program/Main.h", "framework/script/ScriptCalls.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
 ]
 
 # file, include line, what the report names ("" = allowed).
 CASES = [
     # A layer includes a higher one.
     ("platform/Window.cpp", '#include "engine/kes.h"', "layer platform includes engine/kes.h"),
-    ("framework/base/Log.cpp", '#include "engine/kes.h"', "layer base includes"),
+    ("base/Log.cpp", '#include "engine/kes.h"', "layer base includes"),
     ("engine/Sprite.cpp", '#include "framework/Engine.h"', "layer engine includes"),
-    ("src/Vusk/Timer/Action.cpp", '#include "framework/Engine.h"', "layer timer includes"),
+    ("timer/Action.cpp", '#include "framework/Engine.h"', "layer timer includes"),
     ("framework/Entity.h", '#include "app/Application.h"', "layer framework includes"),
-    ("app/Console.cpp", '#include "src/Base/GameApp.h"', "layer app includes"),
-    ("src/Base/GameApp.cpp", '#include "game/Main.h"', "layer game includes"),
-    ("game/main.cpp", '#include "tests/support/test_support.h"', "layer program includes"),
-    ("src/Screens/Menu.cpp", '#include "support/test_support.h"', "layer game includes tests/support"),
+    ("app/Console.cpp", '#include "game/base/GameApp.h"', "layer app includes"),
+    ("game/application/GameApp.cpp", '#include "program/Main.h"', "layer game includes"),
+    ("program/main.cpp", '#include "tests/support/test_support.h"', "layer program includes"),
+    ("game/application/Program.cpp", '#include "support/test_support.h"', "layer game includes tests/support"),
     ("engine/Font.cpp", '#include "../framework/Engine.h"', "layer engine includes framework/Engine.h"),
     # SDL or OpenGL above the platform.
     ("engine/KeyMap.h", "#include <SDL_keyboard.h>", "SDL header"),
@@ -45,7 +45,7 @@ CASES = [
     ("engine/KES_Window.cpp", "#include <SDL.h>", "SDL header"),
     ("engine/KES_Input.cpp", "#include <SDL_events.h>", "SDL header"),
     ("framework/Cursor.cpp", "#include <SDL2/SDL_mouse.h>", "SDL header"),
-    ("src/Screens/Menu.cpp", "#include <SDL.h>", "SDL header"),
+    ("game/menu/MenuScreen.cpp", "#include <SDL.h>", "SDL header"),
     ("engine/KES_Gfx.cpp", "#include <epoxy/gl.h>", "OpenGL header"),
     ("app/RenderContext.cpp", "#include <GL/gl.h>", "OpenGL header"),
     ("tests/engine/DrawTest.cpp", "#include <epoxy/gl.h>", "OpenGL header"),
@@ -53,7 +53,7 @@ CASES = [
     # The engine's implementation headers outside the engine.
     ("framework/Engine.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
     ("app/Application.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
-    ("src/Base/GameManager.cpp", '#include "engine/impl/InputState.h"', "implementation header"),
+    ("game/base/GameManager.cpp", '#include "engine/impl/InputState.h"', "implementation header"),
     ("tests/framework/SpriteTest.cpp", '#include "engine/KES_Impl.h"', "implementation header"),
     ("tests/support/HeadlessEngineFixture.h", '#include "engine/KES_Impl.h"', "implementation header"),
     ("tests/support/Other.cpp", '#include "../../engine/KES_Impl.h"', "implementation header"),
@@ -61,17 +61,28 @@ CASES = [
     ("platform/Window.cpp", "#include <SDL.h>", ""),
     ("platform/GLDevice.cpp", "#include <epoxy/gl.h>", ""),
     ("engine/KES_Gfx.cpp", '#include "engine/KES_Impl.h"', ""),
-    ("engine/kesFont.cpp", '#include "framework/base/HtmlLog.h"', ""),
-    ("src/Vusk/Timer/Timer.cpp", '#include "framework/base/HtmlLog.h"', ""),
-    ("framework/Engine.cpp", '#include "src/Vusk/Timer/Timer.h"', ""),
-    ("src/Base/GameApp.cpp", '#include "app/Application.h"', ""),
-    ("game/main.cpp", '#include "src/Base/GameApp.h"', ""),
+    ("engine/kesFont.cpp", '#include "base/HtmlLog.h"', ""),
+    ("timer/Timer.cpp", '#include "base/HtmlLog.h"', ""),
+    ("framework/Engine.cpp", '#include "timer/Timer.h"', ""),
+    ("game/application/GameApp.cpp", '#include "app/Application.h"', ""),
+    ("program/main.cpp", '#include "game/base/GameApp.h"', ""),
     ("tests/engine/InputTest.cpp", '#include "engine/impl/InputState.h"', ""),
     ("tests/support/EngineAccess.cpp", '#include "engine/KES_Impl.h"', ""),
     ("tests/app/ConsoleTest.cpp", "#include <SDL.h>", ""),
     ("tests/framework/MovieTest.cpp", '#include "tools/movie/MovieWriter.h"', ""),
     ("bench/bench_sprites_gl.cpp", "#include <epoxy/gl.h>", ""),
-    ("app/Console.cpp", "#include <luabind/luabind.hpp>", ""),
+    ("app/ConsoleScript.cpp", "#include <luabind/luabind.hpp>", ""),
+    ("framework/script/ScriptManager.cpp", "#include <lua.hpp>", ""),
+    ("game/screens/ScriptedScreenClass.h", "#include <luabind/class.hpp>", ""),
+    ("game/menu/MenuScreenScript.cpp", '#include "framework/script/ScriptCalls.h"', ""),
+    ("tests/framework/ScriptTest.cpp", '#include "framework/script/ScriptCalls.h"', ""),
+    # Script glue outside the glue files: luabind's templates and the host's
+    # call templates belong to `*Script.cpp` files.
+    ("app/Console.cpp", "#include <luabind/luabind.hpp>", "script glue <luabind/luabind.hpp>"),
+    ("game/menu/MenuScreen.cpp", '#include "framework/script/ScriptCalls.h"', "script glue"),
+    ("game/level/LevelScreen.h", "#include <lua.h>", "script glue"),
+    ("framework/Entity.cpp", "#include <luabind/object.hpp>", "script glue"),
+    ("game/menu/Script.h", '#include "framework/script/ScriptCalls.h"', "script glue"),
 ]
 
 

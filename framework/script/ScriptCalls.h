@@ -13,7 +13,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "framework/script/ScriptManager.h"
 
 // Calls the global function `name` with the arguments (texts, numbers,

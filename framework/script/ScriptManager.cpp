@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
 #include "platform/Files.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/kesFont.h"
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
 #include "support/HeadlessEngineFixture.h"

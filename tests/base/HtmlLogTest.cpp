@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "platform/Clock.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/base/Utils.h"
+#include "base/Utils.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "support/test_support.h"

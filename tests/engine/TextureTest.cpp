@@ -11,7 +11,7 @@
 
 #include "ImageFixtures.h"
 #include "engine/TextureLoad.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "support/GfxFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "framework/AnimationEffectorEx.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/VuskAnimationEffector.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 

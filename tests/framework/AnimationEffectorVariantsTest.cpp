@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/AnimationEffectorEx.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/base/VuskAnimationEffector.h"
 #include "support/EntityTestSupport.h"
 
 using namespace entitytest;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/Profiler.h"
+#include "base/Profiler.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 #include "engine/kesAnimation.h"
 #include "framework/script/ScriptCalls.h"
 #include "framework/script/ScriptRegistration.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 #include "support/LuaTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 
 namespace {
 

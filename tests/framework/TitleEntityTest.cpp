@@ -14,7 +14,7 @@
 #include "framework/CompositionEntity.h"
 #include "framework/TitleEntity.h"
 #include "platform/Audio.h"
-#include "src/Vusk/Timer/Timer.h"
+#include "timer/Timer.h"
 #include "support/ControlTestSupport.h"
 #include "support/audio_fixtures.h"
 

@@ -8,9 +8,9 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Vusk/VuskEntity.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/GameApp.h"
+#include "game/base/VuskEntity.h"
+#include "game/base/VuskScreen.h"
 #include "support/ProgramHarness.h"
 
 using OrvexFramework::GetGameApp;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "src/Base/ClickPunishment.h"
+#include "game/base/ClickPunishment.h"
 
 using OrvexFramework::ComputePunishmentKeys;
 using OrvexFramework::GetPunishmentPathTable;

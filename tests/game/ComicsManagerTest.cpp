@@ -13,9 +13,9 @@
 
 #include "engine/kesAnimation.h"
 #include "framework/QuestionListener.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
-#include "src/Screens/GameGUI/ComicsManager.h"
-#include "src/Vusk/VuskAnimationEffector.h"
+#include "game/comics/ComicScreen.h"
+#include "game/comics/ComicsManager.h"
+#include "game/base/VuskAnimationEffector.h"
 #include "support/GameManagerTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/Entity/CompositionSequence.h"
+#include "game/entities/CompositionSequence.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 

@@ -14,9 +14,9 @@
 #include "app/PerformanceCounter.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Screens/Common/ScriptedInputDialog.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/base/GameApp.h"
+#include "game/screens/ScriptedInputDialog.h"
+#include "game/menu/MenuScreen.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Menu/CreditsLayout.h"
-#include "src/Screens/Menu/CreditsVisualNode.h"
+#include "game/menu/CreditsLayout.h"
+#include "game/menu/CreditsVisualNode.h"
 #include "support/GameManagerTestSupport.h"
 
 namespace {

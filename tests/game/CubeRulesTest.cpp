@@ -2,7 +2,7 @@
 // values.
 #include <gtest/gtest.h>
 
-#include "src/Screens/GameGUI/Panel/CubeRules.h"
+#include "game/level/CubeRules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "framework/AudioManager.h"
-#include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
+#include "game/base/CyclicSoundPlaybackAssistant.h"
 #include "support/EntityTestSupport.h"
 #include "support/audio_fixtures.h"
 

@@ -12,8 +12,8 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "src/Base/Entity/CompositionSequence.h"
-#include "src/Base/GameApp.h"
+#include "game/entities/CompositionSequence.h"
+#include "game/base/GameApp.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 #include "support/ShowcaseScenario.h"

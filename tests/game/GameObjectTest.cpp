@@ -11,9 +11,9 @@
 
 #include "engine/kesAnimation.h"
 #include "framework/ParticleSystemEntity.h"
-#include "src/Screens/GameGUI/PlayField/GameObject.h"
-#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/level/GameObject.h"
+#include "game/level/ObjectHighlight.h"
+#include "game/level/PlayField.h"
 #include "support/EntityTestSupport.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/EngineAccess.h"

@@ -10,7 +10,7 @@
 #include "framework/AudioManager.h"
 #include "framework/StringManager.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Base/Entity/CyclicSoundPlaybackAssistant.h"
+#include "game/base/CyclicSoundPlaybackAssistant.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/audio_fixtures.h"
 

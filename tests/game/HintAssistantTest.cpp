@@ -13,7 +13,7 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
-#include "src/Screens/GameGUI/HintAssistant.h"
+#include "game/level/HintAssistant.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 

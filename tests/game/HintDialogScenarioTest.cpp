@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "src/Screens/GameGUI/HintDialog.h"
-#include "src/Screens/GameGUI/Panel/GamePanel.h"
+#include "game/level/HintDialog.h"
+#include "game/level/GamePanel.h"
 #include "support/LevelScenario.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/InfoScreen.h"
+#include "game/screens/InfoScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/QuestionListenerTestSupport.h"
 

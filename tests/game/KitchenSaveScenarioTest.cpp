@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
+#include "game/comics/ComicScreen.h"
 #include "support/LevelScenario.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "src/Screens/GameGUI/LevelStateDump.h"
-#include "src/Screens/GameGUI/Task.h"
+#include "game/level/LevelStateDump.h"
+#include "game/level/Task.h"
 #include "support/LuaTestSupport.h"
 
 namespace {

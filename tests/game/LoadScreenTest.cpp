@@ -16,9 +16,9 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
-#include "src/Base/GameApp.h"
-#include "src/Screens/Common/IntroScreen.h"
-#include "src/Screens/Common/LoadScreen.h"
+#include "game/base/GameApp.h"
+#include "game/startup/IntroScreen.h"
+#include "game/startup/LoadScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/test_support.h"
 

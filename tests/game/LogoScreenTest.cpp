@@ -12,8 +12,8 @@
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "src/Screens/Common/LoadScreen.h"
-#include "src/Screens/Common/LogoScreens.h"
+#include "game/startup/LoadScreen.h"
+#include "game/startup/LogoScreens.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "framework/GUIEntity.h"
-#include "src/Base/Entity/ButtonEntityBase.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Menu/MenuScreen.h"
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/entities/ButtonEntityBase.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/MenuScreen.h"
+#include "game/menu/PlayersScreen.h"
 #include "support/LevelScenario.h"
 #include "support/ShippedSequencePlayer.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "framework/EntityManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Menu/InGameMenuScreen.h"
-#include "src/Screens/Menu/MenuScreen.h"
-#include "src/Screens/Menu/OptionsScreen2.h"
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/InGameMenuScreen.h"
+#include "game/menu/MenuScreen.h"
+#include "game/menu/OptionsScreen2.h"
+#include "game/menu/PlayersScreen.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"

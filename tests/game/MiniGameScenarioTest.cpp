@@ -12,9 +12,9 @@
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/GameGUI/MiniGameScreen.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/base/ProfileManager.h"
+#include "game/level/MiniGameScreen.h"
+#include "game/level/PlayField.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 

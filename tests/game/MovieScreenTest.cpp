@@ -12,8 +12,8 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/MusicTrack.h"
-#include "src/Screens/Common/IntroScreen.h"
-#include "src/Screens/Common/MovieScreen.h"
+#include "game/startup/IntroScreen.h"
+#include "game/screens/MovieScreen.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/audio_fixtures.h"
 

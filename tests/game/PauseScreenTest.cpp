@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/PauseScreen.h"
+#include "game/screens/PauseScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/QuestionListenerTestSupport.h"
 #include "support/ShippedSequencePlayer.h"

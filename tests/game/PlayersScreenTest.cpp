@@ -11,10 +11,10 @@
 
 #include "framework/EntityManager.h"
 #include "framework/ListboxEntity.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Common/ScriptedInputDialog.h"
-#include "src/Screens/Menu/PlayersScreen.h"
+#include "game/base/ProfileManager.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
+#include "game/menu/PlayersScreen.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/test_support.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "src/Base/ProfileSaveText.h"
+#include "game/base/ProfileSaveText.h"
 #include "support/GameManagerTestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "src/Base/GameApp.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/GameApp.h"
+#include "game/base/VuskScreen.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "src/Base/ProfileManager.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/MenuScreen.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 

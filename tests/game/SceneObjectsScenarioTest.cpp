@@ -11,10 +11,10 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/GameManager.h"
-#include "src/Screens/GameGUI/PlayField/ObjectHighlight.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/base/GameApp.h"
+#include "game/base/GameManager.h"
+#include "game/level/ObjectHighlight.h"
+#include "game/level/PlayField.h"
 #include "support/ProgramHarness.h"
 #include "support/SceneFixture.h"
 

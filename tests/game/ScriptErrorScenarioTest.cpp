@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/IntroScreen.h"
+#include "game/startup/IntroScreen.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/QuestionListener.h"
-#include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Screens/Common/ScriptedDialog.h"
+#include "game/entities/ButtonExEntity.h"
+#include "game/screens/ScriptedDialog.h"
 #include "support/GameManagerTestSupport.h"
 
 using namespace entitytest;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/QuestionListener.h"
-#include "src/Screens/Common/ScriptedInputDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
 #include "support/EngineAccess.h"
 #include "support/GameManagerTestSupport.h"
 #include "support/ProgramHarness.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "src/Base/GameApp.h"
-#include "src/Screens/Common/ScriptedScreen.h"
+#include "game/base/GameApp.h"
+#include "game/screens/ScriptedScreen.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;

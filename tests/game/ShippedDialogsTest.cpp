@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/TextEntity.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Common/ScriptedInputDialog.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
+#include "game/menu/MenuScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/QuestionListenerTestSupport.h"
 #include "support/ShippedSequencePlayer.h"

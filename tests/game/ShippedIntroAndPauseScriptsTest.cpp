@@ -13,9 +13,9 @@
 #include "framework/MovieEntity.h"
 #include "framework/TextEntity.h"
 #include "framework/script/ScriptManager.h"
-#include "src/Base/Entity/ButtonExEntity.h"
-#include "src/Screens/Common/ScriptedScreen.h"
-#include "src/Screens/Common/ScriptedScreenClass.h"
+#include "game/entities/ButtonExEntity.h"
+#include "game/screens/ScriptedScreen.h"
+#include "game/screens/ScriptedScreenClass.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Image;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/IntroScreen.h"
+#include "game/startup/IntroScreen.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "src/Screens/Common/IntroScreen.h"
-#include "src/Screens/Common/ScriptedDialog.h"
-#include "src/Screens/Menu/MenuScreen.h"
+#include "game/startup/IntroScreen.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/menu/MenuScreen.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "src/Screens/GameGUI/Task.h"
+#include "game/level/Task.h"
 #include "support/LuaTestSupport.h"
 
 namespace {

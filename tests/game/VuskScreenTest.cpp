@@ -12,8 +12,8 @@
 #include "engine/kesAnimation.h"
 #include "framework/SpriteExEntity.h"
 #include "framework/script/ScriptCalls.h"
-#include "src/Vusk/VuskEntity.h"
-#include "src/Vusk/VuskScreen.h"
+#include "game/base/VuskEntity.h"
+#include "game/base/VuskScreen.h"
 #include "support/GameManagerTestSupport.h"
 
 using namespace entitytest;

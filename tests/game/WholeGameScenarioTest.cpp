@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "src/Screens/Common/LoadScreen.h"
-#include "src/Screens/GameGUI/ComicScreen.h"
-#include "src/Screens/GameGUI/ComicsManager.h"
-#include "src/Screens/GameGUI/HintDialog.h"
+#include "game/startup/LoadScreen.h"
+#include "game/comics/ComicScreen.h"
+#include "game/comics/ComicsManager.h"
+#include "game/level/HintDialog.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"

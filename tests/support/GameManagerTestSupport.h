@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/AudioManager.h"
-#include "src/Base/GameManager.h"
-#include "src/Base/GameManagerScript.h"
-#include "src/Base/ProfileManager.h"
+#include "game/base/GameManager.h"
+#include "game/base/GameManagerScript.h"
+#include "game/base/ProfileManager.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"

@@ -13,7 +13,7 @@
 
 #include "framework/FontTable.h"
 #include "framework/ResourceManager.h"
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 

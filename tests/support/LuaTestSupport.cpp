@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "framework/base/HtmlLog.h"
+#include "base/HtmlLog.h"
 #include "framework/script/ScriptRegistration.h"
 #include "support/test_support.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Base/GameApp.h"
-#include "src/Screens/GameGUI/PlayField/PlayField.h"
+#include "game/base/GameApp.h"
+#include "game/level/PlayField.h"
 #include "support/ProgramHarness.h"
 #include "support/test_support.h"
 

@@ -1,0 +1,247 @@
+// Script classes "CProfile" and "CProfileManager", and the sandboxed run of
+// the profile save file.
+#include "game/application/ProfileScript.h"
+
+#include "timer/RefCounted.h"
+
+// luabind reaches a counted profile through this.
+template <class T>
+T* get_pointer(const CPointer<T>& pointer) {
+  return pointer.Get();
+}
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include <luabind/luabind.hpp>
+
+#include "framework/script/ScriptManager.h"
+#include "game/base/Profile.h"
+#include "game/base/ProfileManager.h"
+#include "game/level/LevelScreen.h"
+
+namespace {
+
+// A script's switch captures the settings the profile manager reads.
+void SetProfileActive(CProfile& profile, bool active) {
+  profile.SetActive(active, CProfileManager::GetInstance()->GetGameSettings());
+}
+
+}  // namespace
+
+bool RegisterProfile(lua_State* state) {
+  using luabind::class_;
+  luabind::module(state)[class_<CProfile, CPointer<CProfile>>("CProfile")
+                             .def("GetName", &CProfile::GetName)
+                             .def("IsActive", &CProfile::IsActive)
+                             .def("SetActive", &SetProfileActive)
+                             .def("SetSoundVolume", &CProfile::SetSoundVolume)
+                             .def("GetSoundVolume", &CProfile::GetSoundVolume)
+                             .def("SetMusicVolume", &CProfile::SetMusicVolume)
+                             .def("GetMusicVolume", &CProfile::GetMusicVolume)
+                             .def("SetFullScreenModeEnabled", &CProfile::SetFullScreenModeEnabled)
+                             .def("IsFullScreenModeEnabled", &CProfile::IsFullScreenModeEnabled)
+                             .def("SetCustomCursorEnabled", &CProfile::SetCustomCursorEnabled)
+                             .def("IsCustomCursorEnabled", &CProfile::IsCustomCursorEnabled)
+                             .def("SetLastLevelName", &CProfile::SetLastLevelName)
+                             .def("GetLastLevelName", &CProfile::GetLastLevelName)
+                             .def("SetLastLevelStateDump", &CProfile::SetLastLevelStateDump)
+                             .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)];
+  return true;
+}
+
+bool RegisterProfileManager(lua_State* state) {
+  using luabind::class_;
+  luabind::module(state)[class_<CProfileManager>("CProfileManager")
+                             .def("HasProfiles", &CProfileManager::HasProfiles)
+                             .def("HasProfile", &CProfileManager::HasProfile)
+                             .def("AddNewProfile", &CProfileManager::AddNewProfile)
+                             .def("DeleteProfile", &CProfileManager::DeleteProfile)
+                             .def("GetProfile", &CProfileManager::GetProfile)
+                             .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
+                             .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)
+                             .def("GetCurrentLevelScreen", &CProfileManager::GetCurrentLevelScreen)
+                             .def("SetCurrentLevelScreen", &CProfileManager::SetCurrentLevelScreen)];
+  return true;
+}
+
+bool CompileProfileScript(const std::string& text, std::string& message) {
+  // A state of its own: compiling needs no registrations, and saving works
+  // whatever the script host's state is doing.
+  lua_State* state = luaL_newstate();
+  if (!state) {
+    message = "no memory for a script state";
+    return false;
+  }
+  const bool ok = luaL_loadbufferx(state, text.data(), text.size(), "=profiles", "t") == LUA_OK;
+  if (!ok) message = CScriptManager::ErrorText(state, -1);
+  lua_close(state);
+  return ok;
+}
+
+namespace {
+
+// Copies the global `name` (read raw, so no guard on the globals runs) into
+// the table on the top of the stack.
+void CopyGlobal(lua_State* state, const char* name) {
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushstring(state, name);
+  lua_rawget(state, -2);
+  lua_setfield(state, -3, name);
+  lua_pop(state, 1);
+}
+
+// The count hook runs every this many instructions (or as often as a
+// smaller budget needs).
+constexpr int kHookStep = 10000;
+
+// The spending of one sandboxed run. It is the user data of the allocator
+// that the state uses during the run, which is how the count hook finds it.
+struct RunBudget {
+  lua_Alloc allocator;  // the state's own, which does the work
+  void* allocatorData;
+  size_t byteLimit;
+  long long growth = 0;  // bytes gained since the run began (frees count off)
+  bool memoryRefused = false;
+  long long instructionsLeft;
+  int hookStep;  // instructions between two calls of the count hook
+};
+
+// Refuses a block that would take the state's gain past the limit; Lua
+// then raises its memory error. Shrinking and freeing always succeed.
+void* BudgetAllocate(void* data, void* block, size_t oldSize, size_t newSize) {
+  RunBudget* budget = static_cast<RunBudget*>(data);
+  // Without a block the old size is a type code, not a size.
+  const size_t old = block ? oldSize : 0;
+  if (newSize > old) {
+    const size_t more = newSize - old;
+    const long long room = static_cast<long long>(budget->byteLimit) - budget->growth;
+    if (room < 0 || more > static_cast<unsigned long long>(room)) {
+      budget->memoryRefused = true;
+      return nullptr;
+    }
+  }
+  void* result = budget->allocator(budget->allocatorData, block, oldSize, newSize);
+  if (newSize == 0) {
+    budget->growth -= static_cast<long long>(old);
+  } else if (result) {
+    budget->growth += static_cast<long long>(newSize) - static_cast<long long>(old);
+    // Lua collects and asks again after a refusal; a block given then
+    // means the run goes on.
+    if (newSize > old) budget->memoryRefused = false;
+  }
+  return result;
+}
+
+void CountHook(lua_State* state, lua_Debug*) {
+  void* data = nullptr;
+  lua_getallocf(state, &data);
+  RunBudget* budget = static_cast<RunBudget*>(data);
+  budget->instructionsLeft -= budget->hookStep;
+  if (budget->instructionsLeft <= 0) luaL_error(state, "the file ran past its instruction budget");
+}
+
+// The protected part of the run: the text as its argument 1 (a light
+// pointer to the text) and the chunk name as argument 2. Compiles the text,
+// gives it its environment and runs it.
+int RunSandboxed(lua_State* state) {
+  const std::string& text = *static_cast<const std::string*>(lua_touserdata(state, 1));
+  const char* chunkName = lua_tostring(state, 2);
+  // Text only: a precompiled chunk could do what no source can.
+  if (luaL_loadbufferx(state, text.data(), text.size(), chunkName, "t") != LUA_OK) return lua_error(state);
+  // The chunk's only upvalue is its environment: a table with nothing but
+  // what the file needs. Its function LoadProfiles lives there too.
+  lua_newtable(state);
+  CopyGlobal(state, "assert");
+  CopyGlobal(state, "GetGameManager");
+  lua_setupvalue(state, -2, 1);
+  lua_call(state, 0, 0);
+  return 0;
+}
+
+// Takes the strings' methods (the string library, reached as ("x"):rep)
+// out of reach while it lives: the file needs none, and some of them do
+// unbounded work in one instruction (a pattern search that backtracks).
+// The methods' table waits in the registry until it is put back.
+class StringMethodsHidden {
+ public:
+  explicit StringMethodsHidden(lua_State* state) : m_state(state) {
+    lua_pushliteral(state, "");
+    if (!lua_getmetatable(state, -1)) {
+      lua_pop(state, 1);
+      return;
+    }
+    lua_remove(state, -2);  // the string
+    lua_getfield(state, -1, "__index");
+    m_saved = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_newtable(state);
+    lua_setfield(state, -2, "__index");
+    m_metatable = luaL_ref(state, LUA_REGISTRYINDEX);
+  }
+  ~StringMethodsHidden() {
+    if (m_metatable == LUA_NOREF) return;
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_metatable);
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_saved);
+    lua_setfield(m_state, -2, "__index");
+    lua_pop(m_state, 1);
+    luaL_unref(m_state, LUA_REGISTRYINDEX, m_saved);
+    luaL_unref(m_state, LUA_REGISTRYINDEX, m_metatable);
+  }
+  StringMethodsHidden(const StringMethodsHidden&) = delete;
+  StringMethodsHidden& operator=(const StringMethodsHidden&) = delete;
+
+ private:
+  lua_State* m_state;
+  int m_saved = LUA_NOREF;
+  int m_metatable = LUA_NOREF;
+};
+
+}  // namespace
+
+bool RunProfileScript(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& limits) {
+  CScriptManager* host = CScriptManager::GetInstance();
+  lua_State* state = host->GetLuaState();
+  if (!state) return false;
+  CLuaStackGuard guard(state);
+  StringMethodsHidden hidden(state);
+
+  // The budget: the state's allocator and count hook for the run, then its
+  // own again (a debugging hook that was installed comes back).
+  RunBudget budget;
+  budget.allocator = lua_getallocf(state, &budget.allocatorData);
+  budget.byteLimit = limits.bytes;
+  budget.instructionsLeft = limits.instructions;
+  budget.hookStep = int(std::min<long long>(kHookStep, std::max<long long>(1, limits.instructions)));
+  const lua_Hook oldHook = lua_gethook(state);
+  const int oldMask = lua_gethookmask(state);
+  const int oldCount = lua_gethookcount(state);
+  lua_setallocf(state, &BudgetAllocate, &budget);
+  lua_sethook(state, &CountHook, LUA_MASKCOUNT, budget.hookStep);
+
+  lua_pushcfunction(state, &RunSandboxed);
+  lua_pushlightuserdata(state, const_cast<std::string*>(&text));
+  lua_pushlstring(state, chunkName.data(), chunkName.size());
+  const int status = lua_pcall(state, 2, 0, 0);
+
+  lua_sethook(state, oldHook, oldMask, oldCount);
+  lua_setallocf(state, budget.allocator, budget.allocatorData);
+  if (status == LUA_OK) return true;
+  if (budget.memoryRefused) {
+    // Lua's own message says only "not enough memory".
+    lua_pop(state, 1);
+    const std::string file = chunkName.compare(0, 1, "@") == 0 ? chunkName.substr(1) : chunkName;
+    const size_t megabyte = size_t(1) << 20;
+    const std::string amount = limits.bytes % megabyte == 0 ? std::to_string(limits.bytes / megabyte) + " MB"
+                                                             : std::to_string(limits.bytes) + " bytes";
+    const std::string message = file + ": the file needed more than its memory budget of " + amount;
+    lua_pushlstring(state, message.data(), message.size());
+  }
+  host->ReportError();
+  // What the run built is garbage now; a file that went past its budget
+  // leaves no large block behind.
+  lua_pop(state, 1);
+  lua_gc(state, LUA_GCCOLLECT, 0);
+  return false;
+}

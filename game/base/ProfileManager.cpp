@@ -1,0 +1,195 @@
+#include "game/base/ProfileManager.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/kes.h"
+#include "framework/Engine.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
+#include "framework/script/ScriptManager.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "game/base/ProfileSaveText.h"
+
+namespace {
+
+CProfileManager* g_instance = nullptr;
+
+}  // namespace
+
+CProfileManager* CProfileManager::GetInstance() {
+  if (!g_instance) {
+    // At process exit the profiles are released with the manager.
+    static bool exitHandler = (std::atexit(&CProfileManager::Destroy), true);
+    (void)exitHandler;
+    g_instance = new CProfileManager;
+  }
+  return g_instance;
+}
+
+void CProfileManager::Destroy() {
+  CProfileManager* instance = g_instance;
+  g_instance = nullptr;
+  delete instance;
+}
+
+bool CProfileManager::HasProfile(const std::string& name) const { return GetProfile(name).Get() != nullptr; }
+
+bool CProfileManager::AddNewProfile(const std::string& name) {
+  if (HasProfile(name)) return false;
+  m_profiles.push_back(CPointer<CProfile>(new CProfile(name, GetGameSettings())));
+  return true;
+}
+
+bool CProfileManager::DeleteProfile(const std::string& name) {
+  for (auto it = m_profiles.begin(); it != m_profiles.end(); ++it) {
+    if ((*it)->GetName() == name) {
+      m_profiles.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+CPointer<CProfile> CProfileManager::GetProfile(const std::string& name) const {
+  for (const CPointer<CProfile>& profile : m_profiles)
+    if (profile->GetName() == name) return profile;
+  return nullptr;
+}
+
+CPointer<CProfile> CProfileManager::GetCurrentProfile() const {
+  for (const CPointer<CProfile>& profile : m_profiles)
+    if (profile->IsActive()) return profile;
+  return nullptr;
+}
+
+bool CProfileManager::SetCurrentProfile(const std::string& name) {
+  const CPointer<CProfile> chosen = GetProfile(name);
+  if (!chosen) return false;
+  // A copy: deactivating runs no script, but the list stays untouched
+  // whatever a profile does.
+  const std::vector<CPointer<CProfile>> profiles = m_profiles;
+  const ProfileGameSettings game = GetGameSettings();
+  for (const CPointer<CProfile>& profile : profiles) profile->SetActive(false, game);
+  chosen->SetActive(true, game);
+  return true;
+}
+
+std::vector<std::string> CProfileManager::GetProfileNames() const {
+  std::vector<std::string> names;
+  for (const CPointer<CProfile>& profile : m_profiles) names.push_back(profile->GetName());
+  return names;
+}
+
+bool CProfileManager::IsFullScreen() {
+  KES* kes = OrvexFramework::GetGlobalKES();
+  return kes && !kes->System_GetStateBool(KES_WINDOWED);
+}
+
+void CProfileManager::SetCurrentLevelScreen(CLevelScreen* screen) {
+  if (!m_previousRemembered) {
+    m_previousLevelScreen = m_currentLevelScreen;
+    m_previousRemembered = m_previousLevelScreen != nullptr;
+    m_currentLevelScreen = screen;
+    if (m_previousRemembered || screen) SaveProfiles();
+  } else if (!screen) {
+    m_previousLevelScreen = nullptr;
+    m_previousRemembered = false;
+  } else {
+    m_currentLevelScreen = screen;
+    SaveProfiles();
+  }
+}
+
+void CProfileManager::CaptureCurrentLevelState() {
+  if (m_currentLevelScreen && m_levelStateSaver) m_levelStateSaver(m_currentLevelScreen);
+}
+
+void CProfileManager::OnLevelScreenDestroyed(CLevelScreen* screen) {
+  if (!screen) return;
+  if (m_previousLevelScreen == screen) m_previousLevelScreen = nullptr;
+  if (m_currentLevelScreen == screen) m_currentLevelScreen = nullptr;
+}
+
+void CProfileManager::KeepFileAside() {
+  static const std::string kPrefix = "CProfileManager::LoadProfiles : The profile file could not be loaded and ";
+  const std::string path = plat::ResolvePath(m_filePath);
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  // The usual name replaces an older kept file (rename() does). When it
+  // cannot be used (a folder of that name, say), the file goes under the
+  // first numbered name where nothing is yet, so no kept file is lost.
+  std::string kept;
+  if (std::rename(path.c_str(), (path + ".bad").c_str()) == 0) kept = name + ".bad";
+  for (int n = 1; kept.empty() && n <= kMaxKeptFileNumber; ++n) {
+    const std::string suffix = ".bad" + std::to_string(n);
+    struct stat st;
+    if (lstat((path + suffix).c_str(), &st) == 0 || errno != ENOENT) continue;
+    if (std::rename(path.c_str(), (path + suffix).c_str()) == 0) kept = name + suffix;
+  }
+  plat::ClearPathCache();
+  if (kept.empty())
+    CHtmlLog::GetInstance()->Warning(kPrefix + "could not be kept aside; the next save replaces it");
+  else
+    CHtmlLog::GetInstance()->Warning(kPrefix + "was kept as " + kept);
+}
+
+bool CProfileManager::LoadProfiles() {
+  try {
+    // A save cut short by a kill leaves its temporary file behind; the
+    // files of processes that no longer run are removed at start-up.
+    if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
+    std::string bytes;
+    if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
+    if (bytes.empty()) return true;                                                  // an empty set
+    // Without a script state nothing can run the file; it stays as it is.
+    if (!CScriptManager::GetInstance()->GetLuaState()) return true;
+    const unsigned char stored = static_cast<unsigned char>(bytes.back());
+    if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) {
+      KeepFileAside();
+      return true;
+    }
+    if (!RunProfileScript(bytes, "@" + m_filePath, m_loadBudget)) KeepFileAside();
+  } catch (const std::exception&) {
+    CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
+  }
+  return true;
+}
+
+std::string CProfileManager::BuildSaveText() {
+  if (m_profiles.empty()) return std::string();
+  std::string text = kSaveFileOpening;
+  // The current level screen, when there is one, puts its level state into
+  // the current profile first, so that the blocks carry the level as it is
+  // now.
+  if (m_currentLevelScreen && m_levelStateSaver) m_levelStateSaver(m_currentLevelScreen);
+  for (const CPointer<CProfile>& profile : m_profiles) {
+    if (profile->IsActive()) profile->CaptureSettings(GetGameSettings());
+    text += profile->GetSaveText();
+  }
+  const CPointer<CProfile> current = GetCurrentProfile();
+  text += SaveFileClosing(current ? current->GetName() : std::string());
+  text += static_cast<char>(SaveFileChecksum(text, text.size()));
+  return text;
+}
+
+bool CProfileManager::SaveProfiles() {
+  static const std::string kPrefix = "CProfileManager::SaveProfiles : ";
+  const std::string text = BuildSaveText();
+  std::string message;
+  if (!text.empty() && !CompileProfileScript(text, message)) {
+    CHtmlLog::GetInstance()->Error(kPrefix + "The profile text would not load, the file is kept: " + message);
+    return false;
+  }
+  if (!plat::ReplaceFile(m_filePath, ToCrLf(text))) {
+    CHtmlLog::GetInstance()->Error(kPrefix + "The profile file could not be written: " + m_filePath);
+    return false;
+  }
+  plat::ClearPathCache();
+  return true;
+}

@@ -1,0 +1,135 @@
+// The player profiles: the list in the order they were added, which one is
+// active, the level screens that decide when the save file is written, and
+// the save file "profiles.lua" itself.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "game/base/Profile.h"
+#include "timer/RefCounted.h"
+
+class CLevelScreen;
+
+// What the sandboxed run of the save file may spend: instructions of the
+// Lua machine, and memory the script state gains over what it held when the
+// run began (compiling included). A file that goes past either is damaged.
+// The defaults lie far above what a real file needs: six players with
+// level states of 150 KB each (a file of about 1 MB) take under 10,000
+// instructions and under 2 MB; a runaway file is stopped within about a
+// third of a second.
+struct ProfileLoadBudget {
+  long long instructions = 50000000;
+  size_t bytes = size_t(128) << 20;
+};
+
+class CProfileManager {
+ public:
+  // The instance, made on first use.
+  static CProfileManager* GetInstance();
+  // Ends the instance (releasing every profile); the next GetInstance makes
+  // a fresh one. The program calls it in its exit order; tests between cases.
+  static void Destroy();
+
+  bool HasProfiles() const { return !m_profiles.empty(); }
+  // Names are compared exactly, letter case included.
+  bool HasProfile(const std::string& name) const;
+  // False when the name exists; else a new inactive profile is appended.
+  bool AddNewProfile(const std::string& name);
+  // False when absent; else the profile leaves the list.
+  bool DeleteProfile(const std::string& name);
+  CPointer<CProfile> GetProfile(const std::string& name) const;
+  // The first active profile in list order, or none.
+  CPointer<CProfile> GetCurrentProfile() const;
+  // False when absent. Otherwise every profile is deactivated in list order
+  // (the active one captures the game's settings), then the named one is
+  // activated (its settings applied).
+  bool SetCurrentProfile(const std::string& name);
+  std::vector<std::string> GetProfileNames() const;
+
+  void SetFilePath(const std::string& path) { m_filePath = path; }
+  const std::string& GetFilePath() const { return m_filePath; }
+
+  // True when the engine runs full screen (false without an engine).
+  static bool IsFullScreen();
+  void SetCustomCursorFlag(bool enabled) { m_customCursor = enabled; }
+  bool GetCustomCursorFlag() const { return m_customCursor; }
+  // What a profile captures of the running game: the engine's full-screen
+  // state and the custom-cursor field.
+  ProfileGameSettings GetGameSettings() const { return {IsFullScreen(), m_customCursor}; }
+
+  // The level screens' rule (P previous, C current):
+  //   P none:  P := C, C := screen; saves when P or the screen is set.
+  //   screen none: P := none; nothing saved.
+  //   else:    C := screen; saves.
+  void SetCurrentLevelScreen(CLevelScreen* screen);
+  // The current level screen; never one that has been destroyed.
+  CLevelScreen* GetCurrentLevelScreen() const { return m_currentLevelScreen; }
+  // How a save asks the current level screen for its state: the level
+  // screens install it (the profiles sit below the game's screens). Until
+  // one is installed a save asks nothing.
+  using LevelStateSaver = bool (*)(CLevelScreen* screen);
+  void SetLevelStateSaver(LevelStateSaver saver) { m_levelStateSaver = saver; }
+  // Asks the current level screen, when there is one, to put its state
+  // into the current profile now. The shut-down calls it before it lets go
+  // of the level screen, so that its save holds the level as it is then.
+  void CaptureCurrentLevelState();
+  // The level screen's destructor, after SetCurrentLevelScreen(none): the
+  // screen is going, so neither field may name it any more.
+  void OnLevelScreenDestroyed(CLevelScreen* screen);
+
+  // Reads the save file once at start-up. First removes the temporary save
+  // files that processes no longer running left beside it (a save cut short
+  // by a kill); a running process's file is left. A missing or empty file
+  // is an empty set. A file with a wrong checksum, or whose script fails to
+  // compile or to run, is renamed "profiles.lua.bad" (profiles added
+  // before a failure stay) and so is a file whose run goes past its budget
+  // (SetLoadBudget); when that name cannot be used, the first of
+  // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
+  // Warning row names the file kept, or says that it could not be kept
+  // (it then stays, and the next save replaces it). The script runs as
+  // text only, in an environment holding only assert and GetGameManager.
+  // Answers true.
+  bool LoadProfiles();
+  // The budget of the sandboxed run of the file (the defaults unless set).
+  void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
+  // Writes the file: builds the text, checks that it compiles, and replaces
+  // the file atomically. On any failure the old file stays, an Error row
+  // is written and the answer is false.
+  bool SaveProfiles();
+  // The text SaveProfiles writes (LF line ends, checksum included; empty
+  // without profiles). Active profiles capture the game's settings first.
+  std::string BuildSaveText();
+
+  CProfileManager(const CProfileManager&) = delete;
+  CProfileManager& operator=(const CProfileManager&) = delete;
+
+ private:
+  CProfileManager() = default;
+  ~CProfileManager() = default;
+  void KeepFileAside();
+  // The highest number tried after ".bad" for a damaged file.
+  static constexpr int kMaxKeptFileNumber = 99;
+
+  std::vector<CPointer<CProfile>> m_profiles;
+  std::string m_filePath;
+  // The rule asks only whether a previous level screen is remembered; the
+  // flag keeps that answer when the screen itself is destroyed and its
+  // pointer cleared.
+  bool m_previousRemembered = false;
+  CLevelScreen* m_previousLevelScreen = nullptr;
+  CLevelScreen* m_currentLevelScreen = nullptr;
+  bool m_customCursor = true;
+  ProfileLoadBudget m_loadBudget;
+  LevelStateSaver m_levelStateSaver = nullptr;
+};
+
+// Compiles the save file's text (text chunks only) without running it.
+// False with the compiler's message when it does not compile.
+bool CompileProfileScript(const std::string& text, std::string& message);
+// Runs the save file's text as text only, in an environment holding only
+// assert and GetGameManager, with the strings' methods out of reach, within
+// the budget; a failure (going past the budget too) is reported as every
+// script error. False when it failed to compile or to run.
+bool RunProfileScript(const std::string& text, const std::string& chunkName,
+                      const ProfileLoadBudget& budget = ProfileLoadBudget());

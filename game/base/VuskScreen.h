@@ -1,0 +1,25 @@
+// The game layer's screen base: made, it becomes the game manager's current
+// screen, joins the entity manager and goes on top of the screen stack; it
+// owns a timer for the screen's delayed actions, which runs while the
+// screen is updated. Deleting it takes it off both stacks.
+#pragma once
+#include <string>
+
+#include "framework/ScreenEntity.h"
+#include "timer/Timer.h"
+
+class VuskScreen : public OrvexFramework::CScreenEntity {
+ public:
+  explicit VuskScreen(const std::string& name);
+  ~VuskScreen() override;
+
+  // The fade and hot keys, then the screen's timer.
+  void Update(float dt) override;
+  // Whether losing the window focus may open the pause screen over it.
+  virtual bool CanPauseOnFocusLoss();
+
+  Timer* GetTimer() { return &m_timer; }
+
+ private:
+  Timer m_timer;
+};

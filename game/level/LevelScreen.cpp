@@ -1,0 +1,350 @@
+#include "game/level/LevelScreen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/kes.h"
+#include "engine/kesAnimation.h"
+#include "framework/AnimationEffector.h"
+#include "framework/AnimationEffectorEx.h"
+#include "framework/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/EntityManager.h"
+#include "base/HtmlLog.h"
+#include "base/Utils.h"
+#include "framework/script/ScriptManager.h"
+#include "game/base/GameKeys.h"
+#include "game/base/GameManager.h"
+#include "game/base/ProfileManager.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/menu/HelpScreen.h"
+#include "game/menu/MenuScreen.h"
+#include "game/level/LevelPanelLink.h"
+#include "game/level/LevelScreenScript.h"
+#include "game/level/LevelStateDump.h"
+#include "game/level/MiniGameScreen.h"
+#include "game/level/GameObject.h"
+#include "game/level/HiddenObjectsPlayField.h"
+#include "game/level/PlayFieldScript.h"
+#include "game/level/HintDialog.h"
+
+namespace {
+
+// The found-object choreography, in seconds from the find: two pulses to
+// 1.5 times the size, then the flight along the path.
+constexpr float kPulseUp1 = 0.275f, kPulseDown1 = 0.55f, kPulseUp2 = 0.825f;
+constexpr float kFlightStart = 1.1f;
+constexpr float kFlightDuration = 1.25f;
+constexpr int kFlightSteps = 20;
+constexpr float kPulseScale = 1.5f;
+constexpr float kFlightDepth = 400.0f;
+// The icon size every found object shrinks to: its larger side 80 pixels.
+constexpr float kIconSize = 80.0f;
+// The fade at the arrival, and how long a found task object lives on.
+constexpr float kArrivalFade = 0.3f;
+constexpr float kLeftoverLife = 0.3f;
+// The control points of the flight lie over the right-hand part of the
+// screen: x 800..1023, y 0..767.
+constexpr int kControlLeft = 800, kControlWidth = 224, kControlHeight = 768;
+
+constexpr int kScale = 5, kOpacity = 4;
+
+OrvexFramework::CEngine* Engine() { return OrvexFramework::GetGlobalEngine(); }
+
+EntityManager* Entities() {
+  OrvexFramework::CEngine* engine = Engine();
+  return engine ? engine->GetEntityManager() : nullptr;
+}
+
+OrvexFramework::BezierPoint RandomControlPoint() {
+  const int y = std::rand() % kControlHeight;
+  const int x = kControlLeft + std::rand() % kControlWidth;
+  return {float(x), float(y)};
+}
+
+}  // namespace
+
+CLevelScreen::CLevelScreen(const std::string& scene, bool restore) : VuskScreen(scene) {
+  m_panel = levelpanel::Create(this);
+  m_playField = new CHiddenObjectsPlayField(this);
+  Init(this, this, m_playField);
+  m_playField->AttachTo(this);
+  m_playField->Load(scene, restore);
+  // A restored level's saved state fills the panel itself.
+  if (!restore) levelpanel::RefreshTasks(m_panel, std::string(), false, std::string());
+  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  CHtmlLog::GetInstance()->Debug(std::string("Engine->AudioManager->GetMusicVolume()") + " = " +
+                                 ToString(audio ? audio->GetMusicVolume() : 0.0f));
+  PlayLevelMusic();
+  CProfileManager* profiles = CProfileManager::GetInstance();
+  profiles->SetLevelStateSaver([](CLevelScreen* level) { return level->SaveLevelState(); });
+  profiles->SetCurrentLevelScreen(this);
+}
+
+CLevelScreen::~CLevelScreen() {
+  CProfileManager* profiles = CProfileManager::GetInstance();
+  profiles->SetCurrentLevelScreen(nullptr);
+  profiles->OnLevelScreenDestroyed(this);
+}
+
+void CLevelScreen::PlayLevelMusic() {
+  static const char* const kMusic[4] = {"music1", "music2", "music3", "music4"};
+  // Drawn even when the scene named its own piece, so that the game's later
+  // random numbers do not depend on that choice.
+  const int r = std::rand() % 4;
+  m_musicStarted = true;
+  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  if (!audio) return;
+  audio->PlayMusic(!m_music.empty() && audio->FindMusic(m_music) ? m_music : kMusic[r], true);
+}
+
+void CLevelScreen::SetMusic(const std::string& name) {
+  m_music = name;
+  if (!m_musicStarted) return;
+  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  if (audio && audio->FindMusic(name)) audio->PlayMusic(name, true);
+}
+
+void CLevelScreen::Update(float dt) {
+  // A screen over the level stops its play field: the level's fade and
+  // timed actions (the found-object arrivals among them) wait with it.
+  const bool running = m_playField && !m_playField->IsPaused();
+  if (running || IsFadingOut()) VuskScreen::Update(dt);
+  // A hint window that waited for another opens once the level is in
+  // front again (whatever closed the other one).
+  if (HasWaitingHint() && IsActiveScreen()) OpenWaitingHint();
+  if (running && IsCheatMode()) {
+    if (gamekeys::KeyDown(KESK_F8)) CScriptManager::GetInstance()->CallFunction("OnWin");
+  }
+}
+
+void CLevelScreen::OnDeactivate() {
+  VuskScreen::OnDeactivate();
+  if (m_skipNextPause) {
+    m_skipNextPause = false;
+  } else if (m_playField) {
+    m_playField->Stop();
+  }
+  levelpanel::Stop(m_panel);
+}
+
+void CLevelScreen::OnActivate() {
+  // A request to keep running that no screen used is stale by now.
+  m_skipNextPause = false;
+  HideTip();
+  SetTipLayer(1.0f);
+  VuskScreen::OnActivate();
+  levelpanel::Go(m_panel);
+  if (m_playField) {
+    m_playField->ReloadScene();
+    m_playField->Go();
+  }
+}
+
+void CLevelScreen::ScreenDestroy() {
+  VuskScreen::ScreenDestroy();
+  if (EntityManager* manager = GetManager()) {
+    const OrvexFramework::CQuestionListener* self = this;
+    const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
+    for (OrvexFramework::CScreenEntity* screen : screens) {
+      auto* dialog = dynamic_cast<ScriptedDialog*>(screen);
+      if (!dialog || dialog->GetListener() != self) continue;
+      dialog->ForgetListener();
+      dialog->ScreenDestroy();
+      manager->RemoveScreen(dialog);
+    }
+  }
+  if (!m_playField) return;
+  m_playField->Stop();
+  if (!m_playField->IsSceneFreed()) m_playField->Free();
+}
+
+void CLevelScreen::ButtonPress(const std::string& name) { CScriptManager::GetInstance()->CallFunction("OnButtonPress", name); }
+
+void CLevelScreen::OnInput(const std::string& id, const std::string& value) { CallSceneDialogButtonPress(id, value); }
+
+void CLevelScreen::OnAnswer(const std::string& id, bool yes) {
+  CallSceneDialogButtonPress(id, yes ? "true" : "false");
+  if (id == CHintDialog::kScreenName) OpenWaitingHint();
+}
+
+void CLevelScreen::AddTask(const CTask& task) {
+  const auto added = m_tasks.insert(m_tasks.end(), task);
+  for (const std::string& name : added->GetRemainingObjects()) m_objectMap[name] = added;
+}
+
+bool CLevelScreen::IsTaskObject(const std::string& name) const {
+  return m_objectMap.count(name) != 0 && levelpanel::HasTaskObject(m_panel, name);
+}
+
+CTask* CLevelScreen::FindTask(const std::string& name) {
+  const auto found = m_objectMap.find(name);
+  return found == m_objectMap.end() ? nullptr : &*found->second;
+}
+
+bool CLevelScreen::HasTask(const CTask& task) const {
+  return std::any_of(m_tasks.begin(), m_tasks.end(),
+                     [&](const CTask& t) { return t.GetTextSingular() == task.GetTextSingular(); });
+}
+
+bool CLevelScreen::HasUncompletedTask() const {
+  return std::any_of(m_tasks.begin(), m_tasks.end(), [](const CTask& t) { return !t.IsComplete(); });
+}
+
+void CLevelScreen::ExitToMenu() {
+  if (m_playField) m_playField->Stop();
+  ScreenDestroy();
+  auto* menu = new CMenuScreen("MenuScreen");
+  menu->SetOpacity(0.0f);
+  menu->ScreenShow();
+}
+
+void CLevelScreen::ShowHelpScreen() {
+  auto* help = new CHelpScreen("Help", this);
+  help->SetLayer(10.0f);
+  help->SetZ(100.0f);
+}
+
+void CLevelScreen::RunMiniGame(const std::string& scene) {
+  if (m_playField) m_playField->Stop();
+  auto* miniGame = new CMiniGameScreen(scene, this);
+  miniGame->AttachTo(this);
+  miniGame->SetLayer(CMiniGameScreen::kLayer);
+  miniGame->SetZ(CMiniGameScreen::kDepth);
+}
+
+void CLevelScreen::OnObjectFound(CGameObject* object) {
+  if (!object) return;
+  const std::string name = object->GetName();
+  // An object the scene reports that no task holds changes no task.
+  const auto mapped = m_objectMap.find(name);
+  if (mapped != m_objectMap.end()) {
+    mapped->second->OnObjectFound(name);
+    m_objectMap.erase(mapped);
+  }
+  // An object the scene deleted as it was found counts for its task but
+  // does not fly.
+  if (object->IsDead()) {
+    levelpanel::RefreshTasks(m_panel, name, false, std::string());
+    return;
+  }
+  object->SetZ(kFlightDepth);
+
+  auto* flight = new OrvexFramework::CAnimationEffector;
+  flight->AttachTo(object);
+  const bool tool = object->IsToolObject();
+  const kesVector target =
+      tool ? levelpanel::GetToolTargetPosition(m_panel) : levelpanel::GetTaskObjectPosition(m_panel, name);
+  const float s = std::max(object->GetScaleX(), object->GetScaleY());
+  const float a = object->GetOpacity();
+  float m = 0.0f;
+  if (const kesAnimation* picture = object->GetAnimation()) m = std::max(picture->GetWidth(), picture->GetHeight());
+  const float icon = m > kIconSize ? kIconSize / m : 1.0f;
+
+  flight->SetKey(kScale, 0.0f, s);
+  flight->SetKey(kScale, kPulseUp1, kPulseScale * s);
+  flight->SetKey(kScale, kPulseDown1, s);
+  flight->SetKey(kScale, kPulseUp2, kPulseScale * s);
+  flight->SetKey(kScale, kFlightStart, s);
+  flight->SetKey(kOpacity, 0.0f, a);
+  flight->SetKey(kOpacity, kFlightStart, a);
+  flight->SetKey(kOpacity, kFlightStart + kFlightDuration, 0.0f);
+  const OrvexFramework::BezierPoint first = RandomControlPoint();
+  const OrvexFramework::BezierPoint second = RandomControlPoint();
+  OrvexFramework::SetBezierPathKeys(flight, OrvexFramework::BezierPoint{object->GetScrX(), object->GetScrY()}, second, OrvexFramework::BezierPoint{target.x, target.y},
+                    first, kFlightSteps, kFlightDuration, kFlightStart);
+  flight->SetKey(kScale, kFlightStart, s);
+  flight->SetKey(kScale, kFlightStart + kFlightDuration, icon);
+
+  object->SetFoundTrail(true);
+  if (EntityManager* manager = Entities()) manager->AddEntity(flight);
+  flight->Play();
+  // The scene may delete the object before it arrives: the arrival then
+  // has nothing to do.
+  const CGameObject::CWeakRef found(object);
+  GetTimer()->Add(kFlightTime, [this, found] {
+    if (CGameObject* arriving = found.Get()) OnObjectAddToPanel(arriving);
+  });
+  levelpanel::RefreshTasks(m_panel, name, tool, std::string());
+  levelpanel::CheckToolbarAfterFind(m_panel);
+}
+
+void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
+  if (!object) return;
+  CHtmlLog::GetInstance()->Debug("Object added to panel: " + object->GetName());
+  auto* fade = new OrvexFramework::CAnimationEffector;
+  fade->AttachTo(object);
+  fade->SetKey(kOpacity, 0.0f, object->GetOpacity());
+  fade->SetKey(kOpacity, kArrivalFade, 0.0f);
+  if (EntityManager* manager = Entities()) manager->AddEntity(fade);
+  fade->Play();
+  if (object->IsToolObject()) {
+    levelpanel::ToolArrived(m_panel, object->GetName());
+  } else {
+    const CGameObject::CWeakRef leftover(object);
+    GetTimer()->Add(kLeftoverLife, [leftover] {
+      if (CGameObject* gone = leftover.Get()) gone->Destroy();
+    });
+  }
+  object->SetFoundTrail(false);
+  CallSceneObjectFunction("OnObjectReachPanel", object);
+}
+
+std::string CLevelScreen::GetGameStateDump() { return CallSceneGameStateDump() + levelstate::kZoneMethodsSnippet; }
+
+std::string CLevelScreen::GetPanelStateDump() { return levelpanel::GetStateDump(m_panel); }
+
+std::string CLevelScreen::GetTaskStateDump() {
+  return levelstate::TaskStateDump(m_playField ? m_playField->GetIgnoredNames() : std::set<std::string>(), m_tasks);
+}
+
+bool CLevelScreen::SaveLevelState() {
+  const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
+  if (!profile) return false;
+  // A level that is closing has freed its scene: the scene's globals may
+  // belong to the next file by now, and the profile keeps what it holds.
+  if (!m_playField || m_playField->IsSceneFreed()) return false;
+  const std::string tasks = GetTaskStateDump();
+  const std::string panel = GetPanelStateDump();
+  const std::string game = GetGameStateDump();
+  std::string message;
+  if (!levelstate::DumpCompiles(game, panel, tasks, message)) {
+    CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The state of the level \"" + GetName() +
+                                   "\" does not compile and is not saved; the previous state stays: " + message);
+    return false;
+  }
+  if (profile->GetLastLevelName() != GetName()) profile->SetLastLevelName(GetName());
+  profile->SetLastLevelStateDump(game, panel, tasks);
+  return true;
+}
+
+void CloseLevelsForExit() {
+  EntityManager* manager = Entities();
+  if (!manager) return;
+  const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
+  // From the top down: a mini-game's scene is freed before the level's
+  // under it, whose file then runs again, since the mini-game's file
+  // defined the scene callbacks last.
+  bool otherSceneRan = false;
+  for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+    if (!OrvexFramework::CEntity::IsLive(*it) || (*it)->IsDead()) continue;
+    if (auto* miniGame = dynamic_cast<CMiniGameScreen*>(*it)) {
+      if (!miniGame->IsClosing()) miniGame->ScreenDestroy();
+      otherSceneRan = true;
+    } else if (auto* level = dynamic_cast<CLevelScreen*>(*it)) {
+      CHiddenObjectsPlayField* field = level->GetPlayField();
+      if (!field || field->IsSceneFreed()) continue;
+      if (otherSceneRan) field->ReloadScene();
+      level->ScreenDestroy();
+      otherSceneRan = true;
+    }
+  }
+}
+
+CLevelScreen* load_level(const std::string& scene, bool restore) {
+  auto* level = new CLevelScreen(scene, restore);
+  level->SetOpacity(0.2f);
+  level->ScreenShow();
+  return level;
+}

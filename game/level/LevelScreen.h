@@ -1,0 +1,145 @@
+// The screen on which a level is played. It owns no script of its own: its
+// play field runs the level's scene script, and the level routes its
+// buttons, dialog answers and the game panel's reports to the scene's
+// global functions "OnButtonPress" and "OnDialogButtonPress". It holds the
+// level's tasks, creates the hidden-objects play field and the game panel,
+// flies found objects to the panel, writes the level's state into the
+// current profile before every save, and opens the help screen, mini-games
+// and the main menu. It is a hint assistant, so the scene's tips and hint
+// windows show through it.
+#pragma once
+#include <list>
+#include <map>
+#include <string>
+
+#include "framework/ButtonListener.h"
+#include "framework/QuestionListener.h"
+#include "game/level/HintAssistant.h"
+#include "game/level/Task.h"
+#include "game/base/VuskScreen.h"
+
+class CGameObject;
+class CGamePanel;
+class CHiddenObjectsPlayField;
+
+class CLevelScreen : public VuskScreen,
+                     public CHintAssistant,
+                     public OrvexFramework::CQuestionListener,
+                     public OrvexFramework::CButtonListener {
+ public:
+  using TaskList = std::list<CTask>;
+
+  // The game panel's depth on the level screen.
+  static constexpr float kPanelDepth = 97.4f;
+  // Seconds from a find to the object's arrival at the panel.
+  static constexpr float kFlightTime = 2.35f;
+  // The id the game panel reports its buttons with.
+  static constexpr const char* kPanelInputId = "GAME_PANEL";
+
+  // Named after the scene path, on top of the screen stack; creates the
+  // panel and the play field, loads the scene (restore: rebuilt from the
+  // current profile's saved state), fills the panel on a fresh level,
+  // starts its music (the piece its scene named while loading, else one of
+  // the four level musics) and becomes the profile manager's current level
+  // screen (which may save the profiles).
+  CLevelScreen(const std::string& scene, bool restore);
+  // A fresh level (the script constructor).
+  explicit CLevelScreen(const std::string& scene) : CLevelScreen(scene, false) {}
+  // No longer the current level screen first.
+  ~CLevelScreen() override;
+
+  // The fade and the screen's timer only while the play field runs (or
+  // while the screen closes); F8 in cheat mode calls the scene's "OnWin".
+  void Update(float dt) override;
+  void Render() override {}
+  // The level is the top again: the tip hides, the scene file runs again,
+  // the panel and the play field go.
+  void OnActivate() override;
+  // Another screen is on top: the play field stops unless it was told to
+  // keep running under this one; the panel always stops.
+  void OnDeactivate() override;
+  // Fade out and go; the scene is freed at once ("OnSceneFree"). The
+  // windows the level opened (hints, questions, info) go with it: they
+  // would otherwise answer a level that is gone.
+  void ScreenDestroy() override;
+  // The scene's "OnButtonPress"(name).
+  void ButtonPress(const std::string& name) override;
+  bool CanPauseOnFocusLoss() override { return true; }
+
+  // A dialog, the game panel ("GAME_PANEL") or a mini-game reports: the
+  // scene's "OnDialogButtonPress"(id, value), or (id, "true"/"false").
+  void OnInput(const std::string& id, const std::string& value) override;
+  void OnAnswer(const std::string& id, bool yes) override;
+
+  // Tasks. AddTask keeps a copy; each of its remaining names maps to it
+  // (overwriting an earlier task's entry).
+  void AddTask(const CTask& task);
+  // Mapped to a task and shown in a cube of the panel.
+  bool IsTaskObject(const std::string& name) const;
+  // The task that holds the name; null when no task does.
+  CTask* FindTask(const std::string& name);
+  // Same texts as a listed task (singular text, exact).
+  bool HasTask(const CTask& task) const;
+  bool HasUncompletedTask() const;
+  const TaskList& GetTaskList() const { return m_tasks; }
+
+  CGamePanel* GetGamePanel() const { return m_panel; }
+  CHiddenObjectsPlayField* GetPlayField() const { return m_playField; }
+
+  // The play field stops, the level goes and the main menu opens.
+  void ExitToMenu();
+  void ShowHelpScreen();
+  // The play field stops and the mini-game of that scene opens over the
+  // level; its outcome comes back through OnInput.
+  void RunMiniGame(const std::string& scene);
+
+  // The level's own piece of music, named by its scene: while the scene
+  // loads it replaces the random pick; later it plays at once. A name the
+  // audio manager does not know leaves the pick (or what plays) as it is.
+  void SetMusic(const std::string& name);
+  const std::string& GetMusic() const { return m_music; }
+
+  // The next OnDeactivate leaves the play field running.
+  void SkipNextPause() { m_skipNextPause = true; }
+  bool IsSkippingNextPause() const { return m_skipNextPause; }
+
+  // The found-object flight: the task is updated, the object pulses and
+  // flies to its cube (or the toolbar) and arrives after 2.35 s.
+  void OnObjectFound(CGameObject* object);
+  // The arrival: a Debug row, the fade, the scene's "OnObjectReachPanel".
+  void OnObjectAddToPanel(CGameObject* object);
+
+  // The level-state dump, three Lua texts that rebuild the level.
+  std::string GetGameStateDump();
+  std::string GetPanelStateDump();
+  std::string GetTaskStateDump();
+  // Writes the three parts and the scene path into the current profile;
+  // a dump that does not compile keeps the profile's previous one (an Error
+  // row names the level). False then, without a current profile, or once
+  // the scene is freed (the level is closing).
+  bool SaveLevelState();
+
+ protected:
+  void KeepRunningUnderNextScreen() override { SkipNextPause(); }
+  bool IsOwnerClosing() const override { return m_destroyAfterFade || IsDead(); }
+
+ private:
+  void PlayLevelMusic();
+
+  bool m_skipNextPause = false;
+  std::string m_music;          // the scene's own piece; empty: a random one
+  bool m_musicStarted = false;  // the constructor has started the music
+  TaskList m_tasks;
+  std::map<std::string, TaskList::iterator> m_objectMap;
+  CHiddenObjectsPlayField* m_playField = nullptr;
+  CGamePanel* m_panel = nullptr;
+};
+
+// The program is ending: every level and mini-game still open is closed
+// as the game closes them (ScreenDestroy), so that their scenes are freed
+// before the entities go. The profiles are saved before this.
+void CloseLevelsForExit();
+
+// Creates a level screen of the scene (restore: from the saved state) at
+// opacity 0.2 and fades it in; the script function "load_level".
+CLevelScreen* load_level(const std::string& scene, bool restore);

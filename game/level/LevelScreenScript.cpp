@@ -1,0 +1,136 @@
+#include "game/level/LevelScreenScript.h"
+
+#include <luabind/luabind.hpp>
+
+#include <stdexcept>
+
+#include "framework/ScriptEntityHolder.h"
+#include "framework/script/ScriptCalls.h"
+#include "game/level/HintAssistant.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/GamePanel.h"
+#include "game/level/GameObject.h"
+#include "game/level/PointList.h"
+
+namespace {
+
+// ---- CPoints ----
+
+// An index at or past the count is an error the script sees.
+unsigned int CheckedIndex(const CPointList& list, unsigned int index) {
+  if (index >= list.GetPointCount())
+    throw std::out_of_range("CPoints:GetPoint : index " + std::to_string(index) + " is not below the count " +
+                            std::to_string(list.GetPointCount()));
+  return index;
+}
+const kesVector& GetPointConst(const CPointList& list, unsigned int index) {
+  return list.GetPoint(CheckedIndex(list, index));
+}
+kesVector& GetPoint(CPointList& list, unsigned int index) { return list.GetPoint(CheckedIndex(list, index)); }
+
+// ---- CHintAssistant ----
+
+void ShowTip1(CHintAssistant& h, const std::string& a) { h.ShowTip(a); }
+void ShowTip2(CHintAssistant& h, const std::string& a, const std::string& b) { h.ShowTip(a, b); }
+void ShowTip3(CHintAssistant& h, const std::string& a, const std::string& b, const std::string& c) {
+  h.ShowTip(a, b, c);
+}
+
+void HintAtPoint(CHintAssistant& h, float x, float y, float px, float py, const std::string& text, bool buttons,
+                 bool pause) {
+  h.ShowHintDialog(x, y, px, py, text, buttons, pause);
+}
+void HintAtPoints(CHintAssistant& h, float x, float y, const CPointList& points, const std::string& text,
+                  bool buttons, bool pause) {
+  h.ShowHintDialog(x, y, points.GetPoints(), text, buttons, pause);
+}
+// Only a click on the object closes this window: without an object it
+// could never close, so a nil object is an error the script sees.
+void HintOnObject(CHintAssistant& h, float x, float y, const CPointList& points, const std::string& text,
+                  CGameObject* object, bool freeCursor) {
+  if (!object)
+    throw std::invalid_argument(
+        "CHintAssistant:ShowHintDialog : the game object is nil, and only a click on it would close the window");
+  h.ShowHintDialog(x, y, points.GetPoints(), text, object, freeCursor);
+}
+void HintAtPointPausing(CHintAssistant& h, float x, float y, float px, float py, const std::string& text,
+                        bool buttons) {
+  h.ShowHintDialog(x, y, px, py, text, buttons, true);
+}
+void HintAtPointsPausing(CHintAssistant& h, float x, float y, const CPointList& points, const std::string& text,
+                         bool buttons) {
+  h.ShowHintDialog(x, y, points.GetPoints(), text, buttons, true);
+}
+
+// ---- CLevelScreen ----
+
+void AddTask(CLevelScreen& level, const CTask& task) { level.AddTask(task); }
+
+// A name no task holds is an error the script sees.
+CTask& GetTask(CLevelScreen& level, const std::string& name) {
+  CTask* task = level.FindTask(name);
+  if (!task) throw std::invalid_argument("CLevelScreen:GetTask : No task holds the object \"" + name + "\"");
+  return *task;
+}
+
+void LoadLevel(const std::string& scene, bool restore) { load_level(scene, restore); }
+
+}  // namespace
+
+bool RegisterHintAssistant(lua_State* L) {
+  using luabind::class_;
+  luabind::module(L)[class_<CHintAssistant>("CHintAssistant")
+                         .def("ShowTip", &ShowTip1)
+                         .def("ShowTip", &ShowTip2)
+                         .def("ShowTip", &ShowTip3)
+                         .def("HideTip", &CHintAssistant::HideTip)
+                         .def("IsTipShown", &CHintAssistant::IsTipShown)
+                         .def("IsHintsActive", &CHintAssistant::IsHintsActive)
+                         .def("SetHintsActive", &CHintAssistant::SetHintsActive)
+                         .def("ShowHintDialog", &HintAtPoint)
+                         .def("ShowHintDialog", &HintAtPoints)
+                         .def("ShowHintDialog", &HintOnObject)
+                         .def("ShowHintDialog", &HintAtPointPausing)
+                         .def("ShowHintDialog", &HintAtPointsPausing)
+                         .def("ShowDialog", &CHintAssistant::ShowDialog)
+                         .def("ShowYesNoDialog", &CHintAssistant::ShowYesNoDialog)
+                         .def("ShowInfoScreen", &CHintAssistant::ShowInfoScreen)
+                         .def("ShowComicScreen", &CHintAssistant::ShowComicScreen),
+                     class_<CPointList>("CPoints")
+                         .def(luabind::constructor<float, float>())
+                         .def("AddPoint", &CPointList::AddPoint)
+                         .def("GetPointCount", &CPointList::GetPointCount)
+                         .def("GetPoint", &GetPointConst)
+                         .def("GetPoint", &GetPoint)];
+  return true;
+}
+
+bool RegisterLevelScreen(lua_State* L) {
+  using luabind::bases;
+  using luabind::class_;
+  luabind::module(L)[class_<CLevelScreen,
+                            bases<VuskScreen, CHintAssistant, OrvexFramework::CButtonListener,
+                                  OrvexFramework::CQuestionListener>,
+                            OrvexFramework::ScriptEntityHolder<CLevelScreen>>("CLevelScreen")
+                         // The script constructor always builds a fresh level.
+                         .def(luabind::constructor<const std::string&>())
+                         .def("AddTask", &AddTask)
+                         .def("IsTaskObject", &CLevelScreen::IsTaskObject)
+                         .def("GetTask", &GetTask)
+                         .def("HasTask", &CLevelScreen::HasTask)
+                         .def("HasUncompletedTask", &CLevelScreen::HasUncompletedTask)
+                         .def("GetGamePanel", &CLevelScreen::GetGamePanel)
+                         .def("ExitToMenu", &CLevelScreen::ExitToMenu)
+                         .def("ShowHelpScreen", &CLevelScreen::ShowHelpScreen)
+                         .def("RunMiniGame", &CLevelScreen::RunMiniGame)
+                         .def("SetMusic", &CLevelScreen::SetMusic)
+                         .def("GetMusic", &CLevelScreen::GetMusic),
+                     luabind::def("load_level", &LoadLevel)];
+  return true;
+}
+
+void CallSceneDialogButtonPress(const std::string& id, const std::string& value) {
+  CallScriptFunction<void>("OnDialogButtonPress", id, value);
+}
+
+std::string CallSceneGameStateDump() { return CallScriptFunction<std::string>("GetLevelGameStateDump"); }

@@ -1,0 +1,88 @@
+// A column of task cubes on the game panel, one per task location.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/kesVector.h"
+#include "game/level/SlideMover.h"
+#include "game/base/VuskEntity.h"
+
+class AnimExEntity;
+class CGameObject;
+class CGamePanel;
+class SpriteExEntity;
+class TextEntity;
+class Timer;
+class VuskAnimationEffector;
+
+// One cube of a task group: the turning cube picture with the icon of the
+// object it shows and the previous icon fading out.
+struct CTaskCube {
+  int index = 0;
+  std::string objectName;
+  AnimExEntity* cube = nullptr;
+  CSlideMover slide;
+  SpriteExEntity* icon = nullptr;
+  VuskAnimationEffector* iconFade = nullptr;
+  SpriteExEntity* prevIcon = nullptr;
+  VuskAnimationEffector* prevIconFade = nullptr;
+  int rotations = 0;
+  bool hovered = false;
+  TextEntity* caption = nullptr;
+  VuskAnimationEffector* captionFade = nullptr;
+  float restingY = 0.0f;
+
+  bool IsShown() const;
+  bool IsFree() const { return IsShown() && objectName.empty(); }
+  void SetObject(CGameObject* object, bool animate);
+  void Clear();
+  bool RotateCube();
+  void UpdateHover(float mx, float my);
+};
+
+// A column of six cubes, one per task location, sliding in from the left.
+class CTaskGroup : public VuskEntity {
+ public:
+  static constexpr int kCubes = 6;
+  static constexpr float kCubeStep = 100.0f;
+
+  CTaskGroup(CGamePanel* panel, const std::string& name, float layer);
+  CTaskGroup(const CTaskGroup&) = delete;
+  CTaskGroup& operator=(const CTaskGroup&) = delete;
+  ~CTaskGroup() override;
+
+  void Update(float dt) override;
+  void Hide() override;
+  void Show() override;
+  bool IsShown() const { return m_shown; }
+  bool IsSliding() const;
+
+  bool HasObject(const std::string& name) const;
+  void OnObjectFound(const std::string& name);
+  bool HasFreeCube() const { return FirstFreeCubeIndex() >= 0; }
+  int FirstFreeCubeIndex() const;
+  std::vector<bool> FreeCubes() const;
+  void PlaceObject(CGameObject* object, bool animate);
+  int VisibleCubeCount() const;
+  void UpdateTopPosition();
+  void RemoveEmptyCube(Timer* timer);
+  std::string GetCubeObjectName(int i) const;
+  bool IsCubeGone(int i) const;
+  void HideCube(int i);
+  float GetCubeY(int i) const;
+  void SetCubeY(int i, float y);
+  kesVector GetObjectPosition(const std::string& name) const;
+  float GetObjectScale(const std::string& name) const;
+  const CTaskCube& GetCube(int i) const { return m_cubes[size_t(i)]; }
+  SpriteExEntity* GetTopCap() const { return m_topCap; }
+
+ private:
+  const CTaskCube* FindCube(const std::string& name) const;
+
+  CGamePanel* m_panel;
+  bool m_shown = false;
+  std::vector<CTaskCube> m_cubes;
+  VuskAnimationEffector* m_slide = nullptr;
+  SpriteExEntity* m_topCap = nullptr;
+  CSlideMover m_topSlide;
+};

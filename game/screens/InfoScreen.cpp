@@ -1,0 +1,19 @@
+#include "game/screens/InfoScreen.h"
+
+#include "engine/kes.h"
+#include "framework/Engine.h"
+
+CInfoScreen::CInfoScreen(float x, float y, const std::string& text,
+                         OrvexFramework::CQuestionListener* listener)
+    : ScriptedDialog(kScreenName, kScriptPath, "", text, listener) {
+  // The script lays the window out around (512, 384).
+  SetXY(x - 512.0f, y - 384.0f);
+  OnPositionChanged();
+}
+
+void CInfoScreen::Update(float dt) {
+  ScriptedDialog::Update(dt);
+  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+  KES* kes = engine ? engine->GetKES() : nullptr;
+  if (kes && kes->Input_KeyDown(KESK_LBUTTON) && !IsClosing()) ButtonPress("YES");
+}
