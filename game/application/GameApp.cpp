@@ -42,6 +42,7 @@
 #include "timer/Timer.h"
 #include "game/base/VuskAnimationEffector.h"
 #include "game/base/VuskEntity.h"
+#include "game/level/LevelScreen.h"
 
 #ifndef KES_BUILD_VERSION
 #define KES_BUILD_VERSION "dev"
@@ -136,6 +137,9 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+  // A level open at the quit is closed the game's own way before its
+  // entities go.
+  CloseLevelsForExit();
   if (m_cursorEntity) m_cursorEntity->Destroy();
   m_cursorEntity = nullptr;
   // The comics' characters are entities the comics manager owns: they go

@@ -136,6 +136,9 @@ void ButtonEntityBase::Stop() { m_paused = true; }
 void ButtonEntityBase::Go() {
   m_paused = false;
   m_pressed = false;
+  // The mouse may have left while the button was paused: the look follows
+  // the hover the button now knows of.
+  if (!IsHover()) m_hoverLook = false;
 }
 
 void ButtonEntityBase::OnDeactivate() {
@@ -143,6 +146,9 @@ void ButtonEntityBase::OnDeactivate() {
 }
 
 void ButtonEntityBase::OnMouseOver(bool over) {
+  // A leave always ends the highlight, even while the button is paused (its
+  // screen covered): nothing else would end it later.
+  if (!over) m_hoverLook = false;
   if (IsPaused()) return;
   m_hoverLook = over;
   ReportHover(over);

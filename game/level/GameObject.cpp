@@ -27,6 +27,12 @@ uint64_t NextSerial() {
 
 }  // namespace
 
+CGameObject* CGameObject::CWeakRef::Get() const {
+  if (!OrvexFramework::CEntity::IsLive(m_object)) return nullptr;
+  auto* object = dynamic_cast<CGameObject*>(const_cast<OrvexFramework::CEntity*>(m_object));
+  return object && object->GetSerial() == m_serial && !object->IsDead() ? object : nullptr;
+}
+
 bool CGameObject::IsOwnedAnimation(const kesAnimation* animation) {
   return animation && OwnedAnimations().count(animation) != 0;
 }

@@ -79,6 +79,22 @@ class CGameObject : public VuskEntity, public CRenderClipper {
   // the same address, for holders that must not keep the object alive.
   uint64_t GetSerial() const { return m_serial; }
 
+  // A handle that does not keep the object: delayed work (a timer's
+  // action, a window that waits for a click on the object) holds one and
+  // asks it for the object when the time comes.
+  class CWeakRef {
+   public:
+    CWeakRef() = default;
+    explicit CWeakRef(const CGameObject* object) : m_object(object), m_serial(object ? object->GetSerial() : 0) {}
+    // The object while it lives and has not been destroyed, else null. The
+    // address is only compared until the entity list vouches for it.
+    CGameObject* Get() const;
+
+   private:
+    const OrvexFramework::CEntity* m_object = nullptr;
+    uint64_t m_serial = 0;
+  };
+
  private:
   uint64_t m_serial;
   bool m_tool = false;

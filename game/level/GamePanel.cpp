@@ -40,9 +40,6 @@ using namespace panelentities;
 
 namespace {
 
-// Holding ESC asks for the menu at most this often (seconds).
-constexpr float kEscGuard = 0.5f;
-
 // Where the panel's pieces sit: the bar on the root, the rest on the bar.
 struct Place {
   float x, y;
@@ -223,7 +220,10 @@ kesVector CGamePanel::GetToolTargetPosition() const {
 }
 
 bool CGamePanel::HasToolObject(const CGameObject* object) const {
-  return object && m_toolBar && m_toolBar->HasTool(object->GetName());
+  if (!object || !m_toolBar) return false;
+  if (m_toolBar->HasTool(object->GetName())) return true;
+  const std::vector<std::string> waiting = m_toolBar->GetWaitingToolNames();
+  return std::find(waiting.begin(), waiting.end(), object->GetName()) != waiting.end();
 }
 
 void CGamePanel::AddToolObject(CGameObject* object) {
@@ -285,7 +285,6 @@ void CGamePanel::OnAnswer(const std::string& id, bool yes) {
 
 void CGamePanel::Update(float dt) {
   VuskEntity::Update(dt);
-  m_escTimer += dt;
   KES* kes = Kes();
   CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
   if (kes && field && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
@@ -301,10 +300,9 @@ void CGamePanel::Update(float dt) {
       field->SetTool(tool);
     }
   }
-  if (m_escTimer > kEscGuard && gamekeys::KeyHeld(KESK_ESCAPE)) {
-    m_escTimer = 0.0f;
-    ButtonPress("MSG_INGAME_MENU");
-  }
+  // Each press of Escape is one request, however long it is held and
+  // however short it is between two frames.
+  if (gamekeys::KeyDown(KESK_ESCAPE)) ButtonPress("MSG_INGAME_MENU");
   UpdateHintRegeneration(dt);
   BlinkToolbarButton(false);
 }
@@ -534,6 +532,9 @@ std::string CGamePanel::GetStateDump() const {
     const std::string tool = m_toolBar->GetToolNameAt(i);
     if (!tool.empty()) saved.tools.push_back(tool);
   }
+  // The tools that wait for a slot come back waiting, in their order.
+  if (m_toolBar)
+    for (const std::string& tool : m_toolBar->GetWaitingToolNames()) saved.tools.push_back(tool);
   return levelstate::PanelStateText(saved);
 }
 

@@ -72,6 +72,7 @@ class CGamePanel : public VuskEntity,
   kesVector GetToolTargetPosition() const;
   bool IsToolBarButtonLocked() const { return m_toolBarLocked; }
   void LockToolBarButton(bool lock) { m_toolBarLocked = lock; }
+  // The tool is in a slot of the toolbar or waits for one.
   bool HasToolObject(const CGameObject* object) const;
   void AddToolObject(CGameObject* object);
   void OpenToolbar();
@@ -132,7 +133,6 @@ class CGamePanel : public VuskEntity,
   CGameObject* TaskPartner(const std::string& objectName) const;
 
   CLevelScreen* m_level;
-  float m_escTimer = 0.0f;
   std::map<std::string, CTaskGroup*> m_groups;
   CTaskGroup* m_current = nullptr;
   ButtonExEntity* m_openToolBar = nullptr;

@@ -132,15 +132,19 @@ void CHiddenObjectsPlayField::OnRightMouseButton(bool down) {
 }
 
 void CHiddenObjectsPlayField::OnObjectFound(CGameObject* object) {
-  if (!object) return;
+  // Only an object of this scene is found, and only once.
+  if (!object || object->GetPlayField() != this) return;
   CallSceneObjectFunction("OnObjectMouseLeave", object);
   const bool highlight = CallSceneObjectPredicate("OnObjectFound", object);
   object->RenderIcon(true);
   RemoveObject(object->GetName());
-  if (m_level) m_level->OnObjectFound(object);
   RestoreTint(object);
   m_savedColors.erase(object);
-  if (object->IsToolObject()) {
+  // The scene's callbacks may have deleted the object: its task still
+  // counts the find, but nothing is left to fly or to carry as a tool.
+  const bool deleted = object->IsDead();
+  if (m_level) m_level->OnObjectFound(object);
+  if (object->IsToolObject() && !deleted) {
     AddTool(object);
     levelpanel::ToolFound(m_level ? m_level->GetGamePanel() : nullptr, object);
     if (highlight) {
@@ -196,7 +200,13 @@ void CHiddenObjectsPlayField::ApplyTool(CGameObject* tool, CGameObject* target) 
     m_tools.erase(name);
     if (m_activeTool == tool) m_activeTool = nullptr;
     levelpanel::RefreshTasks(panel, std::string(), false, name);
-    GetTimer()->Add(kUsedToolLife, [tool] { tool->Destroy(); });
+    // Used up, it fades out where it was used, as a tool put away does,
+    // and goes once the fade has ended.
+    if (tool->GetOpacity() != 0.0f) FadeTool(tool, 1.0f, 0.0f);
+    const CGameObject::CWeakRef used(tool);
+    GetTimer()->Add(kUsedToolLife, [used] {
+      if (CGameObject* gone = used.Get()) gone->Destroy();
+    });
     return;
   }
   const kesVector home = GetToolHomePosition(tool);
@@ -214,7 +224,10 @@ void CHiddenObjectsPlayField::ApplyTool(CGameObject* tool, CGameObject* target) 
   back->SetKey(5, kToolReturn, scale);
   if (EntityManager* manager = GetManager()) manager->AddEntity(back);
   back->Play();
-  GetTimer()->Add(kToolReturn, [tool] { tool->SetFoundTrail(false); });
+  const CGameObject::CWeakRef returning(tool);
+  GetTimer()->Add(kToolReturn, [returning] {
+    if (CGameObject* back = returning.Get()) back->SetFoundTrail(false);
+  });
 }
 
 void CHiddenObjectsPlayField::AddTool(CGameObject* object) {

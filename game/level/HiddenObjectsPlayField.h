@@ -51,7 +51,9 @@ class CHiddenObjectsPlayField : public CPlayField {
 
   // The scene found the object: the scene hears "OnObjectFound", the object
   // shows its icon, leaves the object list and flies to the panel; a tool
-  // joins the tool set and the toolbar.
+  // joins the tool set and the toolbar. Nothing for an object that is not
+  // in this scene (found already). An object the scene deletes in its
+  // callbacks counts for its task and goes no further.
   void OnObjectFound(CGameObject* object);
 
   // Tools. SetTool with the carried tool puts it away; null puts any tool

@@ -2,6 +2,9 @@
 
 #include <luabind/luabind.hpp>
 
+#include <stdexcept>
+#include <string>
+
 #include "framework/script/ScriptCalls.h"
 #include "game/level/GameObject.h"
 #include "game/level/HiddenObjectsPlayField.h"
@@ -15,6 +18,19 @@ void ApplyTool(CHiddenObjectsPlayField& field, CGameObject* tool, CGameObject* t
 }
 CGameObject* GetTool(const CHiddenObjectsPlayField& field) { return field.GetTool(); }
 
+// A find the play field cannot make is the script's error, named with
+// what it asked for: nothing, an object that is gone, or one that is no
+// longer in the scene (found already, or removed).
+void OnObjectFound(CHiddenObjectsPlayField& field, CGameObject* object) {
+  const std::string call = "CHiddenObjectsPlayField:OnObjectFound : ";
+  if (!object) throw std::invalid_argument(call + "the object is nil");
+  if (!OrvexFramework::CEntity::IsLive(object) || object->IsDead()) throw std::invalid_argument(call + "the object was deleted");
+  if (object->GetPlayField() != &field)
+    throw std::invalid_argument(call + "the object \"" + object->GetName() +
+                                "\" is not in the scene (found already, or removed)");
+  field.OnObjectFound(object);
+}
+
 }  // namespace
 
 bool RegisterHiddenObjectsPlayField(lua_State* L) {
@@ -25,7 +41,7 @@ bool RegisterHiddenObjectsPlayField(lua_State* L) {
                          .def("SetToolByName", &CHiddenObjectsPlayField::SetToolByName)
                          .def("GetTool", &GetTool)
                          .def("IsActiveToolObject", &CHiddenObjectsPlayField::IsActiveToolObject)
-                         .def("OnObjectFound", &CHiddenObjectsPlayField::OnObjectFound)
+                         .def("OnObjectFound", &OnObjectFound)
                          .def("ApplyTool", &ApplyTool)
                          .def("ShowWrongObjectEffect", &CHiddenObjectsPlayField::ShowWrongObjectEffect)
                          .def("HasTool", &CHiddenObjectsPlayField::HasTool)

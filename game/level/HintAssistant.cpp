@@ -82,34 +82,27 @@ TextEntity* NewTipText(OrvexFramework::CEntity* root) {
   return text;
 }
 
+// The object while it lives and lies in a scene.
+CGameObject* InScene(const CGameObject::CWeakRef& ref) {
+  CGameObject* object = ref.Get();
+  return object && object->GetPlayField() ? object : nullptr;
+}
+
 // The game-object hint's close rule: a click closes the window only on a
-// painted pixel of the object. It holds the object weakly: once the object
-// is gone (or another has taken its address), no click is accepted.
+// painted pixel of the object. It holds the object weakly. Once the object
+// has left the scene (found, removed or deleted) nothing is left to click,
+// and any click closes the window.
 class CClickOnGameObjectConformer : public CHintDialog::CCloseByClickConformer {
  public:
-  explicit CClickOnGameObjectConformer(CGameObject* object)
-      : m_object(object), m_serial(object ? object->GetSerial() : 0) {}
-  CClickOnGameObjectConformer* Clone() const override {
-    return new CClickOnGameObjectConformer(m_object, m_serial);
-  }
+  explicit CClickOnGameObjectConformer(const CGameObject::CWeakRef& object) : m_object(object) {}
+  CClickOnGameObjectConformer* Clone() const override { return new CClickOnGameObjectConformer(m_object); }
   bool AcceptsClick(float x, float y) const override {
-    const CGameObject* object = Object();
-    return object && object->TestPoint(x, y);
+    const CGameObject* object = InScene(m_object);
+    return !object || object->TestPoint(x, y);
   }
 
  private:
-  CClickOnGameObjectConformer(const OrvexFramework::CEntity* object, uint64_t serial)
-      : m_object(object), m_serial(serial) {}
-  // The object while it lives, else null. The address is only compared
-  // until the entity list vouches for it.
-  const CGameObject* Object() const {
-    if (!OrvexFramework::CEntity::IsLive(m_object)) return nullptr;
-    const auto* object = dynamic_cast<const CGameObject*>(m_object);
-    return object && object->GetSerial() == m_serial ? object : nullptr;
-  }
-
-  const OrvexFramework::CEntity* m_object;
-  uint64_t m_serial;
+  CGameObject::CWeakRef m_object;
 };
 
 }  // namespace
@@ -236,23 +229,65 @@ void CHintAssistant::ShowHintDialog(float x, float y, float pointX, float pointY
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                                     bool withButtons, bool pause) {
   if (!m_hintsActive || IsOwnerClosing()) return;
-  if (pause)
-    StopPlayField();
-  else
-    KeepRunningUnderNextScreen();
-  PlaceDialog(new CHintDialog(x, y, points, text, withButtons, m_owner));
+  OpenOrWait([this, x, y, points, text, withButtons, pause] {
+    if (!m_hintsActive) return false;
+    if (pause)
+      StopPlayField();
+    else
+      KeepRunningUnderNextScreen();
+    PlaceDialog(new CHintDialog(x, y, points, text, withButtons, m_owner));
+    return true;
+  });
 }
 
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                                     CGameObject* object, bool freeCursor) {
   // A window that only a click on the object closes needs an object.
   if (!m_hintsActive || !object || IsOwnerClosing()) return;
-  // The window never pauses: the click on the object that closes it also
-  // reaches the play field and finds the object.
-  KeepRunningUnderNextScreen();
-  auto* dialog = new CHintDialog(x, y, points, text, CClickOnGameObjectConformer(object), m_owner);
-  dialog->SetKeepArrowCursor(!freeCursor);
-  PlaceDialog(dialog);
+  const CGameObject::CWeakRef ref(object);
+  OpenOrWait([this, x, y, points, text, ref, freeCursor] {
+    // A window that waited for its turn points at nothing once its object
+    // has left the scene: it is not shown.
+    if (!m_hintsActive || !InScene(ref)) return false;
+    // The window never pauses: the click on the object that closes it also
+    // reaches the play field and finds the object.
+    KeepRunningUnderNextScreen();
+    auto* dialog = new CHintDialog(x, y, points, text, CClickOnGameObjectConformer(ref), m_owner);
+    dialog->SetKeepArrowCursor(!freeCursor);
+    PlaceDialog(dialog);
+    return true;
+  });
+}
+
+void CHintAssistant::OpenOrWait(std::function<bool()> open) {
+  if (m_waitingHints.empty() && !IsHintWindowOpen()) {
+    open();
+    return;
+  }
+  m_waitingHints.push_back(std::move(open));
+  OpenWaitingHint();
+}
+
+bool CHintAssistant::IsHintWindowOpen() const {
+  EntityManager* manager = Entities();
+  if (!manager) return false;
+  for (OrvexFramework::CScreenEntity* screen : manager->GetScreens()) {
+    const auto* hint = dynamic_cast<const CHintDialog*>(screen);
+    if (hint && hint->GetListener() == m_owner && !hint->IsClosing()) return true;
+  }
+  return false;
+}
+
+void CHintAssistant::OpenWaitingHint() {
+  if (IsOwnerClosing()) {
+    m_waitingHints.clear();
+    return;
+  }
+  while (!m_waitingHints.empty() && !IsHintWindowOpen()) {
+    const std::function<bool()> open = std::move(m_waitingHints.front());
+    m_waitingHints.pop_front();
+    if (open()) return;
+  }
 }
 
 void CHintAssistant::ShowDialog(float, float, const std::string& question, const std::string& caption) {

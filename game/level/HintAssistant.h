@@ -5,6 +5,8 @@
 // answers to the owning screen's question listener. It keeps the flag that
 // switches the tutorial hints on and off.
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,14 +62,28 @@ class CHintAssistant {
   // The tutorial hint windows. Nothing while hints are inactive. With
   // pause the play field stops; without it the level is told to keep
   // running under the window. The game-object form closes only on a click
-  // on the object and never pauses; without an object it opens nothing
-  // (scripts get an error for it).
+  // on the object, or on any click once the object has left the scene, and
+  // never pauses; without an object it opens nothing (scripts get an error
+  // for it). Hint windows of one owner never lie over each other: while
+  // one is open the next waits and opens when it has closed (see
+  // OpenWaitingHint), so that each gets the click that closes it. A
+  // game-object window whose object has left the scene while it waited is
+  // not shown.
   void ShowHintDialog(float x, float y, float pointX, float pointY, const std::string& text, bool withButtons,
                       bool pause);
   void ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                       bool withButtons, bool pause);
   void ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                       CGameObject* object, bool freeCursor);
+
+  // The next waiting hint window opens, when one waits and no hint window
+  // of the owner is open. The owner calls it when one of its hint windows
+  // has answered and while it is in front. A closing owner drops them.
+  void OpenWaitingHint();
+  bool HasWaitingHint() const { return !m_waitingHints.empty(); }
+  // A hint window that answers the owner is on the screen stack and not
+  // closing.
+  bool IsHintWindowOpen() const;
 
   // The play field stops; a "MSG_DIALOG" message dialog over OKScreen.lua.
   void ShowDialog(float x, float y, const std::string& question, const std::string& caption);
@@ -103,6 +119,10 @@ class CHintAssistant {
   // Puts the dialog at the assistant's window layer and depth.
   static void PlaceDialog(OrvexFramework::CEntity* dialog);
   void StopPlayField();
+  // Opens the window now, or keeps the opening for later while another
+  // hint window is open or others wait. `open` answers whether it opened
+  // a window.
+  void OpenOrWait(std::function<bool()> open);
 
   bool m_hintsActive = true;
   OrvexFramework::CQuestionListener* m_owner = nullptr;
@@ -115,4 +135,5 @@ class CHintAssistant {
   OrvexFramework::CAnimationEffector* m_rootFader = nullptr;
   OrvexFramework::CAnimationEffector* m_textFader = nullptr;
   OrvexFramework::CAnimationEffector* m_previousTextFader = nullptr;
+  std::deque<std::function<bool()>> m_waitingHints;
 };

@@ -28,6 +28,7 @@
 #include "game/level/HiddenObjectsPlayField.h"
 #include "game/level/PlayFieldScript.h"
 #include "game/level/LevelStateScript.h"
+#include "game/level/HintDialog.h"
 
 namespace {
 
@@ -123,6 +124,9 @@ void CLevelScreen::Update(float dt) {
   // timed actions (the found-object arrivals among them) wait with it.
   const bool running = m_playField && !m_playField->IsPaused();
   if (running || IsFadingOut()) VuskScreen::Update(dt);
+  // A hint window that waited for another opens once the level is in
+  // front again (whatever closed the other one).
+  if (HasWaitingHint() && IsActiveScreen()) OpenWaitingHint();
   if (running && IsCheatMode()) {
     if (gamekeys::KeyDown(KESK_F8)) CScriptManager::GetInstance()->CallFunction("OnWin");
   }
@@ -173,7 +177,10 @@ void CLevelScreen::ButtonPress(const std::string& name) { CScriptManager::GetIns
 
 void CLevelScreen::OnInput(const std::string& id, const std::string& value) { CallSceneDialogButtonPress(id, value); }
 
-void CLevelScreen::OnAnswer(const std::string& id, bool yes) { CallSceneDialogButtonPress(id, yes ? "true" : "false"); }
+void CLevelScreen::OnAnswer(const std::string& id, bool yes) {
+  CallSceneDialogButtonPress(id, yes ? "true" : "false");
+  if (id == CHintDialog::kScreenName) OpenWaitingHint();
+}
 
 void CLevelScreen::AddTask(const CTask& task) {
   // Such a task can never be done, and the level never won.
@@ -246,6 +253,12 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
     mapped->second->OnObjectFound(name);
     m_objectMap.erase(mapped);
   }
+  // An object the scene deleted as it was found counts for its task but
+  // does not fly.
+  if (object->IsDead()) {
+    levelpanel::RefreshTasks(m_panel, name, false, std::string());
+    return;
+  }
   object->SetZ(kFlightDepth);
 
   auto* flight = new OrvexFramework::CAnimationEffector;
@@ -277,7 +290,12 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
   object->SetFoundTrail(true);
   if (EntityManager* manager = Entities()) manager->AddEntity(flight);
   flight->Play();
-  GetTimer()->Add(kFlightTime, [this, object] { OnObjectAddToPanel(object); });
+  // The scene may delete the object before it arrives: the arrival then
+  // has nothing to do.
+  const CGameObject::CWeakRef found(object);
+  GetTimer()->Add(kFlightTime, [this, found] {
+    if (CGameObject* arriving = found.Get()) OnObjectAddToPanel(arriving);
+  });
   levelpanel::RefreshTasks(m_panel, name, tool, std::string());
   levelpanel::CheckToolbarAfterFind(m_panel);
 }
@@ -294,7 +312,10 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
   if (object->IsToolObject()) {
     levelpanel::ToolArrived(m_panel, object->GetName());
   } else {
-    GetTimer()->Add(kLeftoverLife, [object] { object->Destroy(); });
+    const CGameObject::CWeakRef leftover(object);
+    GetTimer()->Add(kLeftoverLife, [leftover] {
+      if (CGameObject* gone = leftover.Get()) gone->Destroy();
+    });
   }
   object->SetFoundTrail(false);
   CallSceneObjectFunction("OnObjectReachPanel", object);
@@ -403,6 +424,29 @@ void CLevelScreen::RestoreTask(const levelstate::SavedTask& saved) {
   task.SetRequiredCubeIndex(saved.requiredCube);
   if (task.GetRemainingObjects().empty() && task.GetFoundObjects().empty()) return;
   AddTask(task);
+}
+
+void CloseLevelsForExit() {
+  EntityManager* manager = Entities();
+  if (!manager) return;
+  const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
+  // From the top down: a mini-game's scene is freed before the level's
+  // under it, whose file then runs again, since the mini-game's file
+  // defined the scene callbacks last.
+  bool otherSceneRan = false;
+  for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+    if (!OrvexFramework::CEntity::IsLive(*it) || (*it)->IsDead()) continue;
+    if (auto* miniGame = dynamic_cast<CMiniGameScreen*>(*it)) {
+      if (!miniGame->IsClosing()) miniGame->ScreenDestroy();
+      otherSceneRan = true;
+    } else if (auto* level = dynamic_cast<CLevelScreen*>(*it)) {
+      CHiddenObjectsPlayField* field = level->GetPlayField();
+      if (!field || field->IsSceneFreed()) continue;
+      if (otherSceneRan) field->ReloadScene();
+      level->ScreenDestroy();
+      otherSceneRan = true;
+    }
+  }
 }
 
 CLevelScreen* load_level(const std::string& scene, bool restore) {

@@ -172,6 +172,11 @@ class CLevelScreen : public VuskScreen,
   CGamePanel* m_panel = nullptr;
 };
 
+// The program is ending: every level and mini-game still open is closed
+// as the game closes them (ScreenDestroy), so that their scenes are freed
+// before the entities go. The profiles are saved before this.
+void CloseLevelsForExit();
+
 // Creates a level screen of the scene (restore: from the saved state) at
 // opacity 0.2 and fades it in; the script function "load_level". A saved
 // level that cannot be opened (its file or its "OnSceneLoad" fails) goes

@@ -39,6 +39,9 @@ CMiniGameScreen::CMiniGameScreen(const std::string& scene, OrvexFramework::CQues
 
 void CMiniGameScreen::Update(float dt) {
   CScriptedScreen<CMiniGameScreen>::Update(dt);
+  // A hint window that waited for another opens once the mini-game is in
+  // front again.
+  if (HasWaitingHint() && IsActiveScreen() && !IsClosing()) OpenWaitingHint();
   if (IsClosing() || !IsCheatMode()) return;
   if (gamekeys::KeyDown(KESK_S)) ButtonPress(kSkipped);
 }

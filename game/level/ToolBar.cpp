@@ -203,6 +203,13 @@ std::string CToolBar::GetToolNameAt(int index) const {
 
 bool CToolBar::HasTool(const std::string& name) const { return FindSlot(name) != nullptr; }
 
+std::vector<std::string> CToolBar::GetWaitingToolNames() const {
+  std::vector<std::string> names;
+  for (const auto& w : m_waiting)
+    if (CEntity::IsLive(w.first)) names.push_back(w.first->GetName());
+  return names;
+}
+
 bool CToolBar::IsEmpty() const {
   for (const CToolInfo& slot : m_slots) {
     if (!slot.toolName.empty()) return false;

@@ -62,6 +62,8 @@ class CToolBar : public VuskEntity {
   uint32_t GetToolIconColor(const std::string& name) const;
   const CToolInfo& GetSlot(int i) const { return m_slots[size_t(i)]; }
   size_t GetWaitingCount() const { return m_waiting.size(); }
+  // The live tools that wait for a slot, in the order they came.
+  std::vector<std::string> GetWaitingToolNames() const;
 
  private:
   CToolInfo* FindSlot(const std::string& name);

@@ -27,8 +27,11 @@ InGameMenuSceen::InGameMenuSceen(const std::string& name, OrvexFramework::CQuest
 void InGameMenuSceen::Update(float dt) {
   CScriptedScreen<InGameMenuSceen>::Update(dt);
   m_elapsed += dt;
-  if (m_elapsed <= kEscapeDelay || IsClosing() || IsCovered()) return;
-  if (gamekeys::KeyHeld(KESK_ESCAPE)) ButtonPress("MSG_RESUME");
+  if (IsClosing() || IsCovered()) return;
+  // A press of Escape, not the key held: the press that opened the menu
+  // came in a frame before the menu's first update, and one held on
+  // does not close it again.
+  if (gamekeys::KeyDown(KESK_ESCAPE)) ButtonPress("MSG_RESUME");
 }
 
 bool InGameMenuSceen::IsCovered() const {
@@ -50,7 +53,8 @@ void InGameMenuSceen::ButtonPress(const std::string& name) {
   } else if (name == "MSG_EXIT") {
     auto* question =
         new ScriptedDialog(kQuitQuestionId, "data/Scripts/Screens/DialogScreen.lua",
-                           EngineStringOr("EXIT", "EXIT"), EngineStringOr("Q_QUIT", "Q_QUIT"), this);
+                           EngineStringOr("INGAME_EXIT", "INGAME_EXIT"),
+                           EngineStringOr("Q_QUIT_TO_MENU", "Q_QUIT_TO_MENU"), this);
     question->SetLayer(kQuestionLayer);
     question->SetZ(kQuestionDepth);
     question->ScreenShow();

@@ -1,8 +1,8 @@
 // The menu opened during a level or a mini-game: the options screen, the
-// question whether to quit to the main menu, and going back to the game.
-// Escape held closes it, but only from half a second after it opened (the
-// key that opened it is not yet let go). Losing the window focus over it
-// opens the pause screen.
+// question whether to go back to the main menu (captioned "INGAME_EXIT",
+// asking "Q_QUIT_TO_MENU"), and going back to the game.
+// A press of Escape closes it (each press counts once, whatever its
+// length). Losing the window focus over it opens the pause screen.
 #pragma once
 #include <string>
 
@@ -14,8 +14,6 @@ class InGameMenuSceen : public CScriptedScreen<InGameMenuSceen>, public OrvexFra
   static constexpr const char* kScriptVariable = "ingameMenuSceen";
   static constexpr const char* kScriptPath = "data/Scripts/Screens/InGameMenuScreen.lua";
   static constexpr const char* kQuitQuestionId = "MSG_QUIT_CONFIRMATION";
-  // Escape closes the menu only once it has been open this long.
-  static constexpr float kEscapeDelay = 0.5f;
 
   // The creator (may be null) hears OnAnswer("MSG_QUIT_CONFIRMATION", true)
   // when the player chose to quit.

@@ -1,7 +1,9 @@
 #include "game/screens/ScriptedInputDialog.h"
 
+#include "engine/kes.h"
 #include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"
+#include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
 #include "game/base/GameKeys.h"
 
@@ -46,6 +48,20 @@ void ScriptedInputDialog::Update(float dt) {
   std::string typed = m_value;
   for (char c : gamekeys::TypedText()) typed = ApplyTypedChar(typed, static_cast<unsigned char>(c));
   if (typed != m_value) SetValue(typed);
+  // Return is the "OK" button (its sound, its answer), once per press.
+  if (!IsClosing() && !IsPressed() && gamekeys::KeyDown(KESK_ENTER)) ButtonPress("YES");
+}
+
+void ScriptedInputDialog::TellWhyNot(const std::string& key) {
+  // One note at a time: a second press while it shows adds none.
+  if (EntityManager* manager = GetManager()) {
+    OrvexFramework::CScreenEntity* top = manager->GetTopScreen();
+    if (top && top != this && top->GetName() == kWhyNotId && !top->IsDead()) return;
+  }
+  auto* note = new ScriptedDialog(kWhyNotId, kWhyNotScript, EngineStringOr("ENTERNAME", "ENTERNAME"),
+                                  EngineStringOr(key, key), nullptr);
+  note->SetLayer(GetLayer() + 5.0f);
+  note->SetZ(GetZ() + 1.0f);
 }
 
 void ScriptedInputDialog::OnDeactivate() {
@@ -57,9 +73,16 @@ void ScriptedInputDialog::OnAnswer(const std::string& name) {
   if (IsPressed()) return;
   const bool yes = name == "YES";
   // A name is never empty: "YES" without a character typed keeps the
-  // dialog open, whether or not it may be cancelled.
-  if (yes && m_value.empty()) return;
-  if (m_mandatory && !yes) return;
+  // dialog open, whether or not it may be cancelled, and a dialog that
+  // must be answered is not cancelled. Either way a note says why.
+  if (yes && m_value.empty()) {
+    TellWhyNot(kEmptyNameKey);
+    return;
+  }
+  if (m_mandatory && !yes) {
+    TellWhyNot(kNameNeededKey);
+    return;
+  }
   if (yes) {
     if (OrvexFramework::CQuestionListener* listener = GetListener()) listener->OnInput(GetName(), m_value);
   }

@@ -5,9 +5,11 @@
 // is ignored; after each frame that changed the value the script's
 // "OnSetValue" gets it with the caret "|" appended. It keeps taking
 // characters while another screen covers it.
-// "YES" closes it only with a value (a name is never empty) and reports
-// the value (OnInput); without the mandatory flag every other button closes
-// it too, with it no other button does.
+// "YES" (or Return) closes it only with a value (a name is never empty)
+// and reports the value (OnInput); without the mandatory flag every other
+// button closes it too, with it no other button does. A "YES" without a
+// value, and another button of a mandatory dialog, open a note over the
+// dialog that says why it stays ("ENTERNAME_EMPTY", "ENTERNAME_NEEDED").
 // The listener is never asked OnAnswer.
 #pragma once
 #include <string>
@@ -19,13 +21,19 @@ class ScriptedInputDialog : public ScriptedDialog {
   static constexpr const char* kScriptPath = "data/Scripts/Screens/InputDialog.lua";
   static constexpr const char* kQuestion = "INPUT";
   static constexpr size_t kMaxLength = 12;
+  // The note that says why the dialog stays: its id, script and texts.
+  static constexpr const char* kWhyNotId = "MSG_NAME_NEEDED";
+  static constexpr const char* kWhyNotScript = "data/Scripts/Screens/OKScreen.lua";
+  static constexpr const char* kEmptyNameKey = "ENTERNAME_EMPTY";
+  static constexpr const char* kNameNeededKey = "ENTERNAME_NEEDED";
 
   // The dialog on the input script with the question "INPUT"; once it has
   // its content, caption and question, the script gets the initial value.
   ScriptedInputDialog(const std::string& name, const std::string& caption, const std::string& initialValue,
                       OrvexFramework::CQuestionListener* listener, bool mandatory);
 
-  // The dialog's update, then the characters typed in this frame.
+  // The dialog's update, then the characters typed in this frame, then a
+  // press of Return.
   void Update(float dt) override;
   // Covered by another screen, it goes on running unless it is closing.
   void OnDeactivate() override;
@@ -40,6 +48,9 @@ class ScriptedInputDialog : public ScriptedDialog {
   bool IsMandatory() const { return m_mandatory; }
 
  private:
+  // The note over the dialog with the text of that key, unless one shows.
+  void TellWhyNot(const std::string& key);
+
   std::string m_value;
   bool m_mandatory;
 };

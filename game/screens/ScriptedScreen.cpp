@@ -85,7 +85,14 @@ void CScriptedScreenBase::OnActivate() {
 
 void CScriptedScreenBase::OnDeactivate() {
   VuskScreen::OnDeactivate();
-  if (!m_fadingOut) Stop();
+  if (m_fadingOut) return;
+  // A screen covered while it fades in would stay half transparent under
+  // the new one until it is in front again: its fade ends at once.
+  if (m_fadingIn) {
+    m_fadingIn = false;
+    SetOpacity(1.0f);
+  }
+  Stop();
 }
 
 void CScriptedScreenBase::ButtonPress(const std::string&) { PlayOnce(kPressSound); }

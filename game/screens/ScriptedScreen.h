@@ -41,7 +41,8 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
   void Render() override;
   // Back on top: shown again if hidden, the script rebound, unpaused.
   void OnActivate() override;
-  // Covered: paused, unless it is fading out (its fade then finishes).
+  // Covered: paused, unless it is fading out (its fade then finishes); a
+  // fade-in ends at full opacity first.
   void OnDeactivate() override;
   // The button sound. Concrete screens call it first. As the button
   // listener's ButtonPress it receives the presses of the screen's buttons.

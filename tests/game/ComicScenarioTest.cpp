@@ -150,9 +150,7 @@ TEST(ComicScenarioTest, TheOpeningComicStepsOnClicksAndHandsTheLevelBack) {
   EXPECT_EQ(comicsAfterFade, 0);
   EXPECT_TRUE(playFieldRuns) << "the study runs again once the comic is gone";
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  // The shut-down's own note on the level left open is no concern here.
-  for (const std::string& row : r.Rows("Warning"))
-    if (row.find("CPlayField::~CPlayField()") != 0) ADD_FAILURE() << row;
+  for (const std::string& row : r.Rows("Warning")) ADD_FAILURE() << row;
 }
 
 // One pixel of a snapshot as its bytes.
@@ -411,13 +409,10 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   EXPECT_GT(std::min({lamp.r, lamp.g, lamp.b}), 220) << "the lamp lit on the closing comic";
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  // The run ends in the new game that "Play" started: the shut-down's note
-  // on that study, left open under its comic, is the only warning.
-  EXPECT_EQ(r.Rows("Warning"),
-            (std::vector<std::string>{std::string("CPlayField::~CPlayField(): \"") + levelscenario::kLevel1 +
-                                      "\" This level was destroyed by call CLevelScreen::Destroy() method. \n"
-                                      "NOTE: CLevelScreen must be destroyed by calling "
-                                      "CLevelScreen::ScreenDestroy() method."}));
+  // The run ends in the new game that "Play" started, its study left open
+  // under its comic: the shut-down closes it the game's own way, without
+  // a warning.
+  EXPECT_EQ(r.Rows("Warning"), std::vector<std::string>{});
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 42, "closing42");
 }
 

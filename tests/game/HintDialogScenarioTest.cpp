@@ -5,8 +5,11 @@
 // in a snapshot, and the game-object form asked for without an object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/level/HintDialog.h"
@@ -172,10 +175,13 @@ TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtThe
   Scenario s;
   StartNewGame(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  // The key is clicked as soon as the opening comic has faded out (half a
-  // second after its closing click) and the study runs again.
+  // The book and then the key are clicked as soon as the opening comic has
+  // faded out (half a second after its closing click) and the study runs
+  // again: the book's hint, which comes later, does not open with the
+  // book found, and the toolbar's hint has no window to wait for.
   const int kStudyRuns = ClickThroughOpeningComic(s) + 26;
   const int kKeyClick = kStudyRuns + 4, kArrived = kStudyRuns + 140;
+  Click(s, kStudyRuns + 1, kBookX, kBookY);
   Click(s, kKeyClick, kKeyX, kKeyY);
   std::string text;
   bool withButtons = true;
@@ -251,6 +257,129 @@ TEST(HintDialogScenarioTest, QuittingTheLevelTakesItsHintWindowsAlong) {
   EXPECT_FALSE(levelAtEnd);
   EXPECT_EQ(atEnd, 0);
   EXPECT_EQ(topAtEnd, "MainMenuScreen");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// The hint windows on the screen stack, bottom to top, by their text's
+// first words.
+std::vector<std::string> HintWindows() {
+  std::vector<std::string> texts;
+  for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+    if (auto* hint = dynamic_cast<CHintDialog*>(screen)) texts.push_back(hint->GetQuestion().substr(0, 17));
+  return texts;
+}
+
+// A new game in which the key is found while the book's hint waits for
+// the book: the key's arrival brings the toolbar's hint. It never opens
+// over the book's window (which would then miss the click on the book
+// that closes it); it waits, and follows once the book is found. After
+// one more click no window is left over the study.
+TEST(HintDialogScenarioTest, TheKeyFoundBeforeTheBookLeavesNoWindowThatCannotBeClosed) {
+  Scenario s;
+  StartNewGame(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  const int kStudyRuns = ClickThroughOpeningComic(s) + 26;
+  const int kShown = kStudyRuns + 120;
+  const int kKey = kShown + 5, kArrived = kKey + 130, kBook = kArrived + 5, kNext = kBook + 25,
+            kWall = kNext + 5, kEnd = kWall + 40;
+  std::vector<std::string> atShown, atArrived, afterBook, atEnd;
+  size_t mostAtOnce = 0;
+  bool bookFound = false;
+  s.EachFrame([&](int frame) {
+    if (frame > kStudyRuns && Manager()) mostAtOnce = std::max(mostAtOnce, HintWindows().size());
+  });
+  s.Call(kShown, [&] { atShown = HintWindows(); });
+  ClickObject(s, kKey, "Key");
+  s.Call(kArrived, [&] { atArrived = HintWindows(); });
+  ClickObject(s, kBook, "Book");
+  s.Call(kNext, [&] {
+    bookFound = !Field()->HasObject("Book");
+    afterBook = HintWindows();
+  });
+  Click(s, kWall, 560, 60);
+  s.Call(kEnd, [&] { atEnd = HintWindows(); });
+  std::string topAtEnd;
+  s.Call(kEnd, [&] { topAtEnd = TopScreenName(); });
+  s.Lua(kEnd + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kEnd + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  const std::string book = "The panel lists w", tool = "You found a tool!";
+  EXPECT_EQ(atShown, std::vector<std::string>{book});
+  EXPECT_EQ(atArrived, std::vector<std::string>{book}) << "the toolbar's hint waits for the book's";
+  EXPECT_TRUE(bookFound);
+  EXPECT_EQ(afterBook, std::vector<std::string>{tool}) << "the book's window closed and the toolbar's followed";
+  EXPECT_EQ(atEnd, std::vector<std::string>{}) << "a window stayed over the study";
+  EXPECT_EQ(topAtEnd, kLevel1);
+  EXPECT_EQ(mostAtOnce, 1u) << "two hint windows lay over each other";
+}
+
+// The book's window closes only on the book. Once the book has left the
+// scene by any road, nothing is left to click: the next click anywhere
+// closes the window.
+TEST(HintDialogScenarioTest, AWindowWhoseObjectHasLeftTheSceneClosesOnTheNextClick) {
+  struct Case {
+    const char* road;
+    const char* lua;
+    const char* player;  // a new one each time: a new game every time
+  };
+  const Case cases[] = {
+      {"found by the scene", "playField:OnObjectFound(playField:GetObject('Book'))", "Ann"},
+      {"deleted", "playField:DeleteObject('Book')", "Ben"},
+      {"removed", "playField:RemoveObject('Book')", "Cat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    Scenario s;
+    StartNewGame(s, c.player);
+    s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+    const int kShown = ClickThroughOpeningComic(s) + 26 + 120;
+    const int kGone = kShown + 2, kWall = kShown + 10, kEnd = kWall + 40;
+    std::vector<std::string> atShown, beforeClick, atEnd;
+    s.Call(kShown, [&] { atShown = HintWindows(); });
+    s.Lua(kGone, c.lua);
+    s.Call(kWall - 1, [&] { beforeClick = HintWindows(); });
+    Click(s, kWall, 560, 60);
+    s.Call(kEnd, [&] { atEnd = HintWindows(); });
+    s.Lua(kEnd + 1, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kEnd + 8);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_EQ(atShown.size(), 1u);
+    EXPECT_EQ(beforeClick.size(), 1u) << "the window waits for a click";
+    EXPECT_EQ(atEnd, std::vector<std::string>{}) << "the click left the window open";
+  }
+}
+
+// A window covered while it fades in is whole under the screen over it,
+// not held half transparent until it is in front again.
+TEST(HintDialogScenarioTest, AWindowCoveredWhileItFadesInIsNotLeftHalfTransparent) {
+  constexpr int kOpen = 31, kCover = 34, kLook = 80;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(kOpen, "playField:GetLevelScreen():ShowHintDialog(600, 400, 300, 300, 'Under', true)");
+  s.Lua(kCover, "playField:GetLevelScreen():ShowDialog(0, 0, 'Over', 'Notice')");
+  float opacity = -1.0f;
+  std::string top;
+  s.Call(kLook, [&] {
+    top = TopScreenName();
+    for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+      if (dynamic_cast<CHintDialog*>(screen)) opacity = screen->GetScrOpacity();
+  });
+  s.Lua(kLook + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kLook + 8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(top, "MSG_DIALOG");
+  EXPECT_FLOAT_EQ(opacity, 1.0f);
 }
 
 }  // namespace

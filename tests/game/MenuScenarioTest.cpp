@@ -442,19 +442,18 @@ Scenario InGameScenario(InGameRun& run, int frames) {
   return s;
 }
 
-TEST(InGameMenuScenarioTest, EscapeHeldFromTheStartClosesItOnlyAfterHalfASecond) {
+TEST(InGameMenuScenarioTest, AnEscapePressClosesItInItsFrameAndHoldingTheKeyOnDoesNothingMore) {
   InGameRun run;
   Scenario s = InGameScenario(run, 40);
-  s.Key(2, SDLK_ESCAPE);  // held from frame 2 on
+  s.Key(2, SDLK_ESCAPE);  // pressed before frame 2 and held from then on
   const Result r = s.Run();
   for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
   int closedAfter = -1;
   for (const auto& [n, closing] : run.closing)
     if (closing && closedAfter < 0) closedAfter = n - 1;
-  // Created before frame 1, updated from frame 1: 26 updates are the first
-  // past 0.5 s.
-  EXPECT_EQ(closedAfter, 26);
+  EXPECT_EQ(closedAfter, 2) << "the press closes the menu in its own frame";
   EXPECT_EQ(run.tops[closedAfter + 1], "TestScene") << "it left the screen stack at once";
+  EXPECT_EQ(run.tops[39], "TestScene");
   EXPECT_TRUE(run.creator.heard.empty());
 }
 

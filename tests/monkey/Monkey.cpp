@@ -29,6 +29,7 @@
 #include "game/level/ToolBar.h"
 #include "game/level/GameObject.h"
 #include "game/level/HiddenObjectsPlayField.h"
+#include "game/screens/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
 
 namespace monkey {
@@ -149,6 +150,7 @@ class Player {
   void Frame(int frame) {
     const long total = m_framesBefore + frame;
     Observe(total);
+    WatchWindow(total);
     if (m_releaseAt == frame) {
       Scenario::PushEvent(Scenario::MouseButtonEvent(m_releaseX, m_releaseY, m_releaseButton, false));
       m_releaseAt = -1;
@@ -269,7 +271,41 @@ class Player {
     return level.empty() ? top : top + " over " + level.substr(level.rfind('/') + 1);
   }
 
+  // A window that a click should close: the dialogs (questions, messages,
+  // hints, info screens, the name dialog) and the comics.
+  static bool ClosesOnClick(OrvexFramework::CScreenEntity* screen) {
+    return dynamic_cast<ScriptedDialog*>(screen) || dynamic_cast<CComicScreen*>(screen);
+  }
+
+  // How long the window on top has been there and how often it was
+  // clicked meanwhile; a stay past the limit is reported once.
+  void WatchWindow(long total) {
+    OrvexFramework::CScreenEntity* top = TopScreen();
+    if (top != m_window || !top) {
+      m_window = ClosesOnClick(top) ? top : nullptr;
+      m_windowName = m_window ? ScreenKey() : std::string();
+      m_windowSince = total;
+      m_windowClicks = 0;
+      m_windowReported = false;
+      return;
+    }
+    if (!m_window) return;
+    const long ms = (total - m_windowSince) * m_options.frameMs;
+    if (ms > m_report.longestWindowMs) {
+      m_report.longestWindowMs = ms;
+      m_report.longestWindow = m_windowName;
+    }
+    if (m_windowReported || ms <= kStuckWindowMs || m_windowClicks == 0) return;
+    m_windowReported = true;
+    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + m_windowName + "\" on top since frame " +
+                             std::to_string(m_windowSince) + " (" + std::to_string(ms / 1000) + " s of game time), " +
+                             std::to_string(m_windowClicks) + " clicks";
+    m_report.stuckWindows.push_back(line);
+    m_log << "monkey: stuck window: " << line << "\n" << std::flush;
+  }
+
   void Click(int frame, int x, int y, Uint8 button, const std::string& what) {
+    if (button == SDL_BUTTON_LEFT && m_window) ++m_windowClicks;
     Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
                      std::to_string(y) + (what.empty() ? "" : " on " + what));
     Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
@@ -392,6 +428,12 @@ class Player {
   int m_releaseX = 0;
   int m_releaseY = 0;
   Uint8 m_releaseButton = SDL_BUTTON_LEFT;
+  // The window on top that closes on a click (null for any other top).
+  OrvexFramework::CScreenEntity* m_window = nullptr;
+  std::string m_windowName;
+  long m_windowSince = 0;
+  long m_windowClicks = 0;
+  bool m_windowReported = false;
 };
 
 }  // namespace
@@ -498,6 +540,11 @@ Report Run(const Options& options, std::ostream& log) {
     log << line;
   }
   log << "monkey: " << report.errors.size() << " Error rows, " << report.scriptErrors.size() << " script errors\n";
+  if (!report.longestWindow.empty())
+    log << "monkey: the longest stay on top of a window that closes on a click: \"" << report.longestWindow << "\", "
+        << report.longestWindowMs / 1000 << "." << report.longestWindowMs % 1000 / 100 << " s of game time\n";
+  log << "monkey: " << report.stuckWindows.size() << " windows stuck on top\n";
+  for (const std::string& w : report.stuckWindows) log << "monkey:   " << w << "\n";
   for (const std::string& e : report.errors) log << "monkey:   " << e << "\n";
   log << "monkey: resident at the end " << report.endKb / 1024 << " MB";
   if (report.levelStartKb > 0)

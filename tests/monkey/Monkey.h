@@ -14,7 +14,10 @@
 //
 // It reports the screens it saw on top with their time there (a comic by
 // the level it plays over), every Error row of every run (script errors
-// among them) and the process's resident memory at intervals.
+// among them) and the process's resident memory at intervals. A window
+// that a click should close (a hint, a dialog, an info screen, a comic)
+// and that stays on top for more than two minutes of game time while the
+// monkey clicks is reported as stuck: a player could not get past it.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -66,7 +69,16 @@ struct Report {
   long endKb = -1;
   long endHeapKb = -1;
   bool stalled = false;                     // a run ended without rendering
+  // The windows that stayed on top past kStuckWindowMs while clicked:
+  // "run N: name, S s on top, C clicks".
+  std::vector<std::string> stuckWindows;
+  long longestWindowMs = 0;                 // the longest stay of such a window on top
+  std::string longestWindow;                // and its name
 };
+
+// Game time a window that closes on a click may stay on top while the
+// monkey clicks.
+constexpr long kStuckWindowMs = 120000;
 
 // Runs the monkey in the calling test (it needs the test main's fresh
 // folders) and writes its progress lines to `log`.

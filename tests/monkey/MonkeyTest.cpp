@@ -12,7 +12,9 @@
 // options). AddressSanitizer's store of freed blocks is held to 16 MB there:
 // by default it grows to 256 MB over the hour, which resident memory would
 // count as the game's. It fails on any Error
-// row, on a run that stops without rendering, and, when a limit is given,
+// row, on a run that stops without rendering, on a window that a click
+// should close staying on top for more than two minutes of game time
+// while it clicks, and, when a limit is given,
 // on resident memory at the end above the limit over its value once the
 // first level had started (or, when no level was reached, once the main
 // menu had come up). A crash or a sanitizer report ends the process.
@@ -46,6 +48,7 @@ TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
   EXPECT_FALSE(report.stalled) << "a run of the program ended without rendering, or failed to start";
   EXPECT_GE(report.frames, options.frames);
   for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
+  for (const std::string& w : report.stuckWindows) ADD_FAILURE() << "a window that closes on a click stayed: " << w;
   if (options.rssGrowthLimit > 0) {
     const long base = report.levelStartKb > 0 ? report.levelStartKb : report.menuKb;
     ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";

@@ -4,7 +4,11 @@
 // find the level screen, its play field and its objects, and read the log
 // rows the level's file writes.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Engine.h"
@@ -136,6 +140,34 @@ inline CHiddenObjectsPlayField* Field() {
 inline CGameObject* Object(const std::string& name) {
   CHiddenObjectsPlayField* field = Field();
   return field ? field->GetObject(name) : nullptr;
+}
+
+// A point on a painted pixel of the scene object that nothing covers, near
+// its middle; false when the object is not in the scene.
+inline bool SpotOf(const std::string& name, int& x, int& y) {
+  CGameObject* object = Object(name);
+  if (!object) return false;
+  for (int r = 0; r <= 40; r += 4)
+    for (int dy = -r; dy <= r; dy += 4)
+      for (int dx = -r; dx <= r; dx += 4) {
+        x = int(object->GetScrX()) + dx;
+        y = int(object->GetScrY()) + dy;
+        if (Field()->FindObjectByPos(float(x), float(y)) == object) return true;
+      }
+  return false;
+}
+
+// A left click on the object wherever the level placed it: the mouse moves
+// there and the button goes down before `frame`, and up before the next.
+inline void ClickObject(Scenario& s, int frame, const std::string& name) {
+  auto at = std::make_shared<std::pair<int, int>>(0, 0);
+  s.Call(frame, [name, at] {
+    ASSERT_TRUE(SpotOf(name, at->first, at->second)) << name << " is not in the scene";
+    Scenario::PushEvent(Scenario::MouseMoveEvent(at->first, at->second));
+    Scenario::PushEvent(Scenario::MouseButtonEvent(at->first, at->second, SDL_BUTTON_LEFT, true));
+  });
+  s.Call(frame + 1,
+         [at] { Scenario::PushEvent(Scenario::MouseButtonEvent(at->first, at->second, SDL_BUTTON_LEFT, false)); });
 }
 
 // The level's game panel, one of its task groups, and the objects its

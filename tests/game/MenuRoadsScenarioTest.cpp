@@ -1,0 +1,285 @@
+// The menus as a player meets them in the real program on the shipped
+// data: Escape over the study opens and closes the in-game menu once per
+// press, whatever its length and the frame time; the in-game menu's "Quit
+// to menu" asks its own question and its "Yes" sounds like every button;
+// the main menu's buttons lose their highlight once the mouse has left
+// them, after the screen they opened has closed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/GUIEntity.h"
+#include "game/entities/ButtonEntityBase.h"
+#include "game/screens/ScriptedDialog.h"
+#include "game/base/ProfileManager.h"
+#include "game/menu/MenuScreen.h"
+#include "game/menu/PlayersScreen.h"
+#include "support/LevelScenario.h"
+#include "support/ShippedSequencePlayer.h"
+
+namespace {
+
+using levelscenario::Level;
+using levelscenario::Manager;
+using levelscenario::StartLevel;
+using levelscenario::TopScreenName;
+using programtest::Result;
+using programtest::Scenario;
+
+// The in-game menu's "Quit to menu" (MSG_EXIT) and the question's buttons.
+constexpr int kMenuX = 512, kInGameExitY = 490;
+constexpr int kYesX = startsequence::kYesX, kNoX = startsequence::kNoX, kButtonY = startsequence::kButtonY;
+
+// How often the menu opened and closed over the study, from the top screen
+// after each frame.
+struct MenuCount {
+  int opened = 0;
+  int closed = 0;
+  std::string last;
+};
+
+void CountMenu(Scenario& s, MenuCount& count) {
+  s.EachFrame([&count](int) {
+    if (!Manager()) return;
+    const std::string top = TopScreenName();
+    if (top == "IngameMenu" && count.last != "IngameMenu") ++count.opened;
+    if (top != "IngameMenu" && count.last == "IngameMenu") ++count.closed;
+    count.last = top;
+  });
+}
+
+// Escape, tapped or held, at a fast and a slow frame time: each press
+// opens or closes the menu once. A tap between two frames is not lost, and
+// a key held on neither opens the menu again nor closes it.
+TEST(MenuRoadsScenarioTest, EachPressOfEscapeOpensOrClosesTheInGameMenuOnce) {
+  struct Press {
+    double atSecond;
+    double heldSeconds;  // 0: down and up between two frames
+  };
+  struct Case {
+    const char* what;
+    int frameMs;
+    std::vector<Press> presses;
+    int opened, closed;
+  };
+  const Case cases[] = {
+      {"a tap at 100 ms frames", 100, {{4.0, 0.0}}, 1, 0},
+      {"a tap at 20 ms frames", 20, {{4.0, 0.0}}, 1, 0},
+      {"held for a second at 20 ms frames", 20, {{4.0, 1.0}}, 1, 0},
+      {"held for a second at 100 ms frames", 100, {{4.0, 1.0}}, 1, 0},
+      {"two taps a second apart at 100 ms frames", 100, {{4.0, 0.0}, {5.0, 0.0}}, 1, 1},
+      {"held, then tapped, at 20 ms frames", 20, {{4.0, 1.2}, {5.6, 0.0}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    StartLevel(s);
+    s.FrameMs(c.frameMs);
+    s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+    MenuCount count;
+    CountMenu(s, count);
+    const auto frame = [&](double seconds) { return int(seconds * 1000.0 / c.frameMs + 0.5); };
+    for (const Press& p : c.presses) {
+      if (p.heldSeconds == 0.0) {
+        s.KeyPress(frame(p.atSecond), SDLK_ESCAPE);
+      } else {
+        s.Key(frame(p.atSecond), SDLK_ESCAPE);
+        s.Key(frame(p.atSecond + p.heldSeconds), SDLK_ESCAPE, KMOD_NONE, false);
+      }
+    }
+    const int end = frame(7.5);
+    s.Lua(end, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(end + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_EQ(count.opened, c.opened);
+    EXPECT_EQ(count.closed, c.closed);
+  }
+}
+
+int ButtonPressStarts(const Result& r, int frame) {
+  int starts = 0;
+  for (const plat::AudioTraceDevice& device : r.frames.at(frame).audio)
+    for (const plat::AudioTraceSound& sound : device.sounds)
+      if (sound.file == "data/Sound/OnButtonPress.ogg") starts += sound.starts;
+  return starts;
+}
+
+// "Quit to menu" in the in-game menu does not quit the game: it asks
+// whether to go back to the main menu, in its own words. Its "Yes" sounds
+// as every button does, and the main menu comes.
+TEST(MenuRoadsScenarioTest, QuitToMenuAsksWhetherToGoBackToTheMainMenuAndItsYesSounds) {
+  constexpr int kOpen = 120, kExit = 160, kYes = 200, kEnd = 260;
+  Scenario s;
+  StartLevel(s);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  s.KeyPress(kOpen, SDLK_ESCAPE);
+  s.MouseMove(kExit - 1, kMenuX, kInGameExitY);
+  s.MouseButton(kExit, kMenuX, kInGameExitY, SDL_BUTTON_LEFT, true);
+  s.MouseButton(kExit + 1, kMenuX, kInGameExitY, SDL_BUTTON_LEFT, false);
+  std::string top, caption, question, ownText, quitText, captionText;
+  s.Call(kYes - 5, [&] {
+    top = TopScreenName();
+    if (auto* dialog = dynamic_cast<ScriptedDialog*>(Manager()->GetTopScreen())) {
+      caption = dialog->GetCaption();
+      question = dialog->GetQuestion();
+    }
+    ownText = luatest::Eval("GetTextString('Q_QUIT_TO_MENU')");
+    quitText = luatest::Eval("GetTextString('Q_QUIT')");
+    captionText = luatest::Eval("GetTextString('INGAME_EXIT')");
+  });
+  s.MouseMove(kYes - 1, kYesX, kButtonY);
+  s.SnapshotAfter(kYes - 1);
+  s.MouseButton(kYes, kYesX, kButtonY, SDL_BUTTON_LEFT, true);
+  s.MouseButton(kYes + 1, kYesX, kButtonY, SDL_BUTTON_LEFT, false);
+  s.SnapshotAfter(kYes + 2);
+  std::string topAtEnd;
+  s.Call(kEnd, [&] { topAtEnd = TopScreenName(); });
+  s.Lua(kEnd + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kEnd + 5);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(top, "MSG_QUIT_CONFIRMATION");
+  EXPECT_FALSE(ownText.empty());
+  EXPECT_EQ(question, ownText);
+  EXPECT_NE(question, quitText) << "it does not quit the game";
+  EXPECT_EQ(caption, captionText);
+  EXPECT_EQ(ButtonPressStarts(r, kYes + 2), ButtonPressStarts(r, kYes - 1) + 1) << "\"Yes\" made no sound";
+  EXPECT_EQ(topAtEnd, "MainMenuScreen");
+}
+
+ButtonEntityBase* MenuButton(const std::string& name) {
+  for (OrvexFramework::CGUIEntity* gui : OrvexFramework::CGUIEntity::GetAll())
+    if (gui->GetName() == name && !gui->IsDead())
+      if (auto* button = dynamic_cast<ButtonEntityBase*>(gui)) return button;
+  return nullptr;
+}
+
+// A main menu button pressed opens its screen; the player closes that
+// screen elsewhere on the window. Once the menu is back the button the
+// mouse has left shows no highlight.
+TEST(MenuRoadsScenarioTest, AMenuButtonLosesItsHighlightOnceTheMouseHasLeftIt) {
+  struct Case {
+    const char* button;
+    int y;             // the button on the main menu
+    int closeX, closeY;  // what closes the screen it opened
+  };
+  const Case cases[] = {
+      {"Options", 360, 512, 584},        // the options' "OK"
+      {"Exit", 640, kNoX, kButtonY},    // the exit question's "No"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    constexpr int kPoint = 40, kPress = 45, kClose = 100, kLook = 150;
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Lua(1, levelscenario::MakePlayer("Alice"));
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    s.MouseMove(kPoint, kMenuX, c.y);
+    bool litWhenPointed = false, litAtEnd = true;
+    std::string opened, back;
+    s.Call(kPress - 1, [&] {
+      ButtonEntityBase* button = MenuButton(c.button);
+      litWhenPointed = button && button->IsHoverLook();
+    });
+    s.MouseButton(kPress, kMenuX, c.y, SDL_BUTTON_LEFT, true);
+    s.MouseButton(kPress + 1, kMenuX, c.y, SDL_BUTTON_LEFT, false);
+    s.Call(kClose - 2, [&] { opened = TopScreenName(); });
+    s.MouseMove(kClose - 1, c.closeX, c.closeY);
+    s.MouseButton(kClose, c.closeX, c.closeY, SDL_BUTTON_LEFT, true);
+    s.MouseButton(kClose + 1, c.closeX, c.closeY, SDL_BUTTON_LEFT, false);
+    s.Call(kLook, [&] {
+      back = TopScreenName();
+      ButtonEntityBase* button = MenuButton(c.button);
+      litAtEnd = button && button->IsHoverLook();
+    });
+    s.Lua(kLook + 1, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kLook + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(litWhenPointed);
+    EXPECT_NE(opened, "MenuScreen") << "the button opened its screen";
+    EXPECT_EQ(back, "MenuScreen");
+    EXPECT_FALSE(litAtEnd) << "the highlight stayed";
+  }
+}
+
+// The first start's name question answers the player: Return takes the
+// typed name as "OK" does, and an empty name or "No" (which cannot leave a
+// first start without a player) brings a note that says why the question
+// stays, in the string table's words.
+TEST(MenuRoadsScenarioTest, TheFirstStartsNameQuestionAnswersEveryWayOut) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool returnKey;      // else a click on the button below
+    int x;               // the button clicked
+    const char* note;    // the note's text key; empty: the name is taken
+  };
+  const Case cases[] = {
+      {"Return with a name", "Zoe", true, 0, ""},
+      {"Return without a name", "", true, 0, "ENTERNAME_EMPTY"},
+      {"OK without a name", "", false, kYesX, "ENTERNAME_EMPTY"},
+      {"No on the first start", "Yul", false, kNoX, "ENTERNAME_NEEDED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kType = 40, kAnswer = 50, kLook = 80;
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] {
+      new VuskScreen("TestScene");
+      new PlayersScreen("PlayersScreen", nullptr, true);
+    });
+    // Typed as a player types: a key down, its character, the key up, a
+    // letter a frame.
+    for (int i = 0; c.typed[i]; ++i) {
+      const char letter[2] = {c.typed[i], 0};
+      const SDL_Keycode key = SDL_Keycode(c.typed[i] | 0x20);
+      s.Key(kType + i, key);
+      s.Text(kType + i, letter);
+      s.Key(kType + i, key, KMOD_NONE, false);
+    }
+    if (c.returnKey) {
+      s.KeyPress(kAnswer, SDLK_RETURN);
+    } else {
+      s.MouseMove(kAnswer - 1, c.x, kButtonY);
+      s.MouseButton(kAnswer, c.x, kButtonY, SDL_BUTTON_LEFT, true);
+      s.MouseButton(kAnswer + 1, c.x, kButtonY, SDL_BUTTON_LEFT, false);
+    }
+    std::string top, question, noteText, under;
+    bool zoe = false;  // the typed name became a player
+    s.Call(kLook, [&] {
+      const auto& screens = Manager()->GetScreens();
+      top = TopScreenName();
+      if (auto* note = dynamic_cast<ScriptedDialog*>(Manager()->GetTopScreen())) question = note->GetQuestion();
+      if (screens.size() >= 2) under = screens[screens.size() - 2]->GetName();
+      if (*c.note) noteText = luatest::Eval(std::string("GetTextString('") + c.note + "')");
+      zoe = *c.typed && CProfileManager::GetInstance()->HasProfile(c.typed);
+    });
+    s.Lua(kLook + 1, "GetGameApp():Shutdown(false)");
+    s.FrameLimit(kLook + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    if (!*c.note) {
+      EXPECT_TRUE(zoe) << "the typed name was not taken";
+      EXPECT_NE(top, PlayersScreen::kNameDialogId);
+      EXPECT_NE(under, PlayersScreen::kNameDialogId);
+      continue;
+    }
+    EXPECT_FALSE(zoe);
+    EXPECT_EQ(top, "MSG_NAME_NEEDED") << "nothing says why the question stays";
+    EXPECT_EQ(under, PlayersScreen::kNameDialogId);
+    EXPECT_FALSE(noteText.empty());
+    EXPECT_EQ(question, noteText);
+  }
+}
+
+}  // namespace
