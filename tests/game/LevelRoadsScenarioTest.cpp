@@ -159,10 +159,19 @@ TEST(LevelRoadsScenarioTest, ASeventhToolWaitingForASlotSurvivesSaveAndContinue)
   const std::string kExtra = "{'Apple', 'Clock', 'Cup', 'Hat', 'Feather'}";
   const std::string kMakeTools =
       "for _, n in ipairs(" + kExtra + ") do gameState.toolMap[n] = true "
-      "playField:GetObject(n):SetToolState(true) end "
-      "local dump = GetLevelGameStateDump "
-      "function GetLevelGameStateDump() return dump() .. [==[ for _, n in ipairs(" + kExtra +
-      ") do gameState.toolMap[n] = true end]==] end";
+      "playField:GetObject(n):SetToolState(true) end";
+  // The continued study makes them tools as it creates its objects: the
+  // level's shared parts create every object of the tool set it is given.
+  const std::string kToolsOnContinue =
+      "local run = dofile "
+      "dofile = function(path) local parts = run(path) "
+      "if string.find(path, 'LevelParts') and parts.CreateObjects then "
+      "local create = parts.CreateObjects "
+      "parts.CreateObjects = function(layout, tools) local all = {} "
+      "for k, v in pairs(tools or {}) do all[k] = v end "
+      "for _, n in ipairs(" + kExtra + ") do all[n] = true end "
+      "create(layout, all) end end "
+      "return parts end ";
   const std::string kFindAll =
       "for _, n in ipairs({'Key', 'Apple', 'Clock', 'Cup', 'Hat', 'Feather', 'Matches'}) do "
       "playField:OnObjectFound(playField:GetObject(n)) end";
@@ -189,8 +198,9 @@ TEST(LevelRoadsScenarioTest, ASeventhToolWaitingForASlotSurvivesSaveAndContinue)
 
   Scenario s;
   s.FrameMs(kFrameMs).WithoutFirstScreen();
-  s.Lua(1, "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
-           "load_level(profile:GetLastLevelName(), true)");
+  s.Lua(1, kToolsOnContinue +
+               "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
+               "load_level(profile:GetLastLevelName(), true)");
   std::vector<std::string> heldAfter, waitingAfter, heldAfterUse;
   bool matchesIsATool = false;
   s.Call(40, [&] {
