@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/RefCounter.h"
 #include "platform/Handles.h"
+#include "timer/RefCounted.h"
 
 class kesAnimation;
 
-class CCursor : public CRefCounter {
+class CCursor : public RefCounted {
  public:
   enum : uint32_t { kDrawSmallCopy = 1u << 0 };
 

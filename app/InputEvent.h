@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/RefCounter.h"
+#include "timer/RefCounted.h"
 
 struct kesInputEvent;
 
-class CInputEvent : public CRefCounter {
+class CInputEvent : public RefCounted {
  public:
   enum Type : int32_t {
     kOther = 0,

@@ -4,10 +4,10 @@
 #include <functional>
 #include <utility>
 
-#include "framework/RefCounter.h"
+#include "timer/RefCounted.h"
 
 template <class T>
-class CInvocationArg : public CRefCounter {
+class CInvocationArg : public RefCounted {
  public:
   // The object the callback acts on; none in the base.
   virtual void* GetTarget() const { return nullptr; }

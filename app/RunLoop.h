@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "engine/kes.h"
-#include "framework/RefCounter.h"
+#include "timer/RefCounted.h"
 
 class CInputEvent;
 class CRunLoop;
@@ -20,7 +20,7 @@ class CRunLoopDelegate {
   virtual void RunLoopFrame(CRunLoop*, float) {}
 };
 
-class CRunLoop : public CRefCounter {
+class CRunLoop : public RefCounted {
  public:
   explicit CRunLoop(CRunLoopDelegate* delegate = nullptr) : m_delegate(delegate) {}
 

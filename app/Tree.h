@@ -1,18 +1,18 @@
 // The element tree's node templates. A root keeps an ordered list of
 // counted handles to its children; a leave knows its parent root; a branch
-// is both. Every part is counted through the one virtual CRefCounter.
+// is both. Every part is counted through the one virtual RefCounted.
 #pragma once
 #include <algorithm>
 #include <vector>
 
-#include "framework/RefCounter.h"
+#include "timer/RefCounted.h"
 
 template <class T>
 class CTreeRoot;
 
 // The child side ("leave" is the name the code has always used).
 template <class T>
-class CTreeLeave : public virtual CRefCounter {
+class CTreeLeave : public virtual RefCounted {
  public:
   CTreeLeave() = default;
   CTreeLeave(const CTreeLeave&) = delete;
@@ -31,7 +31,7 @@ class CTreeLeave : public virtual CRefCounter {
 
 // The parent side. T derives from CTreeLeave<T> and has GetOrder().
 template <class T>
-class CTreeRoot : public virtual CRefCounter {
+class CTreeRoot : public virtual RefCounted {
  public:
   CTreeRoot() = default;
   CTreeRoot(const CTreeRoot&) = delete;

@@ -21,7 +21,7 @@ CAnimationEffector::CAnimationEffector() { m_paused = true; }
 CAnimationEffector::~CAnimationEffector() { EraseAllKeys(); }
 
 void CAnimationEffector::SetKey(int channel, float time, float value) {
-  if (channel < 1 || channel > kChannelCount) return;
+  if (channel < kX || channel > kChannelCount) return;
   std::vector<Key*>& keys = m_keys[channel - 1];
   for (auto it = keys.begin(); it != keys.end(); ++it) {
     if ((*it)->time == time) {
@@ -43,7 +43,7 @@ void CAnimationEffector::EraseAllKeys() {
 }
 
 const CAnimationEffector::Key* CAnimationEffector::FindKey(int channel, float time) const {
-  if (channel < 1 || channel > kChannelCount) return nullptr;
+  if (channel < kX || channel > kChannelCount) return nullptr;
   for (const Key* k : m_keys[channel - 1]) {
     if (k->time == time) return k;
   }
@@ -54,33 +54,33 @@ void CAnimationEffector::Write(int channel, float value) {
   CEntity* target = GetParent();
   if (!target) return;
   switch (channel) {
-    case 1:
+    case kX:
       if (m_options & kOptionScreenCoordinates) {
         target->SetScrX(value);
       } else {
         target->SetX(value);
       }
       break;
-    case 2:
+    case kY:
       if (m_options & kOptionScreenCoordinates) {
         target->SetScrY(value);
       } else {
         target->SetY(value);
       }
       break;
-    case 3:
+    case kAngle:
       target->SetAngle(value);
       break;
-    case 4:
+    case kOpacity:
       target->SetOpacity(value);
       break;
-    case 5:
+    case kScale:
       target->SetScale(value);
       break;
-    case 6:
+    case kScaleX:
       target->SetScaleX(value);
       break;
-    case 7:
+    case kScaleY:
       target->SetScaleY(value);
       break;
     default:

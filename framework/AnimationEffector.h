@@ -11,8 +11,18 @@ namespace OrvexFramework {
 
 class CAnimationEffector : public CEffector {
  public:
-  // Channels: 1 x, 2 y, 3 angle, 4 opacity, 5 scale, 6 scale x, 7 scale y.
-  static constexpr int kChannelCount = 7;
+  // The channels a key writes into the target, numbered from 1 as scripts
+  // number them.
+  enum Channel : int {
+    kX = 1,
+    kY,
+    kAngle,
+    kOpacity,
+    kScale,
+    kScaleX,
+    kScaleY,
+  };
+  static constexpr int kChannelCount = kScaleY;
 
   // Mode bits; a mode with none of them plays forward once.
   enum Mode : int32_t {
@@ -21,7 +31,7 @@ class CAnimationEffector : public CEffector {
     kModeLoop = 4,
     kModePingPong = 8,
   };
-  // Options bit 0: channels 1 and 2 address screen coordinates.
+  // Options bit 0: the x and y channels address screen coordinates.
   static constexpr uint32_t kOptionScreenCoordinates = 1;
 
   struct Key {
@@ -35,7 +45,7 @@ class CAnimationEffector : public CEffector {
 
   void Update(float dt) override;
 
-  // Channel outside 1..7: ignored. A key at a time the channel already has
+  // A channel outside kX..kScaleY: ignored. A key at a time the channel already has
   // replaces that key.
   void SetKey(int channel, float time, float value);
   // Deletes every key; duration, current time, cursors and mode stay.

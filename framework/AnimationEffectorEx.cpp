@@ -19,11 +19,6 @@ namespace {
 
 bool g_compositionUpdate = false;
 
-EntityManager* GlobalManager() {
-  CEngine* engine = GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
 // Shows or hides the target through its visible flag and render state.
 void ShowTarget(CEntity* target, bool inside) {
   if (inside && !target->IsVisible()) {
@@ -98,7 +93,7 @@ void CAnimationEffectorEx::Update(float dt) {
 // ---- CAnimationEffectorAE ------------------------------------------------
 
 CAnimationEffectorAE::CAnimationEffectorAE() {
-  if (EntityManager* manager = GlobalManager()) manager->AddEntity(this);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(this);
 }
 
 CAnimationEffectorAE::~CAnimationEffectorAE() = default;
@@ -146,7 +141,7 @@ void CMortalEffector::Update(float dt) {
 // ---- Free functions ------------------------------------------------------
 
 void AttachEffectorToName(CEntity* effector, const std::string& name) {
-  EntityManager* manager = GlobalManager();
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
   CEntity* target = manager ? manager->FindEntity(name) : nullptr;
   if (!target) {
     CHtmlLog::GetInstance()->Warning("Attaching to a NULL object");
@@ -179,8 +174,8 @@ void SetBezierPathKeys(CAnimationEffector* effector, BezierPoint start, BezierPo
     const float x = start.x * b0 + control1.x * b1 + control2.x * b2 + end.x * b3;
     const float y = start.y * b0 + control1.y * b1 + control2.y * b2 + end.y * b3;
     const float time = t * duration + startTime;
-    effector->SetKey(1, time, x);
-    effector->SetKey(2, time, y);
+    effector->SetKey(CAnimationEffector::kX, time, x);
+    effector->SetKey(CAnimationEffector::kY, time, y);
     t += s;
   }
 }

@@ -13,8 +13,7 @@ namespace {
 // The screens' window sound, played once through the engine's audio
 // manager (nothing while there is none).
 void PlayScreenSound(const std::string& name) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlaySound(name, false);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlaySound(name, false);
 }
 
 }  // namespace

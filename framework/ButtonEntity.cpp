@@ -5,14 +5,13 @@
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesStringTable.h"
-#include "framework/ButtonListener.h"
 #include "framework/Engine.h"
 #include "framework/SpriteEntity.h"
 #include "framework/StringManager.h"
 
 namespace OrvexFramework {
 
-CButtonEntity::CButtonEntity(const std::string& name, CButtonListener* listener) : m_listener(listener) {
+CButtonEntity::CButtonEntity(const std::string& name, CButtonListener* listener) : CPushButton(listener) {
   SetName(name);
 }
 
@@ -44,36 +43,17 @@ void CButtonEntity::Update(float dt) {
   if (m_hotKey != 0 && kes && !engine->IsKeyboardTaken() && kes->Input_GetKey() == m_hotKey) OnLeftButton(true);
 }
 
-void CButtonEntity::Go() {
-  m_paused = false;
-  m_pressed = false;
-}
+void CButtonEntity::OnMouseOver(bool over) { ShowHover(over); }
 
-void CButtonEntity::OnMouseOver(bool over) {
-  m_hoverLook = over;
-  if (!m_listener) return;
-  if (over)
-    m_listener->ButtonMouseOver(GetName());
-  else
-    m_listener->ButtonMouseOut(GetName());
-}
-
-void CButtonEntity::OnLeftButton(bool down) {
-  m_pressed = down;
-  if (!m_listener) return;
-  if (down)
-    m_listener->ButtonPress(GetName());
-  else
-    m_listener->ButtonRelease(GetName());
-}
+void CButtonEntity::OnLeftButton(bool down) { ShowPress(down); }
 
 void CButtonEntity::Render() {
   kesSprite* sprite = nullptr;
-  if (m_pressed && m_down)
+  if (IsPressed() && m_down)
     sprite = m_down;
-  else if (m_hoverLook && m_over)
+  else if (IsHoverLook() && m_over)
     sprite = m_over;
-  else if (!m_pressed && !m_hoverLook && m_up)
+  else if (!IsPressed() && !IsHoverLook() && m_up)
     sprite = m_up;
   const float opacity = GetScrOpacity();
   if (sprite) {

@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/GUIEntity.h"
+#include "framework/PushButton.h"
 
 class kesSprite;
 
 namespace OrvexFramework {
 
-class CButtonListener;
-
-class CButtonEntity : public CGUIEntity {
+class CButtonEntity : public CPushButton {
  public:
   // No sprites, no caption, colour 0xFFFFFFFF. The listener may be null:
   // then nobody is told.
@@ -25,8 +23,6 @@ class CButtonEntity : public CGUIEntity {
   // The input step, then the hotkey (the last key pressed this frame).
   void Update(float dt) override;
   void Render() override;
-  // Goes on and lets go of a press.
-  void Go() override;
   void OnMouseOver(bool over) override;
   void OnLeftButton(bool down) override;
 
@@ -46,8 +42,6 @@ class CButtonEntity : public CGUIEntity {
   }
   // The entity's active flag: an inactive button draws a faint caption.
   bool IsEnabled() const { return IsActive(); }
-  bool IsHoverLook() const { return m_hoverLook; }
-  bool IsPressed() const { return m_pressed; }
   kesSprite* GetUpSprite() const { return m_up; }
   kesSprite* GetOverSprite() const { return m_over; }
   kesSprite* GetDownSprite() const { return m_down; }
@@ -55,14 +49,11 @@ class CButtonEntity : public CGUIEntity {
  protected:
   void FreeSprites();
 
-  CButtonListener* m_listener = nullptr;
   std::string m_captionKey;
   uint32_t m_color = 0xFFFFFFFFu;
   kesSprite* m_up = nullptr;
   kesSprite* m_over = nullptr;
   kesSprite* m_down = nullptr;
-  bool m_hoverLook = false;
-  bool m_pressed = false;
   int m_hotKey = 0;
   float m_captionX = 0.0f;
   float m_captionY = 0.0f;

@@ -63,6 +63,10 @@ void HtmlRow(const char* level, const std::string& text) {
 CEngine* GetGlobalEngine() { return g_engine; }
 
 KES* GetGlobalKES() { return g_engine ? g_engine->GetKES() : nullptr; }
+kesResourceManager* GetGlobalResourceManager() { return g_engine ? g_engine->GetResourceManager() : nullptr; }
+EntityManager* GetGlobalEntityManager() { return g_engine ? g_engine->GetEntityManager() : nullptr; }
+AudioManager* GetGlobalAudioManager() { return g_engine ? g_engine->GetAudioManager() : nullptr; }
+StringManager* GetGlobalStringManager() { return g_engine ? g_engine->GetStringManager() : nullptr; }
 
 bool IsEngineCursorEnabled() { return g_engine && g_engine->GetEngineCursorFlag(); }
 

@@ -172,9 +172,13 @@ class CEngine {
 // The global engine: set by the CEngine constructor, cleared by its
 // destructor; null while no engine exists.
 CEngine* GetGlobalEngine();
-// The engine object of the global engine: the way the application and the
-// game reach the engine. Null while no global engine exists or before it
-// started.
+// The global engine's services: the one way code outside the engine front
+// reaches the engine object and the framework's managers. Each is null
+// while no global engine exists or before its Startup made it.
 KES* GetGlobalKES();
+kesResourceManager* GetGlobalResourceManager();
+EntityManager* GetGlobalEntityManager();
+AudioManager* GetGlobalAudioManager();
+StringManager* GetGlobalStringManager();
 
 }  // namespace OrvexFramework

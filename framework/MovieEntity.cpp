@@ -43,8 +43,7 @@ void CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& so
 }
 
 void CMovieEntity::OpenSoundtrack(const std::string& soundFile) {
-  CEngine* engine = GetGlobalEngine();
-  AudioManager* audio = engine ? engine->GetAudioManager() : nullptr;
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (!audio || !audio->GetDevice()) return;  // the movie keeps its own clock
   std::unique_ptr<plat::AudioSource> source = plat::OpenAudioSource(soundFile);
   if (!source) return;

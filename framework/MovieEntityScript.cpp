@@ -16,8 +16,7 @@ namespace {
 // A new movie entity in the global engine's entity manager; nil when there
 // is no manager to own it.
 CMovieEntity* CreateMovieEntity() {
-  CEngine* engine = GetGlobalEngine();
-  EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
   if (!manager) {
     CHtmlLog::GetInstance()->Warning("CreateMovieEntity : no entity manager");
     return nullptr;

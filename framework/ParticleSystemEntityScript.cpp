@@ -14,9 +14,8 @@ namespace {
 
 CParticleSystemEntity* CreateParticleSystemEntity(const std::string& file, const std::string& spriteName) {
   auto* entity = new CParticleSystemEntity(false);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(entity);
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   entity->SetParticleSystem(file, resources ? resources->GetSprite(spriteName.c_str()) : nullptr);
   return entity;
 }

@@ -12,8 +12,7 @@ namespace {
 
 RegionEntity* CreateRegionEntity() {
   auto* region = new RegionEntity;
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(region);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(region);
   return region;
 }
 

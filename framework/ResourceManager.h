@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "framework/RefCounter.h"
+#include "timer/RefCounted.h"
 
 class kesFont;
 
 // A counted value. Deleting the holder does not free the value.
 template <class T>
-class CValueHolder : public CRefCounter {
+class CValueHolder : public RefCounted {
  public:
   explicit CValueHolder(T value) : m_value(value) {}
   T GetValue() const { return m_value; }

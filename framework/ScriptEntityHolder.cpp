@@ -9,8 +9,7 @@ namespace OrvexFramework {
 
 void HandScriptEntityToManager(CEntity* entity) {
   if (!entity) return;
-  CEngine* engine = GetGlobalEngine();
-  EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
   if (!manager) {
     CHtmlLog::GetInstance()->Warning("HandScriptEntityToManager : no entity manager owns the script's entity \"" +
                                      entity->GetName() + "\"");

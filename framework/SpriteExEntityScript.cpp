@@ -21,8 +21,7 @@ using OrvexFramework::CEntity;
 
 template <class T>
 T* AddedToManager(T* entity) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(entity);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
   return entity;
 }
 

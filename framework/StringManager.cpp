@@ -17,8 +17,7 @@ std::string StringManager::GetLanguageFile(KES* kes) {
 }
 
 const char* FindEngineString(const std::string& key) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  const StringManager* strings = engine ? engine->GetStringManager() : nullptr;
+  const StringManager* strings = OrvexFramework::GetGlobalStringManager();
   const kesStringTable* table = strings ? strings->GetTable() : nullptr;
   return table ? table->GetString(key.c_str()) : nullptr;
 }

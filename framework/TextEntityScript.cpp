@@ -23,8 +23,7 @@ TextEntity* CreateTextEntity(const std::string& fontName, const std::string& key
         ".\\src\\Base\\Entity\\TextEntity(438): CreateTextEntity(_string, _string) : Text entity with empty text "
         "message was created !");
   }
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(entity);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
   return entity;
 }
 

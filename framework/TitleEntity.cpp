@@ -16,47 +16,45 @@ namespace {
 
 constexpr float kStagger = 0.05f;
 
-enum Channel { kX = 1, kY = 2, kOpacity = 4, kScale = 5 };
-
 // Gives the effector the keys of the type for a letter that starts after
 // delay d at x; answers the time its animation ends, or -1 for a type
 // without keys.
 float SetKeys(CAnimationEffector* e, int type, float d, float x) {
   switch (type) {
     case CTitleEntity::kDropAndBounce:
-      e->SetKey(kOpacity, 0.0f, 0.0f);
-      e->SetKey(kOpacity, d, 1.0f);
-      e->SetKey(kOpacity, d + 4.0f, 1.0f);
-      e->SetKey(kOpacity, d + 4.3f, 0.0f);
-      e->SetKey(kX, 0.0f, x);
-      e->SetKey(kY, 0.0f, -180.0f);
-      e->SetKey(kY, d + 0.4f, 0.0f);
-      e->SetKey(kY, d + 0.8f, -15.0f);
-      e->SetKey(kY, d + 1.2f, 0.0f);
-      e->SetKey(kY, d + 1.6f, -8.0f);
-      e->SetKey(kY, d + 2.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, 0.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 4.0f, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 4.3f, 0.0f);
+      e->SetKey(CAnimationEffector::kX, 0.0f, x);
+      e->SetKey(CAnimationEffector::kY, 0.0f, -180.0f);
+      e->SetKey(CAnimationEffector::kY, d + 0.4f, 0.0f);
+      e->SetKey(CAnimationEffector::kY, d + 0.8f, -15.0f);
+      e->SetKey(CAnimationEffector::kY, d + 1.2f, 0.0f);
+      e->SetKey(CAnimationEffector::kY, d + 1.6f, -8.0f);
+      e->SetKey(CAnimationEffector::kY, d + 2.0f, 0.0f);
       return d + 4.3f;
     case CTitleEntity::kPop:
-      e->SetKey(kOpacity, 0.0f, 0.0f);
-      e->SetKey(kOpacity, d, 1.0f);
-      e->SetKey(kOpacity, d + 2.2f, 1.0f);
-      e->SetKey(kOpacity, d + 2.5f, 0.0f);
-      e->SetKey(kScale, 0.0f, 0.0f);
-      e->SetKey(kScale, d + 0.1f, 1.3f);
-      e->SetKey(kScale, d + 0.2f, 1.0f);
-      e->SetKey(kX, 0.0f, x);
-      e->SetKey(kX, d + 0.1f, x - 3.0f);
-      e->SetKey(kX, d + 0.2f, x);
-      e->SetKey(kY, 0.0f, 0.0f);
-      e->SetKey(kY, d + 0.1f, 3.0f);
-      e->SetKey(kY, d + 0.2f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, 0.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 2.2f, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 2.5f, 0.0f);
+      e->SetKey(CAnimationEffector::kScale, 0.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kScale, d + 0.1f, 1.3f);
+      e->SetKey(CAnimationEffector::kScale, d + 0.2f, 1.0f);
+      e->SetKey(CAnimationEffector::kX, 0.0f, x);
+      e->SetKey(CAnimationEffector::kX, d + 0.1f, x - 3.0f);
+      e->SetKey(CAnimationEffector::kX, d + 0.2f, x);
+      e->SetKey(CAnimationEffector::kY, 0.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kY, d + 0.1f, 3.0f);
+      e->SetKey(CAnimationEffector::kY, d + 0.2f, 0.0f);
       return d + 2.5f;
     case CTitleEntity::kFade:
-      e->SetKey(kOpacity, 0.0f, 0.0f);
-      e->SetKey(kOpacity, d, 0.0f);
-      e->SetKey(kOpacity, d + 0.2f, 1.0f);
-      e->SetKey(kOpacity, d + 2.5f, 1.0f);
-      e->SetKey(kOpacity, d + 2.8f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, 0.0f, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d, 0.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 0.2f, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 2.5f, 1.0f);
+      e->SetKey(CAnimationEffector::kOpacity, d + 2.8f, 0.0f);
       return d + 2.8f;
     default:
       return -1.0f;

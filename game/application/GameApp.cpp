@@ -355,8 +355,8 @@ void GameApp::EnableFastClickPunishment() {
   const int r1 = std::rand();
   const int r2 = std::rand();
   for (const PunishmentKey& key : ComputePunishmentKeys(mouse, PunishmentTarget(r1, r2))) {
-    m_punishmentEffector->SetKey(1, key.time, key.x);
-    m_punishmentEffector->SetKey(2, key.time, key.y);
+    m_punishmentEffector->SetKey(VuskAnimationEffector::kX, key.time, key.x);
+    m_punishmentEffector->SetKey(VuskAnimationEffector::kY, key.time, key.y);
   }
   m_punishmentRunning = true;
   m_punishmentEffector->Play();

@@ -52,16 +52,11 @@ void VectorAdd(lua_State* state, const kesVector& a, const kesVector& b) { Push(
 void VectorSub(lua_State* state, const kesVector& a, const kesVector& b) { Push(state, a - b); }
 void VectorMul(lua_State* state, const kesVector& v, float f) { Push(state, v * f); }
 void VectorDiv(lua_State* state, const kesVector& v, float f) { Push(state, v / f); }
-// The entity manager's screen stack, for scripts that move a screen's focus.
-EntityManager* Entities() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
 void SetFocusTo(VuskScreen* screen) {
-  if (EntityManager* manager = Entities()) manager->PushScreen(screen);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->PushScreen(screen);
 }
 void ReleaseFocus(VuskScreen* screen) {
-  if (EntityManager* manager = Entities()) manager->RemoveScreen(screen);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->RemoveScreen(screen);
 }
 
 // Whether the screen is the main menu (false for nil).

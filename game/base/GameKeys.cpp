@@ -33,8 +33,7 @@ bool KeyHeld(int key) {
 }
 
 int LastKey() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return 0;
   const int key = kes->Input_GetKey();
   if (EngineFor(key)) return key;

@@ -122,8 +122,7 @@ bool IsTesterMode() { return CurrentProfileIs(kAccessCodes[0]); }
 bool IsCheatMode() { return CurrentProfileIs(kAccessCodes[1]) || IsTesterMode(); }
 
 std::string GetCurrentlyPlayingMusicName() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  AudioManager* audio = engine ? engine->GetAudioManager() : nullptr;
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (audio && audio->GetCurrentMusic()) return audio->GetCurrentMusic()->GetName();
   CHtmlLog::GetInstance()->Warning(
       "GetCurrentlyPlayingMusicName : Unsuccessful attempt to hack some data from AudioManager!");

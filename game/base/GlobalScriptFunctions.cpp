@@ -22,11 +22,6 @@ namespace GlobalScript {
 
 namespace {
 
-AudioManager* Audio() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetAudioManager() : nullptr;
-}
-
 // The timer of the game manager's current screen, or null without one.
 Timer* CurrentScreenTimer() {
   VuskScreen* screen = GameManager::GetInstance()->GetCurrentScreen();
@@ -127,33 +122,33 @@ OrvexFramework::CEngine* GetEngine() { return OrvexFramework::GetGlobalEngine();
 GameManager* GetGameManager() { return GameManager::GetInstance(); }
 
 void SetAudioManagerSoundVolume(float volume) {
-  if (AudioManager* audio = Audio()) audio->SetSoundVolume(volume);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->SetSoundVolume(volume);
 }
 
 float GetAudioManagerSoundVolume() {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   return audio ? audio->GetSoundVolume() : 0.0f;
 }
 
 void SetAudioManagerMusicVolume(float volume) {
-  if (AudioManager* audio = Audio()) audio->SetMusicVolume(volume, true);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->SetMusicVolume(volume, true);
 }
 
 float GetAudioManagerMusicVolume() {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   return audio ? audio->GetMusicVolume() : 0.0f;
 }
 
 void AddSound(const std::string& name, const std::string& file) {
-  if (AudioManager* audio = Audio()) audio->AddSound(name, file, 0.999f);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->AddSound(name, file, 0.999f);
 }
 
 void RemoveSound(const std::string& name) {
-  if (AudioManager* audio = Audio()) audio->RemoveSound(name);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->RemoveSound(name);
 }
 
 void PlaySound(const std::string& name) {
-  if (AudioManager* audio = Audio()) audio->PlaySound(name, false);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlaySound(name, false);
 }
 
 void PlaySoundRepeating(const std::string& name, bool repeat) {
@@ -162,29 +157,29 @@ void PlaySoundRepeating(const std::string& name, bool repeat) {
 }
 
 void StopSound(const std::string& name) {
-  if (AudioManager* audio = Audio())
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager())
     if (OrvexFramework::CSoundTrack* track = audio->FindSound(name)) track->Stop();
   if (CCyclicSoundPlaybackAssistant::Contains(name)) CCyclicSoundPlaybackAssistant::RemoveSound(name);
 }
 
 void SetSoundVolume(const std::string& name, float volume) {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (OrvexFramework::CSoundTrack* track = audio ? audio->FindSound(name) : nullptr) track->SetVolume(volume);
 }
 
 float GetSoundVolume(const std::string& name) {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   OrvexFramework::CSoundTrack* track = audio ? audio->FindSound(name) : nullptr;
   return track ? track->GetVolume() : 0.0f;
 }
 
 void SetMusicVolume(const std::string& name, float volume) {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (OrvexFramework::CMusicTrack* track = audio ? audio->FindMusic(name) : nullptr) track->SetVolume(volume);
 }
 
 float GetMusicVolume(const std::string& name) {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   OrvexFramework::CMusicTrack* track = audio ? audio->FindMusic(name) : nullptr;
   return track ? track->GetVolume() : 0.0f;
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-AudioManager* GetAudio() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetAudioManager() : nullptr;
-}
-
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
@@ -57,7 +52,7 @@ std::string CProfile::GetLastLevelStateDump(bool forSaving) const {
 }
 
 void CProfile::CaptureSettings(const ProfileGameSettings& game) {
-  if (AudioManager* audio = GetAudio()) {
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) {
     m_soundVolume = audio->GetSoundVolume();
     m_musicVolume = audio->GetMusicVolume();
   }
@@ -66,7 +61,7 @@ void CProfile::CaptureSettings(const ProfileGameSettings& game) {
 }
 
 void CProfile::ApplySettings() const {
-  if (AudioManager* audio = GetAudio()) {
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) {
     audio->SetSoundVolume(m_soundVolume);
     audio->SetMusicVolume(m_musicVolume, true);
   }

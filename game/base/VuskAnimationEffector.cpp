@@ -5,8 +5,7 @@
 #include "framework/EntityManager.h"
 
 VuskAnimationEffector::VuskAnimationEffector() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(this);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(this);
 }
 
 VuskAnimationEffector::~VuskAnimationEffector() = default;

@@ -320,8 +320,8 @@ void CComicsManager::ExecuteShowCharacter(const std::string& name, int appearanc
   if (VuskAnimationEffector* fader = character->GetEffector()) {
     fader->EraseAllKeys();
     fader->SetMode(0);
-    fader->SetKey(kOpacityChannel, 0.0f, 0.0f);
-    fader->SetKey(kOpacityChannel, duration, 1.0f);
+    fader->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 0.0f);
+    fader->SetKey(VuskAnimationEffector::kOpacity, duration, 1.0f);
     fader->Play();
   }
   const bool atRight = appearance != kAppearAtLeft;
@@ -352,8 +352,8 @@ void CComicsManager::ExecuteHideCharacter(const std::string& name, float duratio
   if (!fader) return;
   fader->EraseAllKeys();
   fader->SetMode(0);
-  fader->SetKey(kOpacityChannel, 0.0f, 1.0f);
-  fader->SetKey(kOpacityChannel, duration, 0.0f);
+  fader->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 1.0f);
+  fader->SetKey(VuskAnimationEffector::kOpacity, duration, 0.0f);
   fader->Play();
 }
 

@@ -43,8 +43,6 @@ class CComicsManager : public IComicExecutor {
   // A silent character is drawn at half brightness; the speaker at full.
   static constexpr uint32_t kDimmedColor = 0xFF808080u;
   static constexpr uint32_t kLitColor = 0xFFFFFFFFu;
-  // The opacity channel of the character's fader.
-  static constexpr int kOpacityChannel = 4;
 
   class CCharacter : public OrvexFramework::CEntity {
    public:

@@ -4,7 +4,6 @@
 #include "engine/kesResourceManager.h"
 #include "engine/kesSprite.h"
 #include "engine/kesVector.h"
-#include "framework/ButtonListener.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
@@ -74,7 +73,7 @@ bool IsChildOf(const CEntity& entity, const CEntity* child) {
   return false;
 }
 
-ButtonEntityBase::ButtonEntityBase(CButtonListener* listener) : m_listener(listener) {
+ButtonEntityBase::ButtonEntityBase(CButtonListener* listener) : CPushButton(listener) {
   m_localRect = kesRect(0, 0, 0, 0);
   SetXY(0.0f, 0.0f);
   OnPositionChanged();
@@ -131,16 +130,6 @@ void ButtonEntityBase::Update(float dt) {
   }
 }
 
-void ButtonEntityBase::Stop() { m_paused = true; }
-
-void ButtonEntityBase::Go() {
-  m_paused = false;
-  m_pressed = false;
-  // The mouse may have left while the button was paused: the look follows
-  // the hover the button now knows of.
-  if (!IsHover()) m_hoverLook = false;
-}
-
 void ButtonEntityBase::OnDeactivate() {
   if (CSpriteEntity* cursor = GetHandCursor()) cursor->SetVisible(false);
 }
@@ -148,15 +137,15 @@ void ButtonEntityBase::OnDeactivate() {
 void ButtonEntityBase::OnMouseOver(bool over) {
   // A leave always ends the highlight, even while the button is paused (its
   // screen covered): nothing else would end it later.
-  if (!over) m_hoverLook = false;
+  if (!over) EndHoverLook();
   if (IsPaused()) return;
-  m_hoverLook = over;
+  ShowHover(over);
   ReportHover(over);
 }
 
 void ButtonEntityBase::OnLeftButton(bool down) {
   if (IsPaused()) return;
-  m_pressed = down;
+  ShowPress(down);
   ReportButton(down);
 }
 
@@ -167,22 +156,6 @@ bool ButtonEntityBase::TestPoint(float x, float y) {
   return ButtonTexelHit(*this, picture, x, y);
 }
 
-void ButtonEntityBase::ReportHover(bool over) {
-  if (over) {
-    if (m_listener) m_listener->ButtonMouseOver(GetName());
-    Run(m_onEnter);
-  } else {
-    if (m_listener) m_listener->ButtonMouseOut(GetName());
-    Run(m_onLeave);
-  }
-}
+void ButtonEntityBase::ReportHover(bool over) { Run(over ? m_onEnter : m_onLeave); }
 
-void ButtonEntityBase::ReportButton(bool down) {
-  if (down) {
-    if (m_listener) m_listener->ButtonPress(GetName());
-    Run(m_onDown);
-  } else {
-    if (m_listener) m_listener->ButtonRelease(GetName());
-    Run(m_onUp);
-  }
-}
+void ButtonEntityBase::ReportButton(bool down) { Run(down ? m_onDown : m_onUp); }

@@ -11,12 +11,11 @@
 #include <string>
 
 #include "engine/kesRect.h"
-#include "framework/GUIEntity.h"
+#include "framework/PushButton.h"
 
 class kesSprite;
 
 namespace OrvexFramework {
-class CButtonListener;
 class CSpriteEntity;
 }  // namespace OrvexFramework
 
@@ -31,7 +30,7 @@ bool ButtonTexelHit(const OrvexFramework::CEntity& entity, const kesSprite* spri
 // has left the list).
 bool IsChildOf(const OrvexFramework::CEntity& entity, const OrvexFramework::CEntity* child);
 
-class ButtonEntityBase : public OrvexFramework::CGUIEntity {
+class ButtonEntityBase : public OrvexFramework::CPushButton {
  public:
   using Callback = std::function<void()>;
 
@@ -42,9 +41,6 @@ class ButtonEntityBase : public OrvexFramework::CGUIEntity {
   // The GUI rectangle from the local one; unless paused, the input step,
   // the hotkey and the hand cursor following the mouse.
   void Update(float dt) override;
-  void Stop() override;
-  // Goes on and lets go of a press.
-  void Go() override;
   // Hides the hand cursor.
   void OnDeactivate() override;
   // Nothing while paused; else the look, then the report.
@@ -71,8 +67,6 @@ class ButtonEntityBase : public OrvexFramework::CGUIEntity {
   const kesRect& GetLocalRect() const { return m_localRect; }
   // Null once the cursor is no longer this button's child.
   OrvexFramework::CSpriteEntity* GetHandCursor() const;
-  bool IsHoverLook() const { return m_hoverLook; }
-  bool IsPressed() const { return m_pressed; }
 
  protected:
   // Keeps the listener; position (0, 0) and depth 1.
@@ -85,15 +79,12 @@ class ButtonEntityBase : public OrvexFramework::CGUIEntity {
   virtual const kesSprite* HitPicture() const = 0;
 
  private:
-  // The listener's operation with the button's name, then the callback.
+  // The callback of entering or leaving, of a press or a release.
   void ReportHover(bool over);
   void ReportButton(bool down);
 
   Callback m_onDown, m_onUp, m_onEnter, m_onLeave;
-  OrvexFramework::CButtonListener* m_listener = nullptr;
   kesRect m_localRect;
   OrvexFramework::CSpriteEntity* m_handCursor = nullptr;
-  bool m_hoverLook = false;
-  bool m_pressed = false;
   int m_hotKey = 0;
 };

@@ -23,20 +23,15 @@ void CScriptInvocationArg<CCompositionSequence*>::Invoke(CCompositionSequence* c
 
 namespace {
 
-EntityManager* Manager() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
 CCompositionElement* CreateCompositionElement(const std::string& textureName) {
   auto* element = new CCompositionElement(CreateAnimationByTextureName(textureName));
-  if (EntityManager* manager = Manager()) manager->AddEntity(element);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(element);
   return element;
 }
 
 CCompositionSequence* CreateCompositionSequence() {
   auto* sequence = new CCompositionSequence;
-  if (EntityManager* manager = Manager()) manager->AdoptEntity(sequence);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AdoptEntity(sequence);
   return sequence;
 }
 

@@ -9,15 +9,6 @@
 
 using OrvexFramework::CompositionUpdateScope;
 
-namespace {
-
-EntityManager* Manager() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
-}  // namespace
-
 CCompositionSequence::CCompositionSequence() : CCompositionElement(nullptr) { m_paused = true; }
 
 CCompositionSequence::~CCompositionSequence() {
@@ -48,7 +39,7 @@ void CCompositionSequence::AddElement(CCompositionElement* element) {
   }
   m_elements.push_back(element);
   element->m_owner = this;
-  if (EntityManager* manager = Manager()) manager->ReleaseEntity(element);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->ReleaseEntity(element);
 }
 
 void CCompositionSequence::RemoveElement(CCompositionElement* element) {
@@ -60,7 +51,7 @@ void CCompositionSequence::RemoveElement(CCompositionElement* element) {
   for (CCompositionElement* e : m_elements) {
     if (e->m_parentElement == element) e->m_parentElement = nullptr;
   }
-  if (EntityManager* manager = Manager()) manager->AdoptEntity(element);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AdoptEntity(element);
 }
 
 CCompositionElement* CCompositionSequence::GetElementByName(const std::string& name) const {
@@ -162,7 +153,7 @@ void CCompositionSequence::OnAttached() {
   // The attachment itself may already have moved it to pending.
   const ManagerSlot slot = GetManagerSlot();
   if (slot == ManagerSlot::Pending || slot == ManagerSlot::Listed) return;
-  if (EntityManager* manager = Manager()) manager->AddEntity(this);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(this);
 }
 
 void CCompositionSequence::Update(float dt) {

@@ -15,12 +15,12 @@ void CFalldownController::CreateCubeFragmentEffect(Timer* timer, float x, float 
   SpriteExEntity* fragment = NewSpriteEntity("fragment", texture, 0.0f, 0.0f, layer);
   fragment->SetZ(10.0f);
   VuskAnimationEffector* fall = NewEffector(fragment);
-  fall->SetKey(kAngle, 0.0f, 0.0f);
-  fall->SetKey(kAngle, 1.0f, angle);
-  fall->SetKey(kX, 0.0f, x);
-  fall->SetKey(kX, 1.0f, x + dx);
-  fall->SetKey(kY, 0.0f, y);
-  fall->SetKey(kY, 1.0f, y + dy);
+  fall->SetKey(VuskAnimationEffector::kAngle, 0.0f, 0.0f);
+  fall->SetKey(VuskAnimationEffector::kAngle, 1.0f, angle);
+  fall->SetKey(VuskAnimationEffector::kX, 0.0f, x);
+  fall->SetKey(VuskAnimationEffector::kX, 1.0f, x + dx);
+  fall->SetKey(VuskAnimationEffector::kY, 0.0f, y);
+  fall->SetKey(VuskAnimationEffector::kY, 1.0f, y + dy);
   fall->Play();
   if (timer) {
     timer->Add(1.0f, [fragment] {

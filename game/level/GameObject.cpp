@@ -141,10 +141,9 @@ void CGameObject::AttachParticleSystem(const std::string& description, const std
   m_particle = nullptr;
   auto* particle = new CParticleSystemEntity(false);
   particle->SetName(GetName() + "_GameObject_PSystem");
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   particle->SetParticleSystem(description, resources ? resources->GetSprite(spriteName.c_str()) : nullptr);
-  if (EntityManager* manager = engine ? engine->GetEntityManager() : nullptr) manager->AddEntity(particle);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(particle);
   particle->AttachTo(this);
   particle->SetXY(0.0f, 0.0f);
   particle->SetZ(-0.001f);

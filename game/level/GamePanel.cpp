@@ -57,8 +57,6 @@ constexpr Place kHighlightHotSpot{68.0f, 48.0f};
 constexpr float kSlideStartX = -190.0f;
 constexpr float kSlideTime = 0.5f;
 
-KES* Kes() { return Engine() ? Engine()->GetKES() : nullptr; }
-
 ButtonExEntity* NewButton(const std::string& name, const std::string& look, CGamePanel* listener) {
   auto* button = new ButtonExEntity(look + "Up", look + "Over", look + "Down", name, listener);
   button->SetName(name);
@@ -68,7 +66,7 @@ ButtonExEntity* NewButton(const std::string& name, const std::string& look, CGam
 CParticleSystemEntity* NewParticle(const std::string& name, const char* file, const char* sprite) {
   auto* particle = new CParticleSystemEntity(false);
   particle->SetName(name);
-  kesResourceManager* resources = Engine() ? Engine()->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   particle->SetParticleSystem(file, resources ? resources->GetSprite(sprite) : nullptr);
   particle->SetGeneration(false);
   AddToManager(particle);
@@ -187,8 +185,8 @@ void CGamePanel::Init() {
 
   m_slide = new VuskAnimationEffector;
   m_slide->AttachTo(m_root);
-  m_slide->SetKey(kX, 0.0f, kSlideStartX);
-  m_slide->SetKey(kX, kSlideTime, 0.0f);
+  m_slide->SetKey(VuskAnimationEffector::kX, 0.0f, kSlideStartX);
+  m_slide->SetKey(VuskAnimationEffector::kX, kSlideTime, 0.0f);
   m_slide->SetToStart();
 }
 
@@ -285,7 +283,7 @@ void CGamePanel::OnAnswer(const std::string& id, bool yes) {
 
 void CGamePanel::Update(float dt) {
   VuskEntity::Update(dt);
-  KES* kes = Kes();
+  KES* kes = OrvexFramework::GetGlobalKES();
   CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
   if (kes && field && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
     float mx = 0.0f, my = 0.0f;
@@ -319,7 +317,8 @@ void CGamePanel::BlinkToolbarButton(bool shortBlink) {
   m_blink->EraseAllKeys();
   m_blink->SetAnimationTime(0.0f);
   static const float kLevels[9] = {0.0f, 0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 0.0f};
-  for (int i = 0; i < 9; ++i) m_blink->SetKey(kOpacity, d * float(i) / 8.0f, kLevels[i]);
+  for (int i = 0; i < 9; ++i)
+    m_blink->SetKey(VuskAnimationEffector::kOpacity, d * float(i) / 8.0f, kLevels[i]);
   m_blink->Play();
 }
 

@@ -40,8 +40,8 @@ void FadeTool(CGameObject* tool, float from, float to) {
   auto* fade = new VuskAnimationEffector;
   fade->AttachTo(tool);
   fade->SetMode(0);
-  fade->SetKey(4, 0.0f, from);
-  fade->SetKey(4, kToolFade, to);
+  fade->SetKey(VuskAnimationEffector::kOpacity, 0.0f, from);
+  fade->SetKey(VuskAnimationEffector::kOpacity, kToolFade, to);
   fade->Play();
 }
 
@@ -213,15 +213,15 @@ void CHiddenObjectsPlayField::ApplyTool(CGameObject* tool, CGameObject* target) 
   auto* back = new OrvexFramework::CAnimationEffector;
   back->AttachTo(tool);
   back->SetMode(0);
-  back->SetKey(1, 0.0f, tool->GetX());
-  back->SetKey(2, 0.0f, tool->GetY());
+  back->SetKey(VuskAnimationEffector::kX, 0.0f, tool->GetX());
+  back->SetKey(VuskAnimationEffector::kY, 0.0f, tool->GetY());
   // The tool's own position and the screen agree: the play field and the
   // level lie at the screen origin.
-  back->SetKey(1, kToolReturn, home.x);
-  back->SetKey(2, kToolReturn, home.y);
+  back->SetKey(VuskAnimationEffector::kX, kToolReturn, home.x);
+  back->SetKey(VuskAnimationEffector::kY, kToolReturn, home.y);
   const float scale = std::max(tool->GetScaleX(), tool->GetScaleY());
-  back->SetKey(5, 0.0f, scale);
-  back->SetKey(5, kToolReturn, scale);
+  back->SetKey(VuskAnimationEffector::kScale, 0.0f, scale);
+  back->SetKey(VuskAnimationEffector::kScale, kToolReturn, scale);
   if (EntityManager* manager = GetManager()) manager->AddEntity(back);
   back->Play();
   const CGameObject::CWeakRef returning(tool);

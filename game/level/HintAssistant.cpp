@@ -37,15 +37,9 @@ constexpr float kGone = 7.0f;
 // original's 0.7 constants).
 constexpr float kRiseFactor = 0.7000000104308128f;
 constexpr float kHideFactor = 0.7000001668930054f;
-constexpr int kOpacityChannel = 4;
-
-EntityManager* Entities() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
 
 void AddToManager(OrvexFramework::CEntity* entity) {
-  if (EntityManager* manager = Entities()) manager->AddEntity(entity);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
 }
 
 // A play-once opacity fader on the entity.
@@ -64,7 +58,7 @@ void Refade(OrvexFramework::CAnimationEffector* fader, std::initializer_list<Orv
   fader->EraseAllKeys();
   float last = 0.0f;
   for (const auto& key : keys) {
-    fader->SetKey(kOpacityChannel, key.time, key.value);
+    fader->SetKey(OrvexFramework::CAnimationEffector::kOpacity, key.time, key.value);
     last = key.time;
   }
   fader->SetAnimationTime(last);
@@ -124,8 +118,7 @@ void CHintAssistant::CreateTipBar(OrvexFramework::CEntity* screen) {
 
   m_tipBar = new SpriteExEntity;
   m_tipBar->SetName("tipBar");
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   if (kesSprite* sprite = resources ? resources->GetSprite(kTipBarSprite) : nullptr) m_tipBar->SetSpriteCopy(sprite);
   m_tipBar->SetLayer(1.0f);
   AddToManager(m_tipBar);
@@ -269,7 +262,7 @@ void CHintAssistant::OpenOrWait(std::function<bool()> open) {
 }
 
 bool CHintAssistant::IsHintWindowOpen() const {
-  EntityManager* manager = Entities();
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
   if (!manager) return false;
   for (OrvexFramework::CScreenEntity* screen : manager->GetScreens()) {
     const auto* hint = dynamic_cast<const CHintDialog*>(screen);

@@ -26,13 +26,8 @@ constexpr float kShaftX = 72.0f;
 constexpr float kShaftUnit = 68.0f;
 constexpr float kPointerDepth = -0.05f;
 
-EntityManager* Entities() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
 void AddToManager(OrvexFramework::CEntity* entity) {
-  if (EntityManager* manager = Entities()) manager->AddEntity(entity);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
 }
 
 SpriteExEntity* PointerPart(OrvexFramework::CEntity* arrow, float u, float w, float h, float hotX,
@@ -96,8 +91,7 @@ float CHintDialog::ShaftScaleFor(float distance) {
 
 void CHintDialog::CreatePointer(const kesVector& from, const kesVector& to) {
   auto* arrow = new CPointer;
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   if (kesSprite* holder = resources ? resources->GetSprite(kPointerHolderSprite) : nullptr)
     arrow->SetSpriteCopy(holder);
   arrow->SetColorValue(0);
@@ -130,8 +124,7 @@ bool CHintDialog::OnCheckBox(float x, float y) {
 
 void CHintDialog::Update(float dt) {
   ScriptedDialog::Update(dt);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes || !kes->Input_KeyDown(KESK_LBUTTON) || m_withButtons || IsClosing()) return;
   float mx = 0.0f, my = 0.0f;
   kes->Input_GetMousePos(&mx, &my);

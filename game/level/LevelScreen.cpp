@@ -49,15 +49,6 @@ constexpr float kLeftoverLife = 0.3f;
 // screen: x 800..1023, y 0..767.
 constexpr int kControlLeft = 800, kControlWidth = 224, kControlHeight = 768;
 
-constexpr int kScale = 5, kOpacity = 4;
-
-OrvexFramework::CEngine* Engine() { return OrvexFramework::GetGlobalEngine(); }
-
-EntityManager* Entities() {
-  OrvexFramework::CEngine* engine = Engine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
 // The main menu again, with the message that the saved game could not be
 // continued; the player's next "Play" starts a new game. The profile keeps
 // its saved level until then.
@@ -86,7 +77,7 @@ CLevelScreen::CLevelScreen(const std::string& scene, bool restore) : VuskScreen(
   m_sceneLoaded = m_playField->Load(scene, restore);
   // A restored level's saved state fills the panel itself.
   if (!m_restored) levelpanel::RefreshTasks(m_panel, std::string(), false, std::string());
-  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   CHtmlLog::GetInstance()->Debug(std::string("Engine->AudioManager->GetMusicVolume()") + " = " +
                                  ToString(audio ? audio->GetMusicVolume() : 0.0f));
   PlayLevelMusic();
@@ -107,7 +98,7 @@ void CLevelScreen::PlayLevelMusic() {
   // random numbers do not depend on that choice.
   const int r = std::rand() % 4;
   m_musicStarted = true;
-  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (!audio) return;
   audio->PlayMusic(!m_music.empty() && audio->FindMusic(m_music) ? m_music : kMusic[r], true);
 }
@@ -115,7 +106,7 @@ void CLevelScreen::PlayLevelMusic() {
 void CLevelScreen::SetMusic(const std::string& name) {
   m_music = name;
   if (!m_musicStarted) return;
-  AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr;
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   if (audio && audio->FindMusic(name)) audio->PlayMusic(name, true);
 }
 
@@ -272,23 +263,23 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
   if (const kesAnimation* picture = object->GetAnimation()) m = std::max(picture->GetWidth(), picture->GetHeight());
   const float icon = m > kIconSize ? kIconSize / m : 1.0f;
 
-  flight->SetKey(kScale, 0.0f, s);
-  flight->SetKey(kScale, kPulseUp1, kPulseScale * s);
-  flight->SetKey(kScale, kPulseDown1, s);
-  flight->SetKey(kScale, kPulseUp2, kPulseScale * s);
-  flight->SetKey(kScale, kFlightStart, s);
-  flight->SetKey(kOpacity, 0.0f, a);
-  flight->SetKey(kOpacity, kFlightStart, a);
-  flight->SetKey(kOpacity, kFlightStart + kFlightDuration, 0.0f);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, 0.0f, s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kPulseUp1, kPulseScale * s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kPulseDown1, s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kPulseUp2, kPulseScale * s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kFlightStart, s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.0f, a);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kOpacity, kFlightStart, a);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kOpacity, kFlightStart + kFlightDuration, 0.0f);
   const OrvexFramework::BezierPoint first = RandomControlPoint();
   const OrvexFramework::BezierPoint second = RandomControlPoint();
   OrvexFramework::SetBezierPathKeys(flight, OrvexFramework::BezierPoint{object->GetScrX(), object->GetScrY()}, second, OrvexFramework::BezierPoint{target.x, target.y},
                     first, kFlightSteps, kFlightDuration, kFlightStart);
-  flight->SetKey(kScale, kFlightStart, s);
-  flight->SetKey(kScale, kFlightStart + kFlightDuration, icon);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kFlightStart, s);
+  flight->SetKey(OrvexFramework::CAnimationEffector::kScale, kFlightStart + kFlightDuration, icon);
 
   object->SetFoundTrail(true);
-  if (EntityManager* manager = Entities()) manager->AddEntity(flight);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(flight);
   flight->Play();
   // The scene may delete the object before it arrives: the arrival then
   // has nothing to do.
@@ -305,9 +296,9 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
   CHtmlLog::GetInstance()->Debug("Object added to panel: " + object->GetName());
   auto* fade = new OrvexFramework::CAnimationEffector;
   fade->AttachTo(object);
-  fade->SetKey(kOpacity, 0.0f, object->GetOpacity());
-  fade->SetKey(kOpacity, kArrivalFade, 0.0f);
-  if (EntityManager* manager = Entities()) manager->AddEntity(fade);
+  fade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.0f, object->GetOpacity());
+  fade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, kArrivalFade, 0.0f);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(fade);
   fade->Play();
   if (object->IsToolObject()) {
     levelpanel::ToolArrived(m_panel, object->GetName());
@@ -427,7 +418,7 @@ void CLevelScreen::RestoreTask(const levelstate::SavedTask& saved) {
 }
 
 void CloseLevelsForExit() {
-  EntityManager* manager = Entities();
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
   if (!manager) return;
   const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
   // From the top down: a mini-game's scene is freed before the level's

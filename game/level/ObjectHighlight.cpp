@@ -22,11 +22,6 @@ constexpr int kHighlightAlphaThreshold = 48;
 constexpr float kHopCycle = 0.25f;
 constexpr float kActiveZoneLife = 2.69f;
 
-EntityManager* Manager() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetEntityManager() : nullptr;
-}
-
 }  // namespace
 
 CHighlightParticleHelper::CHighlightParticleHelper(CGameObject* object, CParticleSystemEntity* particle,
@@ -91,9 +86,8 @@ void HighlightGameObject(CGameObject* object, Timer* /*timer*/, float duration) 
   if (points.empty()) points.emplace_back(0.0f, 0.0f);
 
   auto* particle = new CParticleSystemEntity(false);
-  if (EntityManager* manager = Manager()) manager->AddEntity(particle);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(particle);
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   particle->SetParticleSystem("data/ParticleSystem/highlightMistery.psi",
                               resources ? resources->GetSprite("HintPointerParticle") : nullptr);
   particle->SetName(object->GetName() + "_GameObject_HihglightEffect_PSystem");
@@ -108,8 +102,8 @@ void HighlightGameObject(CGameObject* object, Timer* /*timer*/, float duration) 
   hop->SetMode(4);
   for (size_t i = 0; i < points.size(); ++i) {
     const float time = float(i) / float(points.size()) * kHopCycle;
-    hop->SetKey(1, time, points[i].x);
-    hop->SetKey(2, time, points[i].y);
+    hop->SetKey(VuskAnimationEffector::kX, time, points[i].x);
+    hop->SetKey(VuskAnimationEffector::kY, time, points[i].y);
   }
 
   const kesParticleSystem* system = particle->GetParticleSystem();
@@ -124,7 +118,7 @@ void HighlightActiveZone(CGameObject* object, Timer* /*timer*/, float /*duration
   auto* star = new SpriteExEntity;
   star->SetSpriteByName("HighlightBlink");
   if (kesSprite* sprite = star->GetSprite()) sprite->SetBlendMode(0);
-  if (EntityManager* manager = Manager()) manager->AddEntity(star);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(star);
   star->SetName(object->GetName() + "_GameObject_HighlightActiveZone");
   star->SetLayer(object->GetEffectiveLayer());
   star->AttachTo(object);
@@ -146,14 +140,14 @@ void HighlightActiveZone(CGameObject* object, Timer* /*timer*/, float /*duration
   blink->AttachTo(star);
   blink->SetMode(0);
   for (const Key& key : kKeys) {
-    blink->SetKey(6, key.time, key.scale / sx);
-    blink->SetKey(7, key.time, key.scale / sy);
-    blink->SetKey(4, key.time, key.opacity);
+    blink->SetKey(VuskAnimationEffector::kScaleX, key.time, key.scale / sx);
+    blink->SetKey(VuskAnimationEffector::kScaleY, key.time, key.scale / sy);
+    blink->SetKey(VuskAnimationEffector::kOpacity, key.time, key.opacity);
   }
-  for (const auto& angle : kAngles) blink->SetKey(3, angle[0], angle[1]);
+  for (const auto& angle : kAngles) blink->SetKey(VuskAnimationEffector::kAngle, angle[0], angle[1]);
   blink->Play();
 
   auto* death = new OrvexFramework::CMortalEffector(kActiveZoneLife);
-  if (EntityManager* manager = Manager()) manager->AddEntity(death);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(death);
   death->AttachTo(star);
 }

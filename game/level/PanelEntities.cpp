@@ -16,15 +16,12 @@ using OrvexFramework::CEntity;
 
 namespace panelentities {
 
-
-OrvexFramework::CEngine* Engine() { return OrvexFramework::GetGlobalEngine(); }
-
 void AddToManager(CEntity* entity) {
-  if (EntityManager* manager = Engine() ? Engine()->GetEntityManager() : nullptr) manager->AddEntity(entity);
+  if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(entity);
 }
 
 void PlaySound(const char* name) {
-  if (AudioManager* audio = Engine() ? Engine()->GetAudioManager() : nullptr) audio->PlaySound(name, false);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlaySound(name, false);
 }
 
 bool IsRunning(const VuskAnimationEffector* effector) {
@@ -43,11 +40,11 @@ void FadeCaption(VuskAnimationEffector* fade, TextEntity* caption, bool in) {
   fade->Stop();
   fade->EraseAllKeys();
   fade->SetAnimationTime(0.0f);
-  fade->SetKey(kOpacity, 0.0f, c);
+  fade->SetKey(VuskAnimationEffector::kOpacity, 0.0f, c);
   if (in) {
-    fade->SetKey(kOpacity, (1.0f - c) * 0.4f, 1.0f);
+    fade->SetKey(VuskAnimationEffector::kOpacity, (1.0f - c) * 0.4f, 1.0f);
   } else {
-    fade->SetKey(kOpacity, c * 0.75f, 0.0f);
+    fade->SetKey(VuskAnimationEffector::kOpacity, c * 0.75f, 0.0f);
   }
   fade->Play();
 }
@@ -58,7 +55,7 @@ bool MouseNear(const CEntity* entity, float mx, float my) {
 
 void MousePosition(float* x, float* y) {
   *x = *y = -1e6f;
-  if (KES* kes = Engine() ? Engine()->GetKES() : nullptr) kes->Input_GetMousePos(x, y);
+  if (KES* kes = OrvexFramework::GetGlobalKES()) kes->Input_GetMousePos(x, y);
 }
 
 float IconScaleFor(const kesAnimation* picture) {

@@ -1,5 +1,5 @@
-// Small pieces shared by the game panel's parts: the key-frame channels,
-// making sprites and effectors, the hover test and caption fade, sounds.
+// Small pieces shared by the game panel's parts: making sprites and effectors, the hover test and caption
+// fade, sounds.
 #pragma once
 #include <string>
 
@@ -10,7 +10,6 @@ class kesAnimation;
 
 namespace OrvexFramework {
 class CEntity;
-class CEngine;
 }  // namespace OrvexFramework
 
 // A sprite entity of the named texture (none for an empty name) at (x, y)
@@ -19,15 +18,12 @@ SpriteExEntity* NewSpriteEntity(const std::string& name, const std::string& text
 
 namespace panelentities {
 
-// Key-frame channels.
-constexpr int kX = 1, kY = 2, kAngle = 3, kOpacity = 4;
 // Icons are at most this many pixels across.
 constexpr float kIconSize = 80.0f;
 // A cube or a tool slot is hovered within this many pixels of its middle.
 constexpr float kHoverBox = 40.0f;
 constexpr const char* kCaptionFont = "GamePanelCubeItemCaptionFont";
 
-OrvexFramework::CEngine* Engine();
 void AddToManager(OrvexFramework::CEntity* entity);
 void PlaySound(const char* name);
 // Active, alive and not paused.

@@ -27,6 +27,6 @@ void CSlideMover::SlideWithBounce(float delay, float distance, float duration, f
   m_effector->Stop();
   m_effector->EraseAllKeys();
   m_effector->SetAnimationTime(0.0f);
-  for (const cuberules::Key& key : keys) m_effector->SetKey(kY, key.time, key.y);
+  for (const cuberules::Key& key : keys) m_effector->SetKey(VuskAnimationEffector::kY, key.time, key.y);
   m_effector->Play();
 }

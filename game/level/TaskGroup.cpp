@@ -112,10 +112,10 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
   SetLayer(layer);
   if (panel) panel->AttachToRoot(this);
   m_slide = NewEffector(this);
-  m_slide->SetKey(kX, 0.0f, -80.0f);
-  m_slide->SetKey(kX, 0.5f, 0.0f);
-  m_slide->SetKey(kOpacity, 0.0f, 0.0f);
-  m_slide->SetKey(kOpacity, 0.5f, 1.0f);
+  m_slide->SetKey(VuskAnimationEffector::kX, 0.0f, -80.0f);
+  m_slide->SetKey(VuskAnimationEffector::kX, 0.5f, 0.0f);
+  m_slide->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 0.0f);
+  m_slide->SetKey(VuskAnimationEffector::kOpacity, 0.5f, 1.0f);
   m_slide->SetToStart();
 
   m_topCap = NewSpriteEntity("CubesTop", "GamePanel_CubesTop", 55.0f, -54.0f, layer);
@@ -147,9 +147,9 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
     c.icon->SetZ(2.0f);
     c.icon->AttachTo(c.cube);
     c.iconFade = NewEffector(c.icon);
-    c.iconFade->SetKey(kOpacity, 0.0f, 0.0f);
-    c.iconFade->SetKey(kOpacity, 1.5f, 0.0f);
-    c.iconFade->SetKey(kOpacity, 2.0f, 1.0f);
+    c.iconFade->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 0.0f);
+    c.iconFade->SetKey(VuskAnimationEffector::kOpacity, 1.5f, 0.0f);
+    c.iconFade->SetKey(VuskAnimationEffector::kOpacity, 2.0f, 1.0f);
     c.iconFade->SetToStart();
 
     c.secondIcon = NewSpriteEntity("cubeSecondIcon", "", kIconX + kPairOffset, 0.0f, layer);
@@ -166,8 +166,8 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
     c.prevIcon->SetZ(2.0f);
     c.prevIcon->AttachTo(c.cube);
     c.prevIconFade = NewEffector(c.prevIcon);
-    c.prevIconFade->SetKey(kOpacity, 0.0f, 1.0f);
-    c.prevIconFade->SetKey(kOpacity, 0.5f, 0.0f);
+    c.prevIconFade->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 1.0f);
+    c.prevIconFade->SetKey(VuskAnimationEffector::kOpacity, 0.5f, 0.0f);
     c.prevIconFade->SetToStart();
     c.prevIcon->SetOpacity(0.0f);
 

@@ -50,10 +50,10 @@ CToolBar::CToolBar(CGamePanel* panel, float layer) {
   background->SetZ(6.0f);
   background->AttachTo(this);
   m_slide = NewEffector(this);
-  m_slide->SetKey(kY, 0.0f, 850.0f);
-  m_slide->SetKey(kY, 0.5f, 200.0f);
-  m_slide->SetKey(kOpacity, 0.0f, 1.0f);
-  m_slide->SetKey(kOpacity, 0.5f, 1.0f);
+  m_slide->SetKey(VuskAnimationEffector::kY, 0.0f, 850.0f);
+  m_slide->SetKey(VuskAnimationEffector::kY, 0.5f, 200.0f);
+  m_slide->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 1.0f);
+  m_slide->SetKey(VuskAnimationEffector::kOpacity, 0.5f, 1.0f);
   m_slide->SetToStart();
 
   m_slots.resize(kSlots);
@@ -69,8 +69,8 @@ CToolBar::CToolBar(CGamePanel* panel, float layer) {
     slot.icon->SetZ(8.0f);
     slot.icon->AttachTo(this);
     slot.iconFade = NewEffector(slot.icon);
-    slot.iconFade->SetKey(kOpacity, 0.0f, 0.0f);
-    slot.iconFade->SetKey(kOpacity, 0.5f, 1.0f);
+    slot.iconFade->SetKey(VuskAnimationEffector::kOpacity, 0.0f, 0.0f);
+    slot.iconFade->SetKey(VuskAnimationEffector::kOpacity, 0.5f, 1.0f);
     slot.iconFade->SetToStart();
     slot.caption = new TextEntity("", nullptr);
     slot.caption->SetFont(kCaptionFont);

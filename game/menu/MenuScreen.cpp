@@ -87,16 +87,15 @@ CMenuScreen::CMenuScreen(const std::string& name)
   SetOpacity(0.0f);
   ScreenShow();
   OrvexFramework::GameApp::EnableExitRequests();
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlayMusic(kMusic, true);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlayMusic(kMusic, true);
   if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetRunWhenInactive(false);
 }
 
 CMenuScreen::~CMenuScreen() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-  if (resources && engine->GetEntityManager()) {
-    const kesResourceManager::InUse inUse = PicturesInUse(*engine->GetEntityManager(), this);
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
+  EntityManager* entities = OrvexFramework::GetGlobalEntityManager();
+  if (resources && entities) {
+    const kesResourceManager::InUse inUse = PicturesInUse(*entities, this);
     for (int group = kFirstLoadedGroup; group <= kLastLoadedGroup; ++group) resources->Purge(group, inUse);
   } else if (resources) {
     for (int group = kFirstLoadedGroup; group <= kLastLoadedGroup; ++group) resources->Purge(group);

@@ -20,16 +20,6 @@ namespace {
 constexpr float kExitQuestionLayer = 100000.0f;
 constexpr float kExitQuestionDepth = 90000.0f;
 
-AudioManager* Audio() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetAudioManager() : nullptr;
-}
-
-KES* Kes() {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  return engine ? engine->GetKES() : nullptr;
-}
-
 // The getter's answer, or nothing when it failed. A script error is
 // reported by the script host; a result of another type is reported here.
 template <class T>
@@ -60,7 +50,7 @@ void OptionsScreen2::SendSettingsToScript() {
 }
 
 void OptionsScreen2::ReadGameSettings() {
-  if (AudioManager* audio = Audio()) {
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) {
     m_settings.sound = audio->GetSoundVolume();
     m_settings.music = audio->GetMusicVolume();
   }
@@ -80,7 +70,7 @@ void OptionsScreen2::ReadScriptSettings() {
 }
 
 void OptionsScreen2::ApplyChangedSettings() {
-  AudioManager* audio = Audio();
+  AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
   OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
   CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (audio && m_settings.sound != audio->GetSoundVolume()) {
@@ -105,7 +95,7 @@ void OptionsScreen2::ApplyChangedSettings() {
 }
 
 void OptionsScreen2::SaveSettings() {
-  KES* kes = Kes();
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   kes->Ini_SetFloat("SYSTEM", "SoundVolume", m_settings.sound);
   kes->Ini_SetFloat("SYSTEM", "MusicVolume", m_settings.music);
@@ -115,7 +105,7 @@ void OptionsScreen2::SaveSettings() {
 
 void OptionsScreen2::Update(float dt) {
   CScriptedScreen<OptionsScreen2>::Update(dt);
-  KES* kes = Kes();
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   m_leftButtonHeld = kes->Input_GetKeyState(KESK_LBUTTON);
   kes->Input_GetMousePos(&m_mouseX, &m_mouseY);

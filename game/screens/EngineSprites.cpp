@@ -8,8 +8,7 @@
 namespace startscreens {
 
 kesSprite* FindEngineSprite(const char* name) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   return resources ? resources->GetSprite(name) : nullptr;
 }
 

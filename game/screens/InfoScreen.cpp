@@ -13,7 +13,6 @@ CInfoScreen::CInfoScreen(float x, float y, const std::string& text,
 
 void CInfoScreen::Update(float dt) {
   ScriptedDialog::Update(dt);
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  KES* kes = engine ? engine->GetKES() : nullptr;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (kes && kes->Input_KeyDown(KESK_LBUTTON) && !IsClosing()) ButtonPress("YES");
 }

@@ -11,8 +11,7 @@
 namespace {
 
 void PlayOnce(const char* sound) {
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlaySound(sound, false);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlaySound(sound, false);
 }
 
 }  // namespace

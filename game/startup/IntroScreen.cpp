@@ -8,8 +8,7 @@ CIntroScreen::CIntroScreen()
     : CMovieScreen(kScreenName, kScriptVariable, kScriptPath, "LoadIntroData", "FreeIntroData",
                    DeferredStart{}) {
   StartMovie();
-  OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
-  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) audio->PlayMusic(kMusic, true);
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlayMusic(kMusic, true);
 }
 
 void CIntroScreen::OnMovieClosed() {

@@ -27,8 +27,6 @@ bool g_lineWidthTaken = false;
 // The prompt to press a key is shown once per run.
 bool g_promptShown = false;
 
-enum Channel { kOpacity = 4 };
-
 // The engine string table's text; a missing key shows the key itself.
 std::string EngineTextOrKey(const char* key) {
   if (const char* text = FindEngineString(key)) return text;
@@ -37,8 +35,7 @@ std::string EngineTextOrKey(const char* key) {
 }
 
 void Precache(int group) {
-  CEngine* engine = GetGlobalEngine();
-  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   if (resources && resources->Precache(group)) return;
   CHtmlLog::GetInstance()->Warning("CLoadScreen::Update : Resource group " + ToString(group) +
                                    " could not be precached");
@@ -67,8 +64,7 @@ CLoadScreen::CLoadScreen(const std::string& name) : VuskScreen(name) {
       if (child->GetName() == "ResourceToCache") m_cacheList.push_back(child->GetText());
   }
 
-  CEngine* engine = GetGlobalEngine();
-  if (AudioManager* audio = engine ? engine->GetAudioManager() : nullptr) {
+  if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) {
     const std::string row = "Engine->AudioManager->GetMusicVolume() = " + ToString(audio->GetMusicVolume());
     CHtmlLog::GetInstance()->Debug(row);
     CHtmlLog::GetInstance()->Debug(row);
@@ -139,11 +135,11 @@ void CLoadScreen::ShowPrompt() {
   // The prompt pulses for ever: full, dimmer, dimmest and back every 2 s.
   auto* pulse = new CAnimationEffector;
   pulse->SetMode(CAnimationEffector::kModeLoop);
-  pulse->SetKey(kOpacity, 0.0f, 1.0f);
-  pulse->SetKey(kOpacity, 0.5f, 0.8f);
-  pulse->SetKey(kOpacity, 1.0f, 0.6f);
-  pulse->SetKey(kOpacity, 1.5f, 0.8f);
-  pulse->SetKey(kOpacity, 2.0f, 1.0f);
+  pulse->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.0f, 1.0f);
+  pulse->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.5f, 0.8f);
+  pulse->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 1.0f, 0.6f);
+  pulse->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 1.5f, 0.8f);
+  pulse->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 2.0f, 1.0f);
   pulse->AttachTo(m_text);
   pulse->Play();
   if (EntityManager* manager = GetManager()) manager->AddEntity(pulse);

@@ -63,7 +63,7 @@ class ComicsTest : public gametest::ScreenTest {
     VuskAnimationEffector* fader = Character(name)->GetEffector();
     std::string keys;
     for (float t : {0.0f, 0.5f, 2.0f}) {
-      if (const auto* key = fader->FindKey(CComicsManager::kOpacityChannel, t))
+      if (const auto* key = fader->FindKey(OrvexFramework::CAnimationEffector::kOpacity, t))
         keys += (keys.empty() ? "" : " ") + ToString(key->time) + ":" + ToString(key->value);
     }
     return keys;
