@@ -437,7 +437,9 @@ Scenario InGameScenario(InGameRun& run, int frames) {
   });
   s.EachFrame([&run](int n) {
     run.tops[n] = TopKind();
-    if (run.menu && n > 1) run.closing[n] = run.menu->IsClosing();
+    // A menu that has left and been freed counts as closing.
+    if (run.menu && n > 1)
+      run.closing[n] = !OrvexFramework::CEntity::IsLive(run.menu) || run.menu->IsClosing();
   });
   return s;
 }
