@@ -1,7 +1,5 @@
 #include "game/screens/ScriptedInputDialog.h"
 
-#include <luabind/luabind.hpp>
-
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/EntityManager.h"
@@ -91,12 +89,7 @@ void ScriptedInputDialog::ShowRefusal() {
   // An input script without the callback shows no refusal: that is no
   // error of the player's typing.
   CScriptManager* scripts = CScriptManager::GetInstance();
-  lua_State* state = scripts->GetLuaState();
-  if (!state) return;
-  lua_getglobal(state, kRefuseCallback);
-  const bool present = lua_isfunction(state, -1);
-  lua_pop(state, 1);
-  if (present) scripts->CallFunction(kRefuseCallback);
+  if (scripts->HasFunction(kRefuseCallback)) scripts->CallFunction(kRefuseCallback);
 }
 
 void ScriptedInputDialog::TellWhyNot(const std::string& key) {
