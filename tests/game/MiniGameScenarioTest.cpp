@@ -235,7 +235,7 @@ TEST(MiniGameScenarioTest, ItsMenuResumesAndQuitsToTheMainMenuWithTheLevelSaved)
 
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
   EXPECT_NE(saved.find(std::string("SetLastLevelName('") + kLevel1 + "')"), std::string::npos);
-  EXPECT_NE(saved.find("task:OnObjectFound(\\'Book\\')"), std::string::npos) << "the book found before the quit";
+  EXPECT_NE(saved.find("found = {\\'Book\\'}"), std::string::npos) << "the book found before the quit";
 }
 
 // In cheat mode S skips. A focus loss while the mini-game is open brings
