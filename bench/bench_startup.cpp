@@ -1,6 +1,9 @@
 // Start-up time of the program: from starting the process to the first
 // frame (the first logo), headless by default (SDL_VIDEODRIVER=offscreen;
-// run it under xvfb-run with SDL_VIDEODRIVER=x11 for a real X display).
+// run it under xvfb-run with SDL_VIDEODRIVER=x11 for a real X display, on
+// a screen larger than the window, -s '-screen 0 1280x1024x24': on a
+// 1024x768 screen the program says in a message box that it goes full
+// screen and waits for it to be closed, and the run never ends).
 // Each iteration starts this executable again as a child that runs the
 // program exactly as main does (registrations, GameApp, Init, the run
 // loop) over the data/ and app.ini beside it, with its own empty user

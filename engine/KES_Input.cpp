@@ -182,14 +182,16 @@ void KES_Impl::_InputOnKey(const plat::KeyEvent& key) {
 
 void KES_Impl::_InputOnText(const plat::TextEvent& text, uint32_t textTarget) {
   // The text a key press typed, in the layout in use, replaces the
-  // character of that press when it is one printable character.
+  // character of that press when it is one printable character. One the
+  // program's character set does not hold types '?' (as every conversion
+  // from UTF-8 does), never the key's letter on a US layout: the press did
+  // not type that letter.
   kesInputState& in = m_input;
   if (!textTarget) return;
-  const std::string& utf8 = text.utf8;
-  const std::string cp = plat::Utf8ToCp1252(utf8);
+  const std::string cp = plat::Utf8ToCp1252(text.utf8);
   if (cp.size() != 1) return;
   const int c = static_cast<unsigned char>(cp[0]);
-  if (c < 32 || (c == '?' && utf8 != "?")) return;
+  if (c < 32) return;
   if (in.tail && in.tail->serial == textTarget) {
     in.tail->event.chr = c;
     in.typed[in.tail->event.key & 0xFF] = c;

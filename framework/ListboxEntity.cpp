@@ -1,5 +1,7 @@
 #include "framework/ListboxEntity.h"
 
+#include <cmath>
+
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "engine/kesResourceManager.h"
@@ -82,6 +84,24 @@ void CListboxEntity::OnLeftButton(bool down) {
   if (down && m_listener) m_listener->ListboxClick(GetName(), kClickValue);
 }
 
+bool CListboxEntity::RenderSelectionPicture(float x, float rowTop, float opacity) {
+  if (m_selectionPicture.empty()) return false;
+  CEngine* engine = GetEngine();
+  kesResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+  KES* kes = engine ? engine->GetKES() : nullptr;
+  const HTEXTURE texture = resources && kes ? resources->GetTexture(m_selectionPicture.c_str(), 0) : 0;
+  if (!texture) return false;
+  // The loaded image's size, not the (possibly padded) texture surface.
+  const float w = float(kes->Texture_GetWidth(texture, true));
+  const float h = float(kes->Texture_GetHeight(texture, true));
+  if (w <= 0.0f || h <= 0.0f) return false;
+  kesSprite picture(texture, 0.0f, 0.0f, w, h);
+  picture.SetColor(DrawColor(0xFFFFFFFFu, opacity));
+  // Whole pixels keep its edges sharp: a row may start half-way down one.
+  picture.Render(std::floor(x - w / 2.0f + 0.5f), std::floor(rowTop + (m_lineHeight - h) / 2.0f + 0.5f));
+  return true;
+}
+
 void CListboxEntity::Render() {
   if (m_items.empty() || m_lineHeight <= 0.0f) return;
   kesFont* font = Font();
@@ -96,7 +116,7 @@ void CListboxEntity::Render() {
   for (int i = m_scrollOffset; i < int(m_items.size()) && float(i - m_scrollOffset + 1) < h / m_lineHeight;
        ++i) {
     const float rowTop = top + float(i - m_scrollOffset) * m_lineHeight;
-    if (i == m_selected) {
+    if (i == m_selected && !RenderSelectionPicture(x, rowTop, opacity)) {
       m_highlight->SetColor(DrawColor(m_selectionColor, opacity));
       m_highlight->RenderStretch(x - w / 2.0f, rowTop, x + w / 2.0f, rowTop + m_lineHeight);
     }

@@ -1,5 +1,6 @@
 // A vertical list of text items drawn in the engine resource font "Main":
-// the selected item has a coloured band behind it, and a press or release
+// the selected item has a coloured band behind it, or a picture centred on
+// its row when the box was given one, and a press or release
 // of the left button over the list selects the item under the mouse. A
 // press also tells the list box listener.
 #pragma once
@@ -48,6 +49,12 @@ class CListboxEntity : public CGUIEntity {
   void RemoveItem(int index);
   void SetSelectionColor(uint32_t argb);
   uint32_t GetSelectionColor() const { return m_selectionColor; }
+  // A texture resource drawn at its own size, centred on the selected row,
+  // instead of the band; the band comes back while the name finds no
+  // texture, and for an empty name. The texture is looked up by name on
+  // each draw, so the box never holds a handle a resource purge may free.
+  void SetSelectionPicture(const std::string& textureName) { m_selectionPicture = textureName; }
+  const std::string& GetSelectionPicture() const { return m_selectionPicture; }
 
   int GetSelectedIndex() const { return m_selected; }
   void SetSelectedIndex(int index) { m_selected = index; }
@@ -58,6 +65,9 @@ class CListboxEntity : public CGUIEntity {
 
  private:
   kesFont* Font() const;
+  // Draws the selection picture centred on the row from rowTop; false when
+  // there is no picture to draw.
+  bool RenderSelectionPicture(float x, float rowTop, float opacity);
 
   CListboxListener* m_listener;
   std::vector<Item*> m_items;
@@ -67,6 +77,7 @@ class CListboxEntity : public CGUIEntity {
   kesSprite* m_highlight = nullptr;
   std::string m_fontName = "Main";
   uint32_t m_selectionColor = 0x64646464u;
+  std::string m_selectionPicture;
 };
 
 }  // namespace OrvexFramework

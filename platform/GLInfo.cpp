@@ -48,6 +48,10 @@ bool Ask(AdapterInfo* info) {
   std::string reason;
   if (!StartVideo(&reason)) return false;
   bool asked = false;
+  // The probe's context is current only while it asks: a window of the
+  // program's own that had its context current gets it back.
+  SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
+  const SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -70,6 +74,7 @@ bool Ask(AdapterInfo* info) {
     }
     SDL_DestroyWindow(window);
   }
+  if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
   StopVideo();
   return asked;
 }

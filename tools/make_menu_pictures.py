@@ -35,6 +35,9 @@ Writes into data/Textures/Menu/ (relative to the repository root):
   slider_track.png        320x20  the track, cut from the sheet
   check_tick.png           40x40  the tick, cut from the sheet
   list_frame.png          360x300 the inset behind the players' list
+  selection_bar.png       320x32  the bar behind the selected player, drawn
+                                  as the windows are; the list centres it
+                                  on the row (32.5 pixels high)
   help_find.png           280x180 help page 1: a shelf with objects, one
                                   of them ringed
   help_hint.png           280x180 help page 2: the hint button's glow
@@ -340,6 +343,17 @@ def list_frame():
     save(img, "list_frame.png")
 
 
+def selection_bar():
+    # The windows' look at a row's size: opaque navy, a gold edge and the
+    # inner line, so that nothing of the list's frame shows through it.
+    w, h = 320, 32
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.rounded_rectangle([0, 0, w - 1, h - 1], radius=9, fill=(24, 40, 64, 255), outline=GOLD + (255,), width=2)
+    draw.rounded_rectangle([4, 4, w - 5, h - 5], radius=6, outline=(90, 120, 150, 255), width=1)
+    save(img, "selection_bar.png")
+
+
 def help_find():
     img = Image.new("RGBA", (280, 180), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
@@ -403,6 +417,7 @@ if __name__ == "__main__":
     window((400, 300), "ingame_window.png", 66)
     controls()
     list_frame()
+    selection_bar()
     help_find()
     help_hint()
     credits_background()

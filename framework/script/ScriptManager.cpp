@@ -222,6 +222,12 @@ bool CScriptManager::PushGlobal(const char* name) {
   return false;
 }
 
+bool CScriptManager::HasFunction(const char* name) {
+  if (!m_state || !name) return false;
+  CLuaStackGuard guard(m_state);
+  return PushGlobal(name) && lua_isfunction(m_state, -1);
+}
+
 void CScriptManager::ClearGlobal(const char* name) {
   if (!m_state || !name) return;
   CLuaStackGuard guard(m_state);

@@ -88,6 +88,9 @@ class CScriptManager {
   // Calls with other arguments or results, and globals set to objects of
   // registered classes, are luabind templates: ScriptCalls.h, for glue.
 
+  // Whether the global `name` holds a function now (false without a state).
+  bool HasFunction(const char* name);
+
   // Sets the global `name` to nil.
   void ClearGlobal(const char* name);
 

@@ -131,7 +131,9 @@ void* BudgetAllocate(void* data, void* block, size_t oldSize, size_t newSize) {
   }
   void* result = budget->allocator(budget->allocatorData, block, oldSize, newSize);
   if (newSize == 0) {
-    budget->growth -= static_cast<long long>(old);
+    // Garbage from before the run that the collector frees during it makes
+    // no room: the gain never counts below nothing.
+    budget->growth = std::max(0LL, budget->growth - static_cast<long long>(old));
   } else if (result) {
     budget->growth += static_cast<long long>(newSize) - static_cast<long long>(old);
     // Lua collects and asks again after a refusal; a block given then

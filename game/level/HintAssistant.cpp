@@ -76,10 +76,11 @@ TextEntity* NewTipText(OrvexFramework::CEntity* root) {
   return text;
 }
 
-// The object while it lives and lies in a scene.
-CGameObject* InScene(const CGameObject::CWeakRef& ref) {
+// The object while it lives and, when it lay in a scene as the window was
+// asked for, still lies in one.
+CGameObject* InScene(const CGameObject::CWeakRef& ref, bool inField) {
   CGameObject* object = ref.Get();
-  return object && object->GetPlayField() ? object : nullptr;
+  return object && (!inField || object->GetPlayField()) ? object : nullptr;
 }
 
 // The game-object hint's close rule: a click closes the window only on a
@@ -88,15 +89,17 @@ CGameObject* InScene(const CGameObject::CWeakRef& ref) {
 // and any click closes the window.
 class CClickOnGameObjectConformer : public CHintDialog::CCloseByClickConformer {
  public:
-  explicit CClickOnGameObjectConformer(const CGameObject::CWeakRef& object) : m_object(object) {}
-  CClickOnGameObjectConformer* Clone() const override { return new CClickOnGameObjectConformer(m_object); }
+  CClickOnGameObjectConformer(const CGameObject::CWeakRef& object, bool inField)
+      : m_object(object), m_inField(inField) {}
+  CClickOnGameObjectConformer* Clone() const override { return new CClickOnGameObjectConformer(m_object, m_inField); }
   bool AcceptsClick(float x, float y) const override {
-    const CGameObject* object = InScene(m_object);
+    const CGameObject* object = InScene(m_object, m_inField);
     return !object || object->TestPoint(x, y);
   }
 
  private:
   CGameObject::CWeakRef m_object;
+  bool m_inField;
 };
 
 }  // namespace
@@ -238,14 +241,15 @@ void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVecto
   // A window that only a click on the object closes needs an object.
   if (!m_hintsActive || !object || IsOwnerClosing()) return;
   const CGameObject::CWeakRef ref(object);
-  OpenOrWait([this, x, y, points, text, ref, freeCursor] {
+  const bool inField = object->GetPlayField() != nullptr;
+  OpenOrWait([this, x, y, points, text, ref, inField, freeCursor] {
     // A window that waited for its turn points at nothing once its object
     // has left the scene: it is not shown.
-    if (!m_hintsActive || !InScene(ref)) return false;
+    if (!m_hintsActive || !InScene(ref, inField)) return false;
     // The window never pauses: the click on the object that closes it also
     // reaches the play field and finds the object.
     KeepRunningUnderNextScreen();
-    auto* dialog = new CHintDialog(x, y, points, text, CClickOnGameObjectConformer(ref), m_owner);
+    auto* dialog = new CHintDialog(x, y, points, text, CClickOnGameObjectConformer(ref, inField), m_owner);
     dialog->SetKeepArrowCursor(!freeCursor);
     PlaceDialog(dialog);
     return true;

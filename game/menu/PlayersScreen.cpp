@@ -13,6 +13,8 @@ namespace {
 constexpr float kListX = 512.0f, kListY = 426.0f;
 constexpr float kListWidth = 330.0f, kListHeight = 280.0f;
 constexpr uint32_t kSelectionColor = 0x96823C14u;
+// The selected player's bar, drawn as the menu's windows are.
+constexpr const char* kSelectionPicture = "PlayersSelectionBar";
 constexpr float kDialogLayer = 15.0f;
 constexpr float kMessageLayer = 20.0f;
 constexpr const char* kQuestionScript = "data/Scripts/Screens/DialogScreen.lua";
@@ -36,6 +38,7 @@ PlayersScreen::PlayersScreen(const std::string& name, OrvexFramework::CQuestionL
   m_list->SetZ(1.0f);
   m_list->SetRectCentered(kListWidth, kListHeight);
   m_list->SetSelectionColor(kSelectionColor);
+  m_list->SetSelectionPicture(kSelectionPicture);
   CProfileManager* profiles = CProfileManager::GetInstance();
   for (const std::string& profileName : profiles->GetProfileNames()) m_list->AddItem(profileName, 0);
   if (CPointer<CProfile> current = profiles->GetCurrentProfile())

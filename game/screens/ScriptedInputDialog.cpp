@@ -1,7 +1,9 @@
 #include "game/screens/ScriptedInputDialog.h"
 
 #include "engine/kes.h"
+#include "engine/kesFont.h"
 #include "framework/EntityManager.h"
+#include "framework/FontTable.h"
 #include "framework/QuestionListener.h"
 #include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
@@ -11,23 +13,49 @@ namespace {
 
 constexpr int kBackspace = 8;
 
-// Only plain ASCII digits and letters: a name must survive every font and
-// the profile file. The code is a byte of the engine's character set, so
-// no locale-dependent test is used.
-bool IsNameCharacter(int code) {
-  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+// A letter of Windows-1252 beyond ASCII: the accented Latin letters
+// (without the signs x and / that sit among them) and the letters placed
+// among the punctuation (S, O and Z with marks, the OE ligatures, Y
+// diaeresis).
+bool IsWesternLetter(int code) {
+  switch (code) {
+    case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
+      return true;
+    default:
+      return code >= 0xC0 && code <= 0xFF && code != 0xD7 && code != 0xF7;
+  }
 }
 
-// The value after one typed character (a byte of the engine's character
-// set, 0 for none).
-std::string ApplyTypedChar(const std::string& value, int code) {
-  std::string result = value;
+// Digits and letters (ASCII and Windows-1252) that the value's font can
+// draw. The code is a byte of the engine's character set, so no
+// locale-dependent test is used; the profile file escapes every byte.
+bool IsNameCharacter(int code) {
+  const bool letterOrDigit = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+                             (code >= 'a' && code <= 'z') || IsWesternLetter(code);
+  if (!letterOrDigit) return false;
+  // Without the font, or with one that loaded no glyph (a program folder
+  // that has none), nothing is drawn and the letter is kept.
+  const kesFontEx* font = FindFont(ScriptedInputDialog::kValueFont);
+  if (!font) return true;
+  if (font->GetSprite(static_cast<unsigned char>(code))) return true;
+  for (int c = 0; c < 256; ++c)
+    if (font->GetSprite(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// One typed character (a byte of the engine's character set, 0 for none)
+// applied to the value; false when a character was typed that the value
+// does not take (not a name character, or the value is full).
+bool ApplyTypedChar(std::string& value, int code) {
+  if (code == 0) return true;
   if (code == kBackspace) {
-    if (!result.empty()) result.pop_back();
-  } else if (code != 0 && result.size() < ScriptedInputDialog::kMaxLength && IsNameCharacter(code)) {
-    result.push_back(static_cast<char>(code));
+    if (!value.empty()) value.pop_back();
+    return true;
   }
-  return result;
+  if (code < 32) return true;  // other control keys type nothing
+  if (value.size() >= ScriptedInputDialog::kMaxLength || !IsNameCharacter(code)) return false;
+  value.push_back(static_cast<char>(code));
+  return true;
 }
 
 }  // namespace
@@ -46,10 +74,22 @@ void ScriptedInputDialog::Update(float dt) {
   // Every character of the frame, in the order typed: a paste or a burst
   // of key repeats brings several at once.
   std::string typed = m_value;
-  for (char c : gamekeys::TypedText()) typed = ApplyTypedChar(typed, static_cast<unsigned char>(c));
+  bool refused = false;
+  for (char c : gamekeys::TypedText())
+    if (!ApplyTypedChar(typed, static_cast<unsigned char>(c))) refused = true;
   if (typed != m_value) SetValue(typed);
+  // The field shows the refusal: the player sees that the key did not
+  // simply go unnoticed.
+  if (refused) ShowRefusal();
   // Return is the "OK" button (its sound, its answer), once per press.
   if (!IsClosing() && !IsPressed() && gamekeys::KeyDown(KESK_ENTER)) ButtonPress("YES");
+}
+
+void ScriptedInputDialog::ShowRefusal() {
+  // An input script without the callback shows no refusal: that is no
+  // error of the player's typing.
+  CScriptManager* scripts = CScriptManager::GetInstance();
+  if (scripts->HasFunction(kRefuseCallback)) scripts->CallFunction(kRefuseCallback);
 }
 
 void ScriptedInputDialog::TellWhyNot(const std::string& key) {

@@ -1,10 +1,14 @@
 // The dialog in which the player types a name: a scripted dialog on the
 // input script that takes every character typed in a frame, in order.
-// Digits and the letters A-Z and a-z are appended while the value is
-// shorter than 12 characters, Backspace drops the last one, everything else
-// is ignored; after each frame that changed the value the script's
-// "OnSetValue" gets it with the caret "|" appended. It keeps taking
-// characters while another screen covers it.
+// Digits and letters (A-Z, a-z and the Windows-1252 letters with marks,
+// such as e acute or S caron) that the value's font has glyphs for are
+// appended while the value is shorter than 12 characters, Backspace drops
+// the last one; after each frame that changed the value the script's
+// "OnSetValue" gets it with the caret "|" appended. Any other printable
+// character typed (one the font cannot draw, one outside the program's
+// character set, which arrives as '?', punctuation, or one past the
+// length) is refused: after that frame the script's "OnRefuseCharacter"
+// shows it. It keeps taking characters while another screen covers it.
 // "YES" (or Return) closes it only with a value (a name is never empty)
 // and reports the value (OnInput); without the mandatory flag every other
 // button closes it too, with it no other button does. A "YES" without a
@@ -21,6 +25,11 @@ class ScriptedInputDialog : public ScriptedDialog {
   static constexpr const char* kScriptPath = "data/Scripts/Screens/InputDialog.lua";
   static constexpr const char* kQuestion = "INPUT";
   static constexpr size_t kMaxLength = 12;
+  // The font the script shows the value in: a character is taken only when
+  // it has a glyph there.
+  static constexpr const char* kValueFont = "GUIFont";
+  // Called after a frame in which a typed character was refused.
+  static constexpr const char* kRefuseCallback = "OnRefuseCharacter";
   // The note that says why the dialog stays: its id, script and texts.
   static constexpr const char* kWhyNotId = "MSG_NAME_NEEDED";
   static constexpr const char* kWhyNotScript = "data/Scripts/Screens/OKScreen.lua";
@@ -48,6 +57,8 @@ class ScriptedInputDialog : public ScriptedDialog {
   bool IsMandatory() const { return m_mandatory; }
 
  private:
+  // The script's refusal callback, when the script has one.
+  void ShowRefusal();
   // The note over the dialog with the text of that key, unless one shows.
   void TellWhyNot(const std::string& key);
 

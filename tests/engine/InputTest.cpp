@@ -244,16 +244,19 @@ TEST_F(InputTest, TextInputGivesTheCharacterOfThePress) {
   PushText("\xE2\x82\xAC");                          // U+20AC, byte 0x80 in Windows-1252
   PushKey(false, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);
   PushText("x");  // text without a press before it is ignored
+  PushKey(true, SDLK_l, SDL_SCANCODE_L, KMOD_RALT);
+  PushText("\xC5\x82");  // AltGr+L typing U+0142, which Windows-1252 lacks
   PushKey(true, SDLK_2, SDL_SCANCODE_2, KMOD_LSHIFT);
   PushText("\"");  // Shift+2 on a layout that types a quote
   RunFrames({[&](KES* k) {
     EXPECT_EQ(k->Input_GetChar(), '"');
     events = TakeEvents(k);
   }});
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].chr, 0x80);
   EXPECT_EQ(events[1].chr, 0x80);  // the release carries what the press typed
-  EXPECT_EQ(events[2].chr, '"');
+  EXPECT_EQ(events[2].chr, '?');   // not the US layout's 'l'
+  EXPECT_EQ(events[3].chr, '"');
 }
 
 TEST_F(InputTest, MouseButtonsDoubleClicksAndWheel) {

@@ -38,7 +38,7 @@ class ListboxTest : public controltest::ControlFixture {
  protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    const std::string font = testsupport::WriteTempFile("Font/Main.fnt", controltest::SolidFont(10, 20));
+    font = testsupport::WriteTempFile("Font/Main.fnt", controltest::SolidFont(10, 20));
     engine->UseResourceScript("Font Main { filename = \"" + font + "\" }\n");
   }
   CListboxEntity* Box(const std::vector<std::string>& items) {
@@ -55,6 +55,7 @@ class ListboxTest : public controltest::ControlFixture {
   uint32_t BandAt(int row) { return Rgb(50, 37 + 25 * row); }
 
   Listener listener;
+  std::string font;  // the file of the font "Main"
 };
 
 TEST_F(ListboxTest, TheLineHeightComesFromTheFontMain) {
@@ -110,6 +111,43 @@ TEST_F(ListboxTest, OpacityFadesTheBandAndTheText) {
   const uint32_t text = Rgb(100, 40);
   EXPECT_NEAR(int(text >> 16), 191, 2);
   EXPECT_NEAR(int(text & 0xFF), 127, 2);
+}
+
+// A picture 60 x 16 in place of the band: drawn at its own size, centred on
+// the selected row 1 (y 50..75): x 70..130, y 54.5 rounded to 55 ..71.
+TEST_F(ListboxTest, TheSelectionPictureStandsCentredOnTheRowInsteadOfTheBand) {
+  const std::string bar = testsupport::WriteTempFile("bar.tga", Tga(60, 16, 0xFF00FF00u));
+  engine->UseResourceScript("Font Main { filename = \"" + font + "\" }\n" +
+                            "Texture Bar { filename = \"" + bar + "\" }\n");
+  CListboxEntity* box = Box({"A", "B", "C"});
+  box->SetSelectionColor(0xFFFF0000u);
+  box->SetSelectionPicture("Bar");
+  box->SetSelectedIndex(1);
+  manager->Update(0);
+  Draw();
+  EXPECT_EQ(Rgb(70, 55), 0x00FF00u);
+  EXPECT_EQ(Rgb(129, 70), 0x00FF00u);
+  EXPECT_EQ(Rgb(69, 60), 0u);
+  EXPECT_EQ(Rgb(130, 60), 0u);
+  EXPECT_EQ(Rgb(80, 54), 0u);
+  EXPECT_EQ(Rgb(80, 71), 0u);
+  EXPECT_EQ(BandAt(1), 0u) << "no band beside the picture";
+  EXPECT_TRUE(TextAt(1)) << "the text lies over the picture";
+  EXPECT_EQ(Rgb(80, 31), 0u) << "the other rows have no picture";
+  EXPECT_EQ(Rgb(80, 81), 0u);
+}
+
+// A name that finds no texture leaves the band, as a box without a picture.
+TEST_F(ListboxTest, ASelectionPictureThatIsNotThereLeavesTheBand) {
+  CListboxEntity* box = Box({"A", "B"});
+  box->SetSelectionColor(0xFFFF0000u);
+  box->SetSelectionPicture("NoSuchPicture");
+  box->SetSelectedIndex(1);
+  manager->Update(0);
+  Draw();
+  EXPECT_EQ(BandAt(1), 0xFF0000u);
+  EXPECT_EQ(Rgb(40, 50), 0xFF0000u);
+  EXPECT_EQ(Rgb(159, 74), 0xFF0000u);
 }
 
 TEST_F(ListboxTest, AnEmptyBoxDrawsNothingNotEvenTheHighlight) {

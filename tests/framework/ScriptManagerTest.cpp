@@ -225,6 +225,27 @@ TEST_F(ScriptHostTest, ArgumentsOfEachKindReachTheFunctionAndResultsComeBack) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// Only a global that holds a function counts; asking leaves the stack as it
+// was, and an __index on the globals that fails is no function either (its
+// error is reported once, as for any read of a global).
+TEST_F(ScriptHostTest, HasFunctionAnswersOnlyForAGlobalFunction) {
+  Run("function Present() end\nNumber = 3\nText = 'Present'\nTable = {}");
+  const int top = lua_gettop(State());
+  const struct {
+    const char* name;
+    bool function;
+  } cases[] = {{"Present", true}, {"print", true}, {"Number", false}, {"Text", false},
+               {"Table", false}, {"Absent", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(Host()->HasFunction(c.name), c.function) << c.name;
+  EXPECT_FALSE(Host()->HasFunction(nullptr));
+  Run("setmetatable(_G, {__index = function() error('no such global') end})");
+  EXPECT_FALSE(Host()->HasFunction("Absent"));
+  EXPECT_TRUE(Host()->HasFunction("Present"));
+  Run("setmetatable(_G, nil)");
+  EXPECT_EQ(lua_gettop(State()), top);
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 // A C++ function that scripts call and that calls back into Lua.
 float CallBack(const char* name, float value) { return CallScriptFunction<float>(name, value) + 1; }
 

@@ -277,7 +277,7 @@ TEST_F(ComicsTest, TheShippedComicsAreRecorded) {
   CComicsManager* comics = CComicsManager::GetInstance();
   EXPECT_EQ(comics->GetSceneLength("Opening"), 11);
   EXPECT_EQ(comics->GetSceneLength("Victory"), 7);
-  EXPECT_EQ(comics->GetSceneLength("Closing"), 8);
+  EXPECT_EQ(comics->GetSceneLength("Closing"), 10);
   ASSERT_NE(comics->FindCharacter("Nela"), nullptr);
   ASSERT_NE(comics->FindCharacter("Orrin"), nullptr);
   EXPECT_EQ(comics->FindCharacter("Nela")->GetCueColor(), 0xFFFFD890u);

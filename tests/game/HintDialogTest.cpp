@@ -197,12 +197,12 @@ TEST(HintDialogCloseRuleTest, OnlyAClickOnAPaintedPixelOfTheObjectClosesTheWindo
   for (const std::string& row : run.result.Rows("Error")) ADD_FAILURE() << row;
 }
 
-TEST(HintDialogCloseRuleTest, AnObjectDeletedWhileTheWindowIsOpenMakesEveryClickAClickElsewhere) {
+TEST(HintDialogCloseRuleTest, AnObjectDeletedWhileTheWindowIsOpenLetsTheNextClickCloseIt) {
   const CloseRun run = RunCloseRule(true);
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_TRUE(run.openAfterMiss);
-  EXPECT_TRUE(run.openAfterObjectClick) << "the rule holds no object any more, so it accepts no click";
-  EXPECT_TRUE(run.answers.empty());
+  EXPECT_FALSE(run.openAfterObjectClick) << "nothing is left to click, so any click closes the window";
+  EXPECT_EQ(run.answers, std::vector<std::string>{"HintDialog yes"});
   for (const std::string& row : run.result.Rows("Error")) ADD_FAILURE() << row;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/GUIEntity.h"
 #include "game/entities/ButtonEntityBase.h"
 #include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedInputDialog.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/MenuScreen.h"
 #include "game/menu/PlayersScreen.h"
@@ -279,6 +280,69 @@ TEST(MenuRoadsScenarioTest, TheFirstStartsNameQuestionAnswersEveryWayOut) {
     EXPECT_EQ(under, PlayersScreen::kNameDialogId);
     EXPECT_FALSE(noteText.empty());
     EXPECT_EQ(question, noteText);
+  }
+}
+
+// The name question keeps every letter its font draws, as typed (the text
+// arrives as UTF-8 and is held in Windows-1252), and refuses visibly what
+// it does not take: a character outside the character set, punctuation,
+// one past the length. The value and its caret sit in the middle of the
+// field, and a name with such letters becomes a player.
+TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefusesTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> typed;  // UTF-8, one character a key press
+    std::string value;               // Windows-1252
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a diaeresis", {"Z", "o", "\xC3\xAB"}, "Zo\xEB", false},
+      {"carons, acutes and a ligature", {"\xC5\xA0", "\xC3\xA9", "\xC5\x93", "\xC3\x96"}, "\x8A\xE9\x9C\xD6", false},
+      {"a letter outside the character set", {"Z", "\xD0\x96", "o"}, "Zo", true},
+      {"punctuation", {"Z", "!", "o", " "}, "Zo", true},
+      {"one past the length", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "\xC3\xBC", "m"},
+       "abcdefghijk\xFC", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kType = 40, kRead = 70, kAnswer = 72, kLook = 100;
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] {
+      new VuskScreen("TestScene");
+      new PlayersScreen("PlayersScreen", nullptr, true);
+    });
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      const int frame = kType + int(i);
+      s.Key(frame, SDLK_x);
+      s.Text(frame, c.typed[i]);
+      s.Key(frame, SDLK_x, KMOD_NONE, false);
+    }
+    std::string value, placed;
+    s.Call(kRead, [&] {
+      if (auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen())) value = dialog->GetValue();
+      placed = luatest::Eval(
+          "string.format('%g,%g %g,%g', InputDialog.value:GetX(), InputDialog.value:GetY(), "
+          "InputDialog.field:GetX(), InputDialog.field:GetY())");
+    });
+    s.KeyPress(kAnswer, SDLK_RETURN);
+    bool player = false;
+    s.Call(kLook, [&] { player = CProfileManager::GetInstance()->HasProfile(c.value); });
+    s.Lua(kLook + 1, "GetGameApp():Shutdown(false)");
+    s.FrameLimit(kLook + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_EQ(value, c.value);
+    EXPECT_TRUE(player) << "the typed name did not become a player";
+    int refusals = 0;
+    for (const std::string& row : r.Rows("Info")) refusals += row.find("OnRefuseCharacter") != std::string::npos;
+    EXPECT_EQ(refusals > 0, c.refused);
+    // The value's text (centre-aligned) stands on the field's centre.
+    const size_t blank = placed.find(' ');
+    ASSERT_NE(blank, std::string::npos) << placed;
+    EXPECT_EQ(placed.substr(0, blank), placed.substr(blank + 1));
   }
 }
 

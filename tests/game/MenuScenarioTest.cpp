@@ -437,7 +437,9 @@ Scenario InGameScenario(InGameRun& run, int frames) {
   });
   s.EachFrame([&run](int n) {
     run.tops[n] = TopKind();
-    if (run.menu && n > 1) run.closing[n] = run.menu->IsClosing();
+    // A menu that has left and been freed counts as closing.
+    if (run.menu && n > 1)
+      run.closing[n] = !OrvexFramework::CEntity::IsLive(run.menu) || run.menu->IsClosing();
   });
   return s;
 }
@@ -547,13 +549,13 @@ TEST(InGameMenuScenarioTest, LosingTheFocusOverItOpensThePauseScreen) {
 
 // ---- The players screen ----
 
-// The selected player's name stands in the middle of its highlight bar.
-// The bar is read from the frame (its reddish brown against the list's
-// dark frame), the name's ink (white) within it: the neighbours' names lie
-// close above and below.
+// The selected player's name stands in the middle of its highlight bar,
+// and the bar is drawn as the windows are. The bar is read from the frame
+// (its gold edge against the list's dark frame), the name's ink (white)
+// within it: the neighbours' names lie close above and below.
 TEST(PlayersScenarioTest, TheSelectedNameIsCentredInItsHighlightBar) {
   constexpr int kShown = 40;
-  constexpr int kBarX = 355;  // inside the bar, left of every name
+  constexpr int kBarX = 380;  // inside the bar past its rounded corner, left of every name
   Scenario s;
   s.WithoutFirstScreen().FrameMs(20).FrameLimit(kShown + 2).WallClockLimit(200);
   s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
@@ -578,6 +580,10 @@ TEST(PlayersScenarioTest, TheSelectedNameIsCentredInItsHighlightBar) {
     }
   ASSERT_GE(barTop, 0) << "no highlight bar" << programtest::SavePng(r, kShown, "players");
   EXPECT_GT(barBottom - barTop, 20) << "one bar, a line high";
+  // Inside the edge, the windows' opaque navy: the frame below does not
+  // show through.
+  const uint32_t fill = image.At(kBarX, (barTop + barBottom) / 2) & 0xFFFFFFu;
+  EXPECT_EQ(fill, 0x182840u) << programtest::SavePng(r, kShown, "players");
   int inkTop = -1, inkBottom = -1;
   for (int y = barTop; y <= barBottom; ++y)
     for (int x = 400; x < 624; ++x)

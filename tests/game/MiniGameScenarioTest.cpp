@@ -112,7 +112,9 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
     top = TopName();
   });
   s.Lua(kLevelTip, "playField:GetLevelScreen():ShowTip('The level speaks above the puzzle')");
-  Click(s, kApple, kAppleX, kAppleY);
+  // A level object beside the board, where no dial lies over it.
+  const levellayout::Place watch = levellayout::Study("PocketWatch");
+  Click(s, kApple, watch.x, watch.y);
   s.SnapshotAfter(kShot);
   Click(s, kHelp, kHelpX, kButtonY);
   for (int turn = 0; turn < 4; ++turn) Click(s, kSolve + 3 * turn, kTileX[kSolution[turn]], kTileY);
@@ -149,7 +151,7 @@ TEST(MiniGameScenarioTest, TheBoxOpensTheMiniGameWhoseSolutionReachesTheLevelAnd
 
   const std::vector<std::string> level = SceneRows(r, "Level1.lua");
   const std::vector<std::string> game = SceneRows(r, "MiniGame1.lua");
-  EXPECT_FALSE(Has(level, "OnObjectMouseDown Apple")) << "level objects do not answer under the mini-game";
+  EXPECT_FALSE(Has(level, "OnObjectMouseDown PocketWatch")) << "level objects do not answer under the mini-game";
   EXPECT_TRUE(Has(game, "OnShowHelp 3 1 1 1"));
   EXPECT_EQ(Count(game, "MiniGame1_BoxOpened"), 1);
   EXPECT_TRUE(Has(game, "dial 1 turns: 0 2 1 1"));
@@ -233,7 +235,7 @@ TEST(MiniGameScenarioTest, ItsMenuResumesAndQuitsToTheMainMenuWithTheLevelSaved)
 
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
   EXPECT_NE(saved.find(std::string("SetLastLevelName('") + kLevel1 + "')"), std::string::npos);
-  EXPECT_NE(saved.find("task:OnObjectFound(\\'Book\\')"), std::string::npos) << "the book found before the quit";
+  EXPECT_NE(saved.find("found = {\\'Book\\'}"), std::string::npos) << "the book found before the quit";
 }
 
 // In cheat mode S skips. A focus loss while the mini-game is open brings

@@ -187,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"Tom"},
                                   "Tom",
                                   "Tom",
-                                  "MGS_NEW_PLAYER_NAME",
-                                  "\nENTERNAME",
+                                  // The name dialog stays under a note that says why.
+                                  "MSG_NAME_NEEDED",
+                                  "ENTERNAME",
                                   false,
                                   {}},
                       PlayersCase{"deleting_the_selected_player_leaves_the_first_selected",

@@ -294,7 +294,8 @@ TEST_F(SaveFile, AFinishedStoryIsSavedForItsPlayerOnlyAndReadBack) {
 
 TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
   const std::vector<std::string> names = {"O'Brien", "back\\slash", "two\nlines", "car\rriage",
-                                          std::string("nul\0" "7", 5), "--]]"};
+                                          std::string("nul\0" "7", 5), "--]]",
+                                          "Zo\xEB", "\x8A\xE9\x9C\xD6\xFF"};
   for (const std::string& name : names) ASSERT_TRUE(Profiles()->AddNewProfile(name));
   CPointer<CProfile> first = Profiles()->GetProfile(names[0]);
   first->SetLastLevelName("level 'one'\\\r\n");

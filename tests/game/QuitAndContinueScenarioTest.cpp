@@ -50,7 +50,9 @@ constexpr int kAwayX = 600, kAwayY = 640;
 const int kBoxX = levellayout::Study("PuzzleBox").x, kBoxY = levellayout::Study("PuzzleBox").y;
 // The check box of the book hint's window, which switches the hints off.
 constexpr int kHintBoxX = 740 - 176, kHintBoxY = 215 + 72;
-const int kTileX[] = {447, 707, 317, 577};
+// The mini-game's dials to click, in turn: the first once, the third twice,
+// the fourth once points every arrow up.
+const int kTileX[] = {317, 577, 577, 707};
 constexpr int kTileY = 360;
 // Four of the kitchen's objects (teapot, jar, spoon, bread): the cases
 // make the other finds at once and play out these four.

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScriptCase{"the_yes_no_dialog", "DialogScreen.lua", {"OnSetCaptionText", "OnSetQuestionText"}},
                       ScriptCase{"the_message_dialog", "OKScreen.lua", {"OnSetCaptionText", "OnSetQuestionText"}},
                       ScriptCase{"the_input_dialog", "InputDialog.lua",
-                                 {"OnSetCaptionText", "OnSetQuestionText", "OnSetValue"}},
+                                 {"OnSetCaptionText", "OnSetQuestionText", "OnSetValue", "OnRefuseCharacter"}},
                       ScriptCase{"the_info_screen", "InfoScreen.lua", {"OnSetCaptionText", "OnSetQuestionText"}},
                       ScriptCase{"the_pause_screen", "PauseScreen.lua", {}},
                       ScriptCase{"the_intro", "IntroScreen.lua", {"LoadIntroData", "FreeIntroData"}},

@@ -21,6 +21,15 @@ namespace {
 
 const char kInputScriptPath[] = "data/Scripts/Screens/InputDialog.lua";
 
+// The note over the name dialog: one button, and the texts it is given.
+const char kNoteScriptPath[] = "data/Scripts/Screens/OKScreen.lua";
+const char kNoteScript[] = R"(
+function OnCreateContent() dialogScreen:AddButton(512, 500, 1, "", "", "", "YES") end
+function OnSetCaptionText(text) end
+function OnSetQuestionText(text) noteText = text end
+function OnUpdate(dt) end
+)";
+
 // Logs the values it is given, so that the scenarios read them back as rows.
 const char kInputScript[] = R"(
 calls = calls or {}
@@ -131,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "abcdefghijk",
                                  {kL, kM},
                                  {"abcdefghijk|", "abcdefghijkl|"}},
-                      TypingCase{"a_space_and_an_accented_letter_are_ignored",
+                      TypingCase{"a_space_is_refused_and_an_accented_letter_is_taken_as_typed",
                                  "ab",
                                  {kSpace, kEAcute, kA},
-                                 {"ab|", "aba|"}},
+                                 {"ab|", "ab\xE9|", "ab\xE9" "a|"}},
                       TypingCase{"backspace_drops_the_last_character_and_on_an_empty_value_calls_nothing",
                                  "ab",
                                  {kBackspace, kBackspace, kBackspace, kBackspace},
@@ -287,6 +296,8 @@ class ScriptedInputDialogAnswerTest : public gametest::ScreenTest {
     folder = std::make_unique<gametest::WorkingFolderScope>(testsupport::TempDir());
     ASSERT_TRUE(folder->Changed());
     testsupport::WriteTempFile(kInputScriptPath, kInputScript);
+    // The note that says why the dialog stays, with its one button.
+    testsupport::WriteTempFile(kNoteScriptPath, kNoteScript);
     below = new VuskScreen("below");
   }
   void TearDown() override {
@@ -309,6 +320,7 @@ struct AnswerCase {
   const char* button;
   bool closes;
   std::vector<std::string> heard;
+  const char* note = "";  // the text key of the note that says why it stays; "" for none
 };
 
 class ScriptedInputDialogAnswerCaseTest : public ScriptedInputDialogAnswerTest,
@@ -322,7 +334,17 @@ TEST_P(ScriptedInputDialogAnswerCaseTest, ClosesAndReportsOnlyAsTheMandatoryFlag
   RunFor(0.35f);
   EXPECT_EQ(listener.heard, c.heard);
   EXPECT_EQ(dialog->IsPressed(), c.closes);
-  EXPECT_EQ(manager->GetTopScreen(), c.closes ? static_cast<OrvexFramework::CScreenEntity*>(below) : dialog);
+  OrvexFramework::CScreenEntity* top = manager->GetTopScreen();
+  if (*c.note) {
+    // The dialog stays under a note that says why.
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetName(), ScriptedInputDialog::kWhyNotId);
+    EXPECT_EQ(EvalText("noteText"), c.note);
+    static_cast<ScriptedDialog*>(top)->ButtonPress("YES");
+    RunFor(0.35f);
+    top = manager->GetTopScreen();
+  }
+  EXPECT_EQ(top, c.closes ? static_cast<OrvexFramework::CScreenEntity*>(below) : dialog);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   if (c.closes) return;
   // An open dialog still closes by the press the rule allows.
@@ -339,18 +361,18 @@ void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.title; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedInputDialogAnswerCaseTest,
     ::testing::Values(
-        AnswerCase{"mandatory_ignores_no", true, "ab", "NO", false, {}},
-        AnswerCase{"mandatory_ignores_yes_with_an_empty_value", true, "", "YES", false, {}},
+        AnswerCase{"mandatory_ignores_no", true, "ab", "NO", false, {}, "ENTERNAME_NEEDED"},
+        AnswerCase{"mandatory_ignores_yes_with_an_empty_value", true, "", "YES", false, {}, "ENTERNAME_EMPTY"},
         AnswerCase{
             "mandatory_takes_yes_with_a_value", true, "ab", "YES", true, {"input MGS_NEW_PLAYER_NAME [ab]"}},
         AnswerCase{"no_closes_without_reporting", false, "ab", "NO", true, {}},
         AnswerCase{"yes_reports_the_value", false, "ab", "YES", true, {"input MGS_NEW_PLAYER_NAME [ab]"}},
         AnswerCase{
-            "yes_with_an_empty_value_keeps_the_dialog_open_when_not_mandatory", false, "", "YES", false, {}},
+            "yes_with_an_empty_value_keeps_the_dialog_open_when_not_mandatory", false, "", "YES", false, {}, "ENTERNAME_EMPTY"},
         AnswerCase{"no_closes_with_an_empty_value_when_not_mandatory", false, "", "NO", true, {}},
         AnswerCase{
             "any_other_button_closes_without_reporting_when_not_mandatory", false, "ab", "MAYBE", true, {}},
-        AnswerCase{"mandatory_ignores_any_other_button", true, "ab", "MAYBE", false, {}}),
+        AnswerCase{"mandatory_ignores_any_other_button", true, "ab", "MAYBE", false, {}, "ENTERNAME_NEEDED"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.title); });
 
 TEST_F(ScriptedInputDialogAnswerTest, TheScriptGetsTheInitialValueAfterItsContentCaptionAndQuestion) {

@@ -7,9 +7,12 @@
 --   OnSetCaptionText(text)   once, after the content;
 --   OnSetQuestionText(text)  once, after the caption;
 --   OnSetValue(text)         at the start and after every change of the
---                            value: the value followed by the caret "|";
+--                            value: the value followed by the caret "|",
+--                            drawn centred in the field;
+--   OnRefuseCharacter()      after a frame in which a typed character was
+--                            not taken: the field flashes red briefly;
 --   OnUpdate(dt)             every frame, also while another dialog's file
---                            owns these names: it does nothing;
+--                            owns these names: it ends the flash;
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
@@ -21,18 +24,25 @@ local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
+local FIELD_Y = CENTRE_Y + 24
+-- The refusal flash: the field's tint and how long it lasts (seconds).
+local REFUSED_COLOUR = "0xFFFF7060"
+local PLAIN_COLOUR = "0xFFFFFFFF"
+local FLASH_TIME = 0.25
 
 function OnCreateContent()
   Log("InputDialog.lua: OnCreateContent")
   local screen = dialogScreen
   InputDialog = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    field = Parts.Sprite(screen, "DialogInputField", CENTRE_X, CENTRE_Y + 24, 2),
+    field = Parts.Sprite(screen, "DialogInputField", CENTRE_X, FIELD_Y, 2),
     caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
     question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
-    value = Parts.Text(screen, "GUIFont", CENTRE_X, CENTRE_Y + 12, 3),
+    -- Centred on the field both ways: the font draws a line's middle on y.
+    value = Parts.Text(screen, "GUIFont", CENTRE_X, FIELD_Y, 3),
     yes = Parts.Button(screen, "YES", "OK", CENTRE_X - 110, CENTRE_Y + 100),
     no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),
+    flash = 0,
   }
 end
 
@@ -55,7 +65,17 @@ function OnSetValue(text)
   InputDialog.value:SetText(text)
 end
 
+function OnRefuseCharacter()
+  Log("InputDialog.lua: OnRefuseCharacter")
+  InputDialog.field:SetColor(REFUSED_COLOUR)
+  InputDialog.flash = FLASH_TIME
+end
+
 function OnUpdate(dt)
+  local dialog = InputDialog
+  if not dialog or dialog.flash <= 0 then return end
+  dialog.flash = dialog.flash - dt
+  if dialog.flash <= 0 then dialog.field:SetColor(PLAIN_COLOUR) end
 end
 
 function OnFreeContent()
