@@ -157,9 +157,9 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
     c.secondIcon->AttachTo(c.cube);
     c.secondIcon->SetOpacity(0.0f);
     c.secondFade = NewEffector(c.secondIcon);
-    c.secondFade->SetKey(kOpacity, 0.0f, 0.0f);
-    c.secondFade->SetKey(kOpacity, 1.5f, 0.0f);
-    c.secondFade->SetKey(kOpacity, 2.0f, 1.0f);
+    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.0f, 0.0f);
+    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 1.5f, 0.0f);
+    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 2.0f, 1.0f);
     c.secondFade->SetToStart();
 
     c.prevIcon = NewSpriteEntity("cubePrevIcon", "", -10.0f, 0.0f, layer);
