@@ -382,14 +382,16 @@ Continued RestartAndPlay(Moment moment) {
     });
     s.RunUntil([&c] { return c.hintFrame >= 0; }, kLookFrame + 4 * 30 + 150);
   } else if (moment == Moment::ClosingComic) {
-    // The closing comic clicked through ends the story: the main menu, and
-    // a profile that names no level.
-    p.ClickUntil([] { return FullyOnTop("MenuScreen"); }, [] { return FullyOnTop(kComic); }, kAwayX, kAwayY,
-                 30);
+    // The closing comic clicked through ends the story: the ending screen
+    // and the credits, each clicked on, then the main menu and a profile
+    // that names no level.
+    p.ClickUntil([] { return FullyOnTop("MenuScreen"); },
+                 [] { return FullyOnTop(kComic) || FullyOnTop("EndingScreen") || FullyOnTop("Credits"); }, kAwayX,
+                 kAwayY, 30);
     s.EachFrame([&c](int n) {
       if (c.menuFrame < 0 && n > kLookFrame && FullyOnTop("MenuScreen")) c.menuFrame = n;
     });
-    s.RunUntil([&c] { return c.menuFrame >= 0; }, kLookFrame + 12 * 30 + 60);
+    s.RunUntil([&c] { return c.menuFrame >= 0; }, kLookFrame + 16 * 30 + 60);
   } else {
     s.FrameLimit(kLookFrame + 4);
   }
