@@ -99,9 +99,11 @@ TEST(HintDialogScenarioTest, TheBookHintClosesOnlyOnTheBookAndItsCheckBoxSwitche
 }
 
 // Whether two snapshot pixels differ by more than a little in any channel.
+// The arrow's dark outline lies close to the study's dark wood, so "a
+// little" is small.
 bool Differs(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return true;
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return true;
   return false;
 }
 
