@@ -207,7 +207,7 @@ class KES_Impl final : public KES {
 
   // Reports a failure: logs it and makes it the error text.
   void _PostError(const std::string& error);
-  // A start-up failure: the designed message as _PostError reports it, then
+  // A start-up failure: its fixed message as _PostError reports it, then
   // the window system's own reason on the next log line; both also go to
   // standard error, as nobody may see the log of a program that never
   // showed a window.

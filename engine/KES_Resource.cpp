@@ -71,7 +71,7 @@ bool BeforeIgnoringCase(const kesFoundEntry& a, const kesFoundEntry& b) {
 
 // Names are made absolute against the program's folder; an absolute name
 // ('/' or '\' first, or a drive letter) is taken as it is. Separators
-// become '/', the system's own, where the original made them '\'.
+// become '/', the system's own, whichever of the two the caller wrote.
 char* KES_Impl::Resource_MakePath(const char* filename) {
   std::string path;
   if (!filename)

@@ -44,7 +44,7 @@ std::string FormatV(const char* format, va_list args) {
 }
 
 // "shot???.bmp": exactly three characters between "shot" and ".bmp",
-// compared without regard to letter case as the original file system did.
+// compared without regard to letter case, since content names files in any case.
 bool IsShotName(const std::string& name) {
   if (name.size() != 11) return false;
   std::string lower = name;
@@ -150,7 +150,7 @@ void KES_Impl::_PostStartupError(const std::string& message, const std::string& 
     std::fprintf(stderr, "%s\n", message.c_str());
     return;
   }
-  // The log keeps the designed message; the terminal gets the one line
+  // The log keeps the fixed message; the terminal gets the one line
   // that says what is wrong.
   System_Log("Window system: %s", reason.c_str());
   std::fprintf(stderr, "Window system: %s\n", reason.c_str());

@@ -144,7 +144,7 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   }
   if (loaded) Resource_Free(loaded);
   if (!tex) {
-    // The designed message names no file: the next line says which and why.
+    // The fixed message names no file: the next line says which and why.
     _PostError("Can't create texture");
     if (size)
       System_Log("Texture_Load: image in memory (%u bytes): %s", size, cause.c_str());

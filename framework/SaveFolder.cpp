@@ -26,7 +26,7 @@ std::string MakeSaveFolderPath(SaveFolderBase base, const std::string& subPath) 
   std::string path = BaseFolder(base);
   if (path.empty()) return path;
   if (path.back() != '/') path += '/';
-  // The base folder itself is created as the original asked for it with
+  // The base folder itself is created when the caller asked for it with
   // its create flag.
   plat::CreateFolders(path);
   std::string sub = plat::ToSlashes(subPath);

@@ -15,7 +15,7 @@ hangs past the advance) back out, so that pre + width + post is the
 character's advance.
 
 The program draws each game font with a tracking of its own (negative:
-letters closer together), which the original fonts' wide glyph cells made
+letters closer together), which fonts with wide glyph cells make
 up for. --post-extra N adds N pixels to every post offset, so that a font
 drawn with tracking -N still sets its letters at their natural advance;
 the game fonts in data/Font carry the size of their tracking there:

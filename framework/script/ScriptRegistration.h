@@ -4,7 +4,7 @@
 // the `<Module>Script.h` and defined in the `<Module>Script.cpp` beside its
 // class. The program's table (built at the
 // top of the library stack, where every routine is visible) lists them
-// with the step numbers of the designed order; the runner asks the script
+// with the step numbers of the registration order; the runner asks the script
 // host for its state first and runs the routines in step order.
 #pragma once
 #include <vector>
@@ -14,7 +14,7 @@ struct lua_State;
 using ScriptRegistrationRoutine = bool (*)(lua_State*);
 
 struct ScriptRegistration {
-  int step;                           // the designed step, ascending through the table
+  int step;                           // its place in the registration order, ascending
   const char* name;                   // the group's first script name, for diagnostics
   ScriptRegistrationRoutine routine;  // registers the group; answers true
 };

@@ -887,7 +887,7 @@ TEST_F(EngineWindow, NoReachableDisplayFailsStartUpWithTheReason) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Initiate(true));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class") << "the designed text";
+    EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't register window class") << "the fixed start-up text";
     EXPECT_EQ(kes->System_GetStateHwnd(KES_HWND), nullptr);
     // One line on the terminal, the reason itself: nothing from the
     // window-system libraries, no message that points elsewhere.

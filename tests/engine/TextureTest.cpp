@@ -130,7 +130,7 @@ TEST_F(TextureTest, BrokenOrMissingFilesGiveNoTexture) {
   const std::string broken = testsupport::WriteTempFile("pics/broken.png", png.substr(0, 50));
   EXPECT_EQ(kes->Texture_Load(broken.c_str()), 0u);
   EXPECT_EQ(Error(), "Can't create texture");
-  // The designed message names no file: the next log line names it and why.
+  // The fixed message names no file: the next log line names it and why.
   const std::string log = testsupport::ReadFile(testsupport::TempDir() + "app.log");
   const std::string expected = "Can't create texture\nTexture_Load: " + broken + ": ";
   const size_t at = log.rfind(expected);
