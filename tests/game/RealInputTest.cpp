@@ -101,9 +101,16 @@ class Game {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
       m_pid = -1;
+      m_endStatus = status;
       return false;
     }
     return true;
+  }
+
+  // How the program ended, for a failure's message: its wait status, or
+  // that it still runs.
+  std::string EndText() const {
+    return m_pid > 0 ? "still running" : "ended with wait status " + std::to_string(m_endStatus);
   }
 
   void Stop() {
@@ -134,6 +141,7 @@ class Game {
 
  private:
   pid_t m_pid = -1;
+  int m_endStatus = -1;
 };
 
 // Repeats `step` (which may be empty) every half second until `done`
@@ -153,11 +161,14 @@ bool WaitFor(Game& game, Done done, Step step, int seconds) {
 // Inside the X server: a new player at the keyboard and the mouse, from
 // the start of the game to the first level's play field. `window` is the
 // program's window.
-void ReachTheFirstLevel(Game& game, std::string& window) {
+// `errors`: the file that holds the program's standard error, if any.
+void ReachTheFirstLevel(Game& game, std::string& window, const std::string& errors = "") {
   ASSERT_TRUE(WaitFor(
       game, [&] { return !window.empty(); },
       [&] { Shell("xdotool search --onlyvisible --pid " + std::to_string(game.Pid()) + " | head -1", &window); }, 120))
-      << "the program's window did not appear";
+      << "the program's window did not appear; the program " << game.EndText()
+      << (errors.empty() ? "" : "; standard error:\n" + testsupport::ReadFile(errors))
+      << "\napp.log:\n" << testsupport::ReadFile(SaveFolder() + "app.log");
   // Without a window manager the keyboard follows the pointer: the pointer
   // goes into the window, and every position is the window's own.
   const auto move = [&](int x, int y) {
@@ -269,7 +280,7 @@ void LoseTheDisplay() {
     Game game;
     ASSERT_TRUE(game.Start(errors));
     std::string window;
-    ReachTheFirstLevel(game, window);
+    ReachTheFirstLevel(game, window, errors);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor(
         game, [] { return LogHas("Level1.lua: OnObjectFound Apple"); }, [&] { Click(window, appleX, appleY); },
