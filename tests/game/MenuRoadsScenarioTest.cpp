@@ -111,6 +111,15 @@ int ButtonPressStarts(const Result& r, int frame) {
   return starts;
 }
 
+// Whether the button sound is heard in that frame: playing on a device
+// that is not muted.
+bool ButtonPressHeard(const Result& r, int frame) {
+  for (const plat::AudioTraceDevice& device : r.frames.at(frame).audio)
+    for (const plat::AudioTraceSound& sound : device.sounds)
+      if (sound.file == "data/Sound/OnButtonPress.ogg" && sound.playing && !device.muted) return true;
+  return false;
+}
+
 // "Quit to menu" in the in-game menu does not quit the game: it asks
 // whether to go back to the main menu, in its own words. Its "Yes" sounds
 // as every button does, and the main menu comes.
@@ -152,6 +161,9 @@ TEST(MenuRoadsScenarioTest, QuitToMenuAsksWhetherToGoBackToTheMainMenuAndItsYesS
   EXPECT_NE(question, quitText) << "it does not quit the game";
   EXPECT_EQ(caption, captionText);
   EXPECT_EQ(ButtonPressStarts(r, kYes + 2), ButtonPressStarts(r, kYes - 1) + 1) << "\"Yes\" made no sound";
+  // Heard, not only started.
+  EXPECT_FALSE(ButtonPressHeard(r, kYes - 1));
+  EXPECT_TRUE(ButtonPressHeard(r, kYes + 2)) << "\"Yes\" made no sound";
   EXPECT_EQ(topAtEnd, "MainMenuScreen");
 }
 
