@@ -28,6 +28,9 @@ class CPushButton : public CGUIEntity {
   void ShowPress(bool down);
   // Drops the hover look without telling anyone: a leave while paused.
   void EndHoverLook() { m_hoverLook = false; }
+  // Drops the pressed look without telling anyone: a release the button
+  // could not take while it was paused.
+  void EndPressLook() { m_pressed = false; }
 
  private:
   CButtonListener* m_listener = nullptr;

@@ -120,6 +120,11 @@ void ButtonEntityBase::Update(float dt) {
   if (IsPaused()) return;
   CGUIEntity::Update(dt);
   KES* kes = KesOf(*this);
+  // A press that opened a screen over this button paused it before its
+  // release could reach it (a quick click brings both in one frame, a slow
+  // one lets go over the new screen): once the button runs again with the
+  // mouse button up, the press is over and the button looks released.
+  if (IsPressed() && kes && !kes->Input_GetKeyState(KESK_LBUTTON)) EndPressLook();
   if (m_hotKey != 0 && gamekeys::KeyDown(m_hotKey)) OnLeftButton(true);
   // The hand cursor follows the mouse.
   if (kes && IsChildOf(*this, m_handCursor)) {
@@ -144,6 +149,10 @@ void ButtonEntityBase::OnMouseOver(bool over) {
 }
 
 void ButtonEntityBase::OnLeftButton(bool down) {
+  // A release always ends the pressed look, even while the button is
+  // paused: a quick click whose press opened a screen over it brings its
+  // release in the same frame, and no other release would come.
+  if (!down) EndPressLook();
   if (IsPaused()) return;
   ShowPress(down);
   ReportButton(down);

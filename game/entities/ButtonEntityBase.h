@@ -39,11 +39,13 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   ~ButtonEntityBase() override;
 
   // The GUI rectangle from the local one; unless paused, the input step,
-  // the hotkey and the hand cursor following the mouse.
+  // the end of a press whose release came while paused (the mouse button
+  // is up), the hotkey and the hand cursor following the mouse.
   void Update(float dt) override;
   // Hides the hand cursor.
   void OnDeactivate() override;
-  // Nothing while paused; else the look, then the report.
+  // A leave or a release ends its look even while paused; otherwise
+  // nothing while paused; else the look, then the report.
   void OnMouseOver(bool over) override;
   void OnLeftButton(bool down) override;
   // The rectangle test when paused, without a picture or given a local

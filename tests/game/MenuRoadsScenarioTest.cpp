@@ -2,15 +2,18 @@
 // data: Escape over the study opens and closes the in-game menu once per
 // press, whatever its length and the frame time; the in-game menu's "Quit
 // to menu" asks its own question and its "Yes" sounds like every button;
-// the main menu's buttons lose their highlight once the mouse has left
-// them, after the screen they opened has closed.
+// the main menu's buttons lose their highlight and their pressed look
+// once the mouse has left them, after the screen they opened has closed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/kesResourceManager.h"
+#include "framework/Engine.h"
 #include "framework/GUIEntity.h"
 #include "game/entities/ButtonEntityBase.h"
+#include "game/entities/ButtonExEntity.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/screens/ScriptedInputDialog.h"
 #include "game/base/ProfileManager.h"
@@ -108,6 +111,15 @@ int ButtonPressStarts(const Result& r, int frame) {
   return starts;
 }
 
+// Whether the button sound is heard in that frame: playing on a device
+// that is not muted.
+bool ButtonPressHeard(const Result& r, int frame) {
+  for (const plat::AudioTraceDevice& device : r.frames.at(frame).audio)
+    for (const plat::AudioTraceSound& sound : device.sounds)
+      if (sound.file == "data/Sound/OnButtonPress.ogg" && sound.playing && !device.muted) return true;
+  return false;
+}
+
 // "Quit to menu" in the in-game menu does not quit the game: it asks
 // whether to go back to the main menu, in its own words. Its "Yes" sounds
 // as every button does, and the main menu comes.
@@ -149,6 +161,9 @@ TEST(MenuRoadsScenarioTest, QuitToMenuAsksWhetherToGoBackToTheMainMenuAndItsYesS
   EXPECT_NE(question, quitText) << "it does not quit the game";
   EXPECT_EQ(caption, captionText);
   EXPECT_EQ(ButtonPressStarts(r, kYes + 2), ButtonPressStarts(r, kYes - 1) + 1) << "\"Yes\" made no sound";
+  // Heard, not only started.
+  EXPECT_FALSE(ButtonPressHeard(r, kYes - 1));
+  EXPECT_TRUE(ButtonPressHeard(r, kYes + 2)) << "\"Yes\" made no sound";
   EXPECT_EQ(topAtEnd, "MainMenuScreen");
 }
 
@@ -161,42 +176,57 @@ ButtonEntityBase* MenuButton(const std::string& name) {
 
 // A main menu button pressed opens its screen; the player closes that
 // screen elsewhere on the window. Once the menu is back the button the
-// mouse has left shows no highlight.
+// mouse has left is drawn as it is at rest: neither highlighted nor
+// pressed. The press opens the screen and pauses the menu under it, so the
+// release of the click reaches the button while it is paused: in the same
+// frame for a quick click (a real mouse's click at a low frame rate), a
+// frame later for a slow one, whose screen is then closed by a quick click
+// that brings no release back to the menu.
 TEST(MenuRoadsScenarioTest, AMenuButtonLosesItsHighlightOnceTheMouseHasLeftIt) {
   struct Case {
     const char* button;
-    int y;             // the button on the main menu
+    int y;               // the button on the main menu
     int closeX, closeY;  // what closes the screen it opened
+    int releaseAfter;    // frames from the press to its release
   };
   const Case cases[] = {
-      {"Options", 360, 512, 584},        // the options' "OK"
-      {"Exit", 640, kNoX, kButtonY},    // the exit question's "No"
+      {"Options", 360, 512, 584, 0},       // the options' "OK"
+      {"SelectPlayer", 430, 692, 618, 0},  // the players' "OK"
+      {"Exit", 640, kNoX, kButtonY, 0},    // the exit question's "No"
+      {"Options", 360, 512, 584, 1},
+      {"SelectPlayer", 430, 692, 618, 1},
+      {"Exit", 640, kNoX, kButtonY, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.button) + (c.releaseAfter == 0 ? ", a quick click" : ", a slow click"));
     constexpr int kPoint = 40, kPress = 45, kClose = 100, kLook = 150;
     Scenario s;
     s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
-    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
     s.Lua(1, levelscenario::MakePlayer("Alice"));
     s.Call(1, [] { new CMenuScreen("MenuScreen"); });
     s.MouseMove(kPoint, kMenuX, c.y);
-    bool litWhenPointed = false, litAtEnd = true;
+    bool litWhenPointed = false, litAtEnd = true, pressedAtEnd = true;
+    bool drawnAtRest = false;
     std::string opened, back;
     s.Call(kPress - 1, [&] {
       ButtonEntityBase* button = MenuButton(c.button);
       litWhenPointed = button && button->IsHoverLook();
     });
     s.MouseButton(kPress, kMenuX, c.y, SDL_BUTTON_LEFT, true);
-    s.MouseButton(kPress + 1, kMenuX, c.y, SDL_BUTTON_LEFT, false);
+    s.MouseButton(kPress + c.releaseAfter, kMenuX, c.y, SDL_BUTTON_LEFT, false);
     s.Call(kClose - 2, [&] { opened = TopScreenName(); });
     s.MouseMove(kClose - 1, c.closeX, c.closeY);
     s.MouseButton(kClose, c.closeX, c.closeY, SDL_BUTTON_LEFT, true);
-    s.MouseButton(kClose + 1, c.closeX, c.closeY, SDL_BUTTON_LEFT, false);
+    s.MouseButton(kClose, c.closeX, c.closeY, SDL_BUTTON_LEFT, false);
     s.Call(kLook, [&] {
       back = TopScreenName();
       ButtonEntityBase* button = MenuButton(c.button);
       litAtEnd = button && button->IsHoverLook();
+      pressedAtEnd = button && button->IsPressed();
+      // The picture drawn in the last frame is the one at rest.
+      auto* drawn = dynamic_cast<ButtonExEntity*>(button);
+      kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
+      drawnAtRest = drawn && resources && drawn->GetCurrentSprite() == resources->GetSprite("MenuButtonUp");
     });
     s.Lua(kLook + 1, "GetGameApp():Shutdown(true)");
     s.FrameLimit(kLook + 5);
@@ -207,6 +237,8 @@ TEST(MenuRoadsScenarioTest, AMenuButtonLosesItsHighlightOnceTheMouseHasLeftIt) {
     EXPECT_NE(opened, "MenuScreen") << "the button opened its screen";
     EXPECT_EQ(back, "MenuScreen");
     EXPECT_FALSE(litAtEnd) << "the highlight stayed";
+    EXPECT_FALSE(pressedAtEnd) << "the button stayed pressed";
+    EXPECT_TRUE(drawnAtRest) << "the button is not drawn at rest";
   }
 }
 
