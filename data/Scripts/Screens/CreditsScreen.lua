@@ -12,19 +12,15 @@
 --                      screen, so it does nothing.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("CreditsScreen.lua: OnCreateContent")
   local screen = creditsScreen
-  local close = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", "CreditsClose", screen)
-  close:SetRect(0, 0, 1024, 768)
-  close:AttachTo(screen)
-  close:SetZ(2)
   CreditsScreen = {
+    close = Parts.ClickAnywhere(screen, "CreditsClose", 2),
     background = Parts.Sprite(screen, "CreditsBackground", 512, 384, 0),
     hint = Parts.Text(screen, "GUITextFont", "CREDITS_CLOSE_HINT", 512, 720, 1),
-    close = close,
   }
 end
 

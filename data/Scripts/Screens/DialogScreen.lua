@@ -11,10 +11,10 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
--- screen centre (512, 384); its pieces are those of DialogParts.lua.
+-- screen centre (512, 384); its pieces are those of ScreenParts.lua.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
@@ -25,10 +25,10 @@ function OnCreateContent()
   local screen = dialogScreen
   DialogScreen = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 117, 2),
-    question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
-    yes = Parts.Button(screen, "YES", "YES", CENTRE_X - 110, CENTRE_Y + 100),
-    no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),
+    caption = Parts.Text(screen, "GUICaptionFont", "", CENTRE_X, CENTRE_Y - 117, 2),
+    question = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, CENTRE_Y - 56, 2),
+    yes = Parts.Button(screen, "Dialog", "YES", "YES", CENTRE_X - 110, CENTRE_Y + 100, 3),
+    no = Parts.Button(screen, "Dialog", "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100, 3),
   }
 end
 

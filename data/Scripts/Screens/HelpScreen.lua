@@ -10,7 +10,7 @@
 --   OnUpdate(dt), OnFreeContent()   do nothing.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
 local TEXT_FONT = "GUITextFont"
@@ -20,15 +20,6 @@ local PAGES = {
   { title = "HELP_PAGE_1_TITLE", text = "HELP_PAGE_1", picture = "HelpFindPicture", turn = "HELP_NEXT" },
   { title = "HELP_PAGE_2_TITLE", text = "HELP_PAGE_2", picture = "HelpHintPicture", turn = "HELP_BACK" },
 }
-
-local function Button(screen, name, x, y)
-  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(x, y)
-  button:SetZ(5)
-  button:GetCaption():SetFont("GUIFont")
-  return button
-end
 
 local function ShowPage(number)
   local state = HelpScreen
@@ -55,10 +46,10 @@ function OnCreateContent()
       Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
     },
     text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2),
-    turn = Button(screen, "HelpPage", CENTRE_X - 110, 590),
-    close = Button(screen, "HelpClose", CENTRE_X + 110, 590),
+    -- The page shown captions the button that turns it.
+    turn = Parts.Button(screen, "Dialog", "HelpPage", nil, CENTRE_X - 110, 590, 5),
+    close = Parts.Button(screen, "Dialog", "HelpClose", "HELP_CLOSE", CENTRE_X + 110, 590, 5),
   }
-  HelpScreen.close:GetCaption():SetText(GetTextString("HELP_CLOSE"))
   ShowPage(1)
 end
 

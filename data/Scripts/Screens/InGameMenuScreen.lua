@@ -12,21 +12,13 @@
 -- The menu acts on the buttons by their names; Escape closes it too.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
 
--- The window's buttons, made through the global CreateButton: the in-game
--- menu's script class has no "AddButton".
+-- The window's buttons, one below the other.
 local function Button(screen, name, key, y)
-  local button = CreateButton("MenuButtonUp", "MenuButtonOver", "MenuButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(CENTRE_X, y)
-  button:SetZ(5)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
+  return Parts.Button(screen, "Menu", name, key, CENTRE_X, y, 5)
 end
 
 function OnCreateContent()

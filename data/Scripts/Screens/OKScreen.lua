@@ -13,9 +13,9 @@
 --                            its screen, so it does nothing.
 -- The button's name "YES" is what closes the dialog. The window is laid out
 -- around the screen centre (512, 384); its pieces are those of
--- DialogParts.lua. Written for Lua 5.2.
+-- ScreenParts.lua. Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
@@ -26,9 +26,9 @@ function OnCreateContent()
   local screen = dialogScreen
   OKScreen = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
-    ok = Parts.Button(screen, "YES", "OK", CENTRE_X, CENTRE_Y + 100),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 117, 2),
-    message = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    ok = Parts.Button(screen, "Dialog", "YES", "OK", CENTRE_X, CENTRE_Y + 100, 3),
+    caption = Parts.Text(screen, "GUICaptionFont", "", CENTRE_X, CENTRE_Y - 117, 2),
+    message = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, CENTRE_Y - 56, 2),
   }
 end
 

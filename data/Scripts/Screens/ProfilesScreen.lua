@@ -12,7 +12,7 @@
 --                      screen, so it does nothing.
 -- The screen acts on the buttons by their names. Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
 local BUTTON_Y = 618
@@ -20,14 +20,7 @@ local BUTTON_STEP = 180
 
 -- A button of the dialogs' size: three fit below the list.
 local function Button(screen, name, key, x)
-  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(x, BUTTON_Y)
-  button:SetZ(5)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
+  return Parts.Button(screen, "Dialog", name, key, x, BUTTON_Y, 5)
 end
 
 function OnCreateContent()
