@@ -4,10 +4,10 @@
 -- LevelParts.lua makes every callback the program calls (OnSceneLoad, the
 -- mouse callbacks, the finds, the tools, the win, the save and the hint);
 -- this file is the study's table Level1 (its room, tasks, tools, first
--- state and tips) and the study's own rules, which those callbacks call:
---   Level1.OnStateLoaded(restore)  the pictures follow the state (the chest
---                               open with the coin inside, the candle lit,
---                               the puzzle box), the tutorial's own state;
+-- state, the pictures that follow the state and tips) and the study's own
+-- rules, which those callbacks call:
+--   Level1.OnStateLoaded(restore)  the puzzle box follows the state, the
+--                               tutorial makes its own;
 --   Level1.OnSceneLoad(restore) the opening comic of a new game, the
 --                               tutorial, and a continued win that asks
 --                               again;
@@ -120,6 +120,11 @@ Level1 = {
   -- The mini-game's state is miniGame = {solved = bool}; the tutorial's
   -- is made once the state is loaded (Level1.TutorialOnStateLoaded).
   STATE = {chestOpen = false, candleLit = false, miniGame = {solved = false}},
+  -- The chest open with the coin inside, the candle burning.
+  PICTURES = {
+    {"chestOpen", {"ChestOpen", "Coin"}, {"Chest"}},
+    {"candleLit", {"CandleLit"}, {"Candle"}},
+  },
   TIPS = {
     tool = "L1_TIP_TOOL",
     wrong = {"L1_TIP_WRONG_1", "L1_TIP_WRONG_2", "L1_TIP_WRONG_3"},
@@ -132,14 +137,9 @@ Parts.Install(Level1)
 
 -- ---- Helpers ----
 
--- The pictures follow the state: the chest open with the coin inside, the
--- candle burning.
+-- The pictures follow the state, once a tool has changed it.
 function Level1.ApplyState()
-  Parts.SetOpacity("Chest", gameState.chestOpen and 0 or 1)
-  Parts.SetOpacity("ChestOpen", gameState.chestOpen and 1 or 0)
-  Parts.SetOpacity("Coin", gameState.chestOpen and 1 or 0)
-  Parts.SetOpacity("Candle", gameState.candleLit and 0 or 1)
-  Parts.SetOpacity("CandleLit", gameState.candleLit and 1 or 0)
+  Parts.ApplyState(Level1)
 end
 
 -- ---- Tutorial hints ----
@@ -229,7 +229,6 @@ Level1.CONTINUED_WIN_DELAY = 1.0
 -- ---- The study's rules ----
 
 function Level1.OnStateLoaded(restore)
-  Level1.ApplyState()
   Level1.TutorialOnStateLoaded(restore)
   Level1.MiniGameApplyState()
 end

@@ -5,9 +5,8 @@
 -- LevelParts.lua makes every callback the program calls (OnSceneLoad, the
 -- mouse callbacks, the finds, the tools, the win, the save and the hint);
 -- this file is the kitchen's table Level2 (its room, tasks, tool, first
--- state, music and tips) and the kitchen's own rules, which those
--- callbacks call:
---   Level2.OnStateLoaded(restore)  the pictures follow the state;
+-- state, the pictures that follow the state, music and tips) and the
+-- kitchen's own rules, which those callbacks call:
 --   Level2.OnSceneLoad(restore) a continued kitchen goes on with its story,
 --                               and one whose finds are all made is won;
 --   Level2.CanToolBeApplied(tool, object), Level2.OnToolApply(tool, object)
@@ -104,6 +103,9 @@ Level2 = {
   },
   TOOLS = {Mitt = true},
   STATE = {ovenOpen = false},
+  -- The oven shut, or open with the cog on its rack (hidden while the door
+  -- is shut, so no click finds it).
+  PICTURES = {{"ovenOpen", {"OvenOpen", "Cog"}, {"Oven"}}},
   -- The kitchen's own waltz instead of one of the level musics.
   MUSIC = "kitchenMusic",
   TIPS = {
@@ -117,19 +119,12 @@ Parts.Install(Level2)
 
 -- ---- Helpers ----
 
--- The pictures follow the state: the oven shut, or open with the cog on
--- its rack (hidden while the door is shut, so no click finds it).
+-- The pictures follow the state, once a tool has changed it.
 function Level2.ApplyState()
-  Parts.SetOpacity("Oven", gameState.ovenOpen and 0 or 1)
-  Parts.SetOpacity("OvenOpen", gameState.ovenOpen and 1 or 0)
-  Parts.SetOpacity("Cog", gameState.ovenOpen and 1 or 0)
+  Parts.ApplyState(Level2)
 end
 
 -- ---- The kitchen's rules ----
-
-function Level2.OnStateLoaded(restore)
-  Level2.ApplyState()
-end
 
 -- A continued kitchen goes on with its story.
 function Level2.OnSceneLoad(restore)

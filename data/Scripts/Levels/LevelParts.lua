@@ -19,6 +19,10 @@
 --           out;
 --   TOOLS   the set of its objects that are tools ({Key = true});
 --   STATE   the first values of its own state (may be left out);
+--   PICTURES  the pictures that follow the state (may be left out): each
+--           {key, shown, hidden}, the names of the objects seen while the
+--           state's value under key is true and of those seen while it is
+--           not (LevelParts.ApplyState);
 --   MUSIC   the music it plays instead of one of the level musics (may be
 --           left out);
 --   TIPS    the text keys of its tips: tool (a click while a tool is
@@ -35,7 +39,8 @@
 -- level's table they call when the level has them:
 --   OnSceneLoad(restore)       the state, the objects and the tasks (or the
 --                              saved level when restore is true and the
---                              saved one can be taken); then
+--                              saved one can be taken); then the
+--                              pictures follow the state,
 --                              level.OnStateLoaded(restore), the panel
 --                              slides in, and level.OnSceneLoad(restore);
 --   OnObjectMouseDown(object)  a tool held: the tool tip; else
@@ -223,6 +228,15 @@ function LevelParts.NewState(level)
   return state
 end
 
+-- The pictures follow the level's state (its PICTURES).
+function LevelParts.ApplyState(level)
+  for _, entry in ipairs(level.PICTURES or {}) do
+    local on = gameState[entry[1]] and true or false
+    for _, name in ipairs(entry[2]) do LevelParts.SetOpacity(name, on and 1 or 0) end
+    for _, name in ipairs(entry[3]) do LevelParts.SetOpacity(name, on and 0 or 1) end
+  end
+end
+
 function LevelParts.ShowTip(keys)
   local texts = {}
   for i, key in ipairs(keys) do texts[i] = GetTextString(key) end
@@ -250,6 +264,7 @@ function LevelParts.Install(level)
     else
       LevelParts.AddTasks(level.TASKS)
     end
+    LevelParts.ApplyState(level)
     Call("OnStateLoaded", restore)
     local panel = LevelParts.Panel()
     if panel ~= nil then panel:ShowPanel() end

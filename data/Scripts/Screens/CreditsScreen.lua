@@ -16,12 +16,8 @@ local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("CreditsScreen.lua: OnCreateContent")
-  local screen = creditsScreen
-  CreditsScreen = {
-    close = Parts.ClickAnywhere(screen, "CreditsClose", 2),
-    background = Parts.Sprite(screen, "CreditsBackground", 512, 384, 0),
-    hint = Parts.Text(screen, "GUITextFont", "CREDITS_CLOSE_HINT", 512, 720, 1),
-  }
+  CreditsScreen = Parts.PictureScreen(creditsScreen, "CreditsBackground", "CreditsClose", 2,
+                                      {{"GUITextFont", "CREDITS_CLOSE_HINT", 720, 1}})
 end
 
 function OnUpdate(dt)

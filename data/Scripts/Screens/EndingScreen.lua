@@ -16,15 +16,13 @@ local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("EndingScreen.lua: OnCreateContent")
-  local screen = endingScreen
-  EndingScreen = {
-    goOn = Parts.ClickAnywhere(screen, "EndingGoOn", 5),
-    title = Parts.Text(screen, "TitleFont", "ENDING_TITLE", 512, 560, 2),
-    background = Parts.Sprite(screen, "EndingBackground", 512, 384, 0),
-    line = Parts.Text(screen, "GUIFont", "ENDING_LINE", 512, 650, 2),
-    hint = Parts.Text(screen, "GUITextFont", "ENDING_GO_ON", 512, 724, 2),
-  }
-  EndingScreen.title:SetColor("0xFFFFE8B0")
+  EndingScreen = Parts.PictureScreen(endingScreen, "EndingBackground", "EndingGoOn", 5, {
+    {"TitleFont", "ENDING_TITLE", 560, 2},
+    {"GUIFont", "ENDING_LINE", 650, 2},
+    {"GUITextFont", "ENDING_GO_ON", 724, 2},
+  })
+  -- The title in the lamp's warm light.
+  EndingScreen.texts[1]:SetColor("0xFFFFE8B0")
 end
 
 function OnUpdate(dt)

@@ -36,20 +36,17 @@ end
 function OnCreateContent()
   Log("HelpScreen.lua: OnCreateContent")
   local screen = helpScreen
-  HelpScreen = {
-    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5),
-    window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", "HELP", CENTRE_X, 162, 2),
-    title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2),
-    pictures = {
-      Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),
-      Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
-    },
-    text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2),
-    -- The page shown captions the button that turns it.
-    turn = Parts.Button(screen, "Dialog", "HelpPage", nil, CENTRE_X - 110, 590, 5),
-    close = Parts.Button(screen, "Dialog", "HelpClose", "HELP_CLOSE", CENTRE_X + 110, 590, 5),
+  local state = Parts.ShadedWindow(screen, "MenuWindow", 384, "HELP", 162, {0.5, 1, 2})
+  state.title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2)
+  state.pictures = {
+    Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),
+    Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
   }
+  state.text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2)
+  -- The page shown captions the button that turns it.
+  state.turn = Parts.Button(screen, "Dialog", "HelpPage", nil, CENTRE_X - 110, 590, 5)
+  state.close = Parts.Button(screen, "Dialog", "HelpClose", "HELP_CLOSE", CENTRE_X + 110, 590, 5)
+  HelpScreen = state
   ShowPage(1)
 end
 

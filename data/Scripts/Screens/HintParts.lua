@@ -56,36 +56,14 @@ function HintParts.Build(screen, withButton)
 end
 
 -- Defines the callbacks of the hint script `name` (its file name without
--- ".lua"), whose window has the "OK" button when withButton is true.
+-- ".lua"), whose window has the "OK" button when withButton is true: those
+-- of ScreenParts.Dialog, and the check box's.
 function HintParts.Window(name, withButton)
-  local function Row(text) Log(name .. ".lua: " .. text) end
-
-  function OnCreateContent()
-    Row("OnCreateContent")
-    _G[name] = HintParts.Build(dialogScreen, withButton)
-  end
-
-  function OnSetCaptionText(text)
-    Row("OnSetCaptionText [" .. text .. "]")
-    _G[name].caption:SetText(text)
-  end
-
-  function OnSetQuestionText(text)
-    Row("OnSetQuestionText [" .. text .. "]")
-    local line = _G[name].text
-    line:SetText(AddNewLineMarkersByWidth(TEXT_FONT, line:GetTracking(), text, TEXT_WIDTH))
-  end
+  Parts.Dialog(name, function(screen) return HintParts.Build(screen, withButton) end, TEXT_FONT, TEXT_WIDTH)
 
   function HintDialogChangeCheckboxState(hintsOff)
-    Row("HintDialogChangeCheckboxState " .. tostring(hintsOff))
+    Log(name .. ".lua: HintDialogChangeCheckboxState " .. tostring(hintsOff))
     _G[name].tick:SetVisible(hintsOff)
-  end
-
-  function OnUpdate(dt)
-  end
-
-  function OnFreeContent()
-    Row("OnFreeContent")
   end
 end
 

@@ -57,7 +57,7 @@ function OnSetQuestionText(text)
   Log("InputDialog.lua: OnSetQuestionText [" .. text .. "]")
   local question = InputDialog.question
   if text == "INPUT" then text = GetTextString("ENTERNAME_RULES") end
-  question:SetText(AddNewLineMarkersByWidth(TEXT_FONT, question:GetTracking(), text, TEXT_WIDTH))
+  Parts.SetWrappedText(question, TEXT_FONT, TEXT_WIDTH, text)
 end
 
 function OnSetValue(text)

@@ -69,9 +69,7 @@ end
 function OnCreateContent()
   Log("OptionsScreen.lua: OnCreateContent")
   local screen = optionsScreen
-  Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5)
-  Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1)
-  Parts.Text(screen, "GUICaptionFont", "OPTIONS", CENTRE_X, 162, 2)
+  Parts.ShadedWindow(screen, "MenuWindow", 384, "OPTIONS", 162, {0.5, 1, 2})
   OptionsScreen = {
     sound = 0, music = 0, fullScreen = false, customCursor = false,
     dragging = nil, dragX = 0,
