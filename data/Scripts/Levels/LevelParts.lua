@@ -26,8 +26,9 @@
 --   MUSIC   the music it plays instead of one of the level musics (may be
 --           left out);
 --   TIPS    the text keys of its tips: tool (a click while a tool is
---           held), wrong (a list: a click on nothing to find) and, under
---           an object's name, the tip a click on that object gives.
+--           held), wrong (a list, one of which a click on nothing to find
+--           gives) and, under an object's name, the tip a click on that
+--           object gives; a tip left out is not shown.
 --
 -- The level's state is the global table gameState: zoomZones (empty),
 -- toolMap (made from TOOLS), won, and the values of STATE. It is saved as
@@ -237,7 +238,9 @@ function LevelParts.ApplyState(level)
   end
 end
 
+-- A tip: one of the texts of `keys` (none for an empty list).
 function LevelParts.ShowTip(keys)
+  if #keys == 0 then return end
   local texts = {}
   for i, key in ipairs(keys) do texts[i] = GetTextString(key) end
   LevelParts.Level():ShowTip(table.unpack(texts))
@@ -278,19 +281,21 @@ function LevelParts.Install(level)
     Row("OnSceneFree")
   end
 
+  local tips = level.TIPS or {}
+
   function OnObjectMouseDown(object)
     local name = object:GetName()
     Row("OnObjectMouseDown " .. name)
     if playField:GetTool() ~= nil then
-      LevelParts.ShowTip({level.TIPS.tool})
+      LevelParts.ShowTip({tips.tool})
     elseif Call("OnObjectMouseDown", object) then
       return
     elseif LevelParts.IsTaskObject(level.TASKS, name) then
       playField:OnObjectFound(object)
-    elseif level.TIPS[name] ~= nil then
-      LevelParts.ShowTip({level.TIPS[name]})
+    elseif tips[name] ~= nil then
+      LevelParts.ShowTip({tips[name]})
     else
-      LevelParts.ShowTip(level.TIPS.wrong)
+      LevelParts.ShowTip(tips.wrong or {})
     end
   end
 
