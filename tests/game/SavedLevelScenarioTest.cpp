@@ -1,9 +1,9 @@
 // A player's saved game is untrusted: "Play" with a hostile or damaged
 // saved level state, a saved level name that names no level script, a
 // level that fails to load, a picture that is missing, and the win kept
-// when the player leaves for the menu. Also the saves of the form written
-// before the levels saved their state tables: a study and a kitchen in
-// progress continue as they were.
+// when the player leaves for the menu. Also a study and a kitchen in
+// progress, saved in the form written before the levels saved their state
+// tables and in today's, continue as they were.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -236,9 +236,20 @@ TEST(SavedLevelScenarioTest, AStudyThatCannotLoadWholeKeepsTheSavedGameForALater
   }
 }
 
-TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeContinueAsTheyWere) {
-  const std::string fixture = FixtureProfiles();
-  ASSERT_FALSE(fixture.empty());
+// The same study and kitchen in progress, saved by the program in the form
+// it writes today: every saved level state a table.
+std::string TablesFixtureProfiles() {
+  return testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/profiles_with_level_tables.lua");
+}
+
+TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeOrAsTablesContinueAsTheyWere) {
+  struct Form {
+    const char* what;
+    std::string profiles;
+    bool savedAgainUnchanged;  // continued and saved at once, the level's block is the same
+  };
+  const Form forms[] = {{"saved as code", FixtureProfiles(), false},
+                        {"saved as tables", TablesFixtureProfiles(), true}};
   struct Case {
     const char* player;
     const char* level;
@@ -254,41 +265,45 @@ TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeContinueAsTheyWere)
       {"Kitchen", kLevel2, {"Teapot", "Jar", "Mitt"}, {"Spoon", "Bread", "Cog"},
        "tostring(gameState.ovenOpen) .. tostring(gameState.won)", "truefalse", "Mitt"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.player);
-    Scenario s;
-    s.WriteUserFile(kProfiles, fixture);
-    s.FrameMs(kFrameMs).WithoutFirstScreen();
-    s.Lua(1, std::string("GetGameManager():GetProfileManager():SetCurrentProfile('") + c.player +
-                 "') GetGameApp():SetCustomCursorVisible(false)");
-    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
-    Click(s, kPlay, 512, 290);
-    std::vector<std::string> gone, there;
-    std::string state;
-    bool tool = false;
-    s.Call(kPlay + 60, [&] {
-      for (const std::string& name : c.gone)
-        if (Field() && !Field()->HasObject(name)) gone.push_back(name);
-      for (const std::string& name : c.there)
-        if (Field() && Field()->HasObject(name)) there.push_back(name);
-      state = luatest::Eval(c.state);
-      tool = Field() && Field()->GetToolByName(c.tool) != nullptr;
-    });
-    s.Lua(kPlay + 62, "GetGameApp():Shutdown(true)");
-    s.FrameLimit(kPlay + 66);
-    const Result r = s.Run();
-    ASSERT_EQ(r.exitCode, 0);
-    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
-    for (const std::string& w : r.Rows("Warning"))
-      EXPECT_EQ(w.find("saved state"), std::string::npos) << w;
-    EXPECT_TRUE(r.HasRow("Info", std::string("Lua: MainMenu.lua: StartLevel [") + c.level + "] true"));
-    EXPECT_EQ(gone, c.gone);
-    EXPECT_EQ(there, c.there);
-    EXPECT_EQ(state, c.expected);
-    EXPECT_TRUE(tool) << c.tool;
-    // Saved again in the current form, the next start reads the same.
-    const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
-    EXPECT_NE(Block(saved, c.player).find("return {"), std::string::npos);
+  for (const Form& form : forms) {
+    ASSERT_FALSE(form.profiles.empty()) << form.what;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(form.what) + ": " + c.player);
+      Scenario s;
+      s.WriteUserFile(kProfiles, form.profiles);
+      s.FrameMs(kFrameMs).WithoutFirstScreen();
+      s.Lua(1, std::string("GetGameManager():GetProfileManager():SetCurrentProfile('") + c.player +
+                   "') GetGameApp():SetCustomCursorVisible(false)");
+      s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+      Click(s, kPlay, 512, 290);
+      std::vector<std::string> gone, there;
+      std::string state;
+      bool tool = false;
+      s.Call(kPlay + 60, [&] {
+        for (const std::string& name : c.gone)
+          if (Field() && !Field()->HasObject(name)) gone.push_back(name);
+        for (const std::string& name : c.there)
+          if (Field() && Field()->HasObject(name)) there.push_back(name);
+        state = luatest::Eval(c.state);
+        tool = Field() && Field()->GetToolByName(c.tool) != nullptr;
+      });
+      s.Lua(kPlay + 62, "GetGameApp():Shutdown(true)");
+      s.FrameLimit(kPlay + 66);
+      const Result r = s.Run();
+      ASSERT_EQ(r.exitCode, 0);
+      for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+      for (const std::string& w : r.Rows("Warning"))
+        EXPECT_EQ(w.find("saved state"), std::string::npos) << w;
+      EXPECT_TRUE(r.HasRow("Info", std::string("Lua: MainMenu.lua: StartLevel [") + c.level + "] true"));
+      EXPECT_EQ(gone, c.gone);
+      EXPECT_EQ(there, c.there);
+      EXPECT_EQ(state, c.expected);
+      EXPECT_TRUE(tool) << c.tool;
+      // Saved again in the current form, the next start reads the same.
+      const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+      EXPECT_NE(Block(saved, c.player).find("return {"), std::string::npos);
+      if (form.savedAgainUnchanged) EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
+    }
   }
 }
 

@@ -18,6 +18,8 @@
 -- hides them in front of the veil and behind the panel.
 -- Written for Lua 5.2.
 
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
 -- The panel's middle; a line is written centred on it, its lines a little
 -- further apart than the font's own spacing.
 local PANEL_X, PANEL_Y = 572, 120
@@ -37,16 +39,6 @@ local CUE_Y = 176
 local CUE_ARROW_X = 868
 local CUE_TEXT_RIGHT = 854
 
--- A texture of main.res shown whole, centred on (x, y).
-local function Sprite(name, x, y, z)
-  local sprite = CreateSprite()
-  sprite:SetSprite(name)
-  sprite:AttachTo(comicScreen)
-  sprite:SetXY(x, y)
-  sprite:SetZ(z)
-  return sprite
-end
-
 function OnCreateContent()
   Log("comicScreen.lua: OnCreateContent")
   local text = CreateTextEntity(TEXT_FONT, "")
@@ -56,9 +48,9 @@ function OnCreateContent()
   text:SetSpacing(TEXT_SPACING)
   -- Behind the characters, which stand at depth 1. The veil is a strip
   -- with one colour a row, stretched across the whole screen.
-  local veil = Sprite("ComicVeil", 512, 384, -1)
+  local veil = Parts.Sprite(comicScreen, "ComicVeil", 512, 384, -1)
   veil:SetScaleX(1024 / VEIL_WIDTH)
-  local tail = Sprite("ComicTail", TAIL_LEFT_X, TAIL_Y, 5.5)
+  local tail = Parts.Sprite(comicScreen, "ComicTail", TAIL_LEFT_X, TAIL_Y, 5.5)
   tail:SetOpacity(0)
   local cue = CreateTextEntity("GUITextFont", "COMIC_GO_ON")
   cue:AttachTo(comicScreen)
@@ -67,9 +59,9 @@ function OnCreateContent()
   cue:SetColor("0xFFD8C8A0")
   ComicScreen = {
     veil = veil,
-    panel = Sprite("ComicPanel", PANEL_X, PANEL_Y, 5),
+    panel = Parts.Sprite(comicScreen, "ComicPanel", PANEL_X, PANEL_Y, 5),
     tail = tail,
-    arrow = Sprite("ComicGoOn", CUE_ARROW_X, CUE_Y, 6),
+    arrow = Parts.Sprite(comicScreen, "ComicGoOn", CUE_ARROW_X, CUE_Y, 6),
     cue = cue,
     text = text,
   }

@@ -1,32 +1,31 @@
 -- Level1.lua: the first demo level, a study at night. The level screen's
 -- play field runs this file when the level starts and again whenever the
 -- level comes back to the top; the global playField is its play field.
--- The program calls, by global name:
---   OnSceneLoad(restore)        once: the room, its objects and its tasks;
---                               restore rebuilds the saved level instead;
---   OnSceneFree()               when the level goes;
---   OnObjectMouseDown(object)   a left press on an object: a listed object
---                               is found, anything else gives a tip;
---   CanToolBeApplied(tool, object), OnToolApply(tool, object),
---   OnSetTool(object)           the key opens the chest (the gold coin lies
+-- LevelParts.lua makes every callback the program calls (OnSceneLoad, the
+-- mouse callbacks, the finds, the tools, the win, the save and the hint);
+-- this file is the study's table Level1 (its room, tasks, tools, first
+-- state, the pictures that follow the state and tips) and the study's own
+-- rules, which those callbacks call:
+--   Level1.OnStateLoaded(restore)  the puzzle box follows the state, the
+--                               tutorial makes its own;
+--   Level1.OnSceneLoad(restore) the opening comic of a new game, the
+--                               tutorial, and a continued win that asks
+--                               again;
+--   Level1.OnObjectMouseDown(object)  the puzzle box opens the mini-game
+--                               MiniGame1.lua, whose solution
+--                               ("MSG_MINIGAME_DONE") opens the box and
+--                               shows the rope;
+--   Level1.CanToolBeApplied(tool, object), Level1.OnToolApply(tool, object)
+--                               the key opens the chest (the gold coin lies
 --                               inside), the matches light the candle;
---   OnObjectFound(object)       the play field found an object;
---   OnObjectReachPanel(object)  the object arrived at the panel: the coin
---                               shows an info screen, a column of the panel
---                               with nothing left to find gives way to the
---                               next, the last one wins;
---   OnWin()                     a question: on to the kitchen, or the menu;
---   OnDialogButtonPress(id, value), OnButtonPress(name)  dialog answers and
---                               panel buttons; the comics report here too;
---   GetLevelState()             the state table to save (gameState);
---   GetObjectHintPosition(name) where the hint points;
---   the puzzle box opens the mini-game MiniGame1.lua, whose solution
---   ("MSG_MINIGAME_DONE") opens the box and shows the rope;
---   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
--- The level's state is the table gameState, saved as it is (only its
--- texts, numbers, booleans and tables of them); constants and helpers
--- live in the table Level1, the pieces both levels share in LevelParts.lua.
--- Written for Lua 5.2.
+--   Level1.OnObjectReachPanel(object)  the coin shows an info screen, the
+--                               first tool a hint on the toolbar;
+--   Level1.OnWin()              a question: on to the kitchen, or the menu;
+--   Level1.OnDialogButtonPress(id, value)  its answer, the comic's and the
+--                               mini-game's reports;
+--   Level1.OnSave()             the tutorial notes whether hints are off.
+-- The level's state is the table gameState (LevelParts.lua says what it
+-- holds). Written for Lua 5.2.
 
 local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
@@ -97,6 +96,10 @@ Level1 = {
     {"ToyBall", "toy_ball", 420, 690, 10},
     {"BookStackB", "book_stack_b", 232, 700, 10},
     {"Cushion", "cushion", 770, 704, 10},
+    -- The puzzle box, whose lock is the mini-game: closed and open
+    -- pictures in one place, under the rope.
+    {"PuzzleBox", "puzzle_box", 790, 616, 9, 0, 0.6},
+    {"PuzzleBoxOpen", "puzzle_box_open", 790, 616, 9, 0, 0.6},
   },
   -- location, text key, objects, and the plural text key of the fruit.
   TASKS = {
@@ -114,23 +117,29 @@ Level1 = {
     {"Desk", "L1_TASK_COIN", {"Coin"}},
   },
   TOOLS = {Key = true, Matches = true},
+  -- The mini-game's state is miniGame = {solved = bool}; the tutorial's
+  -- is made once the state is loaded (Level1.TutorialOnStateLoaded).
+  STATE = {chestOpen = false, candleLit = false, miniGame = {solved = false}},
+  -- The chest open with the coin inside, the candle burning.
+  PICTURES = {
+    {"chestOpen", {"ChestOpen", "Coin"}, {"Chest"}},
+    {"candleLit", {"CandleLit"}, {"Candle"}},
+  },
+  TIPS = {
+    tool = "L1_TIP_TOOL",
+    wrong = {"L1_TIP_WRONG_1", "L1_TIP_WRONG_2", "L1_TIP_WRONG_3"},
+    Chest = "L1_TIP_CHEST",
+    Candle = "L1_TIP_CANDLE",
+  },
 }
+
+Parts.Install(Level1)
 
 -- ---- Helpers ----
 
--- The pictures follow the state: the chest open with the coin inside, the
--- candle burning.
+-- The pictures follow the state, once a tool has changed it.
 function Level1.ApplyState()
-  Parts.SetOpacity("Chest", gameState.chestOpen and 0 or 1)
-  Parts.SetOpacity("ChestOpen", gameState.chestOpen and 1 or 0)
-  Parts.SetOpacity("Coin", gameState.chestOpen and 1 or 0)
-  Parts.SetOpacity("Candle", gameState.candleLit and 0 or 1)
-  Parts.SetOpacity("CandleLit", gameState.candleLit and 1 or 0)
-end
-
-function Level1.WrongClick()
-  Parts.Level():ShowTip(GetTextString("L1_TIP_WRONG_1"), GetTextString("L1_TIP_WRONG_2"),
-                        GetTextString("L1_TIP_WRONG_3"))
+  Parts.ApplyState(Level1)
 end
 
 -- ---- Tutorial hints ----
@@ -181,7 +190,7 @@ end
 -- After the scene's state is made or restored: the tutorial's own state
 -- (a fresh level of a new game still has both hints to come), and a
 -- restored choice to see no hints.
-function Level1.TutorialOnSceneLoad(restore)
+function Level1.TutorialOnStateLoaded(restore)
   if gameState.tutorial == nil then
     local newGame = not restore and Level1.IsNewGame()
     gameState.tutorial = {bookHint = newGame, toolHint = newGame, hintsOff = false}
@@ -217,107 +226,42 @@ end
 -- answered asks again.
 Level1.CONTINUED_WIN_DELAY = 1.0
 
--- ---- Scene callbacks ----
+-- ---- The study's rules ----
 
-function OnSceneLoad(restore)
-  Log("Level1.lua: OnSceneLoad " .. tostring(restore))
-  gameState = {zoomZones = {}, toolMap = {Key = true, Matches = true}, chestOpen = false, candleLit = false,
-               won = false}
-  Parts.CreateObjects(Level1.LAYOUT, Level1.TOOLS)
-  Level1.MiniGameCreateObjects()
-  -- A saved level that is refused starts new.
-  if restore then
-    restore = Parts.RestoreState(gameState, Level1.TASKS)
-  else
-    Parts.AddTasks(Level1.TASKS)
-  end
-  Level1.ApplyState()
-  Level1.TutorialOnSceneLoad(restore)
+function Level1.OnStateLoaded(restore)
+  Level1.TutorialOnStateLoaded(restore)
   Level1.MiniGameApplyState()
-  local panel = Parts.Panel()
-  if panel ~= nil then panel:ShowPanel() end
-  -- The desk's objects have their own column on the panel; a continued
-  -- level comes back with the room's column current (and still sliding
-  -- in), even when nothing is left to find there.
-  if restore then Parts.NextGroupIfDone(Level1.TASKS) end
+end
+
+-- A new game opens with the comic; a continued one goes on with its
+-- tutorial. A study left
+-- won (its question open) or with nothing more to find (the last find
+-- still flying) asks the question after the win again, once the screen it
+-- was continued from has gone.
+function Level1.OnSceneLoad(restore)
   Level1.OpenOpeningComic(restore)
   if restore then Level1.TutorialOnContinue() end
-  -- A study left won (its question open) or with nothing more to find (the
-  -- last find still flying) asks the question after the win again, once
-  -- the screen it was continued from has gone.
   if restore and (gameState.won or not Parts.Level():HasUncompletedTask()) then
     TimerDoString("OnWin()", Level1.CONTINUED_WIN_DELAY, Parts.Level():GetTimer())
   end
 end
 
-function OnSceneFree()
-  Log("Level1.lua: OnSceneFree")
-end
-
-function OnObjectMouseDown(object)
-  local name = object:GetName()
-  Log("Level1.lua: OnObjectMouseDown " .. name)
-  if playField:GetTool() ~= nil then
-    Parts.Level():ShowTip(GetTextString("L1_TIP_TOOL"))
-  elseif Level1.MiniGameOpens(name) then
-    Level1.MiniGameRun()
-  elseif Parts.IsTaskObject(Level1.TASKS, name) then
-    playField:OnObjectFound(object)
-  elseif name == "Chest" then
-    Parts.Level():ShowTip(GetTextString("L1_TIP_CHEST"))
-  elseif name == "Candle" then
-    Parts.Level():ShowTip(GetTextString("L1_TIP_CANDLE"))
-  else
-    Level1.WrongClick()
-  end
-end
-
-function OnObjectMouseUp(object)
-  Log("Level1.lua: OnObjectMouseUp " .. object:GetName())
-end
-
-function OnObjectRightMouseDown(object)
-  Log("Level1.lua: OnObjectRightMouseDown " .. object:GetName())
-end
-
-function OnObjectRightMouseUp(object)
-  Log("Level1.lua: OnObjectRightMouseUp " .. object:GetName())
-end
-
-function OnMouseMove(oldX, oldY, x, y)
-end
-
-function OnObjectMouseEnter(object)
-  Log("Level1.lua: OnObjectMouseEnter " .. object:GetName())
-end
-
-function OnObjectMouseLeave(object)
-  Log("Level1.lua: OnObjectMouseLeave " .. object:GetName())
-end
-
-function DefaultOnObjectMouseEnter(object)
-end
-
-function OnUpdate(dt)
-end
-
-function OnObjectFound(object)
-  Log("Level1.lua: OnObjectFound " .. object:GetName())
-  Parts.FindLeft(gameState)
+-- The puzzle box takes the click: it opens the mini-game.
+function Level1.OnObjectMouseDown(object)
+  if not Level1.MiniGameOpens(object:GetName()) then return false end
+  Level1.MiniGameRun()
   return true
 end
 
-function CanToolBeApplied(tool, object)
+function Level1.CanToolBeApplied(tool, object)
   local toolName, name = tool:GetName(), object:GetName()
-  Log("Level1.lua: CanToolBeApplied " .. toolName .. " " .. name)
   if toolName == "Key" and name == "Chest" then return not gameState.chestOpen end
   if toolName == "Matches" and name == "Candle" then return not gameState.candleLit end
   return false
 end
 
-function OnToolApply(tool, object)
+function Level1.OnToolApply(tool, object)
   local toolName, name = tool:GetName(), object:GetName()
-  Log("Level1.lua: OnToolApply " .. toolName .. " " .. name)
   if toolName == "Key" and name == "Chest" then
     gameState.chestOpen = true
   elseif toolName == "Matches" and name == "Candle" then
@@ -329,29 +273,16 @@ function OnToolApply(tool, object)
   return true
 end
 
-function OnSetTool(object)
-  Log("Level1.lua: OnSetTool " .. object:GetName())
-end
-
-function OnObjectReachPanel(object)
-  local name = object:GetName()
-  Log("Level1.lua: OnObjectReachPanel " .. name)
-  local level = Parts.Level()
-  if name == "Coin" then level:ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
+function Level1.OnObjectReachPanel(object)
+  if object:GetName() == "Coin" then Parts.Level():ShowInfoScreen(GetTextString("L1_COIN_INFO")) end
   Level1.TutorialOnReachPanel(object)
-  Parts.NextGroupIfDone(Level1.TASKS)
-  -- Won when every task is done and the last find has reached the panel.
-  if Parts.AllArrived(gameState) then OnWin() end
 end
 
-function OnWin()
-  Log("Level1.lua: OnWin")
-  gameState.won = true
+function Level1.OnWin()
   Parts.Level():ShowYesNoDialog("L1_NEXT_LEVEL", GetTextString("L1_WIN_TEXT"), GetTextString("L1_WIN_CAPTION"))
 end
 
-function OnDialogButtonPress(id, value)
-  Log("Level1.lua: OnDialogButtonPress " .. id .. " " .. value)
+function Level1.OnDialogButtonPress(id, value)
   Level1.OnOpeningComicReport(id, value)
   Level1.MiniGameAnswer(id, value)
   if id ~= "L1_NEXT_LEVEL" then return end
@@ -364,19 +295,8 @@ function OnDialogButtonPress(id, value)
   end
 end
 
-function OnButtonPress(name)
-  Log("Level1.lua: OnButtonPress " .. name)
-end
-
-function GetLevelState()
-  Log("Level1.lua: GetLevelState")
+function Level1.OnSave()
   Level1.TutorialSaveState()
-  return Parts.SavedState(gameState)
-end
-
-function GetObjectHintPosition(name)
-  Log("Level1.lua: GetObjectHintPosition " .. name)
-  return Parts.HintPosition(name)
 end
 
 -- Opening comic
@@ -410,21 +330,11 @@ end
 -- Mini-game
 -- A puzzle box stands on the floor; its lock is the mini-game MiniGame1.lua.
 -- Solved (or skipped), the box stands open and the rope of the rope task
--- lies in it: the level cannot be finished without it. The state is
--- gameState.miniGame = {solved = bool}.
+-- lies in it: the level cannot be finished without it. The box stands in
+-- the layout; the state is gameState.miniGame = {solved = bool}.
 
 Level1.MINIGAME = "data/Scripts/Levels/MiniGame1.lua"
--- The box: closed and open pictures in one place, under the rope.
-Level1.MINIGAME_BOX = {
-  {"PuzzleBox", "puzzle_box", 790, 616, 9, 0, 0.6},
-  {"PuzzleBoxOpen", "puzzle_box_open", 790, 616, 9, 0, 0.6},
-}
 Level1.MINIGAME_PRIZE = "Rope"
-
-function Level1.MiniGameCreateObjects()
-  gameState.miniGame = {solved = false}
-  Parts.CreateObjects(Level1.MINIGAME_BOX)
-end
 
 function Level1.MiniGameApplyState()
   local solved = gameState.miniGame ~= nil and gameState.miniGame.solved

@@ -2,35 +2,26 @@
 -- storm hid the lamp's parts among the kitchen's things. The level screen's
 -- play field runs this file when the level starts and again whenever the
 -- level comes back to the top; the global playField is its play field.
--- The program calls, by global name:
---   OnSceneLoad(restore)        once: the room, its objects and its tasks;
---                               restore rebuilds the saved level instead,
---                               and wins one whose finds are all made;
---   OnSceneFree()               when the level goes;
---   OnObjectMouseDown(object)   a left press on an object: a listed object
---                               is found, anything else gives a tip;
---   CanToolBeApplied(tool, object), OnToolApply(tool, object),
---   OnSetTool(object)           the oven mitt opens the hot oven, where the
+-- LevelParts.lua makes every callback the program calls (OnSceneLoad, the
+-- mouse callbacks, the finds, the tools, the win, the save and the hint);
+-- this file is the kitchen's table Level2 (its room, tasks, tool, first
+-- state, the pictures that follow the state, music and tips) and the
+-- kitchen's own rules, which those callbacks call:
+--   Level2.OnSceneLoad(restore) a continued kitchen goes on with its story,
+--                               and one whose finds are all made is won;
+--   Level2.CanToolBeApplied(tool, object), Level2.OnToolApply(tool, object)
+--                               the oven mitt opens the hot oven, where the
 --                               brass cog lies;
---   OnObjectFound(object), OnObjectReachPanel(object)  the find and the
---                               arrival: the kitchen's column with nothing
---                               left to find gives way to the lamp's, the
---                               last arrival wins;
---   OnWin()                     the story's last comics, then the ending
+--   Level2.OnWin()              the story's last comics, then the ending
 --                               and the credits over the menu;
---   OnDialogButtonPress(id, value), OnButtonPress(name)  the comics'
---                               reports, panel buttons;
---   GetLevelState()             the state table to save (gameState);
---   GetObjectHintPosition(name) where the hint points;
---   the mouse and hover callbacks and OnUpdate(dt), which do nothing.
--- The level's state is the table gameState, saved as it is (only its
--- texts, numbers, booleans and tables of them); constants and helpers
--- live in the table Level2, the pieces both levels share in LevelParts.lua.
--- Written for Lua 5.2.
+--   Level2.OnDialogButtonPress(id, value)  the comics' reports.
+-- The level's state is the table gameState (LevelParts.lua says what it
+-- holds). Written for Lua 5.2.
 
 local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level2 = {
+  FILE = "data/Scripts/Levels/Level2.lua",
   -- name, picture, x, y, depth, turn in degrees, scale; every object's hot
   -- spot is its centre. The kitchen's own things fill the shelves, the
   -- counter, the range and the table; the listed objects hide among them,
@@ -111,155 +102,54 @@ Level2 = {
     {"LampParts", "L2_TASK_COG", {"Cog"}},
   },
   TOOLS = {Mitt = true},
+  STATE = {ovenOpen = false},
+  -- The oven shut, or open with the cog on its rack (hidden while the door
+  -- is shut, so no click finds it).
+  PICTURES = {{"ovenOpen", {"OvenOpen", "Cog"}, {"Oven"}}},
+  -- The kitchen's own waltz instead of one of the level musics.
+  MUSIC = "kitchenMusic",
+  TIPS = {
+    tool = "L2_TIP_TOOL",
+    wrong = {"L2_TIP_WRONG_1", "L2_TIP_WRONG_2", "L2_TIP_WRONG_3"},
+    Oven = "L2_TIP_OVEN",
+  },
 }
+
+Parts.Install(Level2)
 
 -- ---- Helpers ----
 
--- The pictures follow the state: the oven shut, or open with the cog on
--- its rack (hidden while the door is shut, so no click finds it).
+-- The pictures follow the state, once a tool has changed it.
 function Level2.ApplyState()
-  Parts.SetOpacity("Oven", gameState.ovenOpen and 0 or 1)
-  Parts.SetOpacity("OvenOpen", gameState.ovenOpen and 1 or 0)
-  Parts.SetOpacity("Cog", gameState.ovenOpen and 1 or 0)
+  Parts.ApplyState(Level2)
 end
 
-function Level2.WrongClick()
-  Parts.Level():ShowTip(GetTextString("L2_TIP_WRONG_1"), GetTextString("L2_TIP_WRONG_2"),
-                        GetTextString("L2_TIP_WRONG_3"))
+-- ---- The kitchen's rules ----
+
+-- A continued kitchen goes on with its story.
+function Level2.OnSceneLoad(restore)
+  if restore then Level2.ContinueStory() end
 end
 
--- ---- Scene callbacks ----
-
-function OnSceneLoad(restore)
-  Log("Level2.lua: OnSceneLoad " .. tostring(restore))
-  -- The kitchen's own waltz instead of one of the level musics.
-  Parts.Level():SetMusic("kitchenMusic")
-  gameState = {zoomZones = {}, toolMap = {Mitt = true}, ovenOpen = false, won = false}
-  Parts.CreateObjects(Level2.LAYOUT, Level2.TOOLS)
-  -- A saved level that is refused starts new.
-  if restore then
-    restore = Parts.RestoreState(gameState, Level2.TASKS)
-  else
-    Parts.AddTasks(Level2.TASKS)
-  end
-  Level2.ApplyState()
-  local panel = Parts.Panel()
-  if panel ~= nil then panel:ShowPanel() end
-  if restore then
-    -- The lamp's parts have their own column on the panel; a continued
-    -- level comes back with the kitchen's column current, even when
-    -- nothing is left to find there.
-    Parts.NextGroupIfDone(Level2.TASKS)
-    Level2.ContinueStory()
-  end
-end
-
-function OnSceneFree()
-  Log("Level2.lua: OnSceneFree")
-end
-
-function OnObjectMouseDown(object)
-  local name = object:GetName()
-  Log("Level2.lua: OnObjectMouseDown " .. name)
-  if playField:GetTool() ~= nil then
-    Parts.Level():ShowTip(GetTextString("L2_TIP_TOOL"))
-  elseif Parts.IsTaskObject(Level2.TASKS, name) then
-    playField:OnObjectFound(object)
-  elseif name == "Oven" then
-    Parts.Level():ShowTip(GetTextString("L2_TIP_OVEN"))
-  else
-    Level2.WrongClick()
-  end
-end
-
-function OnObjectMouseUp(object)
-  Log("Level2.lua: OnObjectMouseUp " .. object:GetName())
-end
-
-function OnObjectRightMouseDown(object)
-  Log("Level2.lua: OnObjectRightMouseDown " .. object:GetName())
-end
-
-function OnObjectRightMouseUp(object)
-  Log("Level2.lua: OnObjectRightMouseUp " .. object:GetName())
-end
-
-function OnMouseMove(oldX, oldY, x, y)
-end
-
-function OnObjectMouseEnter(object)
-  Log("Level2.lua: OnObjectMouseEnter " .. object:GetName())
-end
-
-function OnObjectMouseLeave(object)
-  Log("Level2.lua: OnObjectMouseLeave " .. object:GetName())
-end
-
-function DefaultOnObjectMouseEnter(object)
-end
-
-function OnUpdate(dt)
-end
-
-function OnObjectFound(object)
-  Log("Level2.lua: OnObjectFound " .. object:GetName())
-  Parts.FindLeft(gameState)
-  return true
-end
-
-function CanToolBeApplied(tool, object)
-  local toolName, name = tool:GetName(), object:GetName()
-  Log("Level2.lua: CanToolBeApplied " .. toolName .. " " .. name)
-  if toolName == "Mitt" and name == "Oven" then return not gameState.ovenOpen end
+function Level2.CanToolBeApplied(tool, object)
+  if tool:GetName() == "Mitt" and object:GetName() == "Oven" then return not gameState.ovenOpen end
   return false
 end
 
-function OnToolApply(tool, object)
-  local toolName, name = tool:GetName(), object:GetName()
-  Log("Level2.lua: OnToolApply " .. toolName .. " " .. name)
-  if toolName ~= "Mitt" or name ~= "Oven" or gameState.ovenOpen then return false end
+function Level2.OnToolApply(tool, object)
+  if tool:GetName() ~= "Mitt" or object:GetName() ~= "Oven" or gameState.ovenOpen then return false end
   gameState.ovenOpen = true
   Level2.ApplyState()
   Parts.Level():ShowTip(GetTextString("L2_TIP_OVEN_OPEN"))
   return true
 end
 
-function OnSetTool(object)
-  Log("Level2.lua: OnSetTool " .. object:GetName())
-end
-
-function OnObjectReachPanel(object)
-  Log("Level2.lua: OnObjectReachPanel " .. object:GetName())
-  -- Once nothing is left to find in the kitchen's column, the lamp's is
-  -- shown; the level is won when every task is done and the last find has
-  -- reached the panel.
-  Parts.NextGroupIfDone(Level2.TASKS)
-  if Parts.AllArrived(gameState) then OnWin() end
-end
-
-function OnWin()
-  Log("Level2.lua: OnWin")
-  gameState.won = true
+function Level2.OnWin()
   Level2.TellVictory()
 end
 
-function OnDialogButtonPress(id, value)
-  Log("Level2.lua: OnDialogButtonPress " .. id .. " " .. value)
+function Level2.OnDialogButtonPress(id, value)
   Level2.OnStoryComicReport(id, value)
-end
-
-function OnButtonPress(name)
-  Log("Level2.lua: OnButtonPress " .. name)
-end
-
-function GetLevelState()
-  Log("Level2.lua: GetLevelState")
-  return Parts.SavedState(gameState)
-end
-
-function GetObjectHintPosition(name)
-  Log("Level2.lua: GetObjectHintPosition " .. name)
-  return Parts.HintPosition(name)
 end
 
 -- Story

@@ -1,18 +1,72 @@
--- LevelParts.lua: the pieces the demo levels (Level1.lua, Level2.lua) build
--- their rooms and task lists from. A level runs this file at its top, with
--- the same path relative to the program folder, and keeps the table it
--- returns in a local: the file sets no global, so a level still adds only
--- its own table and its callbacks. Every piece works on the global
+-- LevelParts.lua: what every level scene shares. A level runs this file at
+-- its top, with the same path relative to the program folder, keeps the
+-- table it returns in a local, and hands its own table to
+-- LevelParts.Install: that defines every callback the program calls on a
+-- level scene, so a level is its table (the data below) plus the rules it
+-- adds as functions of that table. Every piece works on the global
 -- playField, the level's play field, and is used only while a level scene
 -- runs. Written for Lua 5.2.
 --
--- A level's layout is a list of objects {name, picture, x, y, depth, turn,
--- scale}: the picture is a file name under OBJECTS without its ".png", or a
--- path of its own; the turn (degrees, clockwise) and the scale may be left
--- out. Its task list holds one entry a task {location, text key, objects,
--- plural text key}: the location is the column of the panel the task
--- shows in, the plural key (for a task of several objects) may be left
--- out.
+-- A level's table holds:
+--   FILE    its path; its Log rows are written under the file's name;
+--   LAYOUT  its objects {name, picture, x, y, depth, turn, scale}: the
+--           picture is a file name under OBJECTS without its ".png", or a
+--           path of its own; the turn (degrees, clockwise) and the scale
+--           may be left out;
+--   TASKS   one entry a task {location, text key, objects, plural text
+--           key}: the location is the column of the panel the task shows
+--           in, the plural key (for a task of several objects) may be left
+--           out;
+--   TOOLS   the set of its objects that are tools ({Key = true});
+--   STATE   the first values of its own state (may be left out);
+--   PICTURES  the pictures that follow the state (may be left out): each
+--           {key, shown, hidden}, the names of the objects seen while the
+--           state's value under key is true and of those seen while it is
+--           not (LevelParts.ApplyState);
+--   MUSIC   the music it plays instead of one of the level musics (may be
+--           left out);
+--   TIPS    the text keys of its tips: tool (a click while a tool is
+--           held), wrong (a list, one of which a click on nothing to find
+--           gives) and, under an object's name, the tip a click on that
+--           object gives; a tip left out is not shown.
+--
+-- The level's state is the global table gameState: zoomZones (empty),
+-- toolMap (made from TOOLS), won, and the values of STATE. It is saved as
+-- it is (only its texts, numbers, booleans and tables of them) and comes
+-- back from the saved level; what a saved level names wins over the first
+-- values, so a save of an earlier form keeps its own.
+--
+-- The callbacks LevelParts.Install defines, and the functions of the
+-- level's table they call when the level has them:
+--   OnSceneLoad(restore)       the state, the objects and the tasks (or the
+--                              saved level when restore is true and the
+--                              saved one can be taken); then the
+--                              pictures follow the state,
+--                              level.OnStateLoaded(restore), the panel
+--                              slides in, and level.OnSceneLoad(restore);
+--   OnObjectMouseDown(object)  a tool held: the tool tip; else
+--                              level.OnObjectMouseDown(object) when it
+--                              answers true takes the click; else a task
+--                              object is found; else the object's tip, or
+--                              one of the wrong-click tips;
+--   CanToolBeApplied(tool, object), OnToolApply(tool, object)  answer what
+--                              the level's functions of those names
+--                              answer, false without them;
+--   OnObjectFound(object)      counts the find on its way to the panel;
+--   OnObjectReachPanel(object) level.OnObjectReachPanel(object), then the
+--                              next column of the panel once the current
+--                              one has nothing left to find, and OnWin()
+--                              when this was the last find;
+--   OnWin()                    notes the win, then level.OnWin();
+--   OnDialogButtonPress(id, value)  level.OnDialogButtonPress(id, value);
+--   GetLevelState()            level.OnSave(), then the state table to
+--                              save (LevelParts.SavedState);
+--   GetObjectHintPosition(name) where the hint points;
+--   OnSceneFree(), OnSetTool(object), OnButtonPress(name) and the mouse
+--   and hover callbacks only write their Log row; OnMouseMove,
+--   DefaultOnObjectMouseEnter and OnUpdate(dt) do nothing.
+-- A level may still define one of these globals itself, after Install,
+-- to change it whole.
 
 local LevelParts = {
   OBJECTS = "data/Textures/Levels/Objects/",
@@ -148,6 +202,166 @@ function LevelParts.SavedState(state)
     if key ~= "inFlight" then saved[key] = value end
   end
   return saved
+end
+
+-- The tool map of the level's state: the names of its tools.
+function LevelParts.ToolMap(tools)
+  local map = {}
+  for name in pairs(tools or {}) do map[name] = true end
+  return map
+end
+
+-- A copy of a table of texts, numbers, booleans and tables of them.
+local function Copy(values)
+  local copy = {}
+  for key, value in pairs(values) do
+    copy[key] = type(value) == "table" and Copy(value) or value
+  end
+  return copy
+end
+
+-- The level's state before anything happened in it.
+function LevelParts.NewState(level)
+  local state = Copy(level.STATE or {})
+  state.zoomZones = {}
+  state.toolMap = LevelParts.ToolMap(level.TOOLS)
+  state.won = false
+  return state
+end
+
+-- The pictures follow the level's state (its PICTURES).
+function LevelParts.ApplyState(level)
+  for _, entry in ipairs(level.PICTURES or {}) do
+    local on = gameState[entry[1]] and true or false
+    for _, name in ipairs(entry[2]) do LevelParts.SetOpacity(name, on and 1 or 0) end
+    for _, name in ipairs(entry[3]) do LevelParts.SetOpacity(name, on and 0 or 1) end
+  end
+end
+
+-- A tip: one of the texts of `keys` (none for an empty list).
+function LevelParts.ShowTip(keys)
+  if #keys == 0 then return end
+  local texts = {}
+  for i, key in ipairs(keys) do texts[i] = GetTextString(key) end
+  LevelParts.Level():ShowTip(table.unpack(texts))
+end
+
+-- Defines every callback of a level scene for the level `level` (see the
+-- top of this file).
+function LevelParts.Install(level)
+  local file = string.match(level.FILE, "[^/]*$")
+  local function Row(text) Log(file .. ": " .. text) end
+  -- The level's function `name`, called with the rest, when it has one.
+  local function Call(name, ...)
+    if level[name] ~= nil then return level[name](...) end
+  end
+
+  function OnSceneLoad(restore)
+    Row("OnSceneLoad " .. tostring(restore))
+    if level.MUSIC ~= nil then LevelParts.Level():SetMusic(level.MUSIC) end
+    gameState = LevelParts.NewState(level)
+    LevelParts.CreateObjects(level.LAYOUT, level.TOOLS)
+    -- A saved level that is refused starts new.
+    if restore then
+      restore = LevelParts.RestoreState(gameState, level.TASKS)
+    else
+      LevelParts.AddTasks(level.TASKS)
+    end
+    LevelParts.ApplyState(level)
+    Call("OnStateLoaded", restore)
+    local panel = LevelParts.Panel()
+    if panel ~= nil then panel:ShowPanel() end
+    -- A continued level comes back with the room's column current (and
+    -- still sliding in), even when nothing is left to find there.
+    if restore then LevelParts.NextGroupIfDone(level.TASKS) end
+    Call("OnSceneLoad", restore)
+  end
+
+  function OnSceneFree()
+    Row("OnSceneFree")
+  end
+
+  local tips = level.TIPS or {}
+
+  function OnObjectMouseDown(object)
+    local name = object:GetName()
+    Row("OnObjectMouseDown " .. name)
+    if playField:GetTool() ~= nil then
+      LevelParts.ShowTip({tips.tool})
+    elseif Call("OnObjectMouseDown", object) then
+      return
+    elseif LevelParts.IsTaskObject(level.TASKS, name) then
+      playField:OnObjectFound(object)
+    elseif tips[name] ~= nil then
+      LevelParts.ShowTip({tips[name]})
+    else
+      LevelParts.ShowTip(tips.wrong or {})
+    end
+  end
+
+  for _, callback in ipairs({"OnObjectMouseUp", "OnObjectRightMouseDown", "OnObjectRightMouseUp",
+                             "OnObjectMouseEnter", "OnObjectMouseLeave", "OnSetTool"}) do
+    _G[callback] = function(object) Row(callback .. " " .. object:GetName()) end
+  end
+
+  function OnMouseMove(oldX, oldY, x, y)
+  end
+
+  function DefaultOnObjectMouseEnter(object)
+  end
+
+  function OnUpdate(dt)
+  end
+
+  function OnObjectFound(object)
+    Row("OnObjectFound " .. object:GetName())
+    LevelParts.FindLeft(gameState)
+    return true
+  end
+
+  function CanToolBeApplied(tool, object)
+    Row("CanToolBeApplied " .. tool:GetName() .. " " .. object:GetName())
+    return Call("CanToolBeApplied", tool, object) == true
+  end
+
+  function OnToolApply(tool, object)
+    Row("OnToolApply " .. tool:GetName() .. " " .. object:GetName())
+    return Call("OnToolApply", tool, object) == true
+  end
+
+  function OnObjectReachPanel(object)
+    Row("OnObjectReachPanel " .. object:GetName())
+    Call("OnObjectReachPanel", object)
+    -- Won when every task is done and the last find has reached the panel.
+    LevelParts.NextGroupIfDone(level.TASKS)
+    if LevelParts.AllArrived(gameState) then OnWin() end
+  end
+
+  function OnWin()
+    Row("OnWin")
+    gameState.won = true
+    Call("OnWin")
+  end
+
+  function OnDialogButtonPress(id, value)
+    Row("OnDialogButtonPress " .. id .. " " .. value)
+    Call("OnDialogButtonPress", id, value)
+  end
+
+  function OnButtonPress(name)
+    Row("OnButtonPress " .. name)
+  end
+
+  function GetLevelState()
+    Row("GetLevelState")
+    Call("OnSave")
+    return LevelParts.SavedState(gameState)
+  end
+
+  function GetObjectHintPosition(name)
+    Row("GetObjectHintPosition " .. name)
+    return LevelParts.HintPosition(name)
+  end
 end
 
 return LevelParts

@@ -24,6 +24,8 @@
 -- state is MiniGame1.state; the top level only defines constants and
 -- functions. Written for Lua 5.2.
 
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
 MiniGame1 = MiniGame1 or {}
 MiniGame1.FILE = "data/Scripts/Levels/MiniGame1.lua"
 MiniGame1.PICTURES = "data/Textures/MiniGames/MiniGame1/"
@@ -59,22 +61,11 @@ function MiniGame1.Object(name, file, x, y, z, hotX, hotY)
 end
 
 function MiniGame1.Button(name, key, x)
-  local screen = miniGameScreen
-  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(x, MiniGame1.BUTTON_Y)
-  button:SetZ(MiniGame1.BUTTON_Z)
-  button:GetCaption():SetFont("GUIFont")
-  button:GetCaption():SetText(GetTextString(key))
-  return button
+  return Parts.Button(miniGameScreen, "Dialog", name, key, x, MiniGame1.BUTTON_Y, MiniGame1.BUTTON_Z)
 end
 
 function MiniGame1.Text(font, key, y)
-  local text = CreateTextEntity(font, key)
-  text:AttachTo(miniGameScreen)
-  text:SetXY(MiniGame1.CENTRE_X, y)
-  text:SetZ(MiniGame1.BUTTON_Z)
-  return text
+  return Parts.Text(miniGameScreen, font, key, MiniGame1.CENTRE_X, y, MiniGame1.BUTTON_Z)
 end
 
 -- The arrows as text, for the Log rows: "3 1 1 1".

@@ -12,20 +12,12 @@
 --                      screen, so it does nothing.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("CreditsScreen.lua: OnCreateContent")
-  local screen = creditsScreen
-  local close = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", "CreditsClose", screen)
-  close:SetRect(0, 0, 1024, 768)
-  close:AttachTo(screen)
-  close:SetZ(2)
-  CreditsScreen = {
-    background = Parts.Sprite(screen, "CreditsBackground", 512, 384, 0),
-    hint = Parts.Text(screen, "GUITextFont", "CREDITS_CLOSE_HINT", 512, 720, 1),
-    close = close,
-  }
+  CreditsScreen = Parts.PictureScreen(creditsScreen, "CreditsBackground", "CreditsClose", 2,
+                                      {{"GUITextFont", "CREDITS_CLOSE_HINT", 720, 1}})
 end
 
 function OnUpdate(dt)

@@ -12,24 +12,17 @@
 --                      screen, so it does nothing.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("EndingScreen.lua: OnCreateContent")
-  local screen = endingScreen
-  local goOn = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", "EndingGoOn", screen)
-  goOn:SetRect(0, 0, 1024, 768)
-  goOn:AttachTo(screen)
-  goOn:SetZ(5)
-  local title = Parts.Text(screen, "TitleFont", "ENDING_TITLE", 512, 560, 2)
-  title:SetColor("0xFFFFE8B0")
-  EndingScreen = {
-    background = Parts.Sprite(screen, "EndingBackground", 512, 384, 0),
-    title = title,
-    line = Parts.Text(screen, "GUIFont", "ENDING_LINE", 512, 650, 2),
-    hint = Parts.Text(screen, "GUITextFont", "ENDING_GO_ON", 512, 724, 2),
-    goOn = goOn,
-  }
+  EndingScreen = Parts.PictureScreen(endingScreen, "EndingBackground", "EndingGoOn", 5, {
+    {"TitleFont", "ENDING_TITLE", 560, 2},
+    {"GUIFont", "ENDING_LINE", 650, 2},
+    {"GUITextFont", "ENDING_GO_ON", 724, 2},
+  })
+  -- The title in the lamp's warm light.
+  EndingScreen.texts[1]:SetColor("0xFFFFE8B0")
 end
 
 function OnUpdate(dt)

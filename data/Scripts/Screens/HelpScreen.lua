@@ -10,7 +10,7 @@
 --   OnUpdate(dt), OnFreeContent()   do nothing.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
 local TEXT_FONT = "GUITextFont"
@@ -20,15 +20,6 @@ local PAGES = {
   { title = "HELP_PAGE_1_TITLE", text = "HELP_PAGE_1", picture = "HelpFindPicture", turn = "HELP_NEXT" },
   { title = "HELP_PAGE_2_TITLE", text = "HELP_PAGE_2", picture = "HelpHintPicture", turn = "HELP_BACK" },
 }
-
-local function Button(screen, name, x, y)
-  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(x, y)
-  button:SetZ(5)
-  button:GetCaption():SetFont("GUIFont")
-  return button
-end
 
 local function ShowPage(number)
   local state = HelpScreen
@@ -45,20 +36,17 @@ end
 function OnCreateContent()
   Log("HelpScreen.lua: OnCreateContent")
   local screen = helpScreen
-  HelpScreen = {
-    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5),
-    window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", "HELP", CENTRE_X, 162, 2),
-    title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2),
-    pictures = {
-      Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),
-      Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
-    },
-    text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2),
-    turn = Button(screen, "HelpPage", CENTRE_X - 110, 590),
-    close = Button(screen, "HelpClose", CENTRE_X + 110, 590),
+  local state = Parts.ShadedWindow(screen, "MenuWindow", 384, "HELP", 162, {0.5, 1, 2})
+  state.title = Parts.Text(screen, "GUIFont", "", CENTRE_X, 224, 2)
+  state.pictures = {
+    Parts.Sprite(screen, "HelpFindPicture", CENTRE_X, 344, 2),
+    Parts.Sprite(screen, "HelpHintPicture", CENTRE_X, 344, 2),
   }
-  HelpScreen.close:GetCaption():SetText(GetTextString("HELP_CLOSE"))
+  state.text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, 450, 2)
+  -- The page shown captions the button that turns it.
+  state.turn = Parts.Button(screen, "Dialog", "HelpPage", nil, CENTRE_X - 110, 590, 5)
+  state.close = Parts.Button(screen, "Dialog", "HelpClose", "HELP_CLOSE", CENTRE_X + 110, 590, 5)
+  HelpScreen = state
   ShowPage(1)
 end
 

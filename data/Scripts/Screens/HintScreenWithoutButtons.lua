@@ -2,45 +2,8 @@
 -- the hint and the check box "MSG_DISABLE_TUTORIAL"; a left click anywhere
 -- but on the check box closes it.
 -- A hint window runs this file when it is made and whenever it comes back
--- to the top; its global is dialogScreen. The window then calls, in this
--- order:
---   OnCreateContent()        once, when the window is made: its pieces
---                            (those of HintParts.lua);
---   OnSetCaptionText(text)   once, after the content: the title;
---   OnSetQuestionText(text)  once, after the caption: the hint;
---   HintDialogChangeCheckboxState(hintsOff)  each time the check box is
---                            clicked: the tick shows while hints are off;
---   OnUpdate(dt)             every frame, also while another screen's file
---                            owns these names: it does nothing;
---   OnFreeContent()          when a window is deleted; the content dies
---                            with its screen, so it does nothing.
+-- to the top; its global is dialogScreen. Its callbacks and pieces are
+-- those of HintParts.lua; its state is the table HintScreenWithoutButtons.
 -- Written for Lua 5.2.
 
-local HintParts = dofile("data/Scripts/Screens/HintParts.lua")
-
-function OnCreateContent()
-  Log("HintScreenWithoutButtons.lua: OnCreateContent")
-  HintScreenWithoutButtons = HintParts.Build(dialogScreen, false)
-end
-
-function OnSetCaptionText(text)
-  Log("HintScreenWithoutButtons.lua: OnSetCaptionText [" .. text .. "]")
-  HintParts.SetCaption(HintScreenWithoutButtons, text)
-end
-
-function OnSetQuestionText(text)
-  Log("HintScreenWithoutButtons.lua: OnSetQuestionText [" .. text .. "]")
-  HintParts.SetText(HintScreenWithoutButtons, text)
-end
-
-function HintDialogChangeCheckboxState(hintsOff)
-  Log("HintScreenWithoutButtons.lua: HintDialogChangeCheckboxState " .. tostring(hintsOff))
-  HintParts.SetChecked(HintScreenWithoutButtons, hintsOff)
-end
-
-function OnUpdate(dt)
-end
-
-function OnFreeContent()
-  Log("HintScreenWithoutButtons.lua: OnFreeContent")
-end
+dofile("data/Scripts/Screens/HintParts.lua").Window("HintScreenWithoutButtons", false)

@@ -3,45 +3,8 @@
 -- only a click on the object the arrow points at closes it (the click also
 -- reaches the scene).
 -- A hint window runs this file when it is made and whenever it comes back
--- to the top; its global is dialogScreen. The window then calls, in this
--- order:
---   OnCreateContent()        once, when the window is made: its pieces
---                            (those of HintParts.lua);
---   OnSetCaptionText(text)   once, after the content: the title;
---   OnSetQuestionText(text)  once, after the caption: the hint;
---   HintDialogChangeCheckboxState(hintsOff)  each time the check box is
---                            clicked: the tick shows while hints are off;
---   OnUpdate(dt)             every frame, also while another screen's file
---                            owns these names: it does nothing;
---   OnFreeContent()          when a window is deleted; the content dies
---                            with its screen, so it does nothing.
+-- to the top; its global is dialogScreen. Its callbacks and pieces are
+-- those of HintParts.lua; its state is the table HintScreenWithoutButtons2.
 -- Written for Lua 5.2.
 
-local HintParts = dofile("data/Scripts/Screens/HintParts.lua")
-
-function OnCreateContent()
-  Log("HintScreenWithoutButtons2.lua: OnCreateContent")
-  HintScreenWithoutButtons2 = HintParts.Build(dialogScreen, false)
-end
-
-function OnSetCaptionText(text)
-  Log("HintScreenWithoutButtons2.lua: OnSetCaptionText [" .. text .. "]")
-  HintParts.SetCaption(HintScreenWithoutButtons2, text)
-end
-
-function OnSetQuestionText(text)
-  Log("HintScreenWithoutButtons2.lua: OnSetQuestionText [" .. text .. "]")
-  HintParts.SetText(HintScreenWithoutButtons2, text)
-end
-
-function HintDialogChangeCheckboxState(hintsOff)
-  Log("HintScreenWithoutButtons2.lua: HintDialogChangeCheckboxState " .. tostring(hintsOff))
-  HintParts.SetChecked(HintScreenWithoutButtons2, hintsOff)
-end
-
-function OnUpdate(dt)
-end
-
-function OnFreeContent()
-  Log("HintScreenWithoutButtons2.lua: OnFreeContent")
-end
+dofile("data/Scripts/Screens/HintParts.lua").Window("HintScreenWithoutButtons2", false)

@@ -12,36 +12,23 @@
 -- The menu acts on the buttons by their names; Escape closes it too.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
-
--- The window's buttons, made through the global CreateButton: the in-game
--- menu's script class has no "AddButton".
-local function Button(screen, name, key, y)
-  local button = CreateButton("MenuButtonUp", "MenuButtonOver", "MenuButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(CENTRE_X, y)
-  button:SetZ(5)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
-end
+-- The window's buttons (name, text key, x, y), one below the other.
+local BUTTONS = {
+  {"MSG_RESUME", "INGAME_RESUME", CENTRE_X, 345},
+  {"MSG_OPTIONS", "INGAME_OPTIONS", CENTRE_X, 415},
+  {"MSG_EXIT", "INGAME_EXIT", CENTRE_X, 485},
+}
 
 function OnCreateContent()
   Log("InGameMenuScreen.lua: OnCreateContent")
   local screen = ingameMenuSceen
-  InGameMenuScreen = {
-    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0),
-    -- The window (400 x 300) stands where the quit question's (560 x 300)
-    -- will: the question, opened over the menu, hides all of it.
-    window = Parts.Sprite(screen, "InGameMenuWindow", CENTRE_X, 384, 1),
-    title = Parts.Text(screen, "GUICaptionFont", "INGAME_MENU", CENTRE_X, 267, 2),
-    resume = Button(screen, "MSG_RESUME", "INGAME_RESUME", 345),
-    options = Button(screen, "MSG_OPTIONS", "INGAME_OPTIONS", 415),
-    exit = Button(screen, "MSG_EXIT", "INGAME_EXIT", 485),
-  }
+  -- The window (400 x 300) stands where the quit question's (560 x 300)
+  -- will: the question, opened over the menu, hides all of it.
+  InGameMenuScreen = Parts.ShadedWindow(screen, "InGameMenuWindow", 384, "INGAME_MENU", 267, {0, 1, 2})
+  InGameMenuScreen.buttons = Parts.Buttons(screen, "Menu", 5, BUTTONS)
 end
 
 function OnUpdate(dt)

@@ -11,9 +11,9 @@
 --                            its screen, so it does nothing.
 -- The window is laid out around the screen centre (512, 384); the screen
 -- itself is moved so that the centre lands where its creator asked. Its
--- pieces are those of DialogParts.lua. Written for Lua 5.2.
+-- pieces are those of ScreenParts.lua. Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 420
@@ -28,10 +28,10 @@ function OnCreateContent()
   local screen = dialogScreen
   InfoScreen = {
     window = Parts.Sprite(screen, "InfoWindow", CENTRE_X, CENTRE_Y, 1),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CAPTION_Y, 2),
-    text = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 80, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", "", CENTRE_X, CAPTION_Y, 2),
+    text = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, CENTRE_Y - 80, 2),
     -- Any click closes the screen: the player is told so at its foot.
-    hint = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y + 86, 2),
+    hint = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, CENTRE_Y + 86, 2),
     captioned = false,
   }
   InfoScreen.hint:SetText(GetTextString("INFO_CLOSE_HINT"))

@@ -16,10 +16,10 @@
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
--- screen centre (512, 384); its pieces are those of DialogParts.lua.
+-- screen centre (512, 384); its pieces are those of ScreenParts.lua.
 -- Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/DialogParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
@@ -36,12 +36,12 @@ function OnCreateContent()
   InputDialog = {
     window = Parts.Sprite(screen, "DialogWindow", CENTRE_X, CENTRE_Y, 1),
     field = Parts.Sprite(screen, "DialogInputField", CENTRE_X, FIELD_Y, 2),
-    caption = Parts.Text(screen, "GUICaptionFont", CENTRE_X, CENTRE_Y - 134, 2),
-    question = Parts.Text(screen, TEXT_FONT, CENTRE_X, CENTRE_Y - 56, 2),
+    caption = Parts.Text(screen, "GUICaptionFont", "", CENTRE_X, CENTRE_Y - 134, 2),
+    question = Parts.Text(screen, TEXT_FONT, "", CENTRE_X, CENTRE_Y - 56, 2),
     -- Centred on the field both ways: the font draws a line's middle on y.
-    value = Parts.Text(screen, "GUIFont", CENTRE_X, FIELD_Y, 3),
-    yes = Parts.Button(screen, "YES", "OK", CENTRE_X - 110, CENTRE_Y + 100),
-    no = Parts.Button(screen, "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100),
+    value = Parts.Text(screen, "GUIFont", "", CENTRE_X, FIELD_Y, 3),
+    yes = Parts.Button(screen, "Dialog", "YES", "OK", CENTRE_X - 110, CENTRE_Y + 100, 3),
+    no = Parts.Button(screen, "Dialog", "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100, 3),
     flash = 0,
   }
 end
@@ -57,7 +57,7 @@ function OnSetQuestionText(text)
   Log("InputDialog.lua: OnSetQuestionText [" .. text .. "]")
   local question = InputDialog.question
   if text == "INPUT" then text = GetTextString("ENTERNAME_RULES") end
-  question:SetText(AddNewLineMarkersByWidth(TEXT_FONT, question:GetTracking(), text, TEXT_WIDTH))
+  Parts.SetWrappedText(question, TEXT_FONT, TEXT_WIDTH, text)
 end
 
 function OnSetValue(text)

@@ -16,6 +16,8 @@
 -- this long (its SECONDS).
 local MOVIE_SECONDS = 8
 
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
 local function IntroDataTable()
   return {
     movie = "data/Movies/intro.ogv",
@@ -41,16 +43,11 @@ function OnCreateContent()
   movie:PlayMovie(data.movie, data.sound)
   introScreen:SetDuration(data.seconds)
 
-  local skip = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", "IntroSkip", introScreen)
-  skip:SetRect(0, 0, 1024, 768)
-  skip:AttachTo(introScreen)
-  skip:SetZ(2)
-
-  local hint = CreateTextEntity("GUITextFont", "INTRO_SKIP")
-  hint:AttachTo(introScreen)
-  hint:SetXY(512, 730)
-  hint:SetZ(1)
-  IntroScreen = { movie = movie, skip = skip, hint = hint }
+  IntroScreen = {
+    movie = movie,
+    skip = Parts.ClickAnywhere(introScreen, "IntroSkip", 2),
+    hint = Parts.Text(introScreen, "GUITextFont", "INTRO_SKIP", 512, 730, 1),
+  }
 end
 
 function OnUpdate(dt)

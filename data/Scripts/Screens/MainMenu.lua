@@ -24,6 +24,8 @@
 -- The scene a new game starts with.
 local FIRST_LEVEL = "data/Scripts/Levels/Level1.lua"
 
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
 local BUTTON_X = 512
 local FIRST_BUTTON_Y = 290
 local BUTTON_STEP = 70
@@ -70,25 +72,11 @@ function OnCreateContent()
   Log("MainMenu.lua: OnCreateContent")
   local screen = mainMenuScreen
   MainMenu = { buttons = {} }
-  local background = CreateSprite()
-  background:SetSprite(StoryFinished() and "MenuBackgroundDone" or "MenuBackground")
-  background:AttachTo(screen)
-  background:SetXY(512, 384)
-  background:SetZ(0)
-  MainMenu.background = background
-  local player = CreateTextEntity("GUIFont", "")
-  player:AttachTo(screen)
-  player:SetXY(512, 205)
-  player:SetZ(2)
-  MainMenu.player = player
+  MainMenu.background = Parts.Sprite(screen, StoryFinished() and "MenuBackgroundDone" or "MenuBackground", 512, 384, 0)
+  MainMenu.player = Parts.Text(screen, "GUIFont", "", 512, 205, 2)
   for i = 1, #BUTTONS do
     local y = FIRST_BUTTON_Y + (i - 1) * BUTTON_STEP
-    local button = screen:AddButton(BUTTON_X, y, 3, "MenuButtonUp", "MenuButtonOver", "MenuButtonDown",
-                                    BUTTONS[i].name)
-    local caption = button:GetCaption()
-    caption:SetFont("GUIFont")
-    caption:SetText(GetTextString(BUTTONS[i].key))
-    MainMenu.buttons[BUTTONS[i].name] = button
+    MainMenu.buttons[BUTTONS[i].name] = Parts.Button(screen, "Menu", BUTTONS[i].name, BUTTONS[i].key, BUTTON_X, y, 3)
   end
   ShowPlayerName()
 end

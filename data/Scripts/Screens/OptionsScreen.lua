@@ -20,7 +20,7 @@
 -- write no row; the presses do. There is no "EXIT" button: the menus that
 -- open the options do nothing with its answer. Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
 -- The knobs travel between these x (the ends of the track's scale).
@@ -69,9 +69,7 @@ end
 function OnCreateContent()
   Log("OptionsScreen.lua: OnCreateContent")
   local screen = optionsScreen
-  Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.5)
-  Parts.Sprite(screen, "MenuWindow", CENTRE_X, 384, 1)
-  Parts.Text(screen, "GUICaptionFont", "OPTIONS", CENTRE_X, 162, 2)
+  Parts.ShadedWindow(screen, "MenuWindow", 384, "OPTIONS", 162, {0.5, 1, 2})
   OptionsScreen = {
     sound = 0, music = 0, fullScreen = false, customCursor = false,
     dragging = nil, dragX = 0,
@@ -80,7 +78,7 @@ function OnCreateContent()
   OptionsScreen.musicKnob = Slider(screen, "MusicKnob", "OPTIONS_MUSIC", MUSIC_Y)
   OptionsScreen.fullScreenTick = CheckBox(screen, "FullScreenBox", "OPTIONS_FULL_SCREEN", FULL_SCREEN_Y)
   OptionsScreen.cursorTick = CheckBox(screen, "CustomCursorBox", "OPTIONS_CUSTOM_CURSOR", CURSOR_Y)
-  Parts.Button(screen, "OK", "OK", CENTRE_X, 584)
+  Parts.Button(screen, "Menu", "OK", "OK", CENTRE_X, 584, 5)
   ShowSettings()
 end
 

@@ -11,33 +11,18 @@
 --                      screen, so it does nothing.
 -- Written for Lua 5.2.
 
--- A texture of main.res shown whole, centred on (x, y).
-local function Sprite(name, x, y, z)
-  local sprite = CreateSprite()
-  sprite:SetSprite(name)
-  sprite:AttachTo(pauseScreen)
-  sprite:SetXY(x, y)
-  sprite:SetZ(z)
-  return sprite
-end
-
-local function Text(font, key, y)
-  local text = CreateTextEntity(font, key)
-  text:AttachTo(pauseScreen)
-  text:SetXY(512, y)
-  text:SetZ(3)
-  return text
-end
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 function OnCreateContent()
   Log("PauseScreen.lua: OnCreateContent")
+  local screen = pauseScreen
   PauseScreen = {
     -- The pause screen's own pictures: it may open while the main menu
     -- fades out, and the menu frees the shared ones when it goes.
-    shade = Sprite("PauseScreenShade", 512, 384, 1),
-    panel = Sprite("PauseScreenPanel", 512, 384, 2),
-    title = Text("TitleFont", "PAUSED", 334),
-    hint = Text("GUITextFont", "PAUSE_HINT", 398),
+    shade = Parts.Sprite(screen, "PauseScreenShade", 512, 384, 1),
+    panel = Parts.Sprite(screen, "PauseScreenPanel", 512, 384, 2),
+    title = Parts.Text(screen, "TitleFont", "PAUSED", 512, 334, 3),
+    hint = Parts.Text(screen, "GUITextFont", "PAUSE_HINT", 512, 398, 3),
   }
 end
 

@@ -12,36 +12,23 @@
 --                      screen, so it does nothing.
 -- The screen acts on the buttons by their names. Written for Lua 5.2.
 
-local Parts = dofile("data/Scripts/Screens/MenuParts.lua")
+local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
 local CENTRE_X = 512
-local BUTTON_Y = 618
-local BUTTON_STEP = 180
-
--- A button of the dialogs' size: three fit below the list.
-local function Button(screen, name, key, x)
-  local button = CreateButton("DialogButtonUp", "DialogButtonOver", "DialogButtonDown", name, screen)
-  button:AttachTo(screen)
-  button:SetXY(x, BUTTON_Y)
-  button:SetZ(5)
-  local caption = button:GetCaption()
-  caption:SetFont("GUIFont")
-  caption:SetText(GetTextString(key))
-  return button
-end
+-- Buttons of the dialogs' size (name, text key, x, y): three fit below the
+-- list, side by side.
+local BUTTONS = {
+  {"MSG_NEW_PLAYER", "PLAYERS_NEW", CENTRE_X - 180, 618},
+  {"MSG_DELETE_PLAYER", "PLAYERS_DELETE", CENTRE_X, 618},
+  {"MSG_OK", "OK", CENTRE_X + 180, 618},
+}
 
 function OnCreateContent()
   Log("ProfilesScreen.lua: OnCreateContent")
   local screen = profilesScreen
-  ProfilesScreen = {
-    shade = Parts.Sprite(screen, "PauseShade", CENTRE_X, 384, 0.1),
-    window = Parts.Sprite(screen, "MenuWindow", CENTRE_X, 404, 0.2),
-    title = Parts.Text(screen, "GUICaptionFont", "PLAYERS", CENTRE_X, 182, 0.6),
-    frame = Parts.Sprite(screen, "PlayersListFrame", CENTRE_X, 426, 0.5),
-    new = Button(screen, "MSG_NEW_PLAYER", "PLAYERS_NEW", CENTRE_X - BUTTON_STEP),
-    delete = Button(screen, "MSG_DELETE_PLAYER", "PLAYERS_DELETE", CENTRE_X),
-    ok = Button(screen, "MSG_OK", "OK", CENTRE_X + BUTTON_STEP),
-  }
+  ProfilesScreen = Parts.ShadedWindow(screen, "MenuWindow", 404, "PLAYERS", 182, {0.1, 0.2, 0.6})
+  ProfilesScreen.frame = Parts.Sprite(screen, "PlayersListFrame", CENTRE_X, 426, 0.5)
+  ProfilesScreen.buttons = Parts.Buttons(screen, "Dialog", 5, BUTTONS)
 end
 
 function OnUpdate(dt)
