@@ -94,20 +94,21 @@ void PushStep(const Step& step) {
   if (step.mod & KMOD_CTRL) PushKey(SDLK_LCTRL, KMOD_NONE, false);
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
+  ConsoleTest() {
+    engineOptions.width = 1024;
+    engineOptions.height = 768;
+    engineOptions.frameFunc = &FrameFunc;
+    engineOptions.renderFunc = &RenderFunc;
+    engineStage = EngineStage::kStarted;
+  }
   void SetUp() override {
     luatest::OpenTestLog();
     ASSERT_NE(luatest::FreshScriptState(), nullptr);
     luatest::RunLua(kConsoleScript);
-    HeadlessEngineOptions options;
-    options.width = 1024;
-    options.height = 768;
-    options.frameFunc = &FrameFunc;
-    options.renderFunc = &RenderFunc;
-    engine_.OpenAndStart(options);
+    WithHeadlessEngine::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    kes = engine_.kes;
     RunFrame();  // the window's own start-up events
     CConsole::InstallScriptErrorHook();
     console = CConsole::GetInstance();
@@ -118,7 +119,7 @@ class ConsoleTest : public ::testing::Test {
     g_frame = nullptr;
     g_render = nullptr;
     CConsole::Destroy();
-    engine_.Close();
+    WithHeadlessEngine::TearDown();
     luatest::CloseTestLog();
   }
 
@@ -142,8 +143,6 @@ class ConsoleTest : public ::testing::Test {
     return lines;
   }
 
-  HeadlessEngine engine_;
-  KES* kes = nullptr;
   CConsole* console = nullptr;
 };
 

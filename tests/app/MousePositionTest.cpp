@@ -14,13 +14,19 @@ namespace {
 std::function<bool()> g_frame;
 bool FrameFunc() { return g_frame(); }
 
-TEST(MousePositionTest, SetThenGetThroughTheRunningEngine) {
-  HeadlessEngine engine;
-  HeadlessEngineOptions options;
-  options.frameFunc = FrameFunc;
-  engine.OpenAndStart(options);
-  ASSERT_FALSE(HasFatalFailure());
-  KES* kes = engine.kes;
+class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
+ protected:
+  MousePositionOnEngineTest() {
+    engineOptions.frameFunc = FrameFunc;
+    engineStage = EngineStage::kStarted;
+  }
+  void TearDown() override {
+    g_frame = nullptr;
+    WithHeadlessEngine::TearDown();
+  }
+};
+
+TEST_F(MousePositionOnEngineTest, SetThenGetThroughTheRunningEngine) {
   std::vector<Point> seen;
   int frame = 0;
   g_frame = [&] {
@@ -29,8 +35,6 @@ TEST(MousePositionTest, SetThenGetThroughTheRunningEngine) {
     return ++frame == 3;
   };
   ASSERT_TRUE(kes->System_Start());
-  g_frame = nullptr;
-  engine.Close();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], Point(30, 12));
   EXPECT_EQ(seen[1], seen[0]) << "the move shows after the engine dispatched it";

@@ -25,17 +25,13 @@ namespace {
 
 constexpr uint32_t kGrey = 0xFF808080;
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
-  void SetUp() override {
-    HeadlessEngineOptions options;
-    options.width = 1024;
-    options.height = 768;
-    engine_.OpenAndStart(options);
-    ASSERT_FALSE(HasFatalFailure());
-    kes = engine_.kes;
+  OverlayTest() {
+    engineOptions.width = 1024;
+    engineOptions.height = 768;
+    engineStage = EngineStage::kStarted;
   }
-  void TearDown() override { engine_.Close(); }
 
   // Draws one frame over the background colour and reads it back.
   template <class F>
@@ -44,7 +40,7 @@ class OverlayTest : public ::testing::Test {
     kes->Gfx_Clear(background);
     draw();
     kes->Gfx_EndScene();
-    pixels = engine_.Device()->ReadPixels(0, 0, 1024, 768);
+    pixels = device->ReadPixels(0, 0, 1024, 768);
   }
   uint32_t At(float x, float y) const { return pixels[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; }
   static int R(uint32_t c) { return int(c >> 16 & 0xFF); }
@@ -70,8 +66,6 @@ class OverlayTest : public ::testing::Test {
     return rows;
   }
 
-  HeadlessEngine engine_;
-  KES* kes = nullptr;
   std::vector<uint32_t> pixels;
 };
 

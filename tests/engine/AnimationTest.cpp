@@ -9,12 +9,12 @@
 
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
-#include "EngineLogTest.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
 
-using AnimationTest = EngineLogTest;
+using AnimationTest = HeadlessEngineTest;
 
 TEST(FrameLayoutTest, FramesContinueOnTheNextRows) {
   struct Case {

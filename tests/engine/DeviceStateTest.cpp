@@ -88,7 +88,7 @@ TEST_F(DeviceStateTest, QuadsChangingTextureAndBlendInOneSceneKeepTheirOwnLook) 
 
 class DepthStateTest : public GfxFixture {
  protected:
-  DepthStateTest() { zbuffer_ = true; }
+  DepthStateTest() { engineOptions.zbuffer = true; }
 };
 
 TEST_F(DepthStateTest, FullyTransparentTexelsWriteNoDepth) {

@@ -72,30 +72,27 @@ Frame ReadBmp(const std::string& path) {
   return f;
 }
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public HeadlessEngineTest {
  protected:
-  void SetUp() override {
-    HeadlessEngineOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    engine_.OpenAndStart(options);
-    ASSERT_FALSE(HasFatalFailure());
-    kes_ = engine_.kes;
+  DrawingTest() {
+    engineOptions.width = kWidth;
+    engineOptions.height = kHeight;
+    engineStage = EngineStage::kStarted;
   }
   void TearDown() override {
-    for (HTEXTURE t : textures_) kes_->Texture_Free(t);
-    kes_->System_Shutdown();
-    engine_.Drop();
+    for (HTEXTURE t : textures_) kes->Texture_Free(t);
+    kes->System_Shutdown();
+    HeadlessEngineTest::TearDown();
   }
 
   // Draws one frame on black and reads it back.
   Frame Draw(const std::function<void()>& draw) {
-    EXPECT_TRUE(kes_->Gfx_BeginScene());
-    kes_->Gfx_Clear(0xFF000000);
+    EXPECT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000);
     draw();
-    kes_->Gfx_EndScene();
+    kes->Gfx_EndScene();
     const std::string path = testsupport::TempDir() + "frame" + std::to_string(frames_++) + ".bmp";
-    kes_->System_Snapshot(path.c_str());
+    kes->System_Snapshot(path.c_str());
     Frame f = ReadBmp(path);
     EXPECT_EQ(f.width, kWidth);
     EXPECT_EQ(f.height, kHeight);
@@ -104,21 +101,19 @@ class DrawingTest : public ::testing::Test {
 
   // A texture of w x h texels from a function of the texel position.
   HTEXTURE MakeTexture(int w, int h, const std::function<uint32_t(int, int)>& texel) {
-    HTEXTURE t = kes_->Texture_Create(w, h);
+    HTEXTURE t = kes->Texture_Create(w, h);
     EXPECT_NE(t, 0u);
     if (!t) return 0;
-    uint32_t* p = kes_->Texture_Lock(t, false);
+    uint32_t* p = kes->Texture_Lock(t, false);
     EXPECT_NE(p, nullptr);
     if (!p) return t;
-    const int pitch = kes_->Texture_GetWidth(t);
+    const int pitch = kes->Texture_GetWidth(t);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) p[y * pitch + x] = texel(x, y);
-    kes_->Texture_Unlock(t);
+    kes->Texture_Unlock(t);
     textures_.push_back(t);
     return t;
   }
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
   int frames_ = 0;
   std::vector<HTEXTURE> textures_;
 };
@@ -213,7 +208,7 @@ TEST_F(DrawingTest, AnimationShowsItsFramesAcrossRows) {
   const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
   const std::string path = WriteBmp(
       "frames.bmp", 20, 16, [&](int x, int y) { return x < 16 ? colours[(y / 8) * 2 + x / 8] : 0x808080; });
-  const HTEXTURE t = kes_->Texture_Load(path.c_str());
+  const HTEXTURE t = kes->Texture_Load(path.c_str());
   ASSERT_NE(t, 0u);
   kesAnimation a(t, 4, 4.0f, 0, 0, 8, 8);
   ASSERT_TRUE(a.HasFrameLayout());
@@ -228,7 +223,7 @@ TEST_F(DrawingTest, AnimationShowsItsFramesAcrossRows) {
     EXPECT_EQ(f.At(45, 40), 0u);
     a.Update(0.25f);
   }
-  kes_->Texture_Free(t);
+  kes->Texture_Free(t);
 }
 
 TEST_F(DrawingTest, BrokenAnimationDrawsNothing) {
@@ -249,11 +244,11 @@ class TextTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     if (HasFatalFailure()) return;
-    tex_ = kes_->Texture_Create(64, 64);
-    uint32_t* p = kes_->Texture_Lock(tex_, false);
+    tex_ = kes->Texture_Create(64, 64);
+    uint32_t* p = kes->Texture_Lock(tex_, false);
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 64 * 64; ++i) p[i] = 0xFFFFFFFF;
-    kes_->Texture_Unlock(tex_);
+    kes->Texture_Unlock(tex_);
     const std::string desc =
         "[KESFONT]\nChar=\"a\",0,0,10,20,0,0\nChar=\"b\",0,0,10,20,0,0\nChar=\" \",0,0,10,20,0,0\n";
     font_.reset(new kesFont(uint32_t(desc.size()), desc.data(), "blocks", tex_));  // owns the texture

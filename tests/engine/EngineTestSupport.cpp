@@ -60,17 +60,14 @@ void EngineFixture::SetUp() {
   Clock() = TestClock();
   Clock().Install();
   // Relative names (snapshots, the ini file) land in the test's folder.
-  headless.Create();
-  kes = headless.kes;
+  HeadlessEngineTest::SetUp();
   impl = KES_Impl::_Instance();
 }
 
 void EngineFixture::TearDown() {
-  headless.Close();
+  HeadlessEngineTest::TearDown();
   TestClock::Uninstall();
 }
-
-std::string EngineFixture::LogPath() const { return testsupport::TempDir() + "app.log"; }
 
 bool EngineFixture::Initiate(bool windowed, int width, int height) {
   HeadlessEngineOptions options;
@@ -78,7 +75,7 @@ bool EngineFixture::Initiate(bool windowed, int width, int height) {
   options.width = width;
   options.height = height;
   options.title = "Engine test";
-  headless.Configure(options);
+  engine_.Configure(options);
   return kes->System_Initiate();
 }
 

@@ -33,15 +33,20 @@ TestClock& Clock();
 // Reads a text file into lines (without their line ends).
 std::vector<std::string> ReadLines(const std::string& path);
 
-class EngineFixture : public ::testing::Test {
+// The engine made with its states at the engine's defaults, the test clock
+// installed first; ended at the end of the test.
+class EngineFixture : public HeadlessEngineTest {
  protected:
+  EngineFixture() {
+    engineStage = EngineStage::kCreated;
+    dropEngineAtEnd = false;
+  }
   void SetUp() override;
   void TearDown() override;
 
   // Sets the states every test uses (a small screen, no sound, the log in
   // the test's folder) and starts the engine.
   bool Initiate(bool windowed = true, int width = 64, int height = 48);
-  std::string LogPath() const;
   std::vector<std::string> LogLines() const { return ReadLines(LogPath()); }
   uint32_t ReadPixel(int x, int y);
 
@@ -49,8 +54,6 @@ class EngineFixture : public ::testing::Test {
   void PushKey(SDL_Keycode sym, Uint16 mod, bool down = true);
   void PushQuit();
 
-  HeadlessEngineCore headless;
-  KES* kes = nullptr;
   KES_Impl* impl = nullptr;
 };
 

@@ -10,12 +10,12 @@
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "engine/kesSprite.h"
-#include "EngineLogTest.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
 
-class FontTest : public EngineLogTest {
+class FontTest : public HeadlessEngineTest {
  protected:
 
   // A font from a description in memory (no texture, so glyphs draw

@@ -119,16 +119,7 @@ TEST(RectTest, EncapsulateGrowsFromTheFirstPoint) {
   EXPECT_EQ(r.y2, 30);
 }
 
-class MeshTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine_.Open();
-    kes_ = engine_.kes;
-  }
-  void TearDown() override { engine_.Drop(); }
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
-};
+using MeshTest = HeadlessEngineTest;
 
 TEST_F(MeshTest, OneCellOverTheWholeRectangle) {
   kesDistortionMesh mesh(2, 2);

@@ -190,25 +190,22 @@ TEST(IniFileTest, FloatsUseTheCLocaleWhateverTheUserLocale) {
 
 namespace {
 
-class EngineIniTest : public ::testing::Test {
+class EngineIniTest : public HeadlessEngineTest {
  protected:
   void SetUp() override {
-    engine_.Open();
+    HeadlessEngineTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    kes_ = engine_.kes;
     path_ = testsupport::TempDir() + "app.ini";
   }
   void TearDown() override {
-    kes_->System_SetStateString(KES_INIFILE, nullptr);
-    engine_.Drop();
+    kes->System_SetStateString(KES_INIFILE, nullptr);
+    HeadlessEngineTest::TearDown();
   }
   void UseIni(const std::string& text) {
     testsupport::WriteTempFile("app.ini", text);
-    kes_->System_SetStateString(KES_INIFILE, path_.c_str());
+    kes->System_SetStateString(KES_INIFILE, path_.c_str());
   }
 
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
   std::string path_;
 };
 
@@ -232,37 +229,37 @@ TEST_F(EngineIniTest, ReadsWithDefaults) {
       {"Missing", -5, -5.0f, "def"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(kes_->Ini_GetInt("system", row.key, -5), row.asInt) << row.key;
-    EXPECT_EQ(kes_->Ini_GetFloat("SYSTEM", row.key, -5.0f), row.asFloat) << row.key;
-    EXPECT_STREQ(kes_->Ini_GetString("System", row.key, "def"), row.asString) << row.key;
+    EXPECT_EQ(kes->Ini_GetInt("system", row.key, -5), row.asInt) << row.key;
+    EXPECT_EQ(kes->Ini_GetFloat("SYSTEM", row.key, -5.0f), row.asFloat) << row.key;
+    EXPECT_STREQ(kes->Ini_GetString("System", row.key, "def"), row.asString) << row.key;
   }
 }
 
 TEST_F(EngineIniTest, MissingFileAndNoFileGiveDefaults) {
-  kes_->System_SetStateString(KES_INIFILE, (testsupport::TempDir() + "none.ini").c_str());
-  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 7), 7);
-  EXPECT_STREQ(kes_->Ini_GetString("S", "k", "d"), "d");
+  kes->System_SetStateString(KES_INIFILE, (testsupport::TempDir() + "none.ini").c_str());
+  EXPECT_EQ(kes->Ini_GetInt("S", "k", 7), 7);
+  EXPECT_STREQ(kes->Ini_GetString("S", "k", "d"), "d");
 
-  kes_->System_SetStateString(KES_INIFILE, nullptr);
-  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 8), 8);
-  EXPECT_EQ(kes_->Ini_GetFloat("S", "k", 1.5f), 1.5f);
+  kes->System_SetStateString(KES_INIFILE, nullptr);
+  EXPECT_EQ(kes->Ini_GetInt("S", "k", 8), 8);
+  EXPECT_EQ(kes->Ini_GetFloat("S", "k", 1.5f), 1.5f);
   std::string longDefault(400, 'd');
-  EXPECT_EQ(std::string(kes_->Ini_GetString("S", "k", longDefault.c_str())), longDefault.substr(0, 255));
-  kes_->Ini_SetInt("S", "k", 1);  // nothing to write to
+  EXPECT_EQ(std::string(kes->Ini_GetString("S", "k", longDefault.c_str())), longDefault.substr(0, 255));
+  kes->Ini_SetInt("S", "k", 1);  // nothing to write to
   EXPECT_EQ(testsupport::ReadFile(path_), "");
 }
 
 TEST_F(EngineIniTest, WritesAndReadsBack) {
   UseIni("; first line\r\n[SYSTEM]\r\nLanguage=en\r\n");
-  kes_->Ini_SetInt("SYSTEM", "Windowed", -3);
-  kes_->Ini_SetFloat("SYSTEM", "MusicVolume", 0.5f);
-  kes_->Ini_SetString("Other", "Name", "Player One");
+  kes->Ini_SetInt("SYSTEM", "Windowed", -3);
+  kes->Ini_SetFloat("SYSTEM", "MusicVolume", 0.5f);
+  kes->Ini_SetString("Other", "Name", "Player One");
   EXPECT_EQ(testsupport::ReadFile(path_),
             "; first line\r\n[SYSTEM]\r\nLanguage=en\r\nWindowed=-3\r\nMusicVolume=0.500000\r\n"
             "[Other]\r\nName=Player One\r\n");
-  EXPECT_EQ(kes_->Ini_GetInt("SYSTEM", "Windowed", 0), -3);
-  EXPECT_EQ(kes_->Ini_GetFloat("SYSTEM", "MusicVolume", 0), 0.5f);
-  EXPECT_STREQ(kes_->Ini_GetString("other", "name", ""), "Player One");
+  EXPECT_EQ(kes->Ini_GetInt("SYSTEM", "Windowed", 0), -3);
+  EXPECT_EQ(kes->Ini_GetFloat("SYSTEM", "MusicVolume", 0), 0.5f);
+  EXPECT_STREQ(kes->Ini_GetString("other", "name", ""), "Player One");
 }
 
 TEST_F(EngineIniTest, ALongIniPathReachesItsOwnFile) {
@@ -272,13 +269,13 @@ TEST_F(EngineIniTest, ALongIniPathReachesItsOwnFile) {
   testsupport::WriteTempFile(std::string(200, 'a') + "/" + std::string(200, 'b') + "/keep", "");
   const std::string first = folder + "settings-first.ini", second = folder + "settings-second.ini";
   for (const std::string& path : {first, second}) {
-    kes_->System_SetStateString(KES_INIFILE, path.c_str());
-    EXPECT_EQ(std::string(kes_->System_GetStateString(KES_INIFILE)), path);
-    kes_->Ini_SetString("S", "file", path == first ? "first" : "second");
+    kes->System_SetStateString(KES_INIFILE, path.c_str());
+    EXPECT_EQ(std::string(kes->System_GetStateString(KES_INIFILE)), path);
+    kes->Ini_SetString("S", "file", path == first ? "first" : "second");
   }
   EXPECT_EQ(testsupport::ReadFile(first), "[S]\r\nfile=first\r\n");
   EXPECT_EQ(testsupport::ReadFile(second), "[S]\r\nfile=second\r\n");
-  EXPECT_STREQ(kes_->Ini_GetString("S", "file", ""), "second");
+  EXPECT_STREQ(kes->Ini_GetString("S", "file", ""), "second");
   std::vector<std::string> names = plat::ListFolder(folder);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"keep", "settings-first.ini", "settings-second.ini"}))
@@ -288,17 +285,17 @@ TEST_F(EngineIniTest, ALongIniPathReachesItsOwnFile) {
 TEST_F(EngineIniTest, LongValuesAreCutTo255Characters) {
   std::string value(300, 'x');
   UseIni("[S]\r\nk=" + value + "\r\n");
-  EXPECT_EQ(std::string(kes_->Ini_GetString("S", "k", "")), value.substr(0, 255));
+  EXPECT_EQ(std::string(kes->Ini_GetString("S", "k", "")), value.substr(0, 255));
   UseIni("[S]\r\nk=" + std::string(300, '7') + "\r\n");
-  EXPECT_EQ(kes_->Ini_GetInt("S", "k", 0), 2147483647);  // the first 255 digits, saturated
+  EXPECT_EQ(kes->Ini_GetInt("S", "k", 0), 2147483647);  // the first 255 digits, saturated
 }
 
 TEST_F(EngineIniTest, FloatsKeepTheDecimalPointUnderAGermanLocale) {
   GermanNumbers german;
   if (!german.active()) GTEST_SKIP() << "no German locale installed";
   UseIni("[S]\r\nf=1.25\r\n");
-  EXPECT_EQ(kes_->Ini_GetFloat("S", "f", 0), 1.25f);
-  kes_->Ini_SetFloat("S", "g", 2.5f);
+  EXPECT_EQ(kes->Ini_GetFloat("S", "f", 0), 1.25f);
+  kes->Ini_SetFloat("S", "g", 2.5f);
   EXPECT_EQ(testsupport::ReadFile(path_), "[S]\r\nf=1.25\r\ng=2.500000\r\n");
 }
 

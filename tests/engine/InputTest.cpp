@@ -16,21 +16,22 @@ namespace {
 std::function<bool()> g_frame;
 bool FrameFunc() { return g_frame(); }
 
-class InputTest : public ::testing::Test {
+class InputTest : public HeadlessEngineTest {
  protected:
+  InputTest() {
+    engineOptions.width = 1024;
+    engineOptions.height = 768;
+    engineOptions.frameFunc = FrameFunc;
+    engineStage = EngineStage::kStarted;
+  }
   void SetUp() override {
-    HeadlessEngineOptions options;
-    options.width = 1024;
-    options.height = 768;
-    options.frameFunc = FrameFunc;
-    engine_.OpenAndStart(options);
-    kes_ = engine_.kes;
+    HeadlessEngineTest::SetUp();
     if (HasFatalFailure()) return;
     // Let the window's own start-up events pass.
     RunFrames({[](KES*) {}});
   }
   void TearDown() override {
-    engine_.Drop();
+    HeadlessEngineTest::TearDown();
     g_frame = nullptr;
   }
 
@@ -39,10 +40,10 @@ class InputTest : public ::testing::Test {
   void RunFrames(std::vector<std::function<void(KES*)>> steps) {
     size_t frame = 0;
     g_frame = [&]() {
-      steps[frame](kes_);
+      steps[frame](kes);
       return ++frame == steps.size();
     };
-    ASSERT_TRUE(kes_->System_Start());
+    ASSERT_TRUE(kes->System_Start());
     EXPECT_EQ(frame, steps.size());
   }
 
@@ -52,9 +53,6 @@ class InputTest : public ::testing::Test {
     while (kes->Input_GetEvent(&ev)) events.push_back(ev);
     return events;
   }
-
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
 };
 
 void PushKey(bool down, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false) {
@@ -454,7 +452,7 @@ TEST_F(InputTest, KeyNamesFromTheTable) {
       {-1, "?"},
       {256, "?"},
   };
-  for (const Row& row : rows) EXPECT_STREQ(kes_->Input_GetKeyName(row.vk), row.name) << row.vk;
+  for (const Row& row : rows) EXPECT_STREQ(kes->Input_GetKeyName(row.vk), row.name) << row.vk;
 }
 
 }  // namespace

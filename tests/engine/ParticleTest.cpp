@@ -11,7 +11,7 @@
 #include "engine/kes.h"
 #include "engine/kesParticle.h"
 #include "engine/kesSprite.h"
-#include "EngineLogTest.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,10 +28,10 @@ struct Lcg {
   }
 };
 
-class ParticleTest : public EngineLogTest {
+class ParticleTest : public HeadlessEngineTest {
  protected:
   void SetUp() override {
-    EngineLogTest::SetUp();
+    HeadlessEngineTest::SetUp();
     info_.sprite = &sprite_;
     info_.nEmission = 0;
     info_.fLifetime = -1;
@@ -181,7 +181,7 @@ TEST_F(ParticleTest, SeededRunMatchesAHandComputation) {
   info_.fRadialAccelMin = info_.fRadialAccelMax = 40;
   kesParticleSystem ps(&info_);
   ps.FireAt(100, 200);
-  kes_->Random_Seed(12345);
+  kes->Random_Seed(12345);
   Lcg rng{12345};
 
   // Each new particle takes 15 draws: life, place on the path, jitter x and

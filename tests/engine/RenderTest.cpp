@@ -153,7 +153,7 @@ TEST_F(RenderTest, PlainWordAfterExplicitFactorsRestoresThePlainBlend) {
 
 class DepthRenderTest : public GfxFixture {
  protected:
-  DepthRenderTest() { zbuffer_ = true; }
+  DepthRenderTest() { engineOptions.zbuffer = true; }
 };
 
 TEST_F(DepthRenderTest, DepthWriteBitDecidesWhetherLaterQuadsAreHidden) {

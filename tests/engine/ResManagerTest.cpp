@@ -35,21 +35,19 @@ std::string PsiBytes(int32_t emission, float lifetime) {
   return bytes;
 }
 
-class ResManagerTest : public testing::Test {
+class ResManagerTest : public HeadlessEngineTest {
  protected:
+  ResManagerTest() { engineOptions.shippedData = true; }  // the game's own resource script
   void SetUp() override {
     File("p.psi", PsiBytes(10, 1.0f));
-    HeadlessEngineOptions options;
-    options.shippedData = true;  // the game's own resource script
-    engine_.Open(options);
+    HeadlessEngineTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    kes_ = engine_.kes;
     logPath_ = dir_ + "engine.log";
-    kes_->System_SetStateString(KES_LOGFILE, logPath_.c_str());
+    kes->System_SetStateString(KES_LOGFILE, logPath_.c_str());
   }
   void TearDown() override {
-    kes_->System_SetStateString(KES_LOGFILE, nullptr);
-    engine_.Drop();
+    kes->System_SetStateString(KES_LOGFILE, nullptr);
+    HeadlessEngineTest::TearDown();
   }
   // Writes the script and returns its path.
   std::string Script(const std::string& text) { return testsupport::WriteTempFile("res/test.res", text); }
@@ -59,8 +57,6 @@ class ResManagerTest : public testing::Test {
   std::string Log() const { return testsupport::ReadFile(logPath_); }
   bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
 
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
   const std::string dir_ = testsupport::TempDir();
   std::string logPath_;
 };
@@ -213,7 +209,7 @@ TEST_F(ResManagerTest, SoundsDoNotFailAGroupWhileTheEngineSoundIsOff) {
                                "Resource raw { filename = " +
                                Quoted(ok) + " resgroup = 1 }\n")
                             .c_str());
-  ASSERT_FALSE(kes_->System_GetStateBool(KES_USESOUND));
+  ASSERT_FALSE(kes->System_GetStateBool(KES_USESOUND));
   EXPECT_TRUE(rm.Precache(1));
   // Resources of later kinds were still created.
   EXPECT_TRUE(rm.IsCreated(kes::RES_SPRITE, "after"));
@@ -508,17 +504,17 @@ class ResManagerDeviceTest : public ResManagerTest {
  protected:
   void SetUp() override {
     ResManagerTest::SetUp();
-    kes_->System_SetStateInt(KES_SCREENWIDTH, 320);
-    kes_->System_SetStateInt(KES_SCREENHEIGHT, 240);
-    engine_.Start();
+    kes->System_SetStateInt(KES_SCREENWIDTH, 320);
+    kes->System_SetStateInt(KES_SCREENHEIGHT, 240);
+    Start();
     ASSERT_FALSE(HasFatalFailure());
     sheet_ = SourceDataFolder() + "/Textures/demo_sheet.png";
-    const HTEXTURE probe = kes_->Texture_Load(sheet_.c_str());
+    const HTEXTURE probe = kes->Texture_Load(sheet_.c_str());
     if (!probe) GTEST_SKIP() << "the renderer does not load textures yet";
-    kes_->Texture_Free(probe);
+    kes->Texture_Free(probe);
   }
   void TearDown() override {
-    kes_->System_Shutdown();
+    kes->System_Shutdown();
     ResManagerTest::TearDown();
   }
   std::string sheet_;
@@ -529,7 +525,7 @@ TEST_F(ResManagerDeviceTest, TextureFilesAreLoadedOnce) {
   const HTEXTURE first = rm.GetTexture(sheet_.c_str());
   ASSERT_NE(first, 0u);
   EXPECT_EQ(rm.GetTexture(sheet_.c_str()), first);
-  EXPECT_EQ(kes_->Texture_GetWidth(first, true), 256);
+  EXPECT_EQ(kes->Texture_GetWidth(first, true), 256);
   EXPECT_EQ(rm.GetTexture((dir_ + "none.png").c_str()), 0u);
 }
 
@@ -551,7 +547,7 @@ TEST_F(ResManagerDeviceTest, TexturesOutliveThePurgeWhileSpritesUseThem) {
   // The texture's group goes, its users stay: the texture stays with them.
   rm.Purge(1);
   EXPECT_TRUE(rm.IsCreated(kes::RES_TEXTURE, "sheet"));
-  EXPECT_EQ(kes_->Texture_GetWidth(texture, true), 256);
+  EXPECT_EQ(kes->Texture_GetWidth(texture, true), 256);
 
   // With the last user gone the texture is freed too.
   rm.Purge(2);
@@ -617,10 +613,10 @@ TEST_F(ResManagerDeviceTest, APurgeSparesWhatIsStillInUse) {
     // What stays is whole: the kept sprite still draws a live texture (the
     // sanitizer would report a read of a deleted sprite).
     if (c.faceKept) {
-      EXPECT_EQ(kes_->Texture_GetWidth(face->GetTexture(), false), 512);
+      EXPECT_EQ(kes->Texture_GetWidth(face->GetTexture(), false), 512);
     }
     if (c.sheetKept) {
-      EXPECT_EQ(kes_->Texture_GetWidth(rm.GetTexture("sheet"), true), 256);
+      EXPECT_EQ(kes->Texture_GetWidth(rm.GetTexture("sheet"), true), 256);
     }
     // Once unused, the next purge frees it.
     rm.Purge(7);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/kes.h"
-#include "EngineLogTest.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 using kes::ResDescription;
@@ -357,11 +357,11 @@ TEST(ResScriptTest, TextEndsAtAZeroByte) {
 
 // Through the engine: scripts are files read with Resource_Load, messages go
 // to the engine log.
-class EngineScriptTest : public EngineLogTest {
+class EngineScriptTest : public HeadlessEngineTest {
  protected:
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
-    std::string text = testsupport::ReadFile(logPath_), line;
+    std::string text = Log(), line;
     for (char c : text) {
       if (c == '\n') {
         lines.push_back(line);
@@ -379,7 +379,7 @@ TEST_F(EngineScriptTest, IncludedFilesAreReadThroughTheEngine) {
   testsupport::WriteTempFile("res/inner.res", "Texture t { filename = t.png resgroup = 4 }\r\nbad\r\n");
   const std::string main = testsupport::WriteTempFile(
       "res/main.res", "Include \"" + dir + "res/inner.res\"\r\nInclude \"" + dir + "res/gone.res\"\r\n");
-  kes::EngineScriptHost host(kes_);
+  kes::EngineScriptHost host(kes);
   std::vector<ResDescription> out;
   ASSERT_TRUE(kes::ReadResourceScript(main, host, &out));
   ASSERT_EQ(out.size(), 1u);
@@ -393,7 +393,7 @@ TEST_F(EngineScriptTest, IncludedFilesAreReadThroughTheEngine) {
 }
 
 TEST_F(EngineScriptTest, MissingTopScriptIsLogged) {
-  kes::EngineScriptHost host(kes_);
+  kes::EngineScriptHost host(kes);
   std::vector<ResDescription> out;
   const std::string name = testsupport::TempDir() + "none.res";
   EXPECT_FALSE(kes::ReadResourceScript(name, host, &out));

@@ -275,30 +275,19 @@ namespace {
 
 // The engine with its program folder pointed at the test's folder and its
 // log in that folder.
-class EngineResourceTest : public ::testing::Test {
+class EngineResourceTest : public HeadlessEngineTest {
  protected:
-  void SetUp() override {
-    engine_.Open();
-    ASSERT_FALSE(HasFatalFailure());
-    kes_ = engine_.kes;
-  }
-  void TearDown() override { engine_.Drop(); }
-
   std::string Load(const char* name, bool* ok = nullptr) {
     uint32_t size = 12345;
-    void* data = kes_->Resource_Load(name, &size);
+    void* data = kes->Resource_Load(name, &size);
     if (ok) *ok = data != nullptr;
     std::string text = data ? std::string(static_cast<char*>(data), size) : std::string();
     if (!data) {
       EXPECT_EQ(size, 0u);
     }
-    kes_->Resource_Free(data);
+    kes->Resource_Free(data);
     return text;
   }
-  std::string Log() { return testsupport::ReadFile(testsupport::TempDir() + "app.log"); }
-
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
 };
 
 TEST_F(EngineResourceTest, MakePathJoinsTheProgramFolder) {
@@ -315,10 +304,10 @@ TEST_F(EngineResourceTest, MakePathJoinsTheProgramFolder) {
       {"C:/x/y", "C:/x/y"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(kes_->Resource_MakePath(row.name), row.path) << (row.name ? row.name : "null");
+    EXPECT_EQ(kes->Resource_MakePath(row.name), row.path) << (row.name ? row.name : "null");
   // Long names are kept whole.
   std::string longName = std::string(300, 'n') + "/" + std::string(300, 'm');
-  EXPECT_EQ(std::string(kes_->Resource_MakePath(longName.c_str())), app + longName);
+  EXPECT_EQ(std::string(kes->Resource_MakePath(longName.c_str())), app + longName);
 }
 
 TEST_F(EngineResourceTest, FilesThatAreNotRegularAreRefusedAtOnce) {
@@ -339,10 +328,10 @@ TEST_F(EngineResourceTest, FilesThatAreNotRegularAreRefusedAtOnce) {
     EXPECT_EQ(Load(r.name.c_str(), &ok), "");
     EXPECT_FALSE(ok);
     EXPECT_NE(Log().find("Can't load resource: " + r.name), std::string::npos);
-    EXPECT_FALSE(kes_->Resource_AttachPack(r.name.c_str()));
-    kes_->System_SetStateString(KES_INIFILE, r.name.c_str());
-    EXPECT_EQ(kes_->Ini_GetInt("S", "k", 42), 42);
-    kes_->System_SetStateString(KES_INIFILE, nullptr);
+    EXPECT_FALSE(kes->Resource_AttachPack(r.name.c_str()));
+    kes->System_SetStateString(KES_INIFILE, r.name.c_str());
+    EXPECT_EQ(kes->Ini_GetInt("S", "k", 42), 42);
+    kes->System_SetStateString(KES_INIFILE, nullptr);
   }
 }
 
@@ -361,7 +350,7 @@ TEST_F(EngineResourceTest, FailureIsLoggedAndReturnsNull) {
   bool ok = true;
   Load("data/none.txt", &ok);
   EXPECT_FALSE(ok);
-  EXPECT_STREQ(kes_->System_GetErrorMessage(), "Can't load resource: data/none.txt");
+  EXPECT_STREQ(kes->System_GetErrorMessage(), "Can't load resource: data/none.txt");
   testsupport::WriteTempFile("data/folder/x", "x");
   Load("data/folder", &ok);  // a folder is no file
   EXPECT_FALSE(ok);
@@ -372,12 +361,12 @@ TEST_F(EngineResourceTest, PacksComeBeforeTheDisk) {
   testsupport::WriteTempFile("data/a.txt", "disk a");
   testsupport::WriteTempFile("data/b.txt", "disk b");
   WriteZip("Game.zip", {{"DATA/A.TXT", "pack a"}, {"data/c.txt", LongText(), true}});
-  ASSERT_TRUE(kes_->Resource_AttachPack("Game.zip"));
+  ASSERT_TRUE(kes->Resource_AttachPack("Game.zip"));
   // Any spelling of the same full path is the same pack.
-  EXPECT_FALSE(kes_->Resource_AttachPack("GAME.ZIP", "pw"));
-  EXPECT_FALSE(kes_->Resource_AttachPack((testsupport::TempDir() + "game.zip").c_str()));
-  EXPECT_FALSE(kes_->Resource_AttachPack("missing.zip"));
-  EXPECT_FALSE(kes_->Resource_AttachPack("data/a.txt"));  // no ZIP archive
+  EXPECT_FALSE(kes->Resource_AttachPack("GAME.ZIP", "pw"));
+  EXPECT_FALSE(kes->Resource_AttachPack((testsupport::TempDir() + "game.zip").c_str()));
+  EXPECT_FALSE(kes->Resource_AttachPack("missing.zip"));
+  EXPECT_FALSE(kes->Resource_AttachPack("data/a.txt"));  // no ZIP archive
 
   EXPECT_EQ(Load("data/a.txt"), "pack a");
   EXPECT_EQ(Load("data\\a.txt"), "disk a");  // the pack stores '/', so only the disk has it
@@ -385,23 +374,23 @@ TEST_F(EngineResourceTest, PacksComeBeforeTheDisk) {
   EXPECT_EQ(Load("data/C.TXT"), LongText());
   EXPECT_EQ(Load((testsupport::TempDir() + "data/a.txt").c_str()), "disk a");  // absolute: disk only
 
-  kes_->Resource_RemovePack("game.zip");
+  kes->Resource_RemovePack("game.zip");
   EXPECT_EQ(Load("data/a.txt"), "disk a");
-  EXPECT_TRUE(kes_->Resource_AttachPack("game.zip"));
-  kes_->Resource_RemoveAllPacks();
+  EXPECT_TRUE(kes->Resource_AttachPack("game.zip"));
+  kes->Resource_RemoveAllPacks();
   EXPECT_EQ(Load("data/a.txt"), "disk a");
 }
 
 TEST_F(EngineResourceTest, PasswordsAndUnreadableEntries) {
   testsupport::WriteTempFile("data/s.txt", "disk secret");
   WriteZip("locked.zip", {{"data/s.txt", "pack secret", true, "pw"}});
-  ASSERT_TRUE(kes_->Resource_AttachPack("locked.zip", "pw"));
+  ASSERT_TRUE(kes->Resource_AttachPack("locked.zip", "pw"));
   EXPECT_EQ(Load("DATA/S.TXT"), "pack secret");
-  kes_->Resource_RemoveAllPacks();
+  kes->Resource_RemoveAllPacks();
 
   // Without the password the entry is found but cannot be read: the load
   // fails without falling back to the disk.
-  ASSERT_TRUE(kes_->Resource_AttachPack("locked.zip"));
+  ASSERT_TRUE(kes->Resource_AttachPack("locked.zip"));
   bool ok = true;
   Load("data/s.txt", &ok);
   EXPECT_FALSE(ok);
@@ -417,21 +406,21 @@ TEST_F(EngineResourceTest, EnumeratesFilesAndFoldersWithWildcards) {
   testsupport::WriteTempFile("shots/sub/inner", "s");
 
   std::vector<std::string> files;
-  for (char* n = kes_->Resource_EnumFiles("shots/shot???.bmp"); n; n = kes_->Resource_EnumFiles())
+  for (char* n = kes->Resource_EnumFiles("shots/shot???.bmp"); n; n = kes->Resource_EnumFiles())
     files.push_back(n);
   EXPECT_EQ(files, (std::vector<std::string>{"Shot000.BMP", "shot001.bmp"}));
-  EXPECT_EQ(kes_->Resource_EnumFiles(), nullptr);  // the search stays closed
+  EXPECT_EQ(kes->Resource_EnumFiles(), nullptr);  // the search stays closed
 
   std::vector<std::string> folders;
-  for (char* n = kes_->Resource_EnumFolders("shots\\*"); n; n = kes_->Resource_EnumFolders())
+  for (char* n = kes->Resource_EnumFolders("shots\\*"); n; n = kes->Resource_EnumFolders())
     folders.push_back(n);
   EXPECT_EQ(folders, (std::vector<std::string>{"shotdir.bmp", "sub"}));
 
-  EXPECT_EQ(kes_->Resource_EnumFiles("shots/*.none"), nullptr);
-  EXPECT_EQ(kes_->Resource_EnumFiles("nowhere/*"), nullptr);
+  EXPECT_EQ(kes->Resource_EnumFiles("shots/*.none"), nullptr);
+  EXPECT_EQ(kes->Resource_EnumFiles("nowhere/*"), nullptr);
   // A new wildcard restarts the search.
-  ASSERT_NE(kes_->Resource_EnumFiles("shots/*.txt"), nullptr);
-  EXPECT_STREQ(kes_->Resource_EnumFiles("shots/*.txt"), "other.txt");
+  ASSERT_NE(kes->Resource_EnumFiles("shots/*.txt"), nullptr);
+  EXPECT_STREQ(kes->Resource_EnumFiles("shots/*.txt"), "other.txt");
 }
 
 }  // namespace

@@ -12,14 +12,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public HeadlessEngineTest {
  protected:
-  void SetUp() override {
-    engine_.Open();
-    kes_ = engine_.kes;
-  }
-  void TearDown() override { engine_.Drop(); }
-
   static void ExpectCorners(const kesSprite& s, const float (&c)[4][2], float tolerance = 0) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(s.GetQuad().v[i].x, c[i][0], tolerance) << "corner " << i;
@@ -33,9 +27,6 @@ class SpriteTest : public ::testing::Test {
       EXPECT_FLOAT_EQ(s.GetQuad().v[i].ty, c[i][1]) << "corner " << i;
     }
   }
-
-  HeadlessEngineCore engine_;
-  KES* kes_ = nullptr;
 };
 
 TEST_F(SpriteTest, DefaultsOfANewSprite) {

@@ -10,7 +10,7 @@
 
 #include "engine/kes.h"
 #include "engine/kesStringTable.h"
-#include "EngineLogTest.h"
+#include "support/HeadlessEngine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -88,10 +88,10 @@ const TableCase kTables[] = {
      false},
 };
 
-class StringTableTest : public EngineLogTest {
+class StringTableTest : public HeadlessEngineTest {
  protected:
   bool Logged(const std::string& line) const {
-    return testsupport::ReadFile(logPath_).find(line + "\n") != std::string::npos;
+    return Log().find(line + "\n") != std::string::npos;
   }
 };
 

@@ -188,8 +188,8 @@ TEST_F(TextureStorageTest, WritesThroughALockShowWhateverTheDeviceKept) {
 class TexelBorderTest : public GfxFixture {
  protected:
   TexelBorderTest() {
-    width_ = 256;
-    height_ = 128;
+    engineOptions.width = 256;
+    engineOptions.height = 128;
   }
 };
 

@@ -83,34 +83,6 @@ const char kScript[] =
     "FORWARD, LOOP }\n"
     "Font \"Main\" { filename = \"Main.fnt\" }\n";
 
-// An engine front with the engine, an entity manager and a resource
-// manager over the test script.
-class ButtonEngine : public TestEngine {
- public:
-  explicit ButtonEngine(KES* kes) {
-    SetKES(kes);
-    m_resourceManager = new kesResourceManager("buttons.res");
-  }
-  // Replaces the resource manager by one over this script.
-  void UseScript(const std::string& script) {
-    testsupport::WriteTempFile("other.res", script);
-    delete m_resourceManager;
-    m_resourceManager = new kesResourceManager("other.res");
-  }
-  // Takes the string manager.
-  void SetStrings(StringManager* strings) {
-    delete m_stringManager;
-    m_stringManager = strings;
-  }
-  // An engine string table of one key.
-  void SetString(const std::string& key, const std::string& text) {
-    testsupport::WriteTempFile("strings.txt", "[KESSTRINGTABLE]\n" + key + " = \"" + text + "\"\n");
-    auto* strings = new StringManager;
-    strings->Load(testsupport::TempDir() + "strings.txt");
-    SetStrings(strings);
-  }
-};
-
 // Journals listener calls as "listener:<event> <name>".
 class JournalListener : public CButtonListener {
  public:
@@ -133,11 +105,12 @@ class ButtonTest : public gfxtest::GfxFixture {
     luatest::OpenTestLog();
     liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
     testsupport::WriteTempFile("sheet.tga", SheetTga());
-    testsupport::WriteTempFile("buttons.res", kScript);
     kes->System_SetStateBool(KES_DONTSUSPEND, true);
     kes->System_SetStateFunc(KES_FRAMEFUNC, FrameFunc);
     kes->System_SetStateFunc(KES_RENDERFUNC, RenderFunc);
-    engine = std::make_unique<ButtonEngine>(kes);
+    engine = std::make_unique<TestEngine>();
+    engine->SetKES(kes);
+    engine->UseResourceScript(kScript, "buttons.res");
     manager = engine->GetEntityManager();
     // The captions' default font.
     LoadFont("GUITextFont", testsupport::SourceDir() + "data/Font/GUITextFont.fnt");
@@ -211,7 +184,7 @@ class ButtonTest : public gfxtest::GfxFixture {
     testsupport::PushMouseButton(SDL_GetWindowID(testsupport::EngineWindow()), x, y, down);
   }
 
-  std::unique_ptr<ButtonEngine> engine;
+  std::unique_ptr<TestEngine> engine;
   EntityManager* manager = nullptr;
   int liveAtStart = 0;
 };
@@ -827,7 +800,7 @@ TEST_F(FrameworkButtonTest, ACaptionKeyMissingFromTheStringTableDrawsNoCaption) 
 }
 
 TEST_F(FrameworkButtonTest, WithoutTheFontMainNoCaptionIsDrawn) {
-  engine->UseScript("Texture \"Sheet\" { filename = \"sheet.tga\" }\n");
+  engine->UseResourceScript("Texture \"Sheet\" { filename = \"sheet.tga\" }\n");
   engine->SetString("CAPTION", "HH");
   auto* button = new OrvexFramework::CButtonEntity("C", nullptr);
   button->SetXY(32, 24);

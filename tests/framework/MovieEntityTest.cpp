@@ -35,25 +35,22 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 16) {
   return true;
 }
 
-// An engine front with an entity manager and an audio manager on a manual
-// output.
-class MovieEngine : public entitytest::TestEngine {
- public:
-  explicit MovieEngine(KES* kes) {
-    SetKES(kes);
-    m_audioManager = new AudioManager;
-    device = plat::OpenManualAudioDevice(kRate);
-    m_audioManager->SetDevice(device);
-  }
-  plat::AudioDevicePtr device;
-};
+// The engine front over the started engine, its audio manager on a manual
+// output at the soundtracks' rate.
+std::unique_ptr<entitytest::TestEngine> MovieFront(KES* kes) {
+  auto front = std::make_unique<entitytest::TestEngine>();
+  front->SetKES(kes);
+  front->UseManualAudio(kRate);
+  return front;
+}
 
 class MovieEntityTest : public HeadlessEngineFixture {
  protected:
+  MovieEntityTest() { engineStage = EngineStage::kStarted; }
   void SetUp() override {
     HeadlessEngineFixture::SetUp();
-    Start();
-    front = std::make_unique<MovieEngine>(kes);
+    ASSERT_FALSE(HasFatalFailure());
+    front = MovieFront(kes);
     movie = std::make_unique<CMovieEntity>();
     movie->SetXY(32, 24);
   }
@@ -86,8 +83,7 @@ class MovieEntityTest : public HeadlessEngineFixture {
   }
   void Pull(int frames) {
     if (frames <= 0) return;
-    std::vector<float> out(size_t(frames) * 2);
-    front->device->PullAudio(out.data(), frames);
+    front->PullAudio(frames);
   }
   // Draws the entity on black and reads the pixel back.
   uint32_t Drawn(int x = 32, int y = 24) {
@@ -103,7 +99,7 @@ class MovieEntityTest : public HeadlessEngineFixture {
     return trace.empty() ? std::vector<plat::AudioTraceSound>() : trace.front().sounds;
   }
 
-  std::unique_ptr<MovieEngine> front;
+  std::unique_ptr<entitytest::TestEngine> front;
   std::unique_ptr<CMovieEntity> movie;
 };
 
@@ -290,21 +286,19 @@ TEST_F(MovieEntityTest, WarnsAboutFilesItCannotPlay) {
 
 // ---- Script class ----
 
-class MovieEntityScriptTest : public luatest::LuaTest {
+class MovieEntityScriptTest : public WithHeadlessEngine<luatest::LuaTest, HeadlessEngine> {
  protected:
+  MovieEntityScriptTest() { engineStage = EngineStage::kStarted; }
   void SetUp() override {
-    engine.Open();
-    engine.Start();
-    luatest::LuaTest::SetUp();
-    front = std::make_unique<MovieEngine>(engine.kes);
+    WithHeadlessEngine::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    front = MovieFront(kes);
   }
   void TearDown() override {
     front.reset();
-    luatest::LuaTest::TearDown();
-    engine.Close();
+    WithHeadlessEngine::TearDown();
   }
-  HeadlessEngine engine;
-  std::unique_ptr<MovieEngine> front;
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(MovieEntityScriptTest, CreateMovieEntityAddsAPlayingMovieToTheManager) {

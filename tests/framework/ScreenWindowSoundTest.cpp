@@ -8,17 +8,9 @@
 
 namespace {
 
-class AudioEngine : public entitytest::TestEngine {
- public:
-  AudioEngine() {
-    m_audioManager = new AudioManager;
-    m_audioManager->SetDevice(plat::OpenManualAudioDevice(44100));
-  }
-};
-
 TEST(ScreenWindowSound, AFadingDialogPlaysOnWindowThroughTheAudioManager) {
-  AudioEngine engine;
-  AudioManager& audio = *engine.GetAudioManager();
+  entitytest::TestEngine engine;
+  AudioManager& audio = *engine.UseManualAudio();
   const std::string file = testsupport::WriteTempFile(
       "window.wav", testsupport::Wav16(1, 44100, std::vector<int16_t>(44100, 1000)));
   ASSERT_TRUE(audio.AddSound("OnWindow", file, 0.5f));

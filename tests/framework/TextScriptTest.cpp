@@ -19,31 +19,21 @@
 
 namespace {
 
-class TextScriptTest : public luatest::LuaTest {
+// The state is closed before the engine ends: animations the script owns
+// let go of their textures while the engine still exists.
+class TextScriptTest : public WithHeadlessEngine<luatest::LuaTest, HeadlessEngine> {
  protected:
-  void SetUp() override {
-    engine.Open();
-    engine.Start();
-    luatest::LuaTest::SetUp();
-  }
-  void TearDown() override {
-    // The state goes first: animations the script owns let go of their
-    // textures while the engine still exists.
-    luatest::LuaTest::TearDown();
-    engine.Close();
-  }
+  TextScriptTest() { engineStage = EngineStage::kStarted; }
   std::string Image(const std::string& name, int w, int h) {
     const std::string path = testsupport::WriteTempFile(name, Tga(w, h));
     plat::ClearPathCache();
     return path;
   }
-  bool IsLiveTexture(HTEXTURE texture) { return engine.kes->Texture_GetWidth(texture, true) > 0; }
+  bool IsLiveTexture(HTEXTURE texture) { return kes->Texture_GetWidth(texture, true) > 0; }
   CAnimation* Global(const char* name) {
     lua_State* L = State();
     return luabind::object_cast<CAnimation*>(luabind::globals(L)[name]);
   }
-
-  HeadlessEngine engine;
 };
 
 TEST_F(TextScriptTest, MeasuresAndWrapsFromLua) {

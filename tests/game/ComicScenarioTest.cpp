@@ -304,8 +304,9 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
 // between the two) opened from its "COMIC_CLOSED" while it still fades
 // out, then the ending over the main menu, the credits after a click, and
 // the menu, whose "Play" asks before it starts the story again because the
-// player's profile names no level and notes the story finished.
-TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsCharacters) {
+// player's profile names no level and notes the story finished. One run,
+// shared by the tests below (played by the first of them in this process).
+struct StoryEnd {
   bool victoryGone = false;
   bool nelaShown = false, orrinShown = false;
   float nelaOpacity = 0.0f;
@@ -314,41 +315,48 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   std::string levelAfterStory = "unread", levelAfterLateSave = "unread";
   bool endingOverMenu = false, finishedAfterStory = false;
   std::map<int, std::string> tops;
+  Result result;
+  std::string savedProfiles;  // the save folder's profiles.lua after the run
+};
+
+StoryEnd PlayTheStoryEnd() {
+  StoryEnd run;
   Scenario s;
   levelscenario::StartLevel(s, levelscenario::kLevel2);
   s.FrameMs(50).FrameLimit(170);
-  s.EachFrame([&](int n) { tops[n] = startsequence::TopKind(); });
+  s.EachFrame([&run](int n) { run.tops[n] = startsequence::TopKind(); });
   s.Lua(2, "OnWin()");
   Click(s, 16);
   // The victory comic's last step: it closes and the closing comic opens.
   Click(s, 28);
   s.SnapshotAfter(42);
-  s.Call(42, [&] {
-    victoryGone = ScreensNamed("ComicScreen") == 1;
+  s.Call(42, [&run] {
+    run.victoryGone = ScreensNamed("ComicScreen") == 1;
     CComicsManager::CCharacter* nela = Character("Nela");
     CComicsManager::CCharacter* orrin = Character("Orrin");
-    nelaShown = nela && nela->IsVisible() && nela->IsInRenderList();
-    orrinShown = orrin && orrin->IsVisible() && orrin->IsInRenderList();
-    nelaOpacity = nela ? nela->GetScrOpacity() : 0.0f;
+    run.nelaShown = nela && nela->IsVisible() && nela->IsInRenderList();
+    run.orrinShown = orrin && orrin->IsVisible() && orrin->IsInRenderList();
+    run.nelaOpacity = nela ? nela->GetScrOpacity() : 0.0f;
     CComicScreen* current = CComicsManager::GetExisting()->GetCurrentComicScreen();
-    servesTheClosingComic = current && !current->IsClosing();
+    run.servesTheClosingComic = current && !current->IsClosing();
   });
   Click(s, 44);
   // The closing comic's last step ends the story.
   Click(s, 56);
-  s.Call(57, [&] {
+  s.Call(57, [&run] {
     CProfileManager* profiles = CProfileManager::GetInstance();
-    levelAfterStory = profiles->GetCurrentProfile()->GetLastLevelName();
-    finishedAfterStory = profiles->GetCurrentProfile()->IsStoryFinished();
+    run.levelAfterStory = profiles->GetCurrentProfile()->GetLastLevelName();
+    run.finishedAfterStory = profiles->GetCurrentProfile()->IsStoryFinished();
     // A save while the kitchen still fades out does not bring it back.
     profiles->SaveProfiles();
-    levelAfterLateSave = profiles->GetCurrentProfile()->GetLastLevelName();
+    run.levelAfterLateSave = profiles->GetCurrentProfile()->GetLastLevelName();
   });
-  s.Call(70, [&] {
+  s.Call(70, [&run] {
     CComicsManager::CCharacter* nela = Character("Nela");
-    hiddenAfterAll =
+    run.hiddenAfterAll =
         nela && !nela->IsVisible() && !nela->IsInRenderList() && ScreensNamed("ComicScreen") == 0;
-    endingOverMenu = tops[69] == "EndingScreen" && ScreensNamed("MenuScreen") == 1 && !levelscenario::Level();
+    run.endingOverMenu =
+        run.tops[69] == "EndingScreen" && ScreensNamed("MenuScreen") == 1 && !levelscenario::Level();
   });
   // The ending takes a click from a second after it opened: the credits
   // roll; a click closes them.
@@ -357,8 +365,25 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   // "Play" on the menu asks; "Yes" starts the story again.
   levelscenario::Click(s, 125, 512, 290);
   levelscenario::Click(s, 145, 402, 484);
-  const Result r = s.Run();
+  run.result = s.Run();
+  // The test folder goes with the test that played the run: read it now.
+  run.savedProfiles = testsupport::ReadFile(run.result.saveFolder + "profiles.lua");
+  return run;
+}
 
+const StoryEnd& TheStoryEnd() {
+  static const StoryEnd run = PlayTheStoryEnd();
+  return run;
+}
+
+// The top screen's kind after that frame ("" when the run never got there).
+std::string TopAfter(const StoryEnd& run, int frame) {
+  const auto found = run.tops.find(frame);
+  return found == run.tops.end() ? std::string() : found->second;
+}
+
+TEST(ComicScenarioTest, TheVictoryAndTheClosingComicTellTheStoryEndInOrder) {
+  const Result& r = TheStoryEnd().result;
   const std::vector<std::string> expected = {
       "Lua: Level2.lua: OnSceneLoad false",
       "Lua: Level2.lua: OnWin",
@@ -377,28 +402,26 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
       TextRow(kOpening1, kNelaColour),
   };
   EXPECT_EQ(StoryRows(r, "Level2.lua"), expected);
-  EXPECT_TRUE(victoryGone) << "only the closing comic is left";
-  EXPECT_TRUE(nelaShown);
-  EXPECT_TRUE(orrinShown);
-  EXPECT_FLOAT_EQ(nelaOpacity, 1.0f);
-  EXPECT_TRUE(servesTheClosingComic);
-  EXPECT_TRUE(hiddenAfterAll) << "the closing comic's end hides the characters";
-  EXPECT_EQ(levelAfterStory, "") << "the finished story leaves no level in the profile";
-  EXPECT_EQ(levelAfterLateSave, "");
-  EXPECT_TRUE(finishedAfterStory);
-  EXPECT_TRUE(endingOverMenu) << "the story ends with the ending over the main menu";
-  EXPECT_EQ(tops[100], "Credits") << "a click on the ending rolled the credits";
-  EXPECT_EQ(tops[122], "MenuScreen") << "a click closed the credits";
-  EXPECT_EQ(tops[142], std::string(CMenuScreen::kRestartId)) << "\"Play\" asked before a new story";
-  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Yes\" starts a new game";
-  // The ending and the credits are gone, not only covered, before the new
-  // game starts.
-  const std::vector<std::string> infos = r.Rows("Info");
-  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
-  EXPECT_LT(at("EndingScreenScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
-  EXPECT_LT(at("CreditsScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
-  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("Level2"), std::string::npos)
-      << "the saved profile names no level";
+}
+
+// The run ends in the new game that "Play" started, its study left open
+// under its comic: the shut-down closes it the game's own way, without a
+// warning.
+TEST(ComicScenarioTest, TheStoryEndRunsWithoutAnErrorOrAWarning) {
+  const Result& r = TheStoryEnd().result;
+  EXPECT_EQ(r.exitCode, 0);
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  EXPECT_EQ(r.Rows("Warning"), std::vector<std::string>{});
+}
+
+TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsCharacters) {
+  const StoryEnd& run = TheStoryEnd();
+  const Result& r = run.result;
+  EXPECT_TRUE(run.victoryGone) << "only the closing comic is left";
+  EXPECT_TRUE(run.nelaShown);
+  EXPECT_TRUE(run.orrinShown);
+  EXPECT_FLOAT_EQ(run.nelaOpacity, 1.0f);
+  EXPECT_TRUE(run.servesTheClosingComic);
   ASSERT_EQ(r.frames.count(42), 1u);
   // Nela, silent while Orrin speaks, dimmed but there.
   const Rgb jacket = At(r, 42, 245, 448);
@@ -407,13 +430,41 @@ TEST(ComicScenarioTest, TheClosingComicOpenedAsTheVictoryComicClosesKeepsItsChar
   // heart of its picture.
   const Rgb lamp = At(r, 42, 556, 426);
   EXPECT_GT(std::min({lamp.r, lamp.g, lamp.b}), 220) << "the lamp lit on the closing comic";
-  EXPECT_EQ(r.exitCode, 0);
-  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  // The run ends in the new game that "Play" started, its study left open
-  // under its comic: the shut-down closes it the game's own way, without
-  // a warning.
-  EXPECT_EQ(r.Rows("Warning"), std::vector<std::string>{});
   if (HasFailure()) ADD_FAILURE() << "frame written to " << programtest::SavePng(r, 42, "closing42");
+}
+
+TEST(ComicScenarioTest, TheClosingComicsEndHidesTheCharacters) {
+  EXPECT_TRUE(TheStoryEnd().hiddenAfterAll) << "the closing comic's end hides the characters";
+}
+
+TEST(ComicScenarioTest, TheFinishedStoryLeavesNoLevelInTheProfile) {
+  const StoryEnd& run = TheStoryEnd();
+  EXPECT_EQ(run.levelAfterStory, "") << "the finished story leaves no level in the profile";
+  EXPECT_EQ(run.levelAfterLateSave, "");
+  EXPECT_TRUE(run.finishedAfterStory);
+  EXPECT_FALSE(run.savedProfiles.empty()) << "the profiles were saved";
+  EXPECT_EQ(run.savedProfiles.find("Level2"), std::string::npos)
+      << "the saved profile names no level";
+}
+
+TEST(ComicScenarioTest, TheEndingOpensOverTheMenuAndAClickRollsTheCreditsAndAnotherClosesThem) {
+  const StoryEnd& run = TheStoryEnd();
+  EXPECT_TRUE(run.endingOverMenu) << "the story ends with the ending over the main menu";
+  EXPECT_EQ(TopAfter(run, 100), "Credits") << "a click on the ending rolled the credits";
+  EXPECT_EQ(TopAfter(run, 122), "MenuScreen") << "a click closed the credits";
+}
+
+// The ending and the credits are gone, not only covered, before the new
+// game starts.
+TEST(ComicScenarioTest, PlayAfterTheStoryAsksFirstAndYesStartsANewGameOverNothingElse) {
+  const StoryEnd& run = TheStoryEnd();
+  const Result& r = run.result;
+  EXPECT_EQ(TopAfter(run, 142), std::string(CMenuScreen::kRestartId)) << "\"Play\" asked before a new story";
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Yes\" starts a new game";
+  const std::vector<std::string> infos = r.Rows("Info");
+  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
+  EXPECT_LT(at("EndingScreenScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
+  EXPECT_LT(at("CreditsScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
 }
 
 }  // namespace

@@ -17,27 +17,13 @@ namespace {
 
 using Assistant = CCyclicSoundPlaybackAssistant;
 
-// An engine front with an entity manager and an audio manager on a manual
-// output.
-class AudioEngine : public entitytest::TestEngine {
- public:
-  AudioEngine() {
-    m_audioManager = new AudioManager;
-    device = plat::OpenManualAudioDevice(44100);
-    m_audioManager->SetDevice(device);
-  }
-  // One frame as the engine front runs it, with the mixer pulled as far.
-  void Frame(int frames = 735) {
-    Pull(frames);
-    m_entityManager->Update(float(frames) / 44100.0f);
-    m_audioManager->Update(float(frames) / 44100.0f);
-  }
-  void Pull(int frames) {
-    std::vector<float> out(size_t(frames) * 2);
-    device->PullAudio(out.data(), frames);
-  }
-  plat::AudioDevicePtr device;
-};
+// One frame as the engine front runs it (its audio manager on a manual
+// output), with the mixer pulled as far.
+void Frame(entitytest::TestEngine& engine, int frames = 735) {
+  engine.PullAudio(frames);
+  engine.GetEntityManager()->Update(float(frames) / 44100.0f);
+  engine.GetAudioManager()->Update(float(frames) / 44100.0f);
+}
 
 const plat::AudioTraceSound& Trace(const std::string& file) {
   static std::vector<plat::AudioTraceDevice> trace;
@@ -53,8 +39,8 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   ASSERT_EQ(OrvexFramework::GetGlobalEngine(), nullptr);
   EXPECT_EQ(Assistant::GetInstance(), nullptr);  // nothing to own it yet
 
-  auto engine = std::make_unique<AudioEngine>();
-  AudioManager& audio = *engine->GetAudioManager();
+  auto engine = std::make_unique<entitytest::TestEngine>();
+  AudioManager& audio = *engine->UseManualAudio();
   EntityManager& manager = *engine->GetEntityManager();
 
   // Listed before its track exists: it starts in the frame after AddSound.
@@ -64,12 +50,12 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   EXPECT_EQ(Assistant::GetInstance(), assistant);
   EXPECT_EQ(assistant->GetName(), "CyclicSoundPlaybackAssistant");
   EXPECT_EQ(assistant->GetParent(), nullptr);
-  engine->Frame();
+  Frame(*engine);
   const std::string wind = testsupport::WriteTempFile(
       "wind.wav", testsupport::Wav16(1, 44100, std::vector<int16_t>(44100, 4096)));
   ASSERT_TRUE(audio.AddSound("wind", wind, 0.5f));
   EXPECT_FALSE(Trace(wind).playing);
-  engine->Frame();
+  Frame(*engine);
   EXPECT_TRUE(Trace(wind).playing);
   EXPECT_EQ(Trace(wind).volume, 0.5f);
   EXPECT_FALSE(audio.FindSound("wind")->IsLooping());
@@ -77,14 +63,14 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   // The volume follows the sound volume in the next frame, at the track's
   // own volume times the sound volume; a new track volume holds too.
   audio.SetSoundVolume(0.5f);
-  engine->Frame();
+  Frame(*engine);
   EXPECT_EQ(Trace(wind).volume, 0.5f * 0.5f);
   audio.SetSoundVolume(1.0f);
-  engine->Frame();
+  Frame(*engine);
   EXPECT_EQ(Trace(wind).volume, 0.5f);
   audio.FindSound("wind")->SetVolume(0.8f);
   audio.SetSoundVolume(0.25f);
-  engine->Frame();
+  Frame(*engine);
   EXPECT_EQ(Trace(wind).volume, 0.8f * 0.25f);
   EXPECT_EQ(audio.FindSound("wind")->GetVolume(), 0.8f);
   audio.SetSoundVolume(1.0f);
@@ -95,11 +81,11 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   ASSERT_TRUE(audio.AddSound("blip", blip, 0.999f));
   Assistant::AddSound("blip");
   Assistant::AddSound("blip");  // listed once
-  engine->Frame();
+  Frame(*engine);
   EXPECT_EQ(Trace(blip).starts, 1);
-  engine->Pull(735);  // the mixer reaches its end
+  engine->PullAudio(735);  // the mixer reaches its end
   EXPECT_FALSE(Trace(blip).playing);
-  engine->Frame();
+  Frame(*engine);
   EXPECT_TRUE(Trace(blip).playing);
   EXPECT_EQ(Trace(blip).starts, 2);
 
@@ -108,7 +94,7 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   audio.FindSound("blip")->Stop();
   Assistant::RemoveSound("blip");
   EXPECT_FALSE(Assistant::Contains("blip"));
-  for (int i = 0; i < 5; ++i) engine->Frame();
+  for (int i = 0; i < 5; ++i) Frame(*engine);
   EXPECT_FALSE(Trace(blip).playing);
   EXPECT_EQ(Trace(blip).starts, 2);
   EXPECT_TRUE(Trace(wind).playing);
@@ -117,10 +103,10 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
   auto* screen = new entitytest::ProbeScreen("Level");
   manager.AddEntity(screen);
   manager.PushScreen(screen);
-  engine->Frame();
+  Frame(*engine);
   screen->Destroy();
-  engine->Frame();
-  engine->Frame();
+  Frame(*engine);
+  Frame(*engine);
   const auto live = manager.GetEntities();
   EXPECT_EQ(std::count(live.begin(), live.end(), screen), 0);
   EXPECT_EQ(std::count(live.begin(), live.end(), assistant), 1);
@@ -128,12 +114,12 @@ TEST(CyclicSoundPlayback, KeepsListedSoundsGoingUntilTheyAreTakenOff) {
 
   // Once destroyed it is never made again; the names stay listed.
   assistant->Destroy();
-  engine->Frame();
+  Frame(*engine);
   EXPECT_EQ(Assistant::GetInstance(), nullptr);
   EXPECT_EQ(Assistant::GetInstance(), nullptr);
   EXPECT_TRUE(Assistant::Contains("wind"));
   audio.FindSound("wind")->Stop();
-  engine->Frame();
+  Frame(*engine);
   EXPECT_FALSE(Trace(wind).playing);  // nothing keeps it going any more
 
   engine.reset();

@@ -70,31 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The texture cache, over a headless engine.
 
-class TextureCache : public GameScriptTest {
+class TextureCache : public gametest::StartedEngineTest {
  protected:
-  void SetUp() override {
-    engine.Open();
-    engine.Start();
-    GameScriptTest::SetUp();
-    // The game reaches the engine through the framework's engine front.
-    front = std::make_unique<entitytest::TestEngine>();
-    front->SetKES(engine.kes);
-  }
-  void TearDown() override {
-    front->SetKES(nullptr);  // the engine is this fixture's to end
-    front.reset();
-    GameScriptTest::TearDown();
-    engine.Close();
-  }
   std::string Image(const std::string& name, int w = 8, int h = 4) {
     const std::string path = testsupport::WriteTempFile(name, Tga(w, h));
     plat::ClearPathCache();
     return path;
   }
-  bool IsLive(HTEXTURE texture) { return engine.kes->Texture_GetWidth(texture, true) > 0; }
+  bool IsLive(HTEXTURE texture) { return kes->Texture_GetWidth(texture, true) > 0; }
 
-  HeadlessEngine engine;
-  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(TextureCache, CountsUsesAndFreesTheTextureWithTheLastRelease) {
@@ -141,13 +125,13 @@ TEST_F(TextureCache, AMissingFileThrowsAndIsCachedNowhere) {
 TEST_F(TextureCache, ReleasingATextureNotInTheCacheOnlyWarns) {
   const std::string path = Image("pic.tga");
   const HTEXTURE texture = Manager()->GetTexture(path, "");
-  const HTEXTURE stranger = engine.kes->Texture_Create(4, 4);
+  const HTEXTURE stranger = kes->Texture_Create(4, 4);
   Manager()->ReleaseTexture(stranger);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"GameManager::ReleaseTexture : Texture is not in the cache"});
-  EXPECT_GT(engine.kes->Texture_GetWidth(stranger), 0);
+  EXPECT_GT(kes->Texture_GetWidth(stranger), 0);
   EXPECT_EQ(Manager()->GetTextureUseCount(path), 1);
   EXPECT_TRUE(IsLive(texture));
-  engine.kes->Texture_Free(stranger);
+  kes->Texture_Free(stranger);
 }
 
 TEST_F(TextureCache, CreateAnimationByPathTwiceCountsFourUses) {
@@ -317,8 +301,8 @@ class ShippedGameInit : public luatest::LuaTest {
 };
 
 TEST_F(ShippedGameInit, AddsTheProgramsSoundsAndSchedulesItsRow) {
-  gametest::AudioEngine engine;
-  AudioManager* audio = engine.GetAudioManager();
+  entitytest::TestEngine engine;
+  AudioManager* audio = engine.UseAudio();
   GameManager* manager = GameManager::GetInstance();
   for (const char* name : {"OnWindow", "OnButtonPress", "MouseOver", "L99S12", "L99S13", "OnTitleLetterAppear"}) {
     ASSERT_NE(audio->FindSound(name), nullptr) << name;

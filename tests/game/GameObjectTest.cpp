@@ -22,22 +22,11 @@
 
 namespace {
 
-using gametest::GameScriptTest;
-
-class GameObjectTest : public GameScriptTest {
+class GameObjectTest : public gametest::StartedEngineTest {
  protected:
-  void SetUp() override {
-    engine.Open();
-    engine.Start();
-    GameScriptTest::SetUp();
-    front = std::make_unique<entitytest::TestEngine>();
-    front->SetKES(engine.kes);
-  }
   void TearDown() override {
-    for (HTEXTURE t : textures) engine.kes->Texture_Free(t);
-    front.reset();  // the entities go with the manager, and the engine ends
-    GameScriptTest::TearDown();
-    engine.Close();
+    for (HTEXTURE t : textures) kes->Texture_Free(t);
+    StartedEngineTest::TearDown();
   }
 
   // A 16 x 8 picture loaded from a file: columns 0..3 alpha 0, 4..7 alpha
@@ -47,7 +36,7 @@ class GameObjectTest : public GameScriptTest {
     static const uint32_t kAlpha[] = {0, 32, 48, 255};
     for (int i = 0; i < 16 * 8; ++i) tga[18 + i * 4 + 3] = char(kAlpha[(i % 16) / 4]);
     const std::string path = testsupport::WriteTempFile("bands.tga", tga);
-    const HTEXTURE t = engine.kes->Texture_Load(path.c_str(), 0, false);
+    const HTEXTURE t = kes->Texture_Load(path.c_str(), 0, false);
     EXPECT_NE(t, 0u);
     textures.push_back(t);
     return t;
@@ -62,8 +51,6 @@ class GameObjectTest : public GameScriptTest {
     return new CGameObject("object", animation, x, y, 0.0f, angle, sx, sy);
   }
 
-  HeadlessEngine engine;
-  std::unique_ptr<entitytest::TestEngine> front;
   std::vector<HTEXTURE> textures;
 };
 
@@ -129,17 +116,17 @@ TEST_F(GameObjectTest, NothingIsDrawnAtAnEffectiveOpacityOfOneHundredthOrLess) {
   auto* parent = new CGameObject("parent", nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
   CGameObject* object = Object(Bands(), 100.0f, 100.0f);
   object->AttachTo(parent);
-  EXPECT_EQ(QuadsDrawn(engine.kes, object), 1);
+  EXPECT_EQ(QuadsDrawn(kes, object), 1);
   object->SetOpacity(0.01f);
-  EXPECT_EQ(QuadsDrawn(engine.kes, object), 0);
+  EXPECT_EQ(QuadsDrawn(kes, object), 0);
   object->SetOpacity(0.02f);
-  EXPECT_EQ(QuadsDrawn(engine.kes, object), 1);
+  EXPECT_EQ(QuadsDrawn(kes, object), 1);
   parent->SetOpacity(0.5f);  // 0.02 * 0.5
-  EXPECT_EQ(QuadsDrawn(engine.kes, object), 0);
+  EXPECT_EQ(QuadsDrawn(kes, object), 0);
   // The picture's own colour comes back after the faded draw.
   parent->SetOpacity(1.0f);
   object->SetOpacity(0.5f);
-  EXPECT_EQ(QuadsDrawn(engine.kes, object), 1);
+  EXPECT_EQ(QuadsDrawn(kes, object), 1);
   EXPECT_EQ(object->GetAnimation()->GetColor(0), 0xFFFFFFFFu);
 }
 

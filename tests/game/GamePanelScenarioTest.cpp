@@ -58,74 +58,99 @@ std::vector<OrvexFramework::CEntity*> Fragments() {
   return found;
 }
 
-TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDrop) {
-  constexpr int kBook = 40, kClock = 160, kCup = 230, kHat = 233;
+constexpr int kBook = 40, kClock = 160, kCup = 230, kHat = 233;
+
+// One run of the study, shared by the tests below (played by the first of
+// them in this process): the book is found, then the clock's, the cup's and
+// the hat's cubes break, the last two 60 ms apart. What the panel showed
+// along the way is kept by frame.
+struct PanelRun {
+  std::map<int, float> rootX;
+  std::map<int, float> cube0Y, cube1Y;
+  std::map<int, float> keyIconOpacity;
+  std::string counterAtStart, counterAfterBook, counterAfterCup;
+  std::vector<std::string> mainAtStart, deskAtStart, mainAfterBook, mainAfterBreaks;
+  size_t fragmentsAtBreak = 0;
+  std::vector<float> fragmentStartY, fragmentLateY;
+  size_t fragmentsLeft = 99;
+  Result result;
+};
+
+PanelRun RunThePanel() {
+  PanelRun run;
   const int kHatX = levellayout::Study("Hat").x, kHatY = levellayout::Study("Hat").y;
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
-  std::map<int, float> rootX;
-  std::map<int, float> cube0Y, cube1Y;
-  std::map<int, float> keyIconOpacity;
-  s.EachFrame([&](int f) {
+  s.EachFrame([&run](int f) {
     CGamePanel* panel = Panel();
-    if (panel) rootX[f] = panel->GetRoot()->GetX();
+    if (panel) run.rootX[f] = panel->GetRoot()->GetX();
     if (CTaskGroup* g = Group("RootZoomZone")) {
-      cube0Y[f] = g->GetCube(0).cube->GetY();
-      cube1Y[f] = g->GetCube(1).cube->GetY();
-      keyIconOpacity[f] = g->GetCube(1).icon->GetOpacity();
+      run.cube0Y[f] = g->GetCube(0).cube->GetY();
+      run.cube1Y[f] = g->GetCube(1).cube->GetY();
+      run.keyIconOpacity[f] = g->GetCube(1).icon->GetOpacity();
     }
   });
-  std::string counterAtStart, counterAfterBook, counterAfterCup;
-  std::vector<std::string> mainAtStart, deskAtStart, mainAfterBook, mainAfterBreaks;
-  s.Call(3, [&] {
-    counterAtStart = Panel()->GetCounterText();
-    mainAtStart = CubeNames("RootZoomZone");
-    deskAtStart = CubeNames("Desk");
+  s.Call(3, [&run] {
+    run.counterAtStart = Panel()->GetCounterText();
+    run.mainAtStart = CubeNames("RootZoomZone");
+    run.deskAtStart = CubeNames("Desk");
   });
   s.SnapshotAfter(2);
   s.SnapshotAfter(32);
   Click(s, kBook, kBookX, kBookY);
-  s.Call(kBook + 2, [&] {
-    counterAfterBook = Panel()->GetCounterText();
-    mainAfterBook = CubeNames("RootZoomZone");
+  s.Call(kBook + 2, [&run] {
+    run.counterAfterBook = Panel()->GetCounterText();
+    run.mainAfterBook = CubeNames("RootZoomZone");
   });
   // The clock's cube has no object to take: it breaks.
   Click(s, kClock, kClockX, kClockY);
-  size_t fragmentsAtBreak = 0;
-  std::vector<float> fragmentStartY, fragmentLateY;
   std::vector<OrvexFramework::CEntity*> fragments;
-  s.Call(kClock + 1, [&] {
+  s.Call(kClock + 1, [&run, &fragments] {
     fragments = Fragments();
-    fragmentsAtBreak = fragments.size();
-    for (auto* f : fragments) fragmentStartY.push_back(f->GetScrY());
+    run.fragmentsAtBreak = fragments.size();
+    for (auto* f : fragments) run.fragmentStartY.push_back(f->GetScrY());
   });
   s.SnapshotAfter(kClock + 15);
   // 0.98 s after the break, just before the fragments go.
-  s.Call(kClock + 50, [&] {
+  s.Call(kClock + 50, [&run, &fragments] {
     for (auto* f : fragments)
-      fragmentLateY.push_back(OrvexFramework::CEntity::IsLive(f) && !f->IsDead() ? f->GetScrY() : -1.0f);
+      run.fragmentLateY.push_back(OrvexFramework::CEntity::IsLive(f) && !f->IsDead() ? f->GetScrY() : -1.0f);
   });
-  size_t fragmentsLeft = 99;
-  s.Call(kClock + 60, [&] { fragmentsLeft = Fragments().size(); });
+  s.Call(kClock + 60, [&run] { run.fragmentsLeft = Fragments().size(); });
   // Two breaks 60 ms apart: the cubes above drop twice.
   Click(s, kCup, kCupX, kCupY);
   Click(s, kHat, kHatX, kHatY);
-  s.Call(kHat + 60, [&] {
-    counterAfterCup = Panel()->GetCounterText();
-    mainAfterBreaks = CubeNames("RootZoomZone");
+  s.Call(kHat + 60, [&run] {
+    run.counterAfterCup = Panel()->GetCounterText();
+    run.mainAfterBreaks = CubeNames("RootZoomZone");
   });
   s.Lua(kHat + 62, "GetGameApp():Shutdown(true)");
   s.FrameLimit(kHat + 66);
-  const Result r = s.Run();
+  run.result = s.Run();
+  return run;
+}
+
+const PanelRun& ThePanelRun() {
+  static const PanelRun run = RunThePanel();
+  return run;
+}
+
+TEST(GamePanelScenarioTest, TheStudyWithThePanelRunsToItsEndWithoutErrors) {
+  const Result& r = ThePanelRun().result;
   ASSERT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+}
 
-  // The slide: from -190, about half way at 0.25 s, in place by 0.6 s.
-  ASSERT_TRUE(rootX.count(2) && rootX.count(13) && rootX.count(30));
-  EXPECT_LT(rootX[2], -170.0f);
-  EXPECT_NEAR(rootX[13], -95.0f, 12.0f);
-  EXPECT_FLOAT_EQ(rootX[30], 0.0f);
+// The slide: from -190, about half way at 0.25 s, in place by 0.6 s.
+TEST(GamePanelScenarioTest, ThePanelSlidesInWithinSixTenthsOfASecond) {
+  const PanelRun& run = ThePanelRun();
+  const Result& r = run.result;
+  ASSERT_EQ(r.exitCode, 0);
+  ASSERT_TRUE(run.rootX.count(2) && run.rootX.count(13) && run.rootX.count(30));
+  EXPECT_LT(run.rootX.at(2), -170.0f);
+  EXPECT_NEAR(run.rootX.at(13), -95.0f, 12.0f);
+  EXPECT_FLOAT_EQ(run.rootX.at(30), 0.0f);
   // The bar (wood) shows at x 150 only once the panel is in.
   const uint32_t early = r.frames.at(2).image.At(150, 682), late = r.frames.at(32).image.At(150, 682);
   EXPECT_NE(early, late);
@@ -134,31 +159,51 @@ TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDr
     r.frames.at(32).image.WritePng(std::string(dir) + "/panel_in_place.png");
     r.frames.at(kClock + 15).image.WritePng(std::string(dir) + "/panel_cube_break.png");
   }
+}
 
-  // Twelve open tasks; the first six objects of the main group; the desk's
-  // tool only after its plain objects, and its sixth cube broken.
-  EXPECT_EQ(counterAtStart, "12");
-  EXPECT_EQ(mainAtStart, (std::vector<std::string>{"Apple", "Book", "Clock", "Cup", "Hat", "Feather"}));
-  EXPECT_EQ(deskAtStart, (std::vector<std::string>{"CandleLit", "Lamp", "Rope", "Coin", "Matches", "<gone>"}));
-  // The book's cube turns to the key, the tool left once no plain object
-  // waits; its icon appears between 1.5 and 2.0 s.
-  EXPECT_EQ(counterAfterBook, "11");
-  EXPECT_EQ(mainAfterBook, (std::vector<std::string>{"Apple", "Key", "Clock", "Cup", "Hat", "Feather"}));
-  EXPECT_LT(keyIconOpacity[kBook + 74], 0.05f);
-  EXPECT_GT(keyIconOpacity[kBook + 103], 0.95f);
-  EXPECT_TRUE(r.HasRow("Debug", "Object added to panel: Book"));
+// Twelve open tasks; the first six objects of the main group; the desk's
+// tool only after its plain objects, and its sixth cube broken.
+TEST(GamePanelScenarioTest, TheCounterAndTheCubesShowTheOpenTasks) {
+  const PanelRun& run = ThePanelRun();
+  ASSERT_EQ(run.result.exitCode, 0);
+  EXPECT_EQ(run.counterAtStart, "12");
+  EXPECT_EQ(run.mainAtStart, (std::vector<std::string>{"Apple", "Book", "Clock", "Cup", "Hat", "Feather"}));
+  EXPECT_EQ(run.deskAtStart, (std::vector<std::string>{"CandleLit", "Lamp", "Rope", "Coin", "Matches", "<gone>"}));
+}
 
-  // The break: six fragments falling 700 to 800 px within the second.
-  EXPECT_EQ(fragmentsAtBreak, 6u);
-  ASSERT_EQ(fragmentLateY.size(), 6u);
+// The book's cube turns to the key, the tool left once no plain object
+// waits; its icon appears between 1.5 and 2.0 s.
+TEST(GamePanelScenarioTest, TheFoundBooksCubeTurnsToTheKeyWhoseIconFadesIn) {
+  const PanelRun& run = ThePanelRun();
+  ASSERT_EQ(run.result.exitCode, 0);
+  EXPECT_EQ(run.counterAfterBook, "11");
+  EXPECT_EQ(run.mainAfterBook, (std::vector<std::string>{"Apple", "Key", "Clock", "Cup", "Hat", "Feather"}));
+  ASSERT_TRUE(run.keyIconOpacity.count(kBook + 74) && run.keyIconOpacity.count(kBook + 103));
+  EXPECT_LT(run.keyIconOpacity.at(kBook + 74), 0.05f);
+  EXPECT_GT(run.keyIconOpacity.at(kBook + 103), 0.95f);
+  EXPECT_TRUE(run.result.HasRow("Debug", "Object added to panel: Book"));
+}
+
+// The break: six fragments falling 700 to 800 px within the second.
+TEST(GamePanelScenarioTest, ACubeWithoutAnObjectBreaksIntoSixFragmentsThatFallAndGo) {
+  const PanelRun& run = ThePanelRun();
+  ASSERT_EQ(run.result.exitCode, 0);
+  EXPECT_EQ(run.fragmentsAtBreak, 6u);
+  ASSERT_EQ(run.fragmentLateY.size(), 6u);
+  ASSERT_EQ(run.fragmentStartY.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_GT(fragmentLateY[i] - fragmentStartY[i], 600.0f) << i;
-    EXPECT_LE(fragmentLateY[i] - fragmentStartY[i], 800.0f) << i;
+    EXPECT_GT(run.fragmentLateY[i] - run.fragmentStartY[i], 600.0f) << i;
+    EXPECT_LE(run.fragmentLateY[i] - run.fragmentStartY[i], 800.0f) << i;
   }
-  EXPECT_EQ(fragmentsLeft, 0u) << "the fragments go after one second";
+  EXPECT_EQ(run.fragmentsLeft, 0u) << "the fragments go after one second";
+}
 
-  // Cube 1 (0.05 s delay): 150 -> 250 in 0.25 s, then bounces up 10 px and
-  // 2 px. Then cube 0 is dropped twice, 200 px in all.
+// Cube 1 (0.05 s delay): 150 -> 250 in 0.25 s, then bounces up 10 px and
+// 2 px. Then cube 0 is dropped twice, 200 px in all.
+TEST(GamePanelScenarioTest, TheCubesAboveABreakDropAndBounce) {
+  const PanelRun& run = ThePanelRun();
+  ASSERT_EQ(run.result.exitCode, 0);
+  std::map<int, float> cube0Y = run.cube0Y, cube1Y = run.cube1Y;
   float bounceTop = 1e9f;
   int firstDown = -1;
   EXPECT_FLOAT_EQ(cube1Y[kClock - 1], 150.0f);
@@ -171,8 +216,8 @@ TEST(GamePanelScenarioTest, ThePanelSlidesInCountsAndItsCubesTurnEmptyBreakAndDr
   EXPECT_FLOAT_EQ(cube1Y[kClock + 40], 250.0f);
   EXPECT_FLOAT_EQ(cube0Y[kCup - 1], 150.0f);
   EXPECT_FLOAT_EQ(cube0Y[kHat + 59], 350.0f);
-  EXPECT_EQ(mainAfterBreaks, (std::vector<std::string>{"Apple", "Key", "<gone>", "<gone>", "<gone>", "Feather"}));
-  EXPECT_EQ(counterAfterCup, "8");
+  EXPECT_EQ(run.mainAfterBreaks, (std::vector<std::string>{"Apple", "Key", "<gone>", "<gone>", "<gone>", "Feather"}));
+  EXPECT_EQ(run.counterAfterCup, "8");
 }
 
 TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButtonReports) {

@@ -166,25 +166,18 @@ TEST_F(GameScriptTest, AGivenTimerObjectTakesTheCallAndStillOffersClear) {
 // ---------------------------------------------------------------------------
 // Through the engine front: texts, mouse, cursor, sound and music.
 
-class EngineFront : public gametest::AudioEngine {
- public:
-  EngineFront() {
-    m_stringManager = new StringManager;
-    m_mouseX = 12.5f;
-    m_mouseY = 40.0f;
-  }
-};
-
 class FrontFunctions : public GameScriptTest {
  protected:
   void SetUp() override {
     GameScriptTest::SetUp();
-    audio = front.GetAudioManager();
+    audio = front.UseAudio();
+    front.SetStringManager(new StringManager);
+    front.SetMousePosition(12.5f, 40.0f);
     sound = testsupport::WriteTempFile("s.wav", testsupport::Wav16(1, 44100, std::vector<int16_t>(4410, 1000)));
   }
   std::string Num(const std::string& expression) { return EvalText("string.format('%.3f', " + expression + ")"); }
 
-  EngineFront front;
+  entitytest::TestEngine front;
   AudioManager* audio = nullptr;
   std::string sound;
 };

@@ -169,9 +169,6 @@ class IntroScreenTest : public MovieScreenTest {
  protected:
   void SetUp() override {
     MovieScreenTest::SetUp();
-    engine.reset();
-    engine = std::make_unique<gametest::AudioEngine>();
-    manager = engine->GetEntityManager();
     testsupport::WriteTempFile("program/data/Scripts/Screens/IntroScreen.lua", R"(
 function OnCreateContent() Log("IntroScreen OnCreateContent") end
 function OnUpdate(dt) end
@@ -186,7 +183,7 @@ function OnFreeContent() end
 )");
     const std::string wav = testsupport::WriteTempFile(
         "program/music.wav", testsupport::Wav16(1, 22050, testsupport::Sine16(1, 22050, 440.0, 22050)));
-    audio = engine->GetAudioManager();
+    audio = engine->UseAudio();
     ASSERT_TRUE(audio->AddMusic("introAnimationSound", wav, 1.0f));
     folder = std::make_unique<gametest::WorkingFolderScope>(testsupport::TempDir() + "program");
     ASSERT_TRUE(folder->Changed());

@@ -42,7 +42,7 @@ class SaveFile : public gametest::GameScriptTest {
  protected:
   void SetUp() override {
     GameScriptTest::SetUp();
-    audio = engine.GetAudioManager();
+    audio = engine.UseAudio();
     Manager();  // the start-up script has run before anything is saved
     path = testsupport::TempDir() + "profiles.lua";
     Profiles()->SetFilePath(path);
@@ -72,7 +72,7 @@ class SaveFile : public gametest::GameScriptTest {
     return "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as profiles.lua.bad";
   }
 
-  gametest::AudioEngine engine;
+  entitytest::TestEngine engine;
   AudioManager* audio = nullptr;
   std::string path;
 };

@@ -18,9 +18,9 @@ class PlayerProfiles : public gametest::GameScriptTest {
  protected:
   void SetUp() override {
     GameScriptTest::SetUp();
-    audio = engine.GetAudioManager();
+    audio = engine.UseAudio();
   }
-  gametest::AudioEngine engine;
+  entitytest::TestEngine engine;
   AudioManager* audio = nullptr;
 };
 
@@ -31,14 +31,24 @@ struct CaptureCase {
 };
 void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
 
-class CaptureAtCreation : public PlayerProfiles, public ::testing::WithParamInterface<CaptureCase> {};
+// The profiles over an engine in the case's display mode, which the game
+// reads through the engine front.
+class CaptureAtCreation : public WithHeadlessEngine<PlayerProfiles, HeadlessEngine>,
+                          public ::testing::WithParamInterface<CaptureCase> {
+ protected:
+  CaptureAtCreation() { engineOptions.windowed = GetParam().windowed; }
+  void SetUp() override {
+    WithHeadlessEngine::SetUp();
+    if (HasFatalFailure()) return;
+    engine.SetKES(kes);
+  }
+  void TearDown() override {
+    engine.SetKES(nullptr);  // the engine is the fixture's to end
+    WithHeadlessEngine::TearDown();
+  }
+};
 
 TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
-  HeadlessEngine headless;
-  headless.Open();
-  ASSERT_FALSE(HasFatalFailure());
-  headless.kes->System_SetStateBool(KES_WINDOWED, GetParam().windowed);
-  engine.SetKES(headless.kes);  // the game reads the display mode through the engine front
   audio->SetSoundVolume(0.7f);
   audio->SetMusicVolume(0.25f, false);
   Profiles()->SetCustomCursorFlag(GetParam().customCursor);
@@ -49,8 +59,6 @@ TEST_P(CaptureAtCreation, ANewProfileStartsWithTheGamesSettings) {
   EXPECT_EQ(ann->IsFullScreenModeEnabled(), !GetParam().windowed);
   EXPECT_EQ(ann->IsCustomCursorEnabled(), GetParam().customCursor);
   EXPECT_FALSE(ann->IsActive());
-  engine.SetKES(nullptr);
-  headless.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, CaptureAtCreation,

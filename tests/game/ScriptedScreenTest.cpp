@@ -218,12 +218,9 @@ class ScriptedScreenSoundTest : public ScriptedScreenTest {
  protected:
   void SetUp() override {
     ScriptedScreenTest::SetUp();
-    engine.reset();
-    engine = std::make_unique<gametest::AudioEngine>();
-    manager = engine->GetEntityManager();
     const std::string wav = testsupport::WriteTempFile(
         "click.wav", testsupport::Wav16(1, 22050, testsupport::Sine16(1, 22050, 440.0, 22050)));
-    audio = engine->GetAudioManager();
+    audio = engine->UseAudio();
     ASSERT_TRUE(audio->AddSound("OnButtonPress", wav, 1.0f));
     ASSERT_TRUE(audio->AddSound("MouseOver", wav, 1.0f));
   }

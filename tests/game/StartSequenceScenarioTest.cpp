@@ -536,12 +536,19 @@ int Differing(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
 
 // ---- The tests ----
 
-TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
-  const Play& play = ThePlay();
-  const Result& r = play.result;
-  ASSERT_FALSE(r.timedOut);
+// The pictures the loading and menu screens draw over.
+const kesimg::Image& LoadBackground() {
+  static const kesimg::Image picture = Picture("load_background.png");
+  return picture;
+}
+const kesimg::Image& MenuPicture() {
+  static const kesimg::Image picture = Picture("menu_background.png", "Menu");
+  return picture;
+}
 
-  // The logos at full opacity, stretched from their half-size pictures.
+TEST(StartSequenceScenarioTest, TheLogosShowStretchedAtFullOpacityDistributorFirst) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
   for (const auto& [name, file] : {std::pair<std::string, std::string>{"distributor", "logo_glimfin.png"},
                                    {"maker", "logo_tavik.png"}}) {
     SCOPED_TRACE(name);
@@ -551,144 +558,149 @@ TEST(StartSequenceScenarioTest, EachScreenShowsWhatThePlayerExpects) {
     ExpectStretchedPicture(*back, file);
   }
   EXPECT_LT(NamedFrame(play, "distributor"), NamedFrame(play, "maker"));
+}
 
-  const kesimg::Image background = Picture("load_background.png");
+TEST(StartSequenceScenarioTest, TheLoadingLineShowsItsProgressOverCentredLoadingText) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const kesimg::Image& background = LoadBackground();
   ASSERT_EQ(background.width, 1024);
   ASSERT_EQ(background.height, 768);
-
   // The 120th loading frame: progress 600, so p = 600 × 824 / 870.
-  {
-    SCOPED_TRACE("loading");
-    const FrameReadBack* back = Named(play, "loading");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("loading", back);
-    const int frame = NamedFrame(play, "loading");
-    ASSERT_LT(size_t(frame), play.seen.size());
-    EXPECT_EQ(play.seen[size_t(frame)].loadText, kLoading);
-    ExpectProgressDrawn(*back, 600.0f * kLineWidth / 870.0f, background);
-    const auto [first, last] = TextExtent(back->image, background);
-    EXPECT_GT(first, 0) << "\"LOADING\" is drawn under the line";
-    EXPECT_NEAR((first + last) / 2, 512, 16) << "centred on the screen";
-  }
+  const FrameReadBack* back = Named(play, "loading");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("loading", back);
+  const int frame = NamedFrame(play, "loading");
+  ASSERT_LT(size_t(frame), play.seen.size());
+  EXPECT_EQ(play.seen[size_t(frame)].loadText, kLoading);
+  ExpectProgressDrawn(*back, 600.0f * kLineWidth / 870.0f, background);
+  const auto [first, last] = TextExtent(back->image, background);
+  EXPECT_GT(first, 0) << "\"LOADING\" is drawn under the line";
+  EXPECT_NEAR((first + last) / 2, 512, 16) << "centred on the screen";
+}
 
-  // The prompt: the line full, and a longer text where "LOADING" was.
-  {
-    SCOPED_TRACE("prompt");
-    const FrameReadBack* back = Named(play, "prompt");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("prompt", back);
-    ExpectProgressDrawn(*back, kLineWidth, background);
-    const auto [first, last] = TextExtent(back->image, background);
-    const auto [loadingFirst, loadingLast] = TextExtent(Named(play, "loading")->image, background);
-    EXPECT_GT(first, 0);
-    EXPECT_GT(last - first, (loadingLast - loadingFirst) * 3 / 2)
-        << "the prompt is wider than \"Loading...\"";
-  }
+TEST(StartSequenceScenarioTest, ThePromptFillsTheLineAndIsWiderThanTheLoadingText) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const kesimg::Image& background = LoadBackground();
+  ASSERT_EQ(background.width, 1024);
+  const FrameReadBack* back = Named(play, "prompt");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("prompt", back);
+  ExpectProgressDrawn(*back, kLineWidth, background);
+  const FrameReadBack* loading = Named(play, "loading");
+  ASSERT_NE(loading, nullptr);
+  const auto [first, last] = TextExtent(back->image, background);
+  const auto [loadingFirst, loadingLast] = TextExtent(loading->image, background);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(last - first, (loadingLast - loadingFirst) * 3 / 2) << "the prompt is wider than \"Loading...\"";
+}
 
-  // The intro 4 s in: the movie frame its clock has reached. Frame k is
-  // shown from k + 1 periods of the clock on; a float sum decides the
-  // frame, so one either side.
-  {
-    SCOPED_TRACE("intro");
-    const FrameReadBack* back = Named(play, "intro");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("intro", back);
-    const int frame = NamedFrame(play, "intro");
-    ASSERT_LT(size_t(frame), play.seen.size());
-    const float clock = play.seen[size_t(frame)].movieClock;
-    ASSERT_GE(clock, kIntroMoment);
-    const int due = int(std::floor(double(clock) * 25.0)) - 1;
-    const std::vector<std::vector<uint32_t>> frames = MovieFrames(uint32_t(due - 6), 13);
-    ASSERT_EQ(frames.size(), 13u);
-    int best = -1, bestWrong = INT_MAX, checked = 0;
-    for (int k = due - 1; k <= due + 1; ++k) {
-      const int wrong = MovieMismatches(*back, frames[size_t(k - (due - 6))], &checked);
-      if (wrong < bestWrong) best = k, bestWrong = wrong;
-    }
-    EXPECT_EQ(bestWrong, 0) << "closest: frame " << best << " for the clock " << clock << " (frame " << due
-                            << ")";
-    EXPECT_GT(checked, 4000);
-    // The points tell frames apart: those a few periods away do not match.
-    int farChecked = 0;
-    EXPECT_GT(MovieMismatches(*back, frames[0], &farChecked), 50) << "frame " << due - 6;
-    EXPECT_GT(MovieMismatches(*back, frames[12], &farChecked), 50) << "frame " << due + 6;
+// The intro 4 s in: the movie frame its clock has reached. Frame k is shown
+// from k + 1 periods of the clock on; a float sum decides the frame, so one
+// either side.
+TEST(StartSequenceScenarioTest, TheIntroShowsTheMovieFrameItsClockHasReached) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const FrameReadBack* back = Named(play, "intro");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("intro", back);
+  const int frame = NamedFrame(play, "intro");
+  ASSERT_LT(size_t(frame), play.seen.size());
+  const float clock = play.seen[size_t(frame)].movieClock;
+  ASSERT_GE(clock, kIntroMoment);
+  const int due = int(std::floor(double(clock) * 25.0)) - 1;
+  const std::vector<std::vector<uint32_t>> frames = MovieFrames(uint32_t(due - 6), 13);
+  ASSERT_EQ(frames.size(), 13u);
+  int best = -1, bestWrong = INT_MAX, checked = 0;
+  for (int k = due - 1; k <= due + 1; ++k) {
+    const int wrong = MovieMismatches(*back, frames[size_t(k - (due - 6))], &checked);
+    if (wrong < bestWrong) best = k, bestWrong = wrong;
   }
+  EXPECT_EQ(bestWrong, 0) << "closest: frame " << best << " for the clock " << clock << " (frame " << due << ")";
+  EXPECT_GT(checked, 4000);
+  // The points tell frames apart: those a few periods away do not match.
+  int farChecked = 0;
+  EXPECT_GT(MovieMismatches(*back, frames[0], &farChecked), 50) << "frame " << due - 6;
+  EXPECT_GT(MovieMismatches(*back, frames[12], &farChecked), 50) << "frame " << due + 6;
+}
 
-  // The menu: its background picture everywhere beside the column of
-  // buttons and the player's name, and a caption on each of the six
-  // buttons.
-  const kesimg::Image menuPicture = Picture("menu_background.png", "Menu");
+// The menu: its background picture everywhere beside the column of buttons
+// and the player's name, and a caption on each of the six buttons.
+TEST(StartSequenceScenarioTest, TheMenuShowsItsPictureAndACaptionOnEachButton) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const kesimg::Image& menuPicture = MenuPicture();
   ASSERT_EQ(menuPicture.width, 1024);
   const FrameReadBack* menu = Named(play, "menu");
   ASSERT_NE(menu, nullptr) << "the menu was never drawn alone at full opacity";
-  {
-    SCOPED_TRACE("menu");
-    KeepOnFailure keep("menu", menu);
-    int checked = 0, wrong = 0;
-    for (int y = 4; y < 764; y += 9) {
-      for (int x = 4; x < 1020; x += 9) {
-        const bool column = x > 360 && x < 664 && y > 180 && y < 710;
-        if (column || NearMouse(*menu, x, y)) continue;
-        ++checked;
-        if (!Near(menu->image.At(x, y), ToRgb(Background(menuPicture, x, y)), 3) && ++wrong <= 5)
-          ADD_FAILURE() << "(" << x << ", " << y << "): drawn " << Hex(menu->image.At(x, y)) << ", picture "
-                        << Hex(Background(menuPicture, x, y));
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(checked, 7000);
-    for (int button = 0; button < 6; ++button) {
-      const int y = 290 + 70 * button;
-      EXPECT_GT(Marked(menu->image, 462, y - 10, 562, y + 10, {34, 84, 100}), 60) << "the caption at y " << y;
+  KeepOnFailure keep("menu", menu);
+  int checked = 0, wrong = 0;
+  for (int y = 4; y < 764; y += 9) {
+    for (int x = 4; x < 1020; x += 9) {
+      const bool column = x > 360 && x < 664 && y > 180 && y < 710;
+      if (column || NearMouse(*menu, x, y)) continue;
+      ++checked;
+      if (!Near(menu->image.At(x, y), ToRgb(Background(menuPicture, x, y)), 3) && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): drawn " << Hex(menu->image.At(x, y)) << ", picture "
+                      << Hex(Background(menuPicture, x, y));
     }
   }
-
-  // The name dialog over the players screen, over the menu.
-  {
-    SCOPED_TRACE("name");
-    const FrameReadBack* back = Named(play, "name");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("name", back);
-    const Image& image = back->image;
-    for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {212, 400}, {290, 606}})
-      ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
-    EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the dialog";
-    EXPECT_GT(Marked(image, 262, 270, 762, 300, kDialogWindow), 100) << "the caption";
-    EXPECT_TRUE(Near(image.At(212, 400), {24, 40, 64}, 12))
-        << Hex(image.At(212, 400)) << " the players window";
-    EXPECT_TRUE(Near(image.At(290, 606), kButtonUp, 8)) << Hex(image.At(290, 606)) << " \"New player\"";
-  }
-
-  // The chosen player's name on the menu, where the first start showed
-  // none.
-  {
-    SCOPED_TRACE("named menu");
-    const FrameReadBack* back = Named(play, "named menu");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("named menu", back);
-    EXPECT_GT(Differing(back->image, menu->image, 400, 190, 624, 220), 100) << "the name";
-  }
-
-  // The quit question over the menu: the window, its caption and
-  // question, "YES" and "NO".
-  {
-    SCOPED_TRACE("quit");
-    const FrameReadBack* back = Named(play, "quit");
-    ASSERT_NE(back, nullptr);
-    KeepOnFailure keep("quit", back);
-    const Image& image = back->image;
-    const int yesX = kYesX - 64, noX = kNoX + 64, faceY = kButtonY - 16;
-    for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {yesX, faceY}, {noX, faceY}})
-      ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
-    EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the window";
-    EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
-    EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the text";
-    EXPECT_TRUE(Near(image.At(yesX, faceY), kButtonUp, 8)) << "\"YES\": " << Hex(image.At(yesX, faceY));
-    EXPECT_TRUE(Near(image.At(noX, faceY), kButtonUp, 8)) << "\"NO\": " << Hex(image.At(noX, faceY));
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(checked, 7000);
+  for (int button = 0; button < 6; ++button) {
+    const int y = 290 + 70 * button;
+    EXPECT_GT(Marked(menu->image, 462, y - 10, 562, y + 10, {34, 84, 100}), 60) << "the caption at y " << y;
   }
 }
 
-TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesAndQuits) {
+TEST(StartSequenceScenarioTest, TheNameDialogOpensOverThePlayersScreenOverTheMenu) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const FrameReadBack* back = Named(play, "name");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("name", back);
+  const Image& image = back->image;
+  for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {212, 400}, {290, 606}})
+    ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
+  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the dialog";
+  EXPECT_GT(Marked(image, 262, 270, 762, 300, kDialogWindow), 100) << "the caption";
+  EXPECT_TRUE(Near(image.At(212, 400), {24, 40, 64}, 12)) << Hex(image.At(212, 400)) << " the players window";
+  EXPECT_TRUE(Near(image.At(290, 606), kButtonUp, 8)) << Hex(image.At(290, 606)) << " \"New player\"";
+}
+
+// The chosen player's name on the menu, where the first start showed none.
+TEST(StartSequenceScenarioTest, TheChosenNameShowsOnTheMenu) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const FrameReadBack* menu = Named(play, "menu");
+  ASSERT_NE(menu, nullptr) << "the menu was never drawn alone at full opacity";
+  const FrameReadBack* back = Named(play, "named menu");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("named menu", back);
+  EXPECT_GT(Differing(back->image, menu->image, 400, 190, 624, 220), 100) << "the name";
+}
+
+// The quit question over the menu: the window, its caption and question,
+// "YES" and "NO".
+TEST(StartSequenceScenarioTest, TheQuitQuestionShowsItsWindowTextAndBothAnswers) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
+  const FrameReadBack* back = Named(play, "quit");
+  ASSERT_NE(back, nullptr);
+  KeepOnFailure keep("quit", back);
+  const Image& image = back->image;
+  const int yesX = kYesX - 64, noX = kNoX + 64, faceY = kButtonY - 16;
+  for (const auto& [x, y] : {std::pair<int, int>{250, 470}, {yesX, faceY}, {noX, faceY}})
+    ASSERT_FALSE(NearMouse(*back, x, y)) << x << ", " << y;
+  EXPECT_TRUE(Near(image.At(250, 470), kDialogWindow, 12)) << Hex(image.At(250, 470)) << " the window";
+  EXPECT_GT(Marked(image, 262, 240, 762, 290, kDialogWindow), 100) << "the caption";
+  EXPECT_GT(Marked(image, 262, 328, 762, 350, kDialogWindow), 100) << "the text";
+  EXPECT_TRUE(Near(image.At(yesX, faceY), kButtonUp, 8)) << "\"YES\": " << Hex(image.At(yesX, faceY));
+  EXPECT_TRUE(Near(image.At(noX, faceY), kButtonUp, 8)) << "\"NO\": " << Hex(image.At(noX, faceY));
+}
+
+TEST(StartSequenceScenarioTest, ThePlayerReachesEveryScreenAndYesEndsTheRun) {
   const Play& play = ThePlay();
   const Result& r = play.result;
   ASSERT_FALSE(r.timedOut);
@@ -702,8 +714,14 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
       << "the player reached every screen after the intro; frames: " << r.framesRendered;
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_LT(r.framesRendered, play.presses.back().upFrame + 30) << "\"YES\" ended the run";
+}
 
-  // The rows that tell the screens' story, in the order written.
+// The rows that tell the screens' story, in the order written, and no
+// Error row.
+TEST(StartSequenceScenarioTest, TheScreensWriteTheirRowsInOrder) {
+  const Play& play = ThePlay();
+  const Result& r = play.result;
+  ASSERT_FALSE(r.timedOut);
   std::vector<std::string> story;
   for (const luatest::LogRow& row : r.rows) {
     if (row.level == "Error") ADD_FAILURE() << "an Error row: " << row.text;
@@ -736,10 +754,14 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
                        // The quit deletes the menu.
                        "Info: Lua: MainMenu.lua: OnMenuDestroy",
                    }));
+}
 
-  // 0.75 s of the menu's own frames after it was made, the players screen
-  // is on top with the name dialog over it: the menu is made during the
-  // intro's update and first updated in the next frame.
+// 0.75 s of the menu's own frames after it was made, the players screen is
+// on top with the name dialog over it: the menu is made during the intro's
+// update and first updated in the next frame.
+TEST(StartSequenceScenarioTest, TheNameQuestionComesThreeQuartersOfASecondAfterTheMenu) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
   int menuFrom = -1, nameFrom = -1;
   for (size_t n = 0; n < play.seen.size(); ++n) {
     if (menuFrom < 0 && play.seen[n].top == "MenuScreen") menuFrom = int(n);
@@ -748,23 +770,42 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
   ASSERT_GE(menuFrom, 0);
   EXPECT_EQ(nameFrom - menuFrom, 38) << "0.76 s is the first time past 0.75 s";
   for (int n = menuFrom; n < nameFrom; ++n) EXPECT_EQ(play.seen[size_t(n)].player, "") << "frame " << n;
+}
+
+TEST(StartSequenceScenarioTest, TheQuitDestroysTheEntityManagerAndLeavesNoEntity) {
+  const Play& play = ThePlay();
+  const Result& r = play.result;
+  ASSERT_FALSE(r.timedOut);
   EXPECT_GE(r.LogIndex("----HINT: EntityManager is destroyed (0)."), 0);
   EXPECT_EQ(r.liveCountAfter, 0);
+}
 
-  // The quit wrote the window mode (the copy of app.ini started with the
-  // shipped "Windowed=1"; the headless desktop forces full screen) and the
-  // profiles, which nothing had written before the last answer.
+// The quit wrote the window mode (the copy of app.ini started with the
+// shipped "Windowed=1"; the headless desktop forces full screen) and the
+// profiles, which nothing had written before the last answer.
+TEST(StartSequenceScenarioTest, YesWritesTheWindowModeAndTheProfiles) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
   EXPECT_EQ(IniValue(play.iniBefore, "Windowed"), "1");
   EXPECT_EQ(IniValue(play.iniAfter, "Windowed"), "0");
   EXPECT_FALSE(play.profilesBefore);
   EXPECT_NE(play.profilesAfter.find("SetCurrentProfile('Nela')"), std::string::npos) << play.profilesAfter;
+}
 
-  // "LoadIntroData" ran in the 131st loading frame after the wait: the
-  // player first saw its data after the frame that drew progress 655.
+// "LoadIntroData" ran in the 131st loading frame after the wait: the player
+// first saw its data after the frame that drew progress 655.
+TEST(StartSequenceScenarioTest, TheIntroDataLoadsInThe131stLoadingFrame) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
   EXPECT_EQ(play.loadingFramesAtIntroData, 131);
+}
 
-  // The loading screen's frames: the line is empty through the 1.5 s wait,
-  // then grows by 5 / 870 of its width a frame.
+// The loading screen's frames: the line is empty through the 1.5 s wait,
+// then grows by 5 / 870 of its width a frame, then the prompt waits for the
+// key, which opens the intro at once.
+TEST(StartSequenceScenarioTest, TheLoadingLineWaitsThenGrowsStepByStepUntilTheKey) {
+  const Play& play = ThePlay();
+  ASSERT_FALSE(play.result.timedOut);
   int firstOnTop = -1, firstStep = -1, steps = 0;
   for (size_t n = 0; n < play.seen.size(); ++n) {
     const Seen& seen = play.seen[n];
@@ -782,8 +823,7 @@ TEST(StartSequenceScenarioTest, TheRowsAndTheLoadingStepsComeInOrderAndYesSavesA
   EXPECT_EQ(steps, 174 + kPromptReadFrames + 1) << "174 steps, then the prompt until the key";
   ASSERT_GT(play.seen.size(), size_t(firstStep + 174)) << "the run ended during the loading";
   EXPECT_EQ(play.seen[size_t(firstStep + 173)].loadText, kLoading);
-  EXPECT_EQ(play.seen[size_t(firstStep + 174)].loadText, kPrompt)
-      << "the prompt in the frame after the last step";
+  EXPECT_EQ(play.seen[size_t(firstStep + 174)].loadText, kPrompt) << "the prompt in the frame after the last step";
   // The loading screen waits for the key, which opens the intro at once.
   ASSERT_GT(play.keyFrame, 0);
   ASSERT_LT(size_t(play.keyFrame), play.seen.size());

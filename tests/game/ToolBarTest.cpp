@@ -20,23 +20,8 @@
 
 namespace {
 
-using gametest::GameScriptTest;
-
-class ToolBarTest : public GameScriptTest {
+class ToolBarTest : public gametest::StartedEngineTest {
  protected:
-  void SetUp() override {
-    engine.Open();
-    engine.Start();
-    GameScriptTest::SetUp();
-    front = std::make_unique<entitytest::TestEngine>();
-    front->SetKES(engine.kes);
-  }
-  void TearDown() override {
-    front.reset();
-    GameScriptTest::TearDown();
-    engine.Close();
-  }
-
   // A tool object of that name (a 160 x 40 picture without texture), owned
   // by the entity manager.
   CGameObject* Tool(const std::string& name) {
@@ -52,8 +37,6 @@ class ToolBarTest : public GameScriptTest {
     return names;
   }
 
-  HeadlessEngine engine;
-  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(ToolBarTest, ToolsTakeTheFirstFreeSlotAndOnlyArrivedOnesArePicked) {

@@ -1,7 +1,7 @@
 // A fixture for the GUI controls: a started engine with a screen large
-// enough for a control, an engine front with an entity manager, a resource
-// manager read from a script the test writes and, when asked, an audio
-// manager on a manual output device. Mouse input is injected as SDL events
+// enough for a control, the tests' engine front over it (a resource manager
+// read from a script the test writes and, when asked, an audio manager on a
+// manual output device). Mouse input is injected as SDL events
 // that the engine's frame loop dispatches; each frame stores the mouse
 // position in the engine front and updates the entity manager, as the
 // program's frame does. Frames are drawn into the offscreen back buffer and
@@ -26,6 +26,7 @@
 #include "framework/GUIEntity.h"
 #include "platform/Audio.h"
 #include "platform/GLDevice.h"
+#include "support/EntityTestSupport.h"
 #include "support/HeadlessEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
@@ -35,48 +36,28 @@ namespace controltest {
 constexpr int kScreenW = 200;
 constexpr int kScreenH = 150;
 
-class ControlEngine : public OrvexFramework::CEngine {
- public:
-  explicit ControlEngine(KES* kes) {
-    m_kes = kes;
-    m_entityManager = new EntityManager;
-  }
-  // A resource manager over the script text (written to a file first).
-  void UseResourceScript(const std::string& script) {
-    delete m_resourceManager;
-    const std::string path = testsupport::WriteTempFile("controls.res", script);
-    m_resourceManager = new kesResourceManager(path.c_str());
-  }
-  // An audio manager on a manual device, which plays only when pulled.
-  AudioManager* UseManualAudio() {
-    delete m_audioManager;
-    m_audioManager = new AudioManager;
-    m_audioManager->SetDevice(plat::OpenManualAudioDevice(44100));
-    return m_audioManager;
-  }
-};
-
-class ControlFixture : public ::testing::Test {
+class ControlFixture : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
+  ControlFixture() {
+    engineOptions.width = kScreenW;
+    engineOptions.height = kScreenH;
+    engineOptions.zbuffer = false;
+    engineOptions.textureFilter = false;
+    engineOptions.frameFunc = &ControlFixture::FrameFunc;
+    engineStage = EngineStage::kStarted;
+  }
   void SetUp() override {
     luatest::OpenTestLog();
     m_liveAtStart = OrvexFramework::CCountBase::GetLiveCount();
-    HeadlessEngineOptions options;
-    options.width = kScreenW;
-    options.height = kScreenH;
-    options.zbuffer = false;
-    options.textureFilter = false;
-    options.frameFunc = &ControlFixture::FrameFunc;
-    headless_.OpenAndStart(options);
+    WithHeadlessEngine::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    kes = headless_.kes;
-    device = headless_.Device();
-    engine = std::make_unique<ControlEngine>(kes);
+    engine = std::make_unique<entitytest::TestEngine>();
+    engine->SetKES(kes);
     manager = engine->GetEntityManager();
   }
   void TearDown() override {
     engine.reset();  // every entity, the managers, the fonts, the engine
-    headless_.Close();
+    WithHeadlessEngine::TearDown();
     Frame() = nullptr;
     luatest::CloseTestLog();
     EXPECT_EQ(OrvexFramework::CCountBase::GetLiveCount(), m_liveAtStart) << "entities left alive";
@@ -129,10 +110,7 @@ class ControlFixture : public ::testing::Test {
     return px.empty() ? 0xDEADBEEFu : px[0] & 0xFFFFFFu;
   }
 
-  HeadlessEngine headless_;
-  KES* kes = nullptr;
-  plat::GLDevice* device = nullptr;
-  std::unique_ptr<ControlEngine> engine;
+  std::unique_ptr<entitytest::TestEngine> engine;
   EntityManager* manager = nullptr;
 
  private:

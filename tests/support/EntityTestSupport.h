@@ -1,5 +1,5 @@
-// Fixtures for entity tests: an engine front that owns a fresh entity
-// manager, a probe entity that records what happens to it and runs hooks
+// Fixtures for entity tests: the tests' engine front (a fresh entity
+// manager and what else a test asks for), a probe entity that records what happens to it and runs hooks
 // from inside its operations, and the HTML log in the test's folder.
 #pragma once
 #include <gtest/gtest.h>
@@ -9,24 +9,72 @@
 #include <string>
 #include <vector>
 
+#include "engine/kesResourceManager.h"
+#include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/ScreenEntity.h"
+#include "framework/StringManager.h"
+#include "platform/Audio.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
 namespace entitytest {
 
-// An engine front with an entity manager (the program's start-up makes it
-// there; tests make it here). The engine object can be given too.
+// The tests' one engine front: an entity manager (the program's start-up
+// makes it there; tests make it here) and, when a test asks, the engine
+// object, an audio manager on the default or on a manual output, a
+// resource manager over a script and a string manager. What it is given it
+// deletes (the engine object it releases) when it goes.
 class TestEngine : public OrvexFramework::CEngine {
  public:
   TestEngine() { m_entityManager = new EntityManager; }
   void SetKES(KES* kes) { m_kes = kes; }
-  // The engine front deletes it.
-  void SetResourceManager(kesResourceManager* resources) { m_resourceManager = resources; }
-  void SetStringManager(StringManager* strings) { m_stringManager = strings; }
+  void SetResourceManager(kesResourceManager* resources) {
+    delete m_resourceManager;
+    m_resourceManager = resources;
+  }
+  // A resource manager over the script text, written to that file in the
+  // test's folder first.
+  void UseResourceScript(const std::string& script, const std::string& file = "engine.res") {
+    const std::string path = testsupport::WriteTempFile(file, script);
+    SetResourceManager(new kesResourceManager(path.c_str()));
+  }
+  void SetStringManager(StringManager* strings) {
+    delete m_stringManager;
+    m_stringManager = strings;
+  }
+  // A string manager over an engine string table of one key.
+  void SetString(const std::string& key, const std::string& text) {
+    testsupport::WriteTempFile("strings.txt", "[KESSTRINGTABLE]\n" + key + " = \"" + text + "\"\n");
+    auto* strings = new StringManager;
+    strings->Load(testsupport::TempDir() + "strings.txt");
+    SetStringManager(strings);
+  }
+  // An audio manager on the default output (the dummy driver in tests).
+  AudioManager* UseAudio() {
+    delete m_audioManager;
+    m_audioManager = new AudioManager;
+    m_audioManager->OpenDevice();
+    return m_audioManager;
+  }
+  // An audio manager on a manual output, which plays only when pulled.
+  AudioManager* UseManualAudio(int rate = 44100) {
+    delete m_audioManager;
+    m_audioManager = new AudioManager;
+    audioDevice = plat::OpenManualAudioDevice(rate);
+    m_audioManager->SetDevice(audioDevice);
+    return m_audioManager;
+  }
+  // Pulls that many frames of stereo from the manual output.
+  void PullAudio(int frames) {
+    std::vector<float> out(size_t(frames) * 2);
+    audioDevice->PullAudio(out.data(), frames);
+  }
+
+  // The manual output of UseManualAudio.
+  plat::AudioDevicePtr audioDevice;
 };
 
 // The journal of one test: entity events in order, as "<name>:<event>".

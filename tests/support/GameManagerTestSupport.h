@@ -14,6 +14,7 @@
 #include "game/base/GameManagerScript.h"
 #include "game/base/ProfileManager.h"
 #include "support/EntityTestSupport.h"
+#include "support/HeadlessEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -29,6 +30,29 @@ class GameScriptTest : public luatest::LuaTest {
   }
   GameManager* Manager() { return GameManager::GetInstance(); }
   CProfileManager* Profiles() { return CProfileManager::GetInstance(); }
+};
+
+// Game code over a started headless engine, which the game reaches through
+// an engine front (front) as it does in the program; the script state lives
+// inside the engine's lifetime. The front lets go of the engine before it
+// goes, so that what the game manager frees at its end still finds the
+// engine; the fixture then ends the engine.
+class StartedEngineTest : public WithHeadlessEngine<GameScriptTest, HeadlessEngine> {
+ protected:
+  StartedEngineTest() { engineStage = EngineStage::kStarted; }
+  void SetUp() override {
+    WithHeadlessEngine::SetUp();
+    if (HasFatalFailure()) return;
+    front = std::make_unique<entitytest::TestEngine>();
+    front->SetKES(kes);
+  }
+  void TearDown() override {
+    if (front) front->SetKES(nullptr);
+    front.reset();  // the entities go with the manager
+    WithHeadlessEngine::TearDown();
+  }
+
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 // Screens on a headless engine front: the journal emptied, the game manager
@@ -53,16 +77,6 @@ class ScreenTest : public GameScriptTest {
   std::unique_ptr<entitytest::TestEngine> engine;
   EntityManager* manager = nullptr;
   int liveAtStart = 0;
-};
-
-// An engine front with an entity manager and an audio manager on the
-// default output (the dummy driver in tests).
-class AudioEngine : public entitytest::TestEngine {
- public:
-  AudioEngine() {
-    m_audioManager = new AudioManager;
-    m_audioManager->OpenDevice();
-  }
 };
 
 // Runs the test with the working folder changed, restoring it afterwards

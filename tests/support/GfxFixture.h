@@ -27,21 +27,23 @@ inline int Distance(uint32_t a, uint32_t b) {
   return worst;
 }
 
-class GfxFixture : public ::testing::Test {
+// The engine started on a screen of kScreenW x kScreenH (a fixture that
+// needs another size or the depth buffer sets engineOptions in its
+// constructor), pixel-exact: no depth buffer, no texture filtering.
+class GfxFixture : public WithHeadlessEngine<> {
  protected:
+  GfxFixture() {
+    engineOptions.width = kScreenW;
+    engineOptions.height = kScreenH;
+    engineOptions.zbuffer = false;
+    engineOptions.textureFilter = false;
+    engineStage = EngineStage::kStarted;
+  }
   void SetUp() override {
-    HeadlessEngineOptions options;
-    options.width = width_;
-    options.height = height_;
-    options.zbuffer = zbuffer_;
-    options.textureFilter = false;
-    engine_.OpenAndStart(options);
+    WithHeadlessEngine::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    kes = engine_.kes;
-    device = engine_.Device();
     ASSERT_NE(device, nullptr);
   }
-  void TearDown() override { engine_.Close(); }
 
   // The back buffer's pixel (row 0 at the top), or a render target's.
   uint32_t Pixel(int x, int y, HTARGET target = 0) {
@@ -93,14 +95,6 @@ class GfxFixture : public ::testing::Test {
   uint64_t DrawCalls() const { return device->DrawCallCount(); }
 
   std::string Error() { return kes->System_GetErrorMessage(); }
-
-  bool zbuffer_ = false;
-  // The screen's size (a fixture that needs another sets it in its
-  // constructor).
-  int width_ = kScreenW, height_ = kScreenH;
-  HeadlessEngineCore engine_;
-  KES* kes = nullptr;
-  plat::GLDevice* device = nullptr;
 };
 
 }  // namespace gfxtest

@@ -2,13 +2,15 @@
 // ends an engine with the options a test needs (size, window mode, sound,
 // title, frame and render functions, depth buffer and texture filtering)
 // on the offscreen video driver, its program folder and engine log in the
-// test's folder.
-// Above the engine, tests use HeadlessEngine (HeadlessEngineFixture.h),
-// which also empties the framework's caches.
+// test's folder. WithHeadlessEngine is the one gtest fixture over it: every
+// test that needs an engine derives from it (HeadlessEngineTest for the
+// engine's own tests). Above the engine, tests use HeadlessEngine
+// (HeadlessEngineFixture.h), which also empties the framework's caches.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "engine/kes.h"
 #include "platform/GLDevice.h"
@@ -43,7 +45,7 @@ struct HeadlessEngineOptions {
 
 // The engine object of one test: the one way a test makes, starts and ends
 // an engine (the test of kesCreate's own version check and reference count
-// excepted).
+// excepted). Tests reach it through the fixture WithHeadlessEngine below.
 class HeadlessEngineCore {
  public:
   // Makes the engine object, its program folder in the test's folder
@@ -78,11 +80,6 @@ class HeadlessEngineCore {
   }
   // Opens the headless device (needed for textures and drawing).
   void Start() { ASSERT_TRUE(kes->System_Initiate()) << kes->System_GetErrorMessage(); }
-  // Open, then Start.
-  void OpenAndStart(const HeadlessEngineOptions& options = {}) {
-    Open(options);
-    if (kes) Start();
-  }
   // Drops only this test's reference: objects that still hold the engine
   // (sprites, fonts the test keeps in members) end it when they go.
   void Drop() {
@@ -98,4 +95,67 @@ class HeadlessEngineCore {
   plat::GLDevice* Device() const { return testsupport::EngineDevice(); }
 
   KES* kes = nullptr;
+};
+
+// How far a fixture takes its engine before each test.
+enum class EngineStage {
+  kCreated,  // made, its states at the engine's defaults
+  kOpened,   // made and configured with the fixture's options
+  kStarted,  // configured and started (the headless device is open)
+};
+
+// The one fixture that gives a test an engine. Base is the fixture it runs
+// around: ::testing::Test, or a script fixture whose Lua state then lives
+// inside the engine's lifetime (made after it, closed before it). Engine is
+// HeadlessEngineCore or, above the engine, HeadlessEngine. A derived
+// fixture sets engineOptions, engineStage and dropEngineAtEnd in its
+// constructor.
+template <class Base = ::testing::Test, class Engine = HeadlessEngineCore>
+class WithHeadlessEngine : public Base {
+ protected:
+  void SetUp() override {
+    if (engineStage == EngineStage::kCreated)
+      engine_.Create(engineOptions.shippedData);
+    else
+      engine_.Open(engineOptions);
+    kes = engine_.kes;
+    if (!kes) return;
+    if (engineStage == EngineStage::kStarted) Start();
+    if (::testing::Test::HasFatalFailure()) return;
+    Base::SetUp();
+  }
+  void TearDown() override {
+    Base::TearDown();
+    if (dropEngineAtEnd)
+      engine_.Drop();
+    else
+      engine_.Close();
+    kes = nullptr;
+    device = nullptr;
+  }
+
+  // Opens the headless device (for a fixture that stops at kOpened).
+  void Start() {
+    engine_.Start();
+    device = engine_.Device();
+  }
+
+  HeadlessEngineOptions engineOptions;
+  EngineStage engineStage = EngineStage::kOpened;
+  // Drops only the fixture's reference at the end, so that objects the test
+  // keeps in members (sprites, fonts) end the engine when they go; otherwise
+  // the engine is ended whoever still holds it.
+  bool dropEngineAtEnd = false;
+  Engine engine_;
+  KES* kes = nullptr;
+  plat::GLDevice* device = nullptr;  // after Start
+};
+
+// An engine test's fixture: the engine made and configured, not started,
+// its log in the test's folder, dropped at the end.
+class HeadlessEngineTest : public WithHeadlessEngine<> {
+ protected:
+  HeadlessEngineTest() { dropEngineAtEnd = true; }
+  std::string LogPath() const { return testsupport::TempDir() + "app.log"; }
+  std::string Log() const { return testsupport::ReadFile(LogPath()); }
 };

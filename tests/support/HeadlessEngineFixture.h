@@ -1,9 +1,9 @@
 // The headless engine of the tests above the engine: HeadlessEngine makes
-// and ends it with the options a test needs (HeadlessEngine.h);
-// HeadlessEngineFixture is the gtest fixture over it for framework tests,
-// with the HTML log ("Log.html") in the test's folder too; its Start()
-// opens the headless device for textures. The framework's process-wide
-// caches are emptied after each test.
+// and ends it with the options a test needs (HeadlessEngine.h) and empties
+// the framework's process-wide caches when it ends. Fixtures take it through
+// WithHeadlessEngine<Base, HeadlessEngine>; HeadlessEngineFixture is that
+// fixture for framework tests, with the HTML log ("Log.html") in the test's
+// folder too; its Start() opens the headless device for textures.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -84,24 +84,19 @@ class HeadlessEngine : public HeadlessEngineCore {
   }
 };
 
-class HeadlessEngineFixture : public ::testing::Test {
+// The framework tests' fixture: the engine of WithHeadlessEngine, made and
+// configured (started when the fixture sets engineStage, or when a test
+// calls Start()), and the HTML log in the test's folder.
+class HeadlessEngineFixture : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
   void SetUp() override {
-    engine_.Open();
-    kes = engine_.kes;
+    WithHeadlessEngine::SetUp();
     CHtmlLog* log = CHtmlLog::GetInstance();
     log->SetFileName(testsupport::TempDir() + "Log.html");
     log->WriteHeader();
   }
   void TearDown() override {
-    engine_.Close();
+    WithHeadlessEngine::TearDown();
     CHtmlLog::GetInstance()->SetFileName("");
   }
-
-  void Start() { engine_.Start(); }
-
-  KES* kes = nullptr;
-
- private:
-  HeadlessEngine engine_;
 };
