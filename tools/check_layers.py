@@ -88,7 +88,7 @@ LAYERS = [
     # The hint: the assistant (tips, hint windows, dialogs), the hint
     # window, the panel's hint button and the object highlight. It sees the
     # level only through interfaces that the level implements: a scene
-    # object (HintObject.h), the panel's questions (CPanelHintHost) and the
+    # object (HintObject.h), the panel's questions (CPanelHint::Host) and the
     # assistant's owner hooks.
     Layer("game hint", ["game/hint"], below("game hint") + ABOVE_ENGINE, (), (), ()),
     # The level: its screen, play field and objects, panel, tasks, state

@@ -3,6 +3,7 @@
 #include "game/hint/PanelHint.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/kesAnimation.h"
 #include "engine/kesSprite.h"
@@ -21,9 +22,9 @@ constexpr int kBezierSteps = 20;
 
 }  // namespace
 
-void CPanelHint::Attach(const Parts& parts, CPanelHintHost* host) {
+void CPanelHint::Attach(const Parts& parts, Host host) {
   m_parts = parts;
-  m_host = host;
+  m_host = std::move(host);
 }
 
 bool CPanelHint::IsButtonEnabled() const { return m_parts.button && !m_parts.button->IsPaused(); }
@@ -75,9 +76,9 @@ void CPanelHint::UpdateRegeneration(float dt) {
 }
 
 void CPanelHint::Apply() {
-  if (!IsButtonEnabled() || !m_host) return;
+  if (!IsButtonEnabled() || !m_host.findTarget) return;
   kesVector p(0.0f, 0.0f);
-  if (!m_host->FindHintTarget(&p)) return;
+  if (!m_host.findTarget(&p)) return;
   CParticleSystemEntity* spark = m_parts.spark;
   VuskAnimationEffector* path = m_parts.path;
   spark->SetZ(1000.0f);
@@ -95,7 +96,7 @@ void CPanelHint::Apply() {
                                     0.0f);
   path->Play();
   m_parts.tail->SetGeneration(true);
-  if (Timer* timer = m_host->GetHintTimer()) timer->Add(kFlight, [this] { Burst(); });
+  if (Timer* timer = HintTimer()) timer->Add(kFlight, [this] { Burst(); });
 }
 
 void CPanelHint::Burst() {
@@ -103,6 +104,7 @@ void CPanelHint::Burst() {
   m_parts.tail->SetGeneration(false);
   m_parts.spark->SetGeneration(true);
   CParticleSystemEntity* spark = m_parts.spark;
-  if (Timer* timer = m_host ? m_host->GetHintTimer() : nullptr)
-    timer->Add(kHintBurst, [spark] { spark->SetGeneration(false); });
+  if (Timer* timer = HintTimer()) timer->Add(kHintBurst, [spark] { spark->SetGeneration(false); });
 }
+
+Timer* CPanelHint::HintTimer() const { return m_host.timer ? m_host.timer() : nullptr; }

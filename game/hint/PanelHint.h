@@ -1,9 +1,11 @@
 // The game panel's hint: the button, the spark that flies from it to an
 // object still to find and bursts there, and the button's recharge with
 // its progress picture. The panel builds the entities (in its own order)
-// and hands them over; it tells the hint which object to point at through
-// CPanelHintHost, so the hint names no class of the level.
+// and hands them over with the two questions the hint asks of the level
+// (CPanelHint::Host), so the hint names no class of the level.
 #pragma once
+#include <functional>
+
 #include "engine/kesVector.h"
 
 namespace OrvexFramework {
@@ -15,23 +17,6 @@ class CParticleSystemEntity;
 class SpriteExEntity;
 class Timer;
 class VuskAnimationEffector;
-
-// What the panel's hint asks of the level. The game panel implements it.
-class CPanelHintHost {
- public:
-  // Picks an object the hint may point at and where it lies on the
-  // screen; false when there is none now (the hint is then not spent).
-  virtual bool FindHintTarget(kesVector* position) = 0;
-  // The timer that the spark's flight and burst run on (the play
-  // field's: it stops while the field stops), or null.
-  virtual Timer* GetHintTimer() = 0;
-
- protected:
-  CPanelHintHost() = default;
-  CPanelHintHost(const CPanelHintHost&) = default;
-  CPanelHintHost& operator=(const CPanelHintHost&) = default;
-  ~CPanelHintHost() = default;
-};
 
 class CPanelHint {
  public:
@@ -56,11 +41,21 @@ class CPanelHint {
     VuskAnimationEffector* path = nullptr;
   };
 
+  // What the hint asks of the level; the game panel answers.
+  struct Host {
+    // Picks an object the hint may point at and where it lies on the
+    // screen; false when there is none now (the hint is then not spent).
+    std::function<bool(kesVector* position)> findTarget;
+    // The timer that the spark's flight and burst run on (the play
+    // field's: it stops while the field stops), or null.
+    std::function<Timer*()> timer;
+  };
+
   CPanelHint() = default;
   CPanelHint(const CPanelHint&) = delete;
   CPanelHint& operator=(const CPanelHint&) = delete;
 
-  void Attach(const Parts& parts, CPanelHintHost* host);
+  void Attach(const Parts& parts, Host host);
 
   ButtonExEntity* GetButton() const { return m_parts.button; }
   bool IsButtonEnabled() const;
@@ -79,9 +74,10 @@ class CPanelHint {
  private:
   void Burst();
   void HideProgress();
+  Timer* HintTimer() const;
 
   Parts m_parts;
-  CPanelHintHost* m_host = nullptr;
+  Host m_host;
   float m_total = 0.0f;
   float m_remaining = 0.0f;
 };

@@ -183,7 +183,8 @@ void CGamePanel::Init() {
   hint.progressText->SetZ(0.6f);
   hint.progress->SetVisible(false);
   hint.progressText->SetVisible(false);
-  m_hint.Attach(hint, this);
+  m_hint.Attach(hint, {[this](kesVector* position) { return FindHintTarget(position); },
+                       [this] { return GetHintTimer(); }});
 
   ButtonExEntity* menu = NewButton("MSG_INGAME_MENU", "GamePanel_MenuButton", this);
   menu->AttachTo(bar);

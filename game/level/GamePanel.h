@@ -31,8 +31,7 @@ struct SavedPanel;
 
 class CGamePanel : public VuskEntity,
                    public OrvexFramework::CQuestionListener,
-                   public OrvexFramework::CButtonListener,
-                   private CPanelHintHost {
+                   public OrvexFramework::CButtonListener {
  public:
   static constexpr float kWidth = 120.0f;
   // Seconds the hint button needs to come back after a hint.
@@ -123,8 +122,8 @@ class CGamePanel : public VuskEntity,
   // The hint's questions: an object of the cubes, the toolbar or another
   // group that lies in the scene, and where the scene says it is; the
   // play field's timer.
-  bool FindHintTarget(kesVector* position) override;
-  Timer* GetHintTimer() override;
+  bool FindHintTarget(kesVector* position);
+  Timer* GetHintTimer();
   void Init();
   bool IsToolCarried() const;
   std::string DrawCubeObject(const CTaskGroup* group) const;
