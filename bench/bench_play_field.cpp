@@ -31,7 +31,7 @@
 #include "engine/kesAnimation.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "game/level/GameObject.h"
 #include "game/level/PlayField.h"
 

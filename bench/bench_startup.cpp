@@ -31,10 +31,10 @@
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/application/Program.h"
 
 namespace {

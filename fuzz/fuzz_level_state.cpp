@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "framework/script/ScriptManager.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "game/base/GameManager.h"

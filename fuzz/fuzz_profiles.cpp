@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/script/ScriptManager.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "platform/Files.h"
 #include "game/base/GameManager.h"
 #include "game/base/GameManagerScript.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "platform/CloseSignals.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"

@@ -33,8 +33,8 @@ Layer = namedtuple("Layer", "name folders includes sdl gl impl")
 BELOW_FRAMEWORK = ("timer", "engine", "base", "platform")
 ABOVE_ENGINE = ("app", "framework") + BELOW_FRAMEWORK
 # The game's own layers, bottom to top.
-GAME = ("game base", "game entities", "game screens", "game menu", "game comics", "game startup", "game level",
-        "game")
+GAME = ("game base", "game entities", "game screens", "game menu", "game comics", "game startup", "game hint",
+        "game level", "game")
 PRODUCT = ("program",) + tuple(reversed(GAME)) + ("app", "framework") + BELOW_FRAMEWORK
 
 
@@ -66,10 +66,11 @@ LAYERS = [
     Layer("framework", ["framework"], BELOW_FRAMEWORK, (), (), ()),
     # The application shell: run loop, element tree, console, cursors.
     Layer("app", ["app"], ("framework",) + BELOW_FRAMEWORK, (), (), ()),
-    # The game's base: the game manager and its screen list, the keys, the
-    # players' profiles and their save text, the game's entity, screen and
-    # effector bases, the global script functions, and the services that
-    # the application object gives the screens (its header).
+    # The game's base: the game manager and its screen list and script
+    # wave, the keys, the players' profiles and their save text, the game's
+    # entity, screen and effector bases, the global script functions, and
+    # the interface of the services that the application object gives the
+    # screens (GameServices.h), which the application implements.
     Layer("game base", ["game/base"], ABOVE_ENGINE, (), (), ()),
     # The game's buttons and compositions.
     Layer("game entities", ["game/entities"], below("game entities") + ABOVE_ENGINE, (), (), ()),
@@ -84,14 +85,19 @@ LAYERS = [
     # The start of the game: the logos, the load screen and the intro that
     # opens the menu.
     Layer("game startup", ["game/startup"], below("game startup") + ABOVE_ENGINE, (), (), ()),
+    # The hint: the assistant (tips, hint windows, dialogs), the hint
+    # window, the panel's hint button and the object highlight. It sees the
+    # level only through interfaces that the level implements: a scene
+    # object (HintObject.h), the panel's questions (CPanelHint::Host) and the
+    # assistant's owner hooks.
+    Layer("game hint", ["game/hint"], below("game hint") + ABOVE_ENGINE, (), (), ()),
     # The level: its screen, play field and objects, panel, tasks, state
-    # dump, the mini-game, and the hint (assistant, dialog, the panel's hint
-    # button, the object highlight), which reads the play field and which
-    # the level holds.
+    # dump and the mini-game; it holds the hint.
     Layer("game level", ["game/level"], below("game level") + ABOVE_ENGINE, (), (), ()),
-    # The top of the game: the application object, which starts the game
-    # and opens its first screens, the program's run and end, the script
-    # glue that names screens, and the ordered table of script
+    # The top of the game: the application object (which implements the
+    # game base's services), which starts the game and opens its first
+    # screens, the program's run and end, the script glue of the
+    # application and the profiles, and the ordered table of script
     # registrations.
     Layer("game", ["game/application", "game"], below("game") + ABOVE_ENGINE, (), (), ()),
     # The program: a thin main over the libraries.

@@ -20,7 +20,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADERS = [
     "platform/Files.h", "base/HtmlLog.h", "engine/kes.h", "engine/KES_Impl.h",
     "engine/impl/InputState.h", "timer/Timer.h", "framework/Engine.h", "app/Application.h",
-    "game/base/GameApp.h", "program/Main.h", "framework/script/ScriptCalls.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
+    "game/application/GameApp.h", "program/Main.h", "framework/script/ScriptCalls.h", "tests/support/test_support.h", "tools/movie/MovieWriter.h",
+    "game/base/GameServices.h", "game/hint/HintAssistant.h", "game/level/LevelScreen.h",
 ]
 
 # file, include line, what the report names ("" = allowed).
@@ -31,10 +32,16 @@ CASES = [
     ("engine/Sprite.cpp", '#include "framework/Engine.h"', "layer engine includes"),
     ("timer/Action.cpp", '#include "framework/Engine.h"', "layer timer includes"),
     ("framework/Entity.h", '#include "app/Application.h"', "layer framework includes"),
-    ("app/Console.cpp", '#include "game/base/GameApp.h"', "layer app includes"),
+    ("app/Console.cpp", '#include "game/application/GameApp.h"', "layer app includes"),
     ("game/application/GameApp.cpp", '#include "program/Main.h"', "layer game includes"),
     ("program/main.cpp", '#include "tests/support/test_support.h"', "layer program includes"),
     ("game/application/Program.cpp", '#include "support/test_support.h"', "layer game includes tests/support"),
+    # The game's base knows the application only through its services, and
+    # the hint knows the level only through the interfaces it implements.
+    ("game/base/Profile.cpp", '#include "game/application/GameApp.h"',
+     "layer game base includes game/application/GameApp.h of layer game"),
+    ("game/hint/HintDialog.cpp", '#include "game/level/LevelScreen.h"',
+     "layer game hint includes game/level/LevelScreen.h of layer game level"),
     ("engine/Font.cpp", '#include "../framework/Engine.h"', "layer engine includes framework/Engine.h"),
     # SDL or OpenGL above the platform.
     ("engine/KeyMap.h", "#include <SDL_keyboard.h>", "SDL header"),
@@ -63,9 +70,11 @@ CASES = [
     ("engine/KES_Gfx.cpp", '#include "engine/KES_Impl.h"', ""),
     ("engine/kesFont.cpp", '#include "base/HtmlLog.h"', ""),
     ("timer/Timer.cpp", '#include "base/HtmlLog.h"', ""),
+    ("game/level/LevelScreen.h", '#include "game/hint/HintAssistant.h"', ""),
+    ("game/application/GameApp.h", '#include "game/base/GameServices.h"', ""),
     ("framework/Engine.cpp", '#include "timer/Timer.h"', ""),
     ("game/application/GameApp.cpp", '#include "app/Application.h"', ""),
-    ("program/main.cpp", '#include "game/base/GameApp.h"', ""),
+    ("program/main.cpp", '#include "game/application/GameApp.h"', ""),
     ("tests/engine/InputTest.cpp", '#include "engine/impl/InputState.h"', ""),
     ("tests/support/EngineAccess.cpp", '#include "engine/KES_Impl.h"', ""),
     ("tests/app/ConsoleTest.cpp", "#include <SDL.h>", ""),

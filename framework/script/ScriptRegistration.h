@@ -2,10 +2,10 @@
 //
 // Each class group exposes `bool Register<Group>(lua_State*)`, declared in
 // the `<Module>Script.h` and defined in the `<Module>Script.cpp` beside its
-// class. The program's table (built at the
-// top of the library stack, where every routine is visible) lists them
-// with the step numbers of the registration order; the runner asks the script
-// host for its state first and runs the routines in step order.
+// class. The program's table (game/application/ScriptRegistrationTable.h,
+// at the top of the library stack, where every routine is visible) lists
+// them with the step numbers of the registration order; the runner asks
+// the script host for its state first and runs the routines in step order.
 #pragma once
 #include <vector>
 
@@ -19,16 +19,9 @@ struct ScriptRegistration {
   ScriptRegistrationRoutine routine;  // registers the group; answers true
 };
 
-// The program's table, in step order (defined in game_lib).
-const std::vector<ScriptRegistration>& GetScriptRegistrationTable();
-
 // Runs `table` on the script host's state in order, checking that the
 // steps ascend. Answers false when they do not (nothing is run then).
 bool RunScriptRegistrations(const std::vector<ScriptRegistration>& table);
-
-// Runs the program's table: called first thing in main, and by tests on a
-// fresh state (defined beside the table in game_lib).
-bool RunScriptRegistrations();
 
 // Runs `routine` on `state` unless a routine under the same key already ran
 // there (the mark lives in the state's registry). For a group that may be

@@ -1,4 +1,4 @@
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include <luabind/luabind.hpp>
 
 #include "framework/Entity.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 
 namespace OrvexFramework {
 

@@ -5,7 +5,7 @@
 #include "framework/StringTableManager.h"
 #include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/GameManager.h"
 #include "game/base/ProfileManager.h"
 #include "game/comics/ComicsManager.h"

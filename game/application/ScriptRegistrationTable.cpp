@@ -15,7 +15,7 @@
 #include "framework/TextEntityScript.h"
 #include "framework/TextUtilsScript.h"
 #include "framework/script/AnimationScript.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "game/entities/ButtonScript.h"
 #include "game/entities/CompositionScript.h"
 #include "game/application/ProfileScript.h"

@@ -1,6 +1,6 @@
 #include "game/base/Profile.h"
 
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
@@ -66,7 +66,7 @@ void CProfile::ApplySettings() const {
     audio->SetMusicVolume(m_musicVolume, true);
   }
   // The application's full-screen mode and custom cursor follow the profile.
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp())
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices())
     app->ApplyProfileSettings(m_fullScreen, m_customCursor);
 }
 

@@ -33,6 +33,11 @@ CGameObject* CGameObject::CWeakRef::Get() const {
   return object && object->GetSerial() == m_serial && !object->IsDead() ? object : nullptr;
 }
 
+std::function<CHintObject*()> CGameObject::GetWeakHandle() const {
+  const CWeakRef ref(this);
+  return [ref]() -> CHintObject* { return ref.Get(); };
+}
+
 bool CGameObject::IsOwnedAnimation(const kesAnimation* animation) {
   return animation && OwnedAnimations().count(animation) != 0;
 }

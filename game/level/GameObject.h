@@ -8,12 +8,13 @@
 
 #include "framework/RenderClipper.h"
 #include "game/base/VuskEntity.h"
+#include "game/hint/HintObject.h"
 
 class kesAnimation;
 class CParticleSystemEntity;
 class CPlayField;
 
-class CGameObject : public VuskEntity, public CRenderClipper {
+class CGameObject : public VuskEntity, public CRenderClipper, public CHintObject {
  public:
   // Takes the animation (the object deletes it) and starts it when its
   // frame rate is positive; angle in radians. The play field never passes a
@@ -35,7 +36,7 @@ class CGameObject : public VuskEntity, public CRenderClipper {
 
   // The icon while the show-icon flag is set and an icon exists, else the
   // scene animation: the picture that is drawn and hit-tested.
-  kesAnimation* GetAnimation() const;
+  kesAnimation* GetAnimation() const override;
   // The icon whenever one is set, else the scene animation (what the
   // panel's cubes and the toolbar show).
   kesAnimation* GetDisplayAnimation() const;
@@ -72,7 +73,12 @@ class CGameObject : public VuskEntity, public CRenderClipper {
   // The pixel hit test: the point taken into the picture's frame (inverse
   // turn and scale, hot spot); hit when it lies inside the frame on a
   // texel whose alpha is not 0.
-  bool TestPoint(float x, float y) const;
+  bool TestPoint(float x, float y) const override;
+
+  // The hint's view of the object.
+  VuskEntity* GetHintEntity() override { return this; }
+  bool IsInScene() const override { return m_playField != nullptr; }
+  std::function<CHintObject*()> GetWeakHandle() const override;
 
   // A number that no other game object of the process has had: with
   // CEntity::IsLive it tells this object from a newer one made later at

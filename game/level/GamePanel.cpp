@@ -19,7 +19,7 @@
 #include "framework/TextEntity.h"
 #include "base/HtmlLog.h"
 #include "game/entities/ButtonExEntity.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/GameKeys.h"
 #include "game/base/ProfileManager.h"
 #include "game/level/LevelStateDump.h"
@@ -105,22 +105,27 @@ void CGamePanel::Init() {
   m_counter->SetZ(1.0f);
   m_counter->SetFontScale(1.0f);
 
-  m_hintParticle = NewParticle("Hint_PSystem", "data/ParticleSystem/HintPoint.psi", "HintPointerParticle");
-  m_hintParticle->AttachTo(this);
-  m_hintParticle->SetXY(0.0f, 0.0f);
-  m_hintParticle->SetZ(10.0f);
-  m_hintParticle->SetLayer(l);
-  m_hintParticle->SetOpacity(0.75f);
-  m_tailParticle =
+  // The hint's entities are made here, among the panel's, in the order
+  // they are drawn and listed.
+  CPanelHint::Parts hint;
+  hint.panel = this;
+  hint.panelWidth = kWidth;
+  hint.spark = NewParticle("Hint_PSystem", "data/ParticleSystem/HintPoint.psi", "HintPointerParticle");
+  hint.spark->AttachTo(this);
+  hint.spark->SetXY(0.0f, 0.0f);
+  hint.spark->SetZ(10.0f);
+  hint.spark->SetLayer(l);
+  hint.spark->SetOpacity(0.75f);
+  hint.tail =
       NewParticle("HintTail_PSystem", "data/ParticleSystem/FoundObjectTrail.psi", "FoundObjectTrailParticle");
-  m_tailParticle->AttachTo(m_hintParticle);
-  m_tailParticle->SetZ(1.0f);
-  m_tailParticle->SetLayer(l);
-  m_hintPath = new VuskAnimationEffector;
-  m_hintPath->AttachTo(m_hintParticle);
-  m_hintPath->SetMode(0);
+  hint.tail->AttachTo(hint.spark);
+  hint.tail->SetZ(1.0f);
+  hint.tail->SetLayer(l);
+  hint.path = new VuskAnimationEffector;
+  hint.path->AttachTo(hint.spark);
+  hint.path->SetMode(0);
   // The spark draws in screen coordinates, wherever the root has slid.
-  m_hintParticle->SetScrXY(0.0f, 0.0f);
+  hint.spark->SetScrXY(0.0f, 0.0f);
 
   m_openToolBar = NewButton("MSG_OPEN_TOOLBAR", "ToolBarOpenButton", this);
   m_openToolBar->AttachTo(bar);
@@ -148,35 +153,38 @@ void CGamePanel::Init() {
   m_blink->AttachTo(highlight);
   m_blink->SetMode(0);
 
-  m_hintButton = NewButton("MSG_HINT", "GamePanel_HintButton", this);
-  m_hintButton->AttachTo(bar);
-  m_hintButton->SetXY(kHintButton.x, kHintButton.y);
-  m_hintButton->SetZ(1.0f);
+  hint.button = NewButton("MSG_HINT", "GamePanel_HintButton", this);
+  hint.button->AttachTo(bar);
+  hint.button->SetXY(kHintButton.x, kHintButton.y);
+  hint.button->SetZ(1.0f);
 
-  m_hintActivation = new AnimExEntity;
-  m_hintActivation->SetAnimationByName("HintActivationAnim", true);
-  if (kesAnimation* anim = m_hintActivation->GetAnimation()) anim->Stop();
-  m_hintActivation->SetName("HintActivationAnim");
-  AddToManager(m_hintActivation);
-  m_hintActivation->AttachTo(bar);
-  m_hintActivation->SetXY(kHintButton.x + kActivationOffset.x, kHintButton.y + kActivationOffset.y);
-  m_hintActivation->SetZ(10.0f);
-  m_hintActivation->SetLayer(l + 3.0f);
+  hint.activation = new AnimExEntity;
+  hint.activation->SetAnimationByName("HintActivationAnim", true);
+  if (kesAnimation* anim = hint.activation->GetAnimation()) anim->Stop();
+  hint.activation->SetName("HintActivationAnim");
+  AddToManager(hint.activation);
+  hint.activation->AttachTo(bar);
+  hint.activation->SetXY(kHintButton.x + kActivationOffset.x, kHintButton.y + kActivationOffset.y);
+  hint.activation->SetZ(10.0f);
+  hint.activation->SetLayer(l + 3.0f);
 
-  m_progress = NewSpriteEntity("hintProgress", "HintRegenerationProgressTexture", kHintButton.x, kHintButton.y, l + 3.0f);
-  m_progress->AttachTo(bar);
-  m_progress->SetZ(0.5f);
-  if (kesSprite* sprite = m_progress->GetSprite()) {
+  hint.progress =
+      NewSpriteEntity("hintProgress", "HintRegenerationProgressTexture", kHintButton.x, kHintButton.y, l + 3.0f);
+  hint.progress->AttachTo(bar);
+  hint.progress->SetZ(0.5f);
+  if (kesSprite* sprite = hint.progress->GetSprite()) {
     float tx = 0, ty = 0, w = 0, h = 0;
     sprite->GetTextureRect(&tx, &ty, &w, &h);
-    m_progressHeight = h - ty;
+    hint.progressHeight = h - ty;
   }
-  m_progressText = NewSpriteEntity("hintProgress", "HintRegenerationProgressTextTexture", kHintButton.x,
-                                   kHintButton.y, l + 3.0f);
-  m_progressText->AttachTo(bar);
-  m_progressText->SetZ(0.6f);
-  m_progress->SetVisible(false);
-  m_progressText->SetVisible(false);
+  hint.progressText = NewSpriteEntity("hintProgress", "HintRegenerationProgressTextTexture", kHintButton.x,
+                                      kHintButton.y, l + 3.0f);
+  hint.progressText->AttachTo(bar);
+  hint.progressText->SetZ(0.6f);
+  hint.progress->SetVisible(false);
+  hint.progressText->SetVisible(false);
+  m_hint.Attach(hint, {[this](kesVector* position) { return FindHintTarget(position); },
+                       [this] { return GetHintTimer(); }});
 
   ButtonExEntity* menu = NewButton("MSG_INGAME_MENU", "GamePanel_MenuButton", this);
   menu->AttachTo(bar);
@@ -234,6 +242,55 @@ void CGamePanel::OpenToolbar() {
   if (m_toolBar && !m_toolBar->IsOpen()) ButtonPress("MSG_OPEN_TOOLBAR");
 }
 
+std::string CGamePanel::DrawCubeObject(const CTaskGroup* group) const {
+  // Draws among the cubes until one holds an object; a group whose shown
+  // cubes are all empty gives nothing rather than drawing for ever.
+  bool any = false;
+  for (int i = 0; i < CTaskGroup::kCubes; ++i) any = any || !group->GetCubeObjectName(i).empty();
+  if (!any) return std::string();
+  for (;;) {
+    const int i = std::rand() % CTaskGroup::kCubes;
+    const std::string name = group->GetCubeObjectName(i);
+    if (!name.empty()) return name;
+  }
+}
+
+bool CGamePanel::ChooseHintObject(std::string* name) const {
+  name->clear();
+  if (m_current && m_current->VisibleCubeCount() > 0) *name = DrawCubeObject(m_current);
+  if (name->empty() && m_toolBar && !m_toolBar->IsEmpty()) {
+    for (;;) {
+      const std::string tool = m_toolBar->GetToolNameAt(std::rand() % CToolBar::kSlots);
+      if (!tool.empty()) {
+        *name = tool;
+        break;
+      }
+    }
+  }
+  if (name->empty() && m_level && m_level->HasUncompletedTask() && m_groups.size() >= 2) {
+    for (const auto& group : m_groups) {
+      if (group.second == m_current || group.second->VisibleCubeCount() == 0) continue;
+      const std::string drawn = DrawCubeObject(group.second);
+      if (!drawn.empty()) *name = drawn;
+    }
+  }
+  return !name->empty();
+}
+
+bool CGamePanel::FindHintTarget(kesVector* position) {
+  std::string name;
+  if (!ChooseHintObject(&name)) return false;
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  if (!field || (!field->HasObject(name) && !field->IsActiveToolObject(name))) return false;
+  // A scene that cannot say where the object is costs no hint.
+  return CallSceneHintPosition(name, position);
+}
+
+Timer* CGamePanel::GetHintTimer() {
+  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
+  return field ? field->GetTimer() : nullptr;
+}
+
 bool CGamePanel::IsToolCarried() const {
   CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
   return field && field->GetTool() != nullptr;
@@ -245,7 +302,7 @@ void CGamePanel::ButtonPress(const std::string& name) {
   PlaySound("OnButtonPress");
   if (m_level) m_level->OnInput(CLevelScreen::kPanelInputId, name);
   if (name == "MSG_HINT") {
-    if (IsHintButtonEnabled() && !IsToolCarried()) ApplyHint();
+    if (IsHintButtonEnabled() && !IsToolCarried()) m_hint.Apply();
   } else if (name == "MSG_INGAME_MENU") {
     if ((m_hidden || IsMoving()) && !m_groups.empty()) return;
     auto* menu = new InGameMenuSceen("IngameMenu", this);
@@ -278,7 +335,7 @@ void CGamePanel::OnAnswer(const std::string& id, bool yes) {
   if (m_level->GetPlayField()) m_level->GetPlayField()->Stop();
   m_level->ScreenDestroy();
   new CMenuScreen("MainMenuScreen");
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetCustomCursor("CursorArrow");
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) app->SetCustomCursor("CursorArrow");
 }
 
 void CGamePanel::Update(float dt) {
@@ -301,7 +358,7 @@ void CGamePanel::Update(float dt) {
   // Each press of Escape is one request, however long it is held and
   // however short it is between two frames.
   if (gamekeys::KeyDown(KESK_ESCAPE)) ButtonPress("MSG_INGAME_MENU");
-  UpdateHintRegeneration(dt);
+  m_hint.UpdateRegeneration(dt);
   BlinkToolbarButton(false);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/QuestionListener.h"
 #include "game/level/CubeRules.h"
 #include "game/base/VuskEntity.h"
+#include "game/hint/PanelHint.h"
 
 class AnimExEntity;
 class ButtonExEntity;
@@ -22,6 +23,7 @@ class CTaskGroup;
 class CToolBar;
 class SpriteExEntity;
 class TextEntity;
+class Timer;
 class VuskAnimationEffector;
 namespace levelstate {
 struct SavedPanel;
@@ -33,9 +35,9 @@ class CGamePanel : public VuskEntity,
  public:
   static constexpr float kWidth = 120.0f;
   // Seconds the hint button needs to come back after a hint.
-  static constexpr float kHintRegeneration = 40.0f;
+  static constexpr float kHintRegeneration = CPanelHint::kRegeneration;
   // Seconds the spark flies to the object.
-  static constexpr float kHintFlight = 1.2f;
+  static constexpr float kHintFlight = CPanelHint::kFlight;
 
   explicit CGamePanel(CLevelScreen* level);
   CGamePanel(const CGamePanel&) = delete;
@@ -68,7 +70,7 @@ class CGamePanel : public VuskEntity,
   void AttachToRoot(OrvexFramework::CEntity* entity);
   // The parent of the bar, the groups and the toolbar; the slide moves it.
   VuskEntity* GetRoot() const { return m_root; }
-  ButtonExEntity* GetHintButton() const { return m_hintButton; }
+  ButtonExEntity* GetHintButton() const { return m_hint.GetButton(); }
   kesVector GetToolTargetPosition() const;
   bool IsToolBarButtonLocked() const { return m_toolBarLocked; }
   void LockToolBarButton(bool lock) { m_toolBarLocked = lock; }
@@ -107,20 +109,21 @@ class CGamePanel : public VuskEntity,
   // cube as it was, then the toolbar's tools.
   void RestoreState(const levelstate::SavedPanel& saved);
 
-  // The hint.
-  bool IsHintButtonEnabled() const;
-  void EnableHintButton();
-  void StartHintRegeneration(float total);
-  void UpdateHintRegeneration(float dt);
+  // The hint: its button, spark and recharge.
+  CPanelHint& GetHint() { return m_hint; }
+  bool IsHintButtonEnabled() const { return m_hint.IsButtonEnabled(); }
   // Cheat key: the countdown ends and the button is back at once.
-  void RearmHint();
+  void RearmHint() { m_hint.Rearm(); }
+  float GetHintRemaining() const { return m_hint.GetRemaining(); }
   // Picks the object the hint points at; false when there is none.
   bool ChooseHintObject(std::string* name) const;
-  void ApplyHint();
-  void DoHintEffect();
-  float GetHintRemaining() const { return m_hintRemaining; }
 
  private:
+  // The hint's questions: an object of the cubes, the toolbar or another
+  // group that lies in the scene, and where the scene says it is; the
+  // play field's timer.
+  bool FindHintTarget(kesVector* position);
+  Timer* GetHintTimer();
   void Init();
   bool IsToolCarried() const;
   std::string DrawCubeObject(const CTaskGroup* group) const;
@@ -143,15 +146,6 @@ class CGamePanel : public VuskEntity,
   CToolBar* m_toolBar = nullptr;
   VuskEntity* m_root = nullptr;
   bool m_hidden = true;
-  ButtonExEntity* m_hintButton = nullptr;
-  AnimExEntity* m_hintActivation = nullptr;
-  float m_progressHeight = 0.0f;
-  SpriteExEntity* m_progress = nullptr;
-  SpriteExEntity* m_progressText = nullptr;
-  float m_hintTotal = 0.0f;
-  float m_hintRemaining = 0.0f;
-  CParticleSystemEntity* m_hintParticle = nullptr;
-  CParticleSystemEntity* m_tailParticle = nullptr;
-  VuskAnimationEffector* m_hintPath = nullptr;
+  CPanelHint m_hint;
   VuskAnimationEffector* m_slide = nullptr;
 };

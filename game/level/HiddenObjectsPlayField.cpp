@@ -15,7 +15,7 @@
 #include "game/level/GameObject.h"
 #include "framework/script/ScriptManager.h"
 #include "game/level/HiddenObjectsPlayFieldScript.h"
-#include "game/level/ObjectHighlight.h"
+#include "game/hint/ObjectHighlight.h"
 #include "game/level/PlayFieldScript.h"
 #include "game/base/VuskAnimationEffector.h"
 

@@ -28,7 +28,7 @@
 #include "game/level/HiddenObjectsPlayField.h"
 #include "game/level/PlayFieldScript.h"
 #include "game/level/LevelStateScript.h"
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "framework/ButtonListener.h"
 #include "framework/QuestionListener.h"
-#include "game/level/HintAssistant.h"
+#include "game/hint/HintAssistant.h"
 #include "game/level/Task.h"
 #include "game/base/VuskScreen.h"
 
@@ -151,6 +151,8 @@ class CLevelScreen : public VuskScreen,
   // and the file; the scene goes on without it, but its state is not
   // saved over the profile's.
   void ReportMissingPicture(const std::string& object, const std::string& file);
+  // The hint window's check box switches the level's tutorial hints.
+  bool KeepsTutorialSwitch() const override { return true; }
 
  protected:
   void KeepRunningUnderNextScreen() override { SkipNextPause(); }

@@ -7,11 +7,11 @@
 
 #include "framework/ScriptEntityHolder.h"
 #include "framework/script/ScriptCalls.h"
-#include "game/level/HintAssistant.h"
+#include "game/hint/HintAssistant.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/GamePanel.h"
 #include "game/level/GameObject.h"
-#include "game/level/PointList.h"
+#include "game/hint/PointList.h"
 
 namespace {
 
@@ -64,6 +64,9 @@ void HintAtPointsPausing(CHintAssistant& h, float x, float y, const CPointList& 
 }
 
 // ---- CLevelScreen ----
+
+// Whether the screen is a level screen (false for nil).
+bool IsLevelScreen(VuskScreen* screen) { return dynamic_cast<CLevelScreen*>(screen) != nullptr; }
 
 void AddTask(CLevelScreen& level, const CTask& task) { level.AddTask(task); }
 
@@ -143,7 +146,8 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("GetMusic", &CLevelScreen::GetMusic)
                          .def("RestoreSavedState", &RestoreSavedState)
                          .def("ReportMissingPicture", &CLevelScreen::ReportMissingPicture),
-                     luabind::def("load_level", &LoadLevel)];
+                     luabind::def("load_level", &LoadLevel),
+                     luabind::def("IsLevelScreen", &IsLevelScreen)];
   return true;
 }
 

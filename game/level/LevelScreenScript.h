@@ -1,7 +1,8 @@
 // Script classes "CLevelScreen" (bases "Screen", "CHintAssistant",
-// "ButtonListener", "QuestionListener") with the global function
-// "load_level", and "CHintAssistant" with "CPoints"; the level's calls of
-// the scene's functions that take or give more than one text.
+// "ButtonListener", "QuestionListener") with the global functions
+// "load_level" and "IsLevelScreen", and "CHintAssistant" with "CPoints";
+// the level's calls of the scene's functions that take or give more than
+// one text.
 #pragma once
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptManager.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/GameKeys.h"
 #include "game/base/GameManager.h"
 #include "game/base/ProfileManager.h"
@@ -109,7 +109,7 @@ void CMiniGameScreen::OnAnswer(const std::string& id, bool yes) {
     owner->ScreenDestroy();
   }
   new CMenuScreen("MainMenuScreen");
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetCustomCursor(kArrowCursor);
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) app->SetCustomCursor(kArrowCursor);
 }
 
 void CMiniGameScreen::FinishGame(bool done) { ButtonPress(done ? kDone : kSkipped); }

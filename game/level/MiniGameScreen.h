@@ -13,7 +13,7 @@
 
 #include "framework/QuestionListener.h"
 #include "game/screens/ScriptedScreen.h"
-#include "game/level/HintAssistant.h"
+#include "game/hint/HintAssistant.h"
 
 class CLevelScreen;
 class CPlayField;

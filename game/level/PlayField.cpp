@@ -12,7 +12,7 @@
 #include "base/HtmlLog.h"
 #include "base/Profiler.h"
 #include "framework/script/ScriptManager.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/GameManager.h"
 #include "game/level/GameObject.h"
 #include "game/level/PlayFieldScript.h"
@@ -44,7 +44,7 @@ CPlayField::~CPlayField() {
 }
 
 bool CPlayField::HoverEventsAllowed() {
-  const OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+  const OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices();
   return !app || !app->IsCustomCursorEnabled() || app->IsCustomCursorVisible();
 }
 

@@ -8,7 +8,7 @@
 #include "base/HtmlLog.h"
 #include "framework/script/ScriptCalls.h"
 #include "game/level/GameObject.h"
-#include "game/level/ObjectHighlight.h"
+#include "game/hint/ObjectHighlight.h"
 #include "game/level/PlayField.h"
 #include "game/base/VuskScreen.h"
 
@@ -38,6 +38,15 @@ void Go(CPlayField& field) { field.Go(); }
 void Stop(CPlayField& field) { field.Stop(); }
 Timer& GetTimer(CPlayField& field) { return *field.GetTimer(); }
 
+// The highlights take the hint's view of the object; scripts hand them a
+// game object.
+void HighlightObject(CGameObject* object, Timer* timer, float duration) {
+  HighlightGameObject(object, timer, duration);
+}
+void HighlightZone(CGameObject* object, Timer* timer, float duration) {
+  HighlightActiveZone(object, timer, duration);
+}
+
 }  // namespace
 
 bool RegisterPlayField(lua_State* L) {
@@ -60,8 +69,8 @@ bool RegisterPlayField(lua_State* L) {
              .def("IsProcessedRightMouseButton", &CPlayField::IsProcessedRightMouseButton)
              .def("EnableRightMouseButtonProcessing", &CPlayField::EnableRightMouseButtonProcessing)
              .def("GetLevelScreen", &CPlayField::GetLevelScreen),
-         luabind::def("HighlightGameObject", &HighlightGameObject),
-         luabind::def("HighlightActiveZone", &HighlightActiveZone)];
+         luabind::def("HighlightGameObject", &HighlightObject),
+         luabind::def("HighlightActiveZone", &HighlightZone)];
   return true;
 }
 

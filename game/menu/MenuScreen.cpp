@@ -15,7 +15,7 @@
 #include "framework/SpriteEntity.h"
 #include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/CreditsScreen.h"
 #include "game/menu/EndingScreen.h"
@@ -86,9 +86,9 @@ CMenuScreen::CMenuScreen(const std::string& name)
   AddHotKey(KESK_P, "SelectPlayer");
   SetOpacity(0.0f);
   ScreenShow();
-  OrvexFramework::GameApp::EnableExitRequests();
+  OrvexFramework::EnableExitRequests();
   if (AudioManager* audio = OrvexFramework::GetGlobalAudioManager()) audio->PlayMusic(kMusic, true);
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetRunWhenInactive(false);
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) app->SetRunWhenInactive(false);
 }
 
 CMenuScreen::~CMenuScreen() {
@@ -154,7 +154,7 @@ void CMenuScreen::ButtonPress(const std::string& name) {
     credits->SetLayer(kCreditsLayer);
     credits->SetZ(kCreditsDepth);
   } else if (name == "Exit") {
-    if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) {
+    if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) {
       app->SetAskBeforeExit(true);
       app->ExitRequested();
     }

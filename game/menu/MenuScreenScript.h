@@ -1,5 +1,6 @@
 // Registration of the script class "CMenuScreen" (bases "Screen" and
-// "ButtonListener", method "AddButton").
+// "ButtonListener", method "AddButton") and the global function
+// "IsMainMenuScreen".
 #pragma once
 
 #include <string>

@@ -10,7 +10,7 @@
 #include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
 #include "base/HtmlLog.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/OptionsScreen2Script.h"
 #include "game/screens/ScriptedDialog.h"
@@ -54,7 +54,7 @@ void OptionsScreen2::ReadGameSettings() {
     m_settings.sound = audio->GetSoundVolume();
     m_settings.music = audio->GetMusicVolume();
   }
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) {
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) {
     m_settings.fullScreen = app->IsFullScreen();
     m_settings.customCursor = app->IsCustomCursorEnabled();
   }
@@ -71,7 +71,7 @@ void OptionsScreen2::ReadScriptSettings() {
 
 void OptionsScreen2::ApplyChangedSettings() {
   AudioManager* audio = OrvexFramework::GetGlobalAudioManager();
-  OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+  OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices();
   CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (audio && m_settings.sound != audio->GetSoundVolume()) {
     audio->SetSoundVolume(m_settings.sound);
@@ -137,7 +137,7 @@ void OptionsScreen2::ButtonPress(const std::string& name) {
     if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
   } else if (name == "EXIT") {
     if (GetName() == kMenuScreenName) {
-      if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->ExitRequested();
+      if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) app->ExitRequested();
       return;
     }
     auto* question =

@@ -5,7 +5,7 @@
 #include "base/Profiler.h"
 #include "framework/script/ScriptManager.h"
 #include "game/entities/ButtonExEntity.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/base/VuskScript.h"
 
 namespace {
@@ -69,7 +69,7 @@ void CScriptedScreenBase::Update(float dt) {
   VuskScreen::Update(dt);
   CScriptManager::GetInstance()->CallFunction("OnUpdate", dt);
   if (IsClosing() || IsPaused() || !m_keepArrowCursor) return;
-  OrvexFramework::GameApp* app = OrvexFramework::GetGameApp();
+  OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices();
   if (app && app->GetCustomCursor() != kArrowCursor) app->SetCustomCursor(kArrowCursor);
 }
 
@@ -98,7 +98,7 @@ void CScriptedScreenBase::ButtonPress(const std::string&) { PlayOnce(kPressSound
 
 void CScriptedScreenBase::ButtonMouseOver(const std::string&) {
   PlayOnce(kMouseOverSound);
-  if (OrvexFramework::GameApp* app = OrvexFramework::GetGameApp()) app->SetCustomCursor(kArrowCursor);
+  if (OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices()) app->SetCustomCursor(kArrowCursor);
 }
 
 ButtonExEntity* CScriptedScreenBase::AddButton(float x, float y, float depth, const std::string& up,

@@ -12,7 +12,7 @@
 #include "base/HtmlLog.h"
 #include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
-#include "game/base/GameApp.h"
+#include "game/base/GameServices.h"
 #include "game/screens/EngineSprites.h"
 #include "game/startup/IntroScreen.h"
 
@@ -42,7 +42,7 @@ void Precache(int group) {
 }
 
 void SetCursorVisible(bool visible) {
-  if (GameApp* app = GetGameApp()) app->SetCustomCursorVisible(visible);
+  if (CGameServices* app = GetGameServices()) app->SetCustomCursorVisible(visible);
 }
 
 }  // namespace

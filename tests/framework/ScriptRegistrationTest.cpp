@@ -9,7 +9,7 @@
 
 #include "engine/kesAnimation.h"
 #include "framework/script/ScriptCalls.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "timer/Timer.h"
 #include "support/LuaTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/VuskEntity.h"
 #include "game/base/VuskScreen.h"
 #include "support/ProgramHarness.h"

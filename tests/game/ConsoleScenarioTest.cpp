@@ -14,7 +14,7 @@
 #include "app/PerformanceCounter.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/screens/ScriptedInputDialog.h"
 #include "game/menu/MenuScreen.h"
 #include "support/ProgramHarness.h"

@@ -5,7 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "support/test_support.h"
 
 using OrvexFramework::GameApp;

@@ -13,7 +13,7 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "game/entities/CompositionSequence.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 #include "support/ShowcaseScenario.h"

@@ -8,7 +8,7 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/script/ScriptCalls.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "support/ProgramHarness.h"
 
 using OrvexFramework::CEntity;

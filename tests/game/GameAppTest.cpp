@@ -12,7 +12,7 @@
 #include "framework/FontTable.h"
 #include "framework/TextUtils.h"
 #include "platform/Files.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/screens/InfoScreen.h"
 #include "game/screens/PauseScreen.h"
 #include "game/screens/ScriptedDialog.h"

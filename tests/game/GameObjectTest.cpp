@@ -12,7 +12,7 @@
 #include "engine/kesAnimation.h"
 #include "framework/ParticleSystemEntity.h"
 #include "game/level/GameObject.h"
-#include "game/level/ObjectHighlight.h"
+#include "game/hint/ObjectHighlight.h"
 #include "game/level/PlayField.h"
 #include "support/EntityTestSupport.h"
 #include "support/GameManagerTestSupport.h"

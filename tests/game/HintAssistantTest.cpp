@@ -13,7 +13,7 @@
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
-#include "game/level/HintAssistant.h"
+#include "game/hint/HintAssistant.h"
 #include "support/EntityTestSupport.h"
 #include "support/LuaTestSupport.h"
 

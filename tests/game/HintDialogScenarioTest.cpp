@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 #include "game/level/GamePanel.h"
 #include "support/LevelScenario.h"
 

@@ -16,7 +16,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/startup/IntroScreen.h"
 #include "game/startup/LoadScreen.h"
 #include "support/ProgramHarness.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/VuskScreen.h"
 #include "support/ProgramHarness.h"
 

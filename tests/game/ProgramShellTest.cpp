@@ -8,7 +8,7 @@
 #include "app/Element.h"
 #include "app/InputEvent.h"
 #include "app/Invocation.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "support/ProgramHarness.h"
 
 using programtest::Result;

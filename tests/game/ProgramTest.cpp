@@ -19,7 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "app/PerformanceCounter.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/screens/ScriptedDialog.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"

@@ -11,9 +11,9 @@
 
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/GameManager.h"
-#include "game/level/ObjectHighlight.h"
+#include "game/hint/ObjectHighlight.h"
 #include "game/level/PlayField.h"
 #include "support/ProgramHarness.h"
 #include "support/SceneFixture.h"

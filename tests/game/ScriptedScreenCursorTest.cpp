@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/screens/ScriptedScreen.h"
 #include "support/ProgramHarness.h"
 

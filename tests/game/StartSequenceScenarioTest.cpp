@@ -33,7 +33,7 @@
 #include "framework/TextEntity.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/screens/EngineSprites.h"
 #include "game/startup/IntroScreen.h"
 #include "game/startup/LoadScreen.h"

@@ -28,7 +28,7 @@
 #include "game/startup/LoadScreen.h"
 #include "game/comics/ComicScreen.h"
 #include "game/comics/ComicsManager.h"
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"

@@ -22,7 +22,7 @@
 #include "framework/GUIEntity.h"
 #include "framework/ScreenEntity.h"
 #include "game/comics/ComicScreen.h"
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/MiniGameScreen.h"
 #include "game/level/GamePanel.h"

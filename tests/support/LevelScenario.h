@@ -13,7 +13,7 @@
 
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/GamePanel.h"
 #include "game/level/TaskGroup.h"

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "base/HtmlLog.h"
-#include "framework/script/ScriptRegistration.h"
+#include "game/application/ScriptRegistrationTable.h"
 #include "support/test_support.h"
 
 namespace luatest {

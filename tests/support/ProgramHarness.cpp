@@ -19,7 +19,7 @@
 #include "platform/GLDevice.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/application/Program.h"
 #include "support/EngineAccess.h"
 #include "support/test_support.h"

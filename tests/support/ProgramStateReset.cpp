@@ -12,7 +12,7 @@
 #include "base/HtmlLog.h"
 #include "framework/script/ScriptManager.h"
 #include "game/base/CyclicSoundPlaybackAssistant.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/GameManager.h"
 #include "game/base/ProfileManager.h"
 #include "game/comics/ComicsManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/level/PlayField.h"
 #include "support/ProgramHarness.h"
 #include "support/test_support.h"

@@ -19,7 +19,7 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
-#include "game/base/GameApp.h"
+#include "game/application/GameApp.h"
 #include "game/base/ProfileManager.h"
 #include "game/startup/LoadScreen.h"
 #include "game/startup/LogoScreens.h"

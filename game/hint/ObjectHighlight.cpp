@@ -1,4 +1,4 @@
-#include "game/level/ObjectHighlight.h"
+#include "game/hint/ObjectHighlight.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteExEntity.h"
-#include "game/level/GameObject.h"
+#include "game/hint/HintObject.h"
 #include "game/base/VuskAnimationEffector.h"
 
 namespace {
@@ -24,11 +24,12 @@ constexpr float kActiveZoneLife = 2.69f;
 
 }  // namespace
 
-CHighlightParticleHelper::CHighlightParticleHelper(CGameObject* object, CParticleSystemEntity* particle,
+CHighlightParticleHelper::CHighlightParticleHelper(CHintObject* object, CParticleSystemEntity* particle,
                                                    float stopTime, float endTime)
     : m_stopTime(stopTime), m_endTime(endTime), m_particle(particle) {
-  SetName("HighlightParticleHelper_" + object->GetName());
-  AttachTo(object);
+  VuskEntity* entity = object->GetHintEntity();
+  SetName("HighlightParticleHelper_" + entity->GetName());
+  AttachTo(entity);
   if (m_particle) m_particle->AttachTo(this);
 }
 
@@ -56,7 +57,7 @@ void CHighlightParticleHelper::Update(float dt) {
   }
 }
 
-std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, int threshold, int maxDraws) {
+std::vector<kesVector> PickOpaquePoints(const CHintObject* object, int count, int threshold, int maxDraws) {
   std::vector<kesVector> points;
   const kesAnimation* picture = object ? object->GetAnimation() : nullptr;
   KES* kes = OrvexFramework::GetGlobalKES();
@@ -79,7 +80,7 @@ std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, in
   return points;
 }
 
-void HighlightGameObject(CGameObject* object, Timer* /*timer*/, float duration) {
+void HighlightGameObject(CHintObject* object, Timer* /*timer*/, float duration) {
   if (!object) return;
   std::vector<kesVector> points = PickOpaquePoints(object, kHighlightPoints, kHighlightAlphaThreshold);
   // Without an opaque texel the sparkle sits on the hot spot.
@@ -90,8 +91,9 @@ void HighlightGameObject(CGameObject* object, Timer* /*timer*/, float duration) 
   kesResourceManager* resources = OrvexFramework::GetGlobalResourceManager();
   particle->SetParticleSystem("data/ParticleSystem/highlightMistery.psi",
                               resources ? resources->GetSprite("HintPointerParticle") : nullptr);
-  particle->SetName(object->GetName() + "_GameObject_HihglightEffect_PSystem");
-  particle->SetLayer(object->GetEffectiveLayer());
+  VuskEntity* entity = object->GetHintEntity();
+  particle->SetName(entity->GetName() + "_GameObject_HihglightEffect_PSystem");
+  particle->SetLayer(entity->GetEffectiveLayer());
   particle->SetZ(1.0f);
   particle->m_drawWithOpacity = true;
 
@@ -113,15 +115,16 @@ void HighlightGameObject(CGameObject* object, Timer* /*timer*/, float duration) 
   hop->Play();
 }
 
-void HighlightActiveZone(CGameObject* object, Timer* /*timer*/, float /*duration*/) {
+void HighlightActiveZone(CHintObject* object, Timer* /*timer*/, float /*duration*/) {
   if (!object) return;
   auto* star = new SpriteExEntity;
   star->SetSpriteByName("HighlightBlink");
   if (kesSprite* sprite = star->GetSprite()) sprite->SetBlendMode(0);
   if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->AddEntity(star);
-  star->SetName(object->GetName() + "_GameObject_HighlightActiveZone");
-  star->SetLayer(object->GetEffectiveLayer());
-  star->AttachTo(object);
+  VuskEntity* entity = object->GetHintEntity();
+  star->SetName(entity->GetName() + "_GameObject_HighlightActiveZone");
+  star->SetLayer(entity->GetEffectiveLayer());
+  star->AttachTo(entity);
   star->SetXY(0.0f, 0.0f);
   star->SetZ(1.0f);
 

@@ -8,7 +8,7 @@
 #include "engine/kesVector.h"
 #include "game/base/VuskEntity.h"
 
-class CGameObject;
+class CHintObject;
 class CParticleSystemEntity;
 class Timer;
 
@@ -17,7 +17,7 @@ class Timer;
 class CHighlightParticleHelper : public VuskEntity {
  public:
   // Attaches itself to the object and the particle entity to itself.
-  CHighlightParticleHelper(CGameObject* object, CParticleSystemEntity* particle, float stopTime,
+  CHighlightParticleHelper(CHintObject* object, CParticleSystemEntity* particle, float stopTime,
                            float endTime);
   // Stops the emission of the particle while it lives.
   ~CHighlightParticleHelper() override;
@@ -41,10 +41,10 @@ class CHighlightParticleHelper : public VuskEntity {
 // object's own unrotated frame. The search draws at most `maxDraws` random
 // texels; when fewer opaque points turn up, the ones found are answered
 // (none for a picture without such texels or without a frame).
-std::vector<kesVector> PickOpaquePoints(const CGameObject* object, int count, int threshold,
+std::vector<kesVector> PickOpaquePoints(const CHintObject* object, int count, int threshold,
                                         int maxDraws = 1000);
 
 // The sparkle for `duration` seconds; the timer is not used.
-void HighlightGameObject(CGameObject* object, Timer* timer, float duration);
+void HighlightGameObject(CHintObject* object, Timer* timer, float duration);
 // The star for a fixed 2.69 s; the timer and the duration are not used.
-void HighlightActiveZone(CGameObject* object, Timer* timer, float duration);
+void HighlightActiveZone(CHintObject* object, Timer* timer, float duration);

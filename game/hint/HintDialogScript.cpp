@@ -1,7 +1,7 @@
-#include "game/level/HintDialogScript.h"
+#include "game/hint/HintDialogScript.h"
 
 #include "framework/script/ScriptCalls.h"
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 
 void CallHintDialogChangeCheckboxState(bool hintsOff) {
   CallScriptFunction<void>(CHintDialog::kCheckboxCallback, hintsOff);

@@ -17,8 +17,7 @@ class CAnimationEffector;
 class CEntity;
 class CQuestionListener;
 }  // namespace OrvexFramework
-class CGameObject;
-class CPlayField;
+class CHintObject;
 class SpriteExEntity;
 class TextEntity;
 
@@ -42,8 +41,10 @@ class CHintAssistant {
   CHintAssistant(const CHintAssistant&) = delete;
   CHintAssistant& operator=(const CHintAssistant&) = delete;
 
-  // Keeps the owner and the play field and builds the tip bar on the screen.
-  void Init(OrvexFramework::CQuestionListener* owner, OrvexFramework::CEntity* screen, CPlayField* playField);
+  // Keeps the owner and the play field (the entity that stops while a
+  // dialog asks; may be null) and builds the tip bar on the screen.
+  void Init(OrvexFramework::CQuestionListener* owner, OrvexFramework::CEntity* screen,
+            OrvexFramework::CEntity* playField);
   // The layer of the tip bar and both tip texts; answers the bar's previous
   // effective layer (0 before Init).
   float SetTipLayer(float layer);
@@ -58,6 +59,9 @@ class CHintAssistant {
 
   bool IsHintsActive() const { return m_hintsActive; }
   void SetHintsActive(bool active) { m_hintsActive = active; }
+  // Whether the hint window's check box switches this owner's hints: the
+  // level keeps the tutorial's switch, other owners (a mini-game) do not.
+  virtual bool KeepsTutorialSwitch() const { return false; }
 
   // The tutorial hint windows. Nothing while hints are inactive. With
   // pause the play field stops; without it the level is told to keep
@@ -74,7 +78,7 @@ class CHintAssistant {
   void ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
                       bool withButtons, bool pause);
   void ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
-                      CGameObject* object, bool freeCursor);
+                      CHintObject* object, bool freeCursor);
 
   // The next waiting hint window opens, when one waits and no hint window
   // of the owner is open. The owner calls it when one of its hint windows
@@ -111,7 +115,7 @@ class CHintAssistant {
   virtual bool IsOwnerClosing() const { return false; }
 
   OrvexFramework::CQuestionListener* GetOwner() const { return m_owner; }
-  CPlayField* GetAssistantPlayField() const { return m_playField; }
+  OrvexFramework::CEntity* GetAssistantPlayField() const { return m_playField; }
 
  private:
   void CreateTipBar(OrvexFramework::CEntity* screen);
@@ -126,7 +130,7 @@ class CHintAssistant {
 
   bool m_hintsActive = true;
   OrvexFramework::CQuestionListener* m_owner = nullptr;
-  CPlayField* m_playField = nullptr;
+  OrvexFramework::CEntity* m_playField = nullptr;
   OrvexFramework::CEntity* m_tipRoot = nullptr;
   SpriteExEntity* m_tipBar = nullptr;
   TextEntity* m_tipText = nullptr;

@@ -1,7 +1,7 @@
 // The game manager's script wave: the classes "GameManager", "Rect",
 // "Vector", "Engine" and "vector_string" and the global functions, in one
-// module on the global namespace, with "IsLevelScreen" and
-// "IsMainMenuScreen".
+// module on the global namespace. "IsLevelScreen" and "IsMainMenuScreen"
+// come with the level's and the menu's own classes.
 #include "game/base/GameManagerScript.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -20,8 +20,6 @@
 #include "game/base/GameManager.h"
 #include "game/base/GlobalScriptFunctions.h"
 #include "game/base/ProfileManager.h"
-#include "game/menu/MenuScreen.h"
-#include "game/level/LevelScreen.h"
 #include "game/base/VuskScreen.h"
 #include "framework/EntityManager.h"
 #include "framework/SpriteEntity.h"
@@ -58,11 +56,6 @@ void SetFocusTo(VuskScreen* screen) {
 void ReleaseFocus(VuskScreen* screen) {
   if (EntityManager* manager = OrvexFramework::GetGlobalEntityManager()) manager->RemoveScreen(screen);
 }
-
-// Whether the screen is the main menu (false for nil).
-bool IsMainMenuScreen(VuskScreen* screen) { return dynamic_cast<CMenuScreen*>(screen) != nullptr; }
-// Whether the screen is a level screen.
-bool IsLevelScreen(VuskScreen* screen) { return dynamic_cast<CLevelScreen*>(screen) != nullptr; }
 
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
@@ -118,7 +111,6 @@ bool RegisterWave(lua_State* L) {
       def("GetGameManager", &GetGameManager),
       def("SetFocusTo", &SetFocusTo),
       def("ReleaseFocus", &ReleaseFocus),
-      def("IsMainMenuScreen", &IsMainMenuScreen),
       def("SetAudioManagerSoundVolume", &SetAudioManagerSoundVolume),
       def("GetAudioManagerSoundVolume", &GetAudioManagerSoundVolume),
       def("SetAudioManagerMusicVolume", &SetAudioManagerMusicVolume),
@@ -133,8 +125,7 @@ bool RegisterWave(lua_State* L) {
       def("SetMusicVolume", &SetMusicVolume),
       def("GetMusicVolume", &GetMusicVolume),
       def("GetCurrentMusicName", &GetCurrentMusicName),
-      def("ExplodeString", &ExplodeString),
-      def("IsLevelScreen", &IsLevelScreen)];
+      def("ExplodeString", &ExplodeString)];
   return true;
 }
 

@@ -10,13 +10,14 @@
 #include "app/Application.h"
 #include "app/PerformanceCounter.h"
 #include "framework/QuestionListener.h"
+#include "game/base/GameServices.h"
 
 namespace OrvexFramework {
 
 class CEntity;
 class CAnimationEffector;
 
-class GameApp : public CApplication, public CQuestionListener {
+class GameApp : public CApplication, public CQuestionListener, public CGameServices {
  public:
   GameApp();
   // The cursor entity goes and its name is emptied, the entity check runs,
@@ -34,6 +35,8 @@ class GameApp : public CApplication, public CQuestionListener {
   // question (layer 102400, depth 500000) and ask-before-exit cleared.
   // The window stays in both cases.
   bool ExitRequested() override;
+  bool IsFullScreen() const override { return CApplication::IsFullScreen(); }
+  void SetFullScreen(bool full) override { CApplication::SetFullScreen(full); }
   bool Init() override;
   // The warning as a scripted message ("MSG_WARNING"): line breaks become
   // spaces, the text is wrapped to 450 px in "GUITextFont", and the
@@ -50,21 +53,21 @@ class GameApp : public CApplication, public CQuestionListener {
   // allows it, unless the game is paused already; answers whether it did.
   bool ShowPauseScreen();
 
-  void SetCustomCursor(const std::string& name);
-  const std::string& GetCustomCursor() const { return m_customCursorName; }
-  void SetCustomCursorVisible(bool visible);
-  bool IsCustomCursorEnabled() const { return m_customCursorEnabled; }
-  bool IsCustomCursorVisible() const;
-  void EnableCustomCursor(bool on);
+  void SetCustomCursor(const std::string& name) override;
+  const std::string& GetCustomCursor() const override { return m_customCursorName; }
+  void SetCustomCursorVisible(bool visible) override;
+  bool IsCustomCursorEnabled() const override { return m_customCursorEnabled; }
+  bool IsCustomCursorVisible() const override;
+  void EnableCustomCursor(bool on) override;
   CEntity* GetCursorEntity() const { return m_cursorEntity; }
 
-  void SetAskBeforeExit(bool ask) { m_askBeforeExit = ask; }
+  void SetAskBeforeExit(bool ask) override { m_askBeforeExit = ask; }
   bool GetAskBeforeExit() const { return m_askBeforeExit; }
   void EnableProfilingInfo(bool on);
   bool IsProfilingInfoEnabled() const { return m_profilingInfo; }
   // The profiling panel (null before Init).
   CProfilingCounter* GetProfilingCounter() const { return m_profilingCounter.Get(); }
-  void SetRunWhenInactive(bool run);
+  void SetRunWhenInactive(bool run) override;
   bool IsPaused() const { return m_paused; }
 
   // Drags the mouse along the punishment path from where it is; does
@@ -74,7 +77,7 @@ class GameApp : public CApplication, public CQuestionListener {
   bool IsFastClickPunishmentEnabled() const { return m_punishmentRunning; }
 
   // The application's steps of applying a profile's settings.
-  void ApplyProfileSettings(bool fullScreen, bool customCursor);
+  void ApplyProfileSettings(bool fullScreen, bool customCursor) override;
 
   static void DisableExitRequests();
   static void EnableExitRequests();

@@ -1,4 +1,4 @@
-#include "game/level/HintDialog.h"
+#include "game/hint/HintDialog.h"
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
@@ -6,9 +6,10 @@
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
+#include "framework/QuestionListener.h"
 #include "game/base/GlobalScriptFunctions.h"
-#include "game/level/HintDialogScript.h"
-#include "game/level/LevelScreen.h"
+#include "game/hint/HintAssistant.h"
+#include "game/hint/HintDialogScript.h"
 
 namespace {
 
@@ -146,8 +147,8 @@ void CHintDialog::ButtonPress(const std::string& name) {
 void CHintDialog::ToggleTutorial() {
   // Only a level keeps the tutorial's switch; elsewhere (a mini-game) the
   // check box does nothing.
-  auto* level = dynamic_cast<CLevelScreen*>(GetListener());
-  if (!level) return;
-  level->SetHintsActive(!level->IsHintsActive());
-  CallHintDialogChangeCheckboxState(!level->IsHintsActive());
+  auto* owner = dynamic_cast<CHintAssistant*>(GetListener());
+  if (!owner || !owner->KeepsTutorialSwitch()) return;
+  owner->SetHintsActive(!owner->IsHintsActive());
+  CallHintDialogChangeCheckboxState(!owner->IsHintsActive());
 }

@@ -13,7 +13,7 @@
 #include "engine/kesVector.h"
 #include "framework/SpriteExEntity.h"
 #include "game/screens/ScriptedDialog.h"
-#include "game/level/PointList.h"
+#include "game/hint/PointList.h"
 
 class CHintDialog : public ScriptedDialog {
  public:

@@ -1,4 +1,4 @@
-#include "game/level/HintAssistant.h"
+#include "game/hint/HintAssistant.h"
 
 #include <cstdlib>
 
@@ -14,9 +14,8 @@
 #include "game/screens/InfoScreen.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/comics/ComicScreen.h"
-#include "game/level/HintDialog.h"
-#include "game/level/GameObject.h"
-#include "game/level/PlayField.h"
+#include "game/hint/HintDialog.h"
+#include "game/hint/HintObject.h"
 
 namespace {
 
@@ -76,11 +75,13 @@ TextEntity* NewTipText(OrvexFramework::CEntity* root) {
   return text;
 }
 
+using WeakHandle = std::function<CHintObject*()>;
+
 // The object while it lives and, when it lay in a scene as the window was
 // asked for, still lies in one.
-CGameObject* InScene(const CGameObject::CWeakRef& ref, bool inField) {
-  CGameObject* object = ref.Get();
-  return object && (!inField || object->GetPlayField()) ? object : nullptr;
+CHintObject* InScene(const WeakHandle& ref, bool inField) {
+  CHintObject* object = ref();
+  return object && (!inField || object->IsInScene()) ? object : nullptr;
 }
 
 // The game-object hint's close rule: a click closes the window only on a
@@ -89,23 +90,23 @@ CGameObject* InScene(const CGameObject::CWeakRef& ref, bool inField) {
 // and any click closes the window.
 class CClickOnGameObjectConformer : public CHintDialog::CCloseByClickConformer {
  public:
-  CClickOnGameObjectConformer(const CGameObject::CWeakRef& object, bool inField)
+  CClickOnGameObjectConformer(const WeakHandle& object, bool inField)
       : m_object(object), m_inField(inField) {}
   CClickOnGameObjectConformer* Clone() const override { return new CClickOnGameObjectConformer(m_object, m_inField); }
   bool AcceptsClick(float x, float y) const override {
-    const CGameObject* object = InScene(m_object, m_inField);
+    const CHintObject* object = InScene(m_object, m_inField);
     return !object || object->TestPoint(x, y);
   }
 
  private:
-  CGameObject::CWeakRef m_object;
+  WeakHandle m_object;
   bool m_inField;
 };
 
 }  // namespace
 
 void CHintAssistant::Init(OrvexFramework::CQuestionListener* owner, OrvexFramework::CEntity* screen,
-                          CPlayField* playField) {
+                          OrvexFramework::CEntity* playField) {
   m_owner = owner;
   m_playField = playField;
   CreateTipBar(screen);
@@ -237,11 +238,11 @@ void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVecto
 }
 
 void CHintAssistant::ShowHintDialog(float x, float y, const std::vector<kesVector>& points, const std::string& text,
-                                    CGameObject* object, bool freeCursor) {
+                                    CHintObject* object, bool freeCursor) {
   // A window that only a click on the object closes needs an object.
   if (!m_hintsActive || !object || IsOwnerClosing()) return;
-  const CGameObject::CWeakRef ref(object);
-  const bool inField = object->GetPlayField() != nullptr;
+  const WeakHandle ref = object->GetWeakHandle();
+  const bool inField = object->IsInScene();
   OpenOrWait([this, x, y, points, text, ref, inField, freeCursor] {
     // A window that waited for its turn points at nothing once its object
     // has left the scene: it is not shown.
