@@ -106,12 +106,18 @@ void StartWave(const char* finds) {
   }
 }
 
-// Loads the level as the main menu's "Play" does (over the level that ran
-// before, if any); it fades in, its tools are found and reach the toolbar,
+// Loads the level as the game does (the main menu's "Play", or the study's
+// "next level" answer after the study has gone); it fades in, its tools are found and reach the toolbar,
 // which opens; then the first wave of finds.
 void StartLevel(const BenchLevel& level) {
   KES* kes = g_app->GetKES();
   EntityManager* manager = g_app->GetEntityManager();
+  // The level before goes first, as the study's "next level" answer
+  // closes the study before it loads the kitchen.
+  if (CLevelScreen* before = CProfileManager::GetInstance()->GetCurrentLevelScreen()) {
+    before->ScreenDestroy();
+    for (int i = 0; i < 5; ++i) Frame(kes, manager);
+  }
   Run(level.load);
   for (int i = 0; i < 40; ++i) Frame(kes, manager);
   Run(level.tools);
@@ -144,6 +150,10 @@ void BM_LevelFrame(benchmark::State& state, const BenchLevel* level) {
     state.counters["p90_ms"] = double(times[times.size() * 9 / 10]) / 1e6;
     state.counters["max_ms"] = double(times.back()) / 1e6;
   }
+  // What the frame walks: every live entity and those on the render list.
+  state.counters["entities"] = double(manager->GetEntities().size());
+  state.counters["rendered"] = double(manager->GetRenderList().size());
+  state.counters["screens"] = double(manager->GetScreens().size());
 }
 
 bool StartProgram() {
