@@ -1,19 +1,22 @@
-// Resident memory of the game in its first level beside that of a minimal
-// OpenGL window on the same machine. The graphics driver alone (with the
-// software rasteriser, its code, its shader compiler and its buffers)
-// takes a large share of any OpenGL program's memory; the window measures
-// that floor, and the game's own share is the difference.
+// Resident memory of the game in each level (the study, the kitchen)
+// beside that of a minimal OpenGL window on the same machine. The graphics
+// driver alone (with the software rasteriser, its code, its shader
+// compiler and its buffers) takes a large share of any OpenGL program's
+// memory; the window measures that floor, and the game's own share is the
+// difference.
 //
-// One run starts this executable twice more as children, one after the
-// other, and prints both figures and the difference:
+// One run starts this executable again as children, one after the other
+// (the window, then each level), and prints the figures and the
+// differences:
 //   --window: SDL's video, a 1024x768 window with an OpenGL 3.3 core
 //     context, 60 frames cleared and presented; then VmRSS;
-//   --level: the program as main runs it (registrations, GameApp, Init,
-//     the run loop) over the data/ and app.ini beside this executable,
-//     with its own empty user folder; a player is made, the first level
-//     loaded as the main menu's "Play" does, and after 300 frames of the
-//     level VmRSS is read and the program shut down.
-// KES_BENCH_LEVEL=kitchen measures the second level instead of the first.
+//   --level <study|kitchen>: the program as main runs it (registrations,
+//     GameApp, Init, the run loop) over the data/ and app.ini beside this
+//     executable, with its own empty user folder; a player is made, the
+//     level loaded as the main menu's "Play" does, and after 300 frames of
+//     the level VmRSS is read and the program shut down.
+// One run measures the window, then the study and the kitchen, each in a
+// fresh process; KES_BENCH_LEVEL=study or kitchen measures only that one.
 // KES_BENCH_PLAIN_HEAP=1 leaves the program's heap preparation out (see
 // platform/Memory.h), to show what it costs in resident memory.
 // Build it optimised (KES_BENCH=ON, Release) and run it headless with
@@ -96,6 +99,14 @@ int RunWindow(int fd) {
 
 int g_fd = -1;
 int g_frame = 0;
+std::string g_levelScript;
+
+// The levels by the names the bench takes and their scene scripts.
+struct BenchLevel {
+  const char* name;
+  const char* script;
+};
+constexpr BenchLevel kLevels[] = {{"study", "Level1"}, {"kitchen", "Level2"}};
 
 bool LevelRender() {
   const bool answer = OrvexFramework::CEngine::RenderCallback();
@@ -104,8 +115,7 @@ bool LevelRender() {
     CScriptManager::GetInstance()->DoString(
         std::string("local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') "
                     "pm:SetCurrentProfile('Bench') load_level('data/Scripts/Levels/") +
-        (getenv("KES_BENCH_LEVEL") && std::string(getenv("KES_BENCH_LEVEL")) == "kitchen" ? "Level2" : "Level1") +
-        ".lua', false)");
+        g_levelScript + ".lua', false)");
   } else if (g_frame == kLevelFrames) {
     KeepMemoryMap("level");
     Report(g_fd, ResidentKb());
@@ -114,8 +124,11 @@ bool LevelRender() {
   return answer;
 }
 
-int RunLevel(int fd) {
+int RunLevel(int fd, const char* level) {
   g_fd = fd;
+  for (const BenchLevel& known : kLevels)
+    if (std::strcmp(known.name, level) == 0) g_levelScript = known.script;
+  if (g_levelScript.empty()) return 1;
   if (!getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
   RunScriptRegistrations();
@@ -132,14 +145,14 @@ int RunLevel(int fd) {
 }
 
 // Runs this executable with `mode` in a child and answers what it reported.
-long Measure(const std::string& self, const char* mode) {
+long Measure(const std::string& self, const char* mode, const char* level = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execl(self.c_str(), self.c_str(), mode, fd.c_str(), static_cast<char*>(nullptr));
+    execl(self.c_str(), self.c_str(), mode, fd.c_str(), level, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -156,7 +169,7 @@ long Measure(const std::string& self, const char* mode) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--window") == 0) return RunWindow(std::atoi(argv[2]));
-  if (argc == 3 && std::strcmp(argv[1], "--level") == 0) return RunLevel(std::atoi(argv[2]));
+  if (argc == 4 && std::strcmp(argv[1], "--level") == 0) return RunLevel(std::atoi(argv[2]), argv[3]);
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
   char dir[] = "/tmp/kes-bench-memory-XXXXXX";
@@ -166,16 +179,24 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_DIRS", dir, 1);
   const std::string self = plat::ProgramFolder() + "bench_memory";
   const long window = Measure(self, "--window");
-  const long level = Measure(self, "--level");
+  const char* only = getenv("KES_BENCH_LEVEL");
+  bool over = false, failed = window < 0;
+  if (window >= 0) std::printf("minimal OpenGL window: %6.1f MB resident\n", double(window) / 1024.0);
+  for (const BenchLevel& level : kLevels) {
+    if (only && std::strcmp(only, level.name) != 0) continue;
+    const long kb = Measure(self, "--level", level.name);
+    if (kb < 0 || window < 0) {
+      std::fprintf(stderr, "a child did not report (window %ld KiB, %s %ld KiB)\n", window, level.name, kb);
+      failed = true;
+      continue;
+    }
+    std::printf("game in the %-8s   %6.1f MB resident (after %d frames of the level), its own share %6.1f MB\n",
+                (std::string(level.name) + ":").c_str(), double(kb) / 1024.0, kLevelFrames,
+                double(kb - window) / 1024.0);
+    over = over || kb - window >= 64 * 1024;
+  }
+  std::printf("target: the game's own share under 64 MB in each level\n");
   const std::string cleanup = std::string("rm -rf '") + dir + "'";
   if (std::system(cleanup.c_str()) != 0) std::perror("rm");
-  if (window < 0 || level < 0) {
-    std::fprintf(stderr, "a child did not report (window %ld KiB, level %ld KiB)\n", window, level);
-    return 1;
-  }
-  std::printf("minimal OpenGL window: %6.1f MB resident\n", double(window) / 1024.0);
-  std::printf("game in Level1:        %6.1f MB resident (after %d frames of the level)\n", double(level) / 1024.0,
-              kLevelFrames);
-  std::printf("the game's own share:  %6.1f MB (target: under 64 MB)\n", double(level - window) / 1024.0);
-  return level - window < 64 * 1024 ? 0 : 2;
+  return failed ? 1 : over ? 2 : 0;
 }

@@ -14,9 +14,10 @@ Writes (relative to the repository root):
   data/Textures/MiniGames/MiniGame1/dial.png         104x104 brass dial with
                                                      an ivory arrow pointing
                                                      up (the game turns it)
-  data/Textures/MiniGames/MiniGame1/tile_lit.png     112x112 golden glow laid
-                                                     round a dial whose arrow
-                                                     points at its star
+  data/Textures/MiniGames/MiniGame1/tile_lit.png     132x132 round golden
+                                                     glow laid round a dial
+                                                     whose arrow points at
+                                                     its star
   data/Textures/MiniGames/MiniGame1/lid_open.png     680x240 the box's lid
                                                      sprung open above the
                                                      front: its lining, the
@@ -150,12 +151,15 @@ def lid_open():
 
 
 def tile_lit():
-    size = 112
+    # A round golden glow that fills the dial's socket and spills a little
+    # over its rim: rings fading outwards from the dial's edge.
+    size = 132
+    m = size / 2
     c = Canvas(size, size)
-    for i in range(6):
-        a = 40 + i * 30
-        c.rect((2 + i, 2 + i, size - 2 - i, size - 2 - i), None, GOLD + (a,), 2, 14)
-    c.rect((12, 12, size - 12, size - 12), (255, 230, 150, 60), None, 0, 8)
+    for i in range(10):
+        r = 52 + i * 1.4
+        c.ellipse((m - r, m - r, m + r, m + r), None, GOLD + (max(20, 210 - i * 20),), 2)
+    c.ellipse((m - 52, m - 52, m + 52, m + 52), (255, 230, 150, 70))
     return c.done()
 
 

@@ -150,30 +150,32 @@ def logo_glimfin():
     save(img, "logo_glimfin.png")
 
 
+def tavik_cog(draw, centre, scale):
+    """The Tavik Works cog: a brass cog with twelve teeth around a small
+    lighthouse window, its lamp a warm spot; centre and scale in the
+    canvas's pixels (scale 1 is 74 pixels to the tips of the teeth)."""
+    cx, cy = centre
+    k = scale
+    teeth = []
+    for i in range(48):
+        a = i * math.pi / 24
+        r = (74 if (i // 2) % 2 == 0 else 60) * k
+        teeth.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    draw.polygon(teeth, fill=(150, 104, 40, 255))
+    draw.ellipse([cx - 58 * k, cy - 58 * k, cx + 58 * k, cy + 58 * k], fill=(214, 168, 72, 255))
+    draw.ellipse([cx - 50 * k, cy - 56 * k, cx + 46 * k, cy + 40 * k], fill=(236, 196, 110, 255))
+    draw.ellipse([cx - 34 * k, cy - 34 * k, cx + 34 * k, cy + 34 * k], fill=(18, 28, 48, 255))
+    draw.polygon([(cx - 12 * k, cy + 28 * k), (cx - 7 * k, cy - 14 * k), (cx + 7 * k, cy - 14 * k),
+                  (cx + 12 * k, cy + 28 * k)], fill=(196, 200, 208, 255))
+    draw.rectangle([cx - 11 * k, cy + 2 * k, cx + 11 * k, cy + 10 * k], fill=(150, 50, 46, 255))
+    draw.rectangle([cx - 7 * k, cy - 24 * k, cx + 7 * k, cy - 14 * k], fill=(255, 226, 140, 255))
+    draw.polygon([(cx - 10 * k, cy - 24 * k), (cx, cy - 32 * k), (cx + 10 * k, cy - 24 * k)],
+                 fill=(150, 50, 46, 255))
+
+
 def logo_tavik():
     img = night_card((512, 384), 5)
-
-    def cog(draw, k):
-        # A brass cog with twelve teeth around a small lighthouse window.
-        cx, cy = 256 * k, 132 * k
-        teeth = []
-        for i in range(48):
-            a = i * math.pi / 24
-            r = (74 if (i // 2) % 2 == 0 else 60) * k
-            teeth.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-        draw.polygon(teeth, fill=(150, 104, 40, 255))
-        draw.ellipse([cx - 58 * k, cy - 58 * k, cx + 58 * k, cy + 58 * k], fill=(214, 168, 72, 255))
-        draw.ellipse([cx - 50 * k, cy - 56 * k, cx + 46 * k, cy + 40 * k], fill=(236, 196, 110, 255))
-        draw.ellipse([cx - 34 * k, cy - 34 * k, cx + 34 * k, cy + 34 * k], fill=(18, 28, 48, 255))
-        # The lighthouse in the cog's eye, its lamp a warm spot.
-        draw.polygon([(cx - 12 * k, cy + 28 * k), (cx - 7 * k, cy - 14 * k), (cx + 7 * k, cy - 14 * k),
-                      (cx + 12 * k, cy + 28 * k)], fill=(196, 200, 208, 255))
-        draw.rectangle([cx - 11 * k, cy + 2 * k, cx + 11 * k, cy + 10 * k], fill=(150, 50, 46, 255))
-        draw.rectangle([cx - 7 * k, cy - 24 * k, cx + 7 * k, cy - 14 * k], fill=(255, 226, 140, 255))
-        draw.polygon([(cx - 10 * k, cy - 24 * k), (cx, cy - 32 * k), (cx + 10 * k, cy - 24 * k)],
-                     fill=(150, 50, 46, 255))
-
-    layer = supersampled((512, 384), cog)
+    layer = supersampled((512, 384), lambda draw, k: tavik_cog(draw, (256 * k, 132 * k), k))
     img.paste(layer, (0, 0), layer)
     draw = ImageDraw.Draw(img)
     serif_title(draw, (256, 264), "Tavik Works", 52)
@@ -262,16 +264,17 @@ def intro_skip():
 
 
 def credits_logos():
+    # The makers' cog and name as the logo screen draws them, and the
+    # game's title as the menu writes it, on a clear ground: the credits
+    # box behind them is the ground.
     img = Image.new("RGBA", (256, 128), (0, 0, 0, 0))
+    cog = supersampled((128, 64), lambda draw, k: tavik_cog(draw, (28 * k, 32 * k), 0.36 * k))
+    img.alpha_composite(cog, (0, 0))
     draw = ImageDraw.Draw(img)
-    draw.rounded_rectangle([0, 0, 127, 63], radius=10, fill=(40, 22, 20, 255))
-    draw.ellipse([8, 14, 44, 50], fill=(200, 120, 60, 255))
-    draw.ellipse([20, 26, 32, 38], fill=(40, 22, 20, 255))
-    draw.text((86, 24), "Tavik", font=font(18), fill=INK + (255,), anchor="mm")
-    draw.text((86, 44), "Works", font=font(14, bold=False), fill=INK + (255,), anchor="mm")
-    draw.rounded_rectangle([0, 64, 255, 127], radius=10, fill=NIGHT + (255,))
-    draw.text((128, 88), "Nela Tarrow", font=font(26), fill=INK + (255,), anchor="mm")
-    draw.text((128, 114), "and The Sunken Vale", font=font(13, bold=False), fill=(200, 210, 230, 255), anchor="mm")
+    serif_title(draw, (90, 24), "Tavik", 19)
+    serif_title(draw, (90, 45), "Works", 19)
+    serif_title(draw, (128, 86), "Nela Tarrow", 30)
+    draw.text((128, 114), "and The Sunken Vale", font=font(13, bold=False), fill=(200, 212, 235, 255), anchor="mm")
     save(img, "credits_logos.png")
 
 
