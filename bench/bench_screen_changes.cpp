@@ -13,7 +13,8 @@
 //   the study to the kitchen: the study's "next level" answer given as its
 //     dialog gives it (the comic closed first); to the kitchen, faded in;
 //   the ending to the menu: the kitchen's end of the story as the closing
-//     comic calls it; to the menu, faded in.
+//     comic calls it; through the ending and the credits to the menu,
+//     faded in.
 // One line per change with its longest frame and the frame count; the
 // target is under 100 ms each. A change the driver could not reach is
 // named as such.
@@ -53,9 +54,10 @@ namespace {
 constexpr int kAwayX = 1000, kAwayY = 60;
 constexpr int kYesX = 402, kButtonY = 484;
 constexpr int kComicX = 600, kComicY = 640;
-// Frames a change may take before the driver gives it up, and frames it
-// keeps timing once the new screen stands.
-constexpr int kChangeLimit = 1500;
+// Frames a change may take before the driver gives it up (the ending's
+// credits roll for about 1,500 frames before the menu returns), and frames
+// it keeps timing once the new screen stands.
+constexpr int kChangeLimit = 3000;
 constexpr int kAfterFrames = 10;
 
 int64_t CpuNs() {

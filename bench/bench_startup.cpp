@@ -1,9 +1,11 @@
 // Start-up time of the program: from starting the process to the first
 // frame (the first logo), headless by default (SDL_VIDEODRIVER=offscreen;
-// run it under xvfb-run with SDL_VIDEODRIVER=x11 for a real X display, on
-// a screen larger than the window, -s '-screen 0 1280x1024x24': on a
-// 1024x768 screen the program says in a message box that it goes full
-// screen and waits for it to be closed, and the run never ends).
+// run it under xvfb-run with SDL_VIDEODRIVER=x11 for a real X display).
+// On a screen no larger than the window (Xvfb's 1024x768, say) the program
+// warns in a message box that it goes full screen, and a real box waits
+// for a click that nobody gives here: the child answers every box at once
+// as its first button (the box's line on standard error still shows that
+// it came), so such a run measures the start in full screen.
 // Each iteration starts this executable again as a child that runs the
 // program exactly as main does (registrations, GameApp, Init, the run
 // loop) over the data/ and app.ini beside it, with its own empty user
@@ -33,6 +35,7 @@
 #include "framework/Engine.h"
 #include "game/application/ScriptRegistrationTable.h"
 #include "platform/Memory.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "game/application/GameApp.h"
 #include "game/application/Program.h"
@@ -61,6 +64,9 @@ bool FirstRender() {
 
 int RunChild(int fd) {
   g_reportFd = fd;
+  plat::SetMessageBoxOverride([](const std::string&, const std::string&, int flags) {
+    return (flags & 0x0F) == plat::kMbYesNo ? plat::kIdYes : plat::kIdOk;
+  });
   if (!getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
   if (chdir(plat::ProgramFolder().c_str()) != 0) std::perror("chdir");
   RunScriptRegistrations();

@@ -17,6 +17,7 @@
 #include "engine/impl/GfxState.h"
 #include "engine/impl/InputState.h"
 #include "engine/impl/SoundState.h"
+#include "engine/PicturePrefetch.h"
 #include "engine/kes.h"
 #include "platform/Events.h"
 #include "platform/Handles.h"
@@ -189,6 +190,11 @@ class KES_Impl final : public KES {
 
   HTEXTURE Texture_Create(int width, int height) override;
   HTEXTURE Texture_Load(const char* filename, uint32_t size = 0, bool bMipmap = false) override;
+  // Reads the picture file now and has it decoded on a worker thread, so
+  // that a later Texture_Load of the same name takes the decoded picture
+  // instead of decoding it in its own frame (see engine/TexturePrefetch.h).
+  bool Texture_Prefetch(const char* filename);
+  void Texture_DropPrefetched();
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;
@@ -370,6 +376,8 @@ class KES_Impl final : public KES {
   kesWindowRect m_rectFS;
   uint32_t m_styleFS = 0;
   std::unique_ptr<plat::GLDevice> m_device;
+  // Pictures decoded ahead for Texture_Load; made on the first prefetch.
+  std::unique_ptr<kes::PicturePrefetch> m_prefetch;
 
   // ---- Groups ----
   kesGfxState m_gfx;

@@ -11,6 +11,7 @@
 #include "engine/IniFile.h"
 #include "engine/KES_Impl.h"
 #include "engine/ResourcePack.h"
+#include "engine/TexturePrefetch.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -113,6 +114,46 @@ void* KES_Impl::Resource_Load(const char* filename, uint32_t* size) {
 }
 
 void KES_Impl::Resource_Free(void* res) { std::free(res); }
+
+bool KES_Impl::Texture_Prefetch(const char* filename) {
+  if (!filename || !*filename) return false;
+  void* data = nullptr;
+  uint32_t length = 0;
+  // As Resource_Load finds it, but quiet: the load itself reports a file
+  // that cannot be had.
+  if (!IsAbsoluteName(filename)) {
+    switch (m_files.packs.Load(filename, &data, &length)) {
+      case kes::PackResult::Loaded:
+        break;
+      case kes::PackResult::Failed:
+        return false;
+      case kes::PackResult::NotFound:
+        data = ReadDiskFile(Resource_MakePath(filename), &length);
+        break;
+    }
+  } else {
+    data = ReadDiskFile(Resource_MakePath(filename), &length);
+  }
+  if (!data) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t> copy(bytes, bytes + length);
+  std::free(data);
+  if (!m_prefetch) m_prefetch = std::make_unique<kes::PicturePrefetch>();
+  return m_prefetch->Add(std::string(Resource_MakePath(filename)), std::move(copy));
+}
+
+void KES_Impl::Texture_DropPrefetched() {
+  if (m_prefetch) m_prefetch->Clear();
+}
+
+bool TexturePrefetch(const std::string& filename) {
+  KES_Impl* kes = KES_Impl::_Instance();
+  return kes && kes->Texture_Prefetch(filename.c_str());
+}
+
+void TextureDropPrefetched() {
+  if (KES_Impl* kes = KES_Impl::_Instance()) kes->Texture_DropPrefetched();
+}
 
 bool KES_Impl::Resource_AttachPack(const char* filename, const char* password) {
   return m_files.packs.Attach(kes::AsciiUpper(Resource_MakePath(filename)), password);

@@ -541,6 +541,7 @@ void KES_Impl::System_Shutdown() {
   m_files.searching = false;
   m_files.searchEntries.clear();
   _ClearQueue();
+  m_prefetch.reset();
   _SoundDone();
   _GfxDone();
   if (m_hwnd) plat::RemoveHangupHandler();

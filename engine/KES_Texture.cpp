@@ -93,15 +93,19 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   const void* data = filename;
   void* loaded = nullptr;
   uint32_t length = size;
-  if (!size) {
+  kesimg::Image image;
+  HTEXTURE tex = 0;
+  std::string cause;
+  // A picture decoded ahead (Texture_Prefetch) is taken as it is.
+  bool prefetched = false, decoded = false;
+  if (!size && filename && m_prefetch)
+    prefetched = m_prefetch->Take(std::string(Resource_MakePath(filename)), &image, &decoded, &cause);
+  if (!size && !prefetched) {
     loaded = Resource_Load(filename, &length);
     if (!loaded) return 0;
     data = loaded;
   }
-  kesimg::Image image;
-  HTEXTURE tex = 0;
-  std::string cause;
-  if (data && kesimg::DecodeImage(data, length, &image, &cause)) {
+  if (prefetched ? decoded : data && kesimg::DecodeImage(data, length, &image, &cause)) {
     int w = kesimg::RoundUpToPowerOfTwo(image.width), h = kesimg::RoundUpToPowerOfTwo(image.height);
     // A file can be read again, so its texture keeps only the alpha that
     // hit tests read; an image from memory keeps its texels. A format of

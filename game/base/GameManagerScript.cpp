@@ -102,6 +102,7 @@ bool RegisterWave(lua_State* L) {
       def("TimerDoString", &AddTimerDoString),
       def("GTimerDoString", &AddGlobalTimerDoString),
       def("DoString", &DoString),
+      def("PrefetchPictures", &PrefetchPictures),
       // Lua owns a new animation until a binding that keeps it adopts it.
       def("CreateAnimation", &CreateAnimation, lb::adopt(lb::result)),
       def("CreateAnimation", &CreateAnimationWithMask, lb::adopt(lb::result)),

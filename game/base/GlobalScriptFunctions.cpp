@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesStringTable.h"
+#include "engine/TexturePrefetch.h"
 #include "framework/AudioManager.h"
 #include "framework/Engine.h"
 #include "framework/StringManager.h"
@@ -88,6 +90,20 @@ void AddGlobalTimerDoString(const std::string& code, float delay) {
 }
 
 void DoString(const std::string& code) { CScriptManager::GetInstance()->DoString(code); }
+
+int PrefetchPictures(const std::string& path) {
+  KES* kes = OrvexFramework::GetGlobalKES();
+  if (!kes || path.empty()) return 0;
+  if (path.back() != '/' && path.back() != '\\') return TexturePrefetch(path) ? 1 : 0;
+  // The names first: the search is the engine's one at a time.
+  std::vector<std::string> names;
+  for (const char* ext : {"*.png", "*.jpg", "*.bmp"})
+    for (char* name = kes->Resource_EnumFiles((path + ext).c_str()); name; name = kes->Resource_EnumFiles())
+      names.push_back(path + name);
+  int taken = 0;
+  for (const std::string& name : names) taken += TexturePrefetch(name) ? 1 : 0;
+  return taken;
+}
 
 kesAnimation* CreateAnimation(const std::string& path, float x, float y, float width, float height,
                               int frames, float fps) {

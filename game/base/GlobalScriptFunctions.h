@@ -34,6 +34,11 @@ void AddTimerCall(const std::string& functionName, float delay, Timer* timer);
 void AddTimerDoString(const std::string& code, float delay, Timer* timer);
 void AddGlobalTimerDoString(const std::string& code, float delay);
 void DoString(const std::string& code);
+// Decodes pictures ahead on a worker thread, so that a screen that loads
+// them later (a level) does not decode them in its first frame: a file, or
+// every .png, .jpg and .bmp file in a folder (a path that ends with '/').
+// Returns how many were taken in; the rest load as ever.
+int PrefetchPictures(const std::string& path);
 
 // New animations over the game manager's texture cache; the path is noted
 // in its animation paths. A missing texture file throws.

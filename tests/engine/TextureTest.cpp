@@ -11,6 +11,7 @@
 
 #include "ImageFixtures.h"
 #include "engine/TextureLoad.h"
+#include "engine/TexturePrefetch.h"
 #include "base/HtmlLog.h"
 #include "support/GfxFixture.h"
 
@@ -137,6 +138,46 @@ TEST_F(TextureTest, BrokenOrMissingFilesGiveNoTexture) {
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_GT(log.find('\n', at + expected.size()), at + expected.size())
       << "a cause follows: " << log.substr(at);
+}
+
+TEST_F(TextureTest, ALoadTakesThePictureDecodedAhead) {
+  // Red in the top-left quadrant when decoded ahead; the file is then
+  // replaced by one with green there, which a load that decodes the file
+  // itself would show.
+  const std::string path = testsupport::WriteTempFile("pics/ahead.png", fixtures::Png(kQuadrants, 16, 16));
+  ASSERT_TRUE(TexturePrefetch(path));
+  EXPECT_FALSE(TexturePrefetch(path)) << "held once";
+  testsupport::WriteTempFile("pics/ahead.png",
+                             fixtures::Png(fixtures::Quadrants(0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u), 16,
+                                           16));
+  const std::string before = Error();
+  // A file that cannot be had is skipped without a word: its load reports it.
+  EXPECT_FALSE(TexturePrefetch(testsupport::TempDir() + "pics/missing.png"));
+  EXPECT_EQ(Error(), before);
+  HTEXTURE tex = kes->Texture_Load(path.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(kes->Texture_GetWidth(tex, true), 16);
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  kesQuad q = Quad(0, 0, 16, 16, 0xFFFFFFFFu, tex);
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  const uint32_t ahead = Rgb(2, 2);
+  EXPECT_GE(ahead >> 16, 0xF0u) << "the picture decoded ahead";
+  EXPECT_LE(ahead & 0xFFFFu, 0x1010u);
+  kes->Texture_Free(tex);
+  // Taken once: the next load decodes the file as it is now.
+  tex = kes->Texture_Load(path.c_str());
+  ASSERT_NE(tex, 0u);
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  kes->Gfx_Clear(0xFF000000u);
+  q = Quad(0, 0, 16, 16, 0xFFFFFFFFu, tex);
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  const uint32_t now = Rgb(2, 2);
+  EXPECT_GE((now >> 8) & 0xFFu, 0xF0u) << "the file as it is now";
+  EXPECT_LE(now & 0xFF00FFu, 0x100010u);
+  kes->Texture_Free(tex);
 }
 
 TEST_F(TextureTest, LocksReadAndWriteRectangles) {

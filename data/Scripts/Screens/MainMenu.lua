@@ -18,6 +18,16 @@
 --                                 file owns these names: it does nothing;
 --   OnFreeContent()               when a screen is deleted; the content dies
 --                                 with its screen, so it does nothing.
+-- The levels' and the comics' pictures, decoded ahead while the menu
+-- stands, so that "Play" and the way from one level to the next do not
+-- decode them all in one frame.
+local LEVEL_PICTURES = {
+  "data/Textures/Levels/Objects/",
+  "data/Textures/Levels/Level1/",
+  "data/Textures/Levels/Level2/",
+  "data/Textures/Comics/",
+}
+
 -- The buttons' names are the ones the menu acts on: "Play", "Options",
 -- "SelectPlayer", "Help", "Credits" and "Exit". Written for Lua 5.2.
 
@@ -79,6 +89,9 @@ function OnCreateContent()
     MainMenu.buttons[BUTTONS[i].name] = Parts.Button(screen, "Menu", BUTTONS[i].name, BUTTONS[i].key, BUTTON_X, y, 3)
   end
   ShowPlayerName()
+  for i = 1, #LEVEL_PICTURES do
+    PrefetchPictures(LEVEL_PICTURES[i])
+  end
 end
 
 function OnUpdateCurrentProfileName()
