@@ -8,108 +8,81 @@
 // hold only what the study can hold.
 #include <lua.hpp>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
-#include <vector>
 
-#include "framework/script/ScriptManager.h"
-#include "game/application/ScriptRegistrationTable.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "game/base/GameManager.h"
-#include "game/base/GameManagerScript.h"
+#include "base/Utils.h"
+#include "fuzz/ProfileFuzzing.h"
 #include "game/base/ProfileManager.h"
 #include "game/level/LevelStateDump.h"
 #include "game/level/LevelStateScript.h"
 
 namespace {
 
-const std::string& Folder() {
-  static std::string folder;
-  if (folder.empty()) {
-    // In memory where the system has it: each run writes the file, and a
-    // save syncs it to its disk.
-    char templ[] = "/dev/shm/fuzz-level-state-XXXXXX";
-    char fallback[] = "/tmp/fuzz-level-state-XXXXXX";
-    if (access("/dev/shm", W_OK) != 0) std::copy(fallback, fallback + sizeof fallback, templ);
-    const char* made = mkdtemp(templ);
-    if (!made) abort();
-    folder = std::string(made) + "/";
-    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (folder + "common").c_str(), 1);
-    setenv("XDG_STATE_HOME", (folder + "state").c_str(), 1);
-    CScriptManager::ResetState();
-    if (!RunScriptRegistrations()) abort();
-    RegisterGameManager(CScriptManager::GetInstance()->GetLuaState());
-    GameManager::GetInstance();
-  }
-  return folder;
-}
+// The input's four parts: the name and the texts of the scene, the panel
+// and the tasks, split at the byte 0x01 (the last part keeps the rest).
+struct Parts {
+  std::string name, scene, panel, tasks;
+};
 
-std::vector<std::string> Split(const std::string& input) {
-  std::vector<std::string> parts(1);
-  for (char c : input) {
-    if (c == '\x01' && parts.size() < 4) {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
+Parts Split(const char* data, size_t size) {
+  Parts parts;
+  std::string* const order[] = {&parts.name, &parts.scene, &parts.panel, &parts.tasks};
+  size_t start = 0;
+  for (std::string* part : order) {
+    const void* found = part == order[3] || start >= size ? nullptr : memchr(data + start, '\x01', size - start);
+    const size_t end = found ? size_t(static_cast<const char*>(found) - data) : size;
+    part->assign(data + start, end - start);
+    start = end < size ? end + 1 : size;
   }
-  parts.resize(4);
   return parts;
 }
 
 // The study's objects and groups, as the shipped level makes them.
 const levelstate::LevelShape& Study() {
-  static levelstate::LevelShape shape;
-  if (shape.objects.empty()) {
+  static const levelstate::LevelShape shape = [] {
+    levelstate::LevelShape made;
     for (const char* name : {"Room", "Book", "Clock", "Candle", "CandleLit", "Feather", "Cup", "Matches", "Apple",
                              "Lamp", "Chest", "ChestOpen", "Coin", "Hat", "Pear", "Key", "Rope", "PuzzleBox",
                              "PuzzleBoxOpen"})
-      shape.objects.insert(name);
-    shape.groups = {"RootZoomZone", "Desk"};
-  }
+      made.objects.insert(name);
+    made.groups = {"RootZoomZone", "Desk"};
+    return made;
+  }();
   return shape;
+}
+
+// Made once: the scratch folder, the script state and the path of the file.
+const std::string& SavePath() {
+  static const std::string path = [] {
+    const std::string folder = profilefuzz::ScratchFolder();
+    profilefuzz::FreshScriptState();
+    return folder + "profiles.lua";
+  }();
+  return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = Folder() + "profiles.lua";
-  const std::vector<std::string> parts = Split(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string& path = SavePath();
+  const Parts parts = Split(reinterpret_cast<const char*>(data), size);
 
   // The player's file, as the game writes it.
-  CProfileManager::Destroy();
-  CProfileManager* profiles = CProfileManager::GetInstance();
-  profiles->SetFilePath(path);
-  ProfileLoadBudget budget;
-  budget.instructions = 200000;
-  budget.bytes = size_t(16) << 20;
-  profiles->SetLoadBudget(budget);
+  CProfileManager* profiles = profilefuzz::FreshProfileManager(path);
   profiles->AddNewProfile("Player");
   profiles->SetCurrentProfile("Player");
-  profiles->GetCurrentProfile()->SetLastLevelName(parts[0]);
-  profiles->GetCurrentProfile()->SetLastLevelStateDump(parts[1], parts[2], parts[3]);
-  // The text the game saves, written without the save's sync to disk.
-  const std::string text = profiles->BuildSaveText();
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-  }
+  profiles->GetCurrentProfile()->SetLastLevelName(parts.name);
+  profiles->GetCurrentProfile()->SetLastLevelStateDump(parts.scene, parts.panel, parts.tasks);
+  const std::string file = ToCrLf(profiles->BuildSaveText());
 
   // Play: the file read back, the name and the state checked.
-  CProfileManager::Destroy();
-  profiles = CProfileManager::GetInstance();
-  profiles->SetFilePath(path);
-  profiles->SetLoadBudget(budget);
-  profiles->LoadProfiles();
+  profiles = profilefuzz::FreshProfileManager(path);
+  if (!profiles->LoadSaveText(file)) abort();  // a file the game wrote always loads
   const CPointer<CProfile> player = profiles->GetCurrentProfile();
-  if (!player) abort();  // a file the game wrote always loads
+  if (!player) abort();
   std::string why;
   const std::string& name = player->GetLastLevelName();
   if (levelstate::IsLevelScriptName(name, why) &&
@@ -134,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (lua_gettop(state) != top) abort();
   CProfileManager::Destroy();
-  // What the run left for the collector and the path cache goes now: a run
-  // that frees what it took is not searched for leaks.
+  // What the run left for the collector goes now: a run that frees what it
+  // took is not searched for leaks. The path cache stays: it holds the
+  // listings of the level folder and the folders above it, the same for
+  // every input.
   lua_gc(state, LUA_GCCOLLECT, 0);
-  plat::ClearPathCache();
   return 0;
 }

@@ -146,19 +146,19 @@ bool CProfileManager::LoadProfiles() {
     if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
     std::string bytes;
     if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
-    if (bytes.empty()) return true;                                                  // an empty set
-    // Without a script state nothing can run the file; it stays as it is.
-    if (!CScriptManager::GetInstance()->GetLuaState()) return true;
-    const unsigned char stored = static_cast<unsigned char>(bytes.back());
-    if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) {
-      KeepFileAside();
-      return true;
-    }
-    if (!RunProfileScript(bytes, "@" + m_filePath, m_loadBudget)) KeepFileAside();
+    if (!LoadSaveText(bytes)) KeepFileAside();
   } catch (const std::exception&) {
     CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
   }
   return true;
+}
+
+bool CProfileManager::LoadSaveText(const std::string& bytes) {
+  if (bytes.empty()) return true;  // an empty set
+  // Without a script state nothing can run the file; it stays as it is.
+  if (!CScriptManager::GetInstance()->GetLuaState()) return true;
+  const unsigned char stored = static_cast<unsigned char>(bytes.back());
+  return SaveFileChecksum(bytes, bytes.size() - 1) == stored && RunProfileScript(bytes, "@" + m_filePath, m_loadBudget);
 }
 
 std::string CProfileManager::BuildSaveText() {

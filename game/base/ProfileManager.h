@@ -92,6 +92,12 @@ class CProfileManager {
   // text only, in an environment holding only assert and GetGameManager.
   // Answers true.
   bool LoadProfiles();
+  // What LoadProfiles does with the file's bytes: the checksum, then the
+  // sandboxed run under the load budget. Answers false when the text is
+  // refused (a wrong checksum, a script that fails or runs past its
+  // budget; profiles added before a failure stay); the caller decides what
+  // becomes of the file.
+  bool LoadSaveText(const std::string& bytes);
   // The budget of the sandboxed run of the file (the defaults unless set).
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
   // The same budget holds for each piece of a saved level's state.

@@ -70,17 +70,30 @@ return function()
 end
 )";
 
-// The sandbox's preparing function: runs the stand-ins (trusted text,
-// with their own small environment) over the sandbox's environment.
-int PrepareStandIns(lua_State* state) {
+// Pushes the stand-ins' chunk (trusted text, with its own small
+// environment). It is compiled once per script state and kept in the
+// registry under the address of its text: each call of it makes new
+// stand-ins, and it writes no globals, so the calls share nothing.
+void PushStandIns(lua_State* state) {
+  lua_rawgetp(state, LUA_REGISTRYINDEX, kStandIns);
+  if (lua_isfunction(state, -1)) return;
+  lua_pop(state, 1);
   if (luaL_loadbufferx(state, kStandIns, sizeof kStandIns - 1, "=level state stand-ins", "t") != LUA_OK)
-    return lua_error(state);
+    lua_error(state);
   lua_newtable(state);
   for (const char* name : {"setmetatable", "type", "rawget", "assert", "pairs"}) {
     lua_getglobal(state, name);
     lua_setfield(state, -2, name);
   }
   lua_setupvalue(state, -2, 1);
+  lua_pushvalue(state, -1);
+  lua_rawsetp(state, LUA_REGISTRYINDEX, kStandIns);
+}
+
+// The sandbox's preparing function: runs the stand-ins over the sandbox's
+// environment.
+int PrepareStandIns(lua_State* state) {
+  PushStandIns(state);
   lua_pushvalue(state, 1);
   lua_call(state, 1, 1);
   return 1;
