@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/Utils.h"
-#include "fuzz/ProfileFuzzing.h"
+#include "ProfileFuzzing.h"
 #include "game/base/ProfileManager.h"
 #include "game/level/LevelStateDump.h"
 #include "game/level/LevelStateScript.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/ProfileFuzzing.h"
+#include "ProfileFuzzing.h"
 #include "platform/Files.h"
 #include "game/base/ProfileManager.h"
 
