@@ -32,8 +32,9 @@ constexpr float kCrossFade = 0.21f;
 constexpr float kFadeIn = 0.7f;
 constexpr float kFullUntil = 6.3f;
 constexpr float kGone = 7.0f;
-// The factors the fade keys are scaled by (single-precision values of the
-// original's 0.7 constants).
+// The factors the fade keys are scaled by: two single-precision values of
+// 0.7, a few units of the last place apart; the rise and the hide keep
+// their key times to the bit.
 constexpr float kRiseFactor = 0.7000000104308128f;
 constexpr float kHideFactor = 0.7000001668930054f;
 
