@@ -1,7 +1,7 @@
 // The program's one counted handle, for every object that several owners
 // share: the framework's elements, run loops, cursors and invocations, timer
-// actions, player profiles, XML elements and comic actions (all of them
-// RefCounted).
+// actions, player profiles, XML elements and comic actions (each of them
+// keeps its own count).
 #pragma once
 #include <cstddef>
 #include <utility>

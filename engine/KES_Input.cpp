@@ -8,7 +8,7 @@
 #include "engine/KES_Impl.h"
 #include "platform/GLDevice.h"
 #include "platform/KeyMap.h"
-#include "platform/Pointer.h"
+#include "platform/SystemCursor.h"
 #include "platform/Text.h"
 
 namespace {

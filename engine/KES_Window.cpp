@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "platform/GLDevice.h"
 #include "platform/Paths.h"
-#include "platform/Pointer.h"
+#include "platform/SystemCursor.h"
 #include "platform/Text.h"
 
 namespace {

@@ -123,9 +123,13 @@ void ButtonEntityBase::Update(float dt) {
   // A press that opened a screen over this button paused it before its
   // release could reach it (a quick click brings both in one frame, a slow
   // one lets go over the new screen): once the button runs again with the
-  // mouse button up, the press is over and the button looks released.
-  if (IsPressed() && kes && !kes->Input_GetKeyState(KESK_LBUTTON)) EndPressLook();
-  if (m_hotKey != 0 && gamekeys::KeyDown(m_hotKey)) OnLeftButton(true);
+  // mouse button up, the press is over and the button looks released. A
+  // press by the hot key stays down until the button goes.
+  if (IsPressed() && !m_pressedByKey && kes && !kes->Input_GetKeyState(KESK_LBUTTON)) EndPressLook();
+  if (m_hotKey != 0 && gamekeys::KeyDown(m_hotKey)) {
+    OnLeftButton(true);
+    m_pressedByKey = IsPressed();
+  }
   // The hand cursor follows the mouse.
   if (kes && IsChildOf(*this, m_handCursor)) {
     float mx = 0, my = 0;
@@ -152,6 +156,7 @@ void ButtonEntityBase::OnLeftButton(bool down) {
   // A release always ends the pressed look, even while the button is
   // paused: a quick click whose press opened a screen over it brings its
   // release in the same frame, and no other release would come.
+  m_pressedByKey = false;
   if (!down) EndPressLook();
   if (IsPaused()) return;
   ShowPress(down);

@@ -87,6 +87,7 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
 
   Callback m_onDown, m_onUp, m_onEnter, m_onLeave;
   kesRect m_localRect;
+  bool m_pressedByKey = false;  // the press came from the hot key
   OrvexFramework::CSpriteEntity* m_handCursor = nullptr;
   int m_hotKey = 0;
 };

@@ -1,4 +1,4 @@
-#include "platform/Pointer.h"
+#include "platform/SystemCursor.h"
 
 #include <SDL.h>
 
