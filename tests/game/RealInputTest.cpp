@@ -36,24 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kInside[] = "KES_REAL_INPUT_INSIDE";
 
-bool HasCommand(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command and answers its standard output (trimmed of the
-// last line feed) and whether it succeeded.
-bool Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (out) *out = text;
-  return status == 0;
-}
+using testsupport::HasCommand;
+using testsupport::Shell;
 
 std::string SaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
 

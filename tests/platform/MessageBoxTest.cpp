@@ -111,19 +111,8 @@ TEST(MessageBox, HeadlessDetection) {
 
 constexpr char kInside[] = "KES_MESSAGE_BOX_INSIDE";
 
-bool Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  if (out) *out = text;
-  return status == 0;
-}
-
-bool HasCommand(const std::string& name) { return Shell("command -v " + name + " >/dev/null 2>&1"); }
+using testsupport::HasCommand;
+using testsupport::Shell;
 
 // Whether a window with this title is on the screen (the box names itself
 // in a way that xdotool's search does not see).

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -30,6 +31,21 @@ std::string ReadFile(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+bool Shell(const std::string& command, std::string* out) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = pclose(pipe);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (out) *out = text;
+  return status == 0;
+}
+
+bool HasCommand(const std::string& name) { return Shell("command -v " + name + " >/dev/null 2>&1"); }
 
 EnvScope::EnvScope(const char* name, const char* value) : name_(name) {
   const char* old = getenv(name);

@@ -19,6 +19,13 @@ std::string WriteTempFile(const std::string& relative, const std::string& data);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Runs a shell command: whether it succeeded, and in `out` its standard
+// output without the last line feed.
+bool Shell(const std::string& command, std::string* out = nullptr);
+
+// Whether the named command is installed.
+bool HasCommand(const std::string& name);
+
 // A reset of process-wide state that the test main runs before every test,
 // after its own (environment, working folder, locale, SDL, the platform's
 // overrides). A library of the test program registers its resets during
