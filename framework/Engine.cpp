@@ -7,6 +7,7 @@
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
+#include "engine/TexturePrefetch.h"
 #include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Entity.h"
@@ -32,6 +33,8 @@ namespace {
 CEngine* g_engine = nullptr;
 CEngine::AudioDeviceOpener g_audioDeviceOpener;
 
+// The resource group that Startup creates: what the first screens draw.
+constexpr int kInitResourceGroup = 1;
 // Frames between two looks at the heap, and the free bytes that make a look
 // give them back.
 constexpr int kHeapTrimFrames = 120;
@@ -132,6 +135,10 @@ void CEngine::LogStep(const std::string& engineLine, const char* level, const st
   HtmlRow(level, text);
 }
 
+void CEngine::PrefetchStartPictures() {
+  if (!m_resourceScript.empty()) TexturePrefetchScriptPictures(m_resourceScript, kInitResourceGroup);
+}
+
 bool CEngine::Startup() {
   m_started = true;
   // 1. Sound first, so a missing card is known before the window opens.
@@ -159,6 +166,10 @@ bool CEngine::Startup() {
   plat::CopyFileOnce(m_iniFileName, m_saveFolder + m_iniFileName);
   m_kes->System_SetStateString(KES_INIFILE, (m_saveFolder + m_iniFileName).c_str());
   m_kes->System_SetStateString(KES_LOGFILE, (m_saveFolder + m_logFileName).c_str());
+
+  // The pictures decode beside the driver's start-up; their loads below
+  // then only upload them.
+  PrefetchStartPictures();
 
   // 5. The HTML log beside it.
   CHtmlLog::GetInstance()->SetFileName(m_saveFolder + "Log.html");
@@ -217,7 +228,7 @@ bool CEngine::Startup() {
                                                [this](const std::string& line) { ReportResourceProblem(line); });
     LogStep("----HINT: ResourceManager is created. Resource file: " + m_resourceScript, "Info",
             "ResourceManager is created. Resource file: " + m_resourceScript);
-    if (m_resourceManager->Precache(1))
+    if (m_resourceManager->Precache(kInitResourceGroup))
       LogStep("----HINT: Init resource group is loaded.", "Info", "Init resource group is loaded.");
     else
       LogStep("-WARNING: Init resource group is NOT loaded.", "Warning", "Init resource group is NOT loaded.");
