@@ -29,6 +29,10 @@ CApplication::~CApplication() {
 }
 
 bool CApplication::Init() {
+  // SDL's video and its OpenGL library stay up from the desktop query to
+  // the window: the query, the log's look at the OpenGL driver and the
+  // window would otherwise each start them and stop them again.
+  const plat::VideoHold video;
   // 1.
   ReadDesktopSize();
   // 2. The probe only tells the player; the audio manager opens its own

@@ -167,13 +167,15 @@ bool CEngine::Startup() {
   m_kes->System_SetStateString(KES_INIFILE, (m_saveFolder + m_iniFileName).c_str());
   m_kes->System_SetStateString(KES_LOGFILE, (m_saveFolder + m_logFileName).c_str());
 
-  // The pictures decode beside the driver's start-up; their loads below
-  // then only upload them.
-  PrefetchStartPictures();
-
   // 5. The HTML log beside it.
   CHtmlLog::GetInstance()->SetFileName(m_saveFolder + "Log.html");
   CHtmlLog::GetInstance()->WriteHeader();
+
+  // The pictures decode beside the window's and the device's start-up;
+  // their loads below then only upload them. (Begun before the header's
+  // look at the OpenGL driver, the decoding slowed the driver's loading
+  // more than it saved.)
+  PrefetchStartPictures();
 
   // 6.
   m_kes->System_Log("Production name: %s ( version: %s )", m_title.c_str(), m_version.c_str());

@@ -53,8 +53,8 @@ class CEngine {
   virtual bool IsKeyboardTaken() const { return false; }
   // Queues the pictures that the start loads before its first frame for
   // decoding on the engine's prefetch worker (see engine/TexturePrefetch.h);
-  // Startup calls it once the engine object exists, before the window and
-  // the graphics driver come up, so that the decoding runs beside them.
+  // Startup calls it before the window and the graphics device come up,
+  // so that the decoding runs beside them.
   // Here: the textures and fonts of the resource script's init group (1).
   virtual void PrefetchStartPictures();
 

@@ -122,6 +122,18 @@ bool StartVideo(std::string* reason) {
 
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
+VideoHold::VideoHold() {
+  m_video = StartVideo(nullptr);
+  // SDL counts the library's loads; a driver without OpenGL just says no.
+  m_openGL = m_video && SDL_GL_LoadLibrary(nullptr) == 0;
+  SDL_ClearError();
+}
+
+VideoHold::~VideoHold() {
+  if (m_openGL) SDL_GL_UnloadLibrary();
+  if (m_video) StopVideo();
+}
+
 void SetDesktopSizeOverride(std::function<bool(int*, int*)> query) { g_desktopOverride = std::move(query); }
 
 bool GetDesktopSize(int* width, int* height) {

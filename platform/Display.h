@@ -17,6 +17,27 @@ namespace plat {
 bool StartVideo(std::string* reason);
 void StopVideo();
 
+// Keeps SDL's video and its OpenGL library started while it lives (each
+// as far as it starts; nothing is reported). Users that start and stop
+// them in turn, such as a start-up's desktop query, its look at the OpenGL
+// driver and its window, then share one start: otherwise each stop ends
+// the video (on X11 the connection to the server) and unloads the OpenGL
+// library (with EGL the driver's screen goes with it), and the next user
+// pays for all of it again.
+class VideoHold {
+ public:
+  VideoHold();
+  ~VideoHold();
+  VideoHold(const VideoHold&) = delete;
+  VideoHold& operator=(const VideoHold&) = delete;
+  bool HoldsVideo() const { return m_video; }
+  bool HoldsOpenGL() const { return m_openGL; }
+
+ private:
+  bool m_video = false;
+  bool m_openGL = false;
+};
+
 // Tests see each new round of asking before it starts (numbered from 2),
 // to change the world between rounds. An empty function removes the hook.
 void SetVideoRetryHook(std::function<void(int round)> hook);
