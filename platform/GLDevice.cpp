@@ -1220,8 +1220,13 @@ void WindowSurfaceSize(SDL_Window* window, int* width, int* height) {
 
 bool GLDevice::WantsWindowBackBuffer() const {
   // A window that stores alpha anyway would give destination alpha other
-  // than 1: the back buffer is then offscreen.
-  if (!m_window || m_params.fullscreen || m_params.depth || m_params.keepBackBuffer || m_impl->windowAlpha)
+  // than 1, and a full-screen format with alpha keeps an alpha that the
+  // window cannot: the back buffer is then offscreen. Full screen without
+  // alpha on a desktop of the back buffer's size draws into the window as
+  // windowed does (an offscreen back buffer would cost a copy every frame,
+  // and the first copy compiles a program of its own in a software driver).
+  if (!m_window || (m_params.fullscreen && HasAlpha(m_params.format)) || m_params.depth || m_params.keepBackBuffer ||
+      m_impl->windowAlpha)
     return false;
   int dw = 0, dh = 0;
   WindowSurfaceSize(m_window, &dw, &dh);
