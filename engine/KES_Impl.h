@@ -194,12 +194,6 @@ class KES_Impl final : public KES {
   // that a later Texture_Load of the same name takes the decoded picture
   // instead of decoding it in its own frame (see engine/TexturePrefetch.h).
   bool Texture_Prefetch(const char* filename);
-  // Texture_Prefetch for every picture a font file names; the number queued.
-  int Texture_PrefetchFontPictures(const char* fontFile);
-  // Texture_Prefetch for the pictures of a resource script's textures and
-  // fonts that are in the group (when not 0) or have one of the names; the
-  // number queued. Quiet, as Texture_Prefetch is.
-  int Texture_PrefetchScriptPictures(const char* script, int group, const std::vector<std::string>& names);
   void Texture_DropPrefetched();
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
@@ -216,10 +210,6 @@ class KES_Impl final : public KES {
   static KES_Impl* _Interface_Get();
   // The instance, or null (takes no reference).
   static KES_Impl* _Instance();
-
-  // A file's bytes as Resource_Load finds them, without reporting a file
-  // that cannot be had.
-  bool _ReadQuietly(const char* filename, std::vector<uint8_t>* bytes);
 
   // Reports a failure: logs it and makes it the error text.
   void _PostError(const std::string& error);

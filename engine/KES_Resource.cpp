@@ -10,9 +10,7 @@
 
 #include "engine/IniFile.h"
 #include "engine/KES_Impl.h"
-#include "engine/ResScript.h"
 #include "engine/ResourcePack.h"
-#include "engine/kesFont.h"
 #include "engine/TexturePrefetch.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -117,7 +115,7 @@ void* KES_Impl::Resource_Load(const char* filename, uint32_t* size) {
 
 void KES_Impl::Resource_Free(void* res) { std::free(res); }
 
-bool KES_Impl::_ReadQuietly(const char* filename, std::vector<uint8_t>* bytes) {
+bool KES_Impl::Texture_Prefetch(const char* filename) {
   if (!filename || !*filename) return false;
   void* data = nullptr;
   uint32_t length = 0;
@@ -137,80 +135,11 @@ bool KES_Impl::_ReadQuietly(const char* filename, std::vector<uint8_t>* bytes) {
     data = ReadDiskFile(Resource_MakePath(filename), &length);
   }
   if (!data) return false;
-  const auto* begin = static_cast<const uint8_t*>(data);
-  bytes->assign(begin, begin + length);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t> copy(bytes, bytes + length);
   std::free(data);
-  return true;
-}
-
-bool KES_Impl::Texture_Prefetch(const char* filename) {
-  std::vector<uint8_t> bytes;
-  if (!_ReadQuietly(filename, &bytes)) return false;
   if (!m_prefetch) m_prefetch = std::make_unique<kes::PicturePrefetch>();
-  return m_prefetch->Add(std::string(Resource_MakePath(filename)), std::move(bytes));
-}
-
-int KES_Impl::Texture_PrefetchFontPictures(const char* fontFile) {
-  std::vector<uint8_t> bytes;
-  if (!_ReadQuietly(fontFile, &bytes)) return 0;
-  int queued = 0;
-  const std::string text(bytes.begin(), bytes.end());
-  for (const std::string& picture : kesFontPictureFiles(text, fontFile))
-    queued += Texture_Prefetch(picture.c_str()) ? 1 : 0;
-  return queued;
-}
-
-namespace {
-
-// Reads scripts as the resource manager does, without a word: the manager
-// reports the script's problems when it reads it.
-class QuietScriptHost : public kes::ResScriptHost {
- public:
-  explicit QuietScriptHost(KES_Impl* kes) : kes_(kes) {}
-  bool LoadScript(const std::string& name, std::string* text) override {
-    std::vector<uint8_t> bytes;
-    if (!kes_->_ReadQuietly(name.c_str(), &bytes)) return false;
-    const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t(0));
-    text->assign(bytes.begin(), zero);
-    return true;
-  }
-  void Log(const std::string&) override {}
-
- private:
-  KES_Impl* kes_;
-};
-
-}  // namespace
-
-int KES_Impl::Texture_PrefetchScriptPictures(const char* script, int group, const std::vector<std::string>& names) {
-  if (!script || !*script) return 0;
-  QuietScriptHost host(this);
-  std::vector<kes::ResDescription> descriptions;
-  kes::ReadResourceScript(script, host, &descriptions);
-  const auto named = [&names](const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-  };
-  // A named sprite or animation wants its texture: a texture resource of
-  // that name, or else the file of that name.
-  std::vector<std::string> textures;
-  for (const kes::ResDescription& d : descriptions)
-    if ((d.kind == kes::RES_SPRITE || d.kind == kes::RES_ANIMATION) && named(d.name) && !d.texture.empty())
-      textures.push_back(d.texture);
-  int queued = 0;
-  for (const kes::ResDescription& d : descriptions) {
-    const bool inGroup = group != 0 && d.group == group;
-    if (d.kind == kes::RES_TEXTURE) {
-      const auto it = std::find(textures.begin(), textures.end(), d.name);
-      const bool drawnBySprite = it != textures.end();
-      if (drawnBySprite) textures.erase(it);
-      if (inGroup || named(d.name) || drawnBySprite)
-        queued += Texture_Prefetch(d.filename.c_str()) ? 1 : 0;
-    } else if (d.kind == kes::RES_FONT && (inGroup || named(d.name))) {
-      queued += Texture_PrefetchFontPictures(d.filename.c_str());
-    }
-  }
-  for (const std::string& file : textures) queued += Texture_Prefetch(file.c_str()) ? 1 : 0;
-  return queued;
+  return m_prefetch->Add(std::string(Resource_MakePath(filename)), std::move(copy));
 }
 
 void KES_Impl::Texture_DropPrefetched() {
@@ -220,16 +149,6 @@ void KES_Impl::Texture_DropPrefetched() {
 bool TexturePrefetch(const std::string& filename) {
   KES_Impl* kes = KES_Impl::_Instance();
   return kes && kes->Texture_Prefetch(filename.c_str());
-}
-
-int TexturePrefetchFontPictures(const std::string& fontFile) {
-  KES_Impl* kes = KES_Impl::_Instance();
-  return kes ? kes->Texture_PrefetchFontPictures(fontFile.c_str()) : 0;
-}
-
-int TexturePrefetchScriptPictures(const std::string& script, int group, const std::vector<std::string>& names) {
-  KES_Impl* kes = KES_Impl::_Instance();
-  return kes ? kes->Texture_PrefetchScriptPictures(script.c_str(), group, names) : 0;
 }
 
 void TextureDropPrefetched() {

@@ -64,20 +64,6 @@ std::string FolderOf(const char* name) {
   return sep ? std::string(name, size_t(sep - name) + 1) : std::string();
 }
 
-// The picture name of a "Bitmap = <file>" line (the reader stands at the
-// line's start); false for other lines and a Bitmap line without its '='.
-bool ReadBitmapName(LineReader& r, std::string* file) {
-  if (!r.StartsWith("Bitmap")) return false;
-  r.p += 6;
-  r.SkipBlanks();
-  if (!r.Eat('=')) return false;
-  r.SkipBlanks();
-  const char* start = r.p;
-  while (r.p < r.end && !std::isspace(static_cast<unsigned char>(*r.p))) ++r.p;
-  file->assign(start, size_t(r.p - start));
-  return true;
-}
-
 // printf into a buffer, cut to its size; a null format gives "".
 void FormatInto(char* buffer, size_t size, const char* format, va_list args) {
   if (!format) {
@@ -168,9 +154,13 @@ void kesFontBase::Load(const char* data, size_t size, const char* name, HTEXTURE
     LineReader r{line, line + length};
     if (r.StartsWith("Bitmap")) {
       if (texture) continue;  // the given texture serves every glyph
-      std::string bitmap;
-      if (!ReadBitmapName(r, &bitmap)) continue;
-      const std::string path = FolderOf(name) + bitmap;
+      r.p += 6;
+      r.SkipBlanks();
+      if (!r.Eat('=')) continue;
+      r.SkipBlanks();
+      const char* start = r.p;
+      while (r.p < r.end && !std::isspace(static_cast<unsigned char>(*r.p))) ++r.p;
+      const std::string path = FolderOf(name) + std::string(start, size_t(r.p - start));
       current = m_kes->Texture_Load(path.c_str(), 0, mipmap);
       if (!current) return;  // the glyphs read so far stay
       m_texture = current;
@@ -180,32 +170,6 @@ void kesFontBase::Load(const char* data, size_t size, const char* name, HTEXTURE
     }
   }
   if (first) m_kes->System_Log("Font %s has incorrect format.", name);
-}
-
-std::vector<std::string> kesFontPictureFiles(const std::string& text, const char* fontFile) {
-  std::vector<std::string> files;
-  const std::string folder = FolderOf(fontFile);
-  const std::string body = text.substr(0, text.find('\0'));
-  bool first = true;
-  size_t pos = 0;
-  while (pos < body.size()) {
-    size_t stop = body.find_first_of("\r\n", pos);
-    if (stop == std::string::npos) stop = body.size();
-    const char* line = body.data() + pos;
-    const size_t length = stop - pos;
-    pos = stop + 1;
-    if (length == 0) continue;
-    if (first) {
-      first = false;
-      if (length != 9 || std::memcmp(line, "[KESFONT]", 9) != 0) return files;
-      continue;
-    }
-    if (length > kMaxLine) continue;
-    LineReader r{line, line + length};
-    std::string bitmap;
-    if (ReadBitmapName(r, &bitmap)) files.push_back(folder + bitmap);
-  }
-  return files;
 }
 
 void kesFontBase::ParseGlyphLine(const char* line, size_t length, const char* name, HTEXTURE texture) {

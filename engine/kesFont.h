@@ -14,7 +14,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/kes.h"
@@ -33,11 +32,6 @@ enum {
   KESTEXT_MIDDLE = 8,
   KESTEXT_VERTMASK = 12,
 };
-
-// The picture files that a font file's text names (its Bitmap lines, in
-// order), each under the font file's folder as the font loads them; none
-// when the text is not a font description.
-std::vector<std::string> kesFontPictureFiles(const std::string& text, const char* fontFile);
 
 // What both font classes share: the glyphs, their offsets, the drawing
 // settings, loading and measuring. Not used on its own.

@@ -7,7 +7,6 @@
 
 #include "engine/kes.h"
 #include "engine/kesResourceManager.h"
-#include "engine/TexturePrefetch.h"
 #include "engine/kesSprite.h"
 #include "framework/AudioManager.h"
 #include "framework/Entity.h"
@@ -33,8 +32,6 @@ namespace {
 CEngine* g_engine = nullptr;
 CEngine::AudioDeviceOpener g_audioDeviceOpener;
 
-// The resource group that Startup creates: what the first screens draw.
-constexpr int kInitResourceGroup = 1;
 // Frames between two looks at the heap, and the free bytes that make a look
 // give them back.
 constexpr int kHeapTrimFrames = 120;
@@ -135,10 +132,6 @@ void CEngine::LogStep(const std::string& engineLine, const char* level, const st
   HtmlRow(level, text);
 }
 
-void CEngine::PrefetchStartPictures() {
-  if (!m_resourceScript.empty()) TexturePrefetchScriptPictures(m_resourceScript, kInitResourceGroup);
-}
-
 bool CEngine::Startup() {
   m_started = true;
   // 1. Sound first, so a missing card is known before the window opens.
@@ -170,12 +163,6 @@ bool CEngine::Startup() {
   // 5. The HTML log beside it.
   CHtmlLog::GetInstance()->SetFileName(m_saveFolder + "Log.html");
   CHtmlLog::GetInstance()->WriteHeader();
-
-  // The pictures decode beside the window's and the device's start-up;
-  // their loads below then only upload them. (Begun before the header's
-  // look at the OpenGL driver, the decoding slowed the driver's loading
-  // more than it saved.)
-  PrefetchStartPictures();
 
   // 6.
   m_kes->System_Log("Production name: %s ( version: %s )", m_title.c_str(), m_version.c_str());
@@ -230,7 +217,7 @@ bool CEngine::Startup() {
                                                [this](const std::string& line) { ReportResourceProblem(line); });
     LogStep("----HINT: ResourceManager is created. Resource file: " + m_resourceScript, "Info",
             "ResourceManager is created. Resource file: " + m_resourceScript);
-    if (m_resourceManager->Precache(kInitResourceGroup))
+    if (m_resourceManager->Precache(1))
       LogStep("----HINT: Init resource group is loaded.", "Info", "Init resource group is loaded.");
     else
       LogStep("-WARNING: Init resource group is NOT loaded.", "Warning", "Init resource group is NOT loaded.");

@@ -51,12 +51,6 @@ class CEngine {
   // overlay that keys are typed into): the entities' hot keys then stay
   // quiet. False here.
   virtual bool IsKeyboardTaken() const { return false; }
-  // Queues the pictures that the start loads before its first frame for
-  // decoding on the engine's prefetch worker (see engine/TexturePrefetch.h);
-  // Startup calls it before the window and the graphics device come up,
-  // so that the decoding runs beside them.
-  // Here: the textures and fonts of the resource script's init group (1).
-  virtual void PrefetchStartPictures();
 
   // Creates the audio manager and the engine object, installs the
   // callbacks, copies the ini file into the save folder once, opens both

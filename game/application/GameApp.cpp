@@ -9,7 +9,6 @@
 #include "app/Console.h"
 #include "app/PerformanceCounter.h"
 #include "engine/kes.h"
-#include "engine/TexturePrefetch.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesFont.h"
 #include "engine/kesResourceManager.h"
@@ -245,13 +244,6 @@ void GameApp::LoadFonts() {
     if (row.spacing != 0) font->SetSpacing(row.spacing);
     if (row.scale != 0) font->SetScale(row.scale);
   }
-}
-
-void GameApp::PrefetchStartPictures() {
-  CApplication::PrefetchStartPictures();
-  for (const FontRow& row : kFonts) TexturePrefetchFontPictures(row.file);
-  if (!g_firstScreenSkipped && !m_resourceScript.empty())
-    TexturePrefetchScriptPictures(m_resourceScript, 0, {CGlimfinLogoScreen::kSpriteName});
 }
 
 bool GameApp::Init() {

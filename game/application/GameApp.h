@@ -78,9 +78,6 @@ class GameApp : public CApplication, public CQuestionListener, public CGameServi
 
   // The application's steps of applying a profile's settings.
   void ApplyProfileSettings(bool fullScreen, bool customCursor) override;
-  // The init group's pictures, then the game fonts' pictures and the first
-  // logo's, in the order the start loads them.
-  void PrefetchStartPictures() override;
 
   static void DisableExitRequests();
   static void EnableExitRequests();

@@ -38,7 +38,7 @@ void CGlimfinLogoScreen::Update(float dt) {
   ScreenDestroy();
 }
 
-void CGlimfinLogoScreen::Render() { DrawLogo(kSpriteName, GetScrOpacity()); }
+void CGlimfinLogoScreen::Render() { DrawLogo("DistributorLogo", GetScrOpacity()); }
 
 CTavikLogoScreen::CTavikLogoScreen(const std::string& name) : VuskScreen(name) {
   OrvexFramework::DisableExitRequests();

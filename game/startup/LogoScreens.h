@@ -13,8 +13,6 @@
 class CGlimfinLogoScreen : public VuskScreen, boost::noncopyable {
  public:
   static constexpr float kShowTime = 3.0f;
-  // The engine sprite it draws.
-  static constexpr const char* kSpriteName = "DistributorLogo";
 
   explicit CGlimfinLogoScreen(const std::string& name);
   void Update(float dt) override;
