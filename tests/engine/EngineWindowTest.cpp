@@ -683,6 +683,42 @@ TEST_F(EngineWindow, SixteenBitsPerPixelFailsOnlyInFullScreen) {
   EXPECT_EQ(LogLines().back(), "The End.");
 }
 
+TEST_F(EngineWindow, FullScreenAtTheDesktopSizeDrawsIntoTheWindow) {
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(plat::GetDesktopSize(&desktopWidth, &desktopHeight));
+  const struct {
+    const char* name;
+    bool windowed;
+    int width, height;
+    bool depth;
+    bool intoWindow;
+  } rows[] = {
+      {"windowed at 1:1", true, 64, 48, false, true},
+      {"full screen at the desktop's size, a format without alpha", false, desktopWidth, desktopHeight, false, true},
+      {"full screen with a depth buffer, which the window has not", false, desktopWidth, desktopHeight, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    kes->System_SetStateBool(KES_ZBUFFER, r.depth);
+    ASSERT_TRUE(Initiate(r.windowed, r.width, r.height));
+    EXPECT_EQ(impl->_Device()->DrawsToWindow(), r.intoWindow);
+    // Either way a frame shows what was drawn, its top row at the top.
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF0000FFu);
+    kesQuad q{};
+    const float xy[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (int i = 0; i < 4; ++i) q.v[i] = kesVertex{xy[i][0], xy[i][1], 0.5f, 0xFFFF0000u, 0, 0, 0, 0};
+    q.tex = 0;
+    q.blend = BLEND_DEFAULT;
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    EXPECT_EQ(ReadPixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(ReadPixel(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(ReadPixel(1, r.height - 2), 0xFF0000FFu);
+    kes->System_Shutdown();
+  }
+}
+
 TEST_F(EngineWindow, MissingVideoDriverFailsStartUp) {
   const char* old = getenv("SDL_VIDEODRIVER");
   const std::string saved = old ? old : "";
