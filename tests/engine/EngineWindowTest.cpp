@@ -684,6 +684,7 @@ TEST_F(EngineWindow, SixteenBitsPerPixelFailsOnlyInFullScreen) {
 }
 
 TEST_F(EngineWindow, FullScreenAtTheDesktopSizeDrawsIntoTheWindow) {
+  if (getenv("KES_KEEP_BACKBUFFER")) GTEST_SKIP() << "the back buffer is kept offscreen";
   int desktopWidth = 0, desktopHeight = 0;
   ASSERT_TRUE(plat::GetDesktopSize(&desktopWidth, &desktopHeight));
   const struct {

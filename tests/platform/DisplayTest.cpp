@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/GLInfo.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ bool OpenGLWindowComesAndGoes() {
 TEST(VideoHold, KeepsTheVideoAndTheOpenGLLibraryUpBetweenTheirUsers) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "another test left SDL's video running";
   ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+  // The driver's libraries stay loaded for the process, as the program's
+  // first context keeps them (see PinLoadedLibraries).
+  ASSERT_TRUE(plat::ProbeOpenGL(nullptr));
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   {
     const plat::VideoHold hold;
     ASSERT_TRUE(hold.HoldsVideo());
