@@ -16,6 +16,7 @@ source tools/test_report.sh
 begin_stage layers
 python3 tools/check_layers_test.py
 python3 tools/test_report_test.py
+python3 tools/entry_costs_test.py
 python3 tools/check_layers.py
 
 begin_stage install

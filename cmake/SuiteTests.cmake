@@ -12,6 +12,11 @@
 # The suites are listed by running the test program whenever it is built
 # anew (`--gtest_list_tests`), as CMake's own discovery does for cases.
 set(KES_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsWrite.cmake)
+# The measured time of the entries (tools/entry_costs.py writes it from a
+# run): before ctest has timed them itself, as on a fresh clone, it starts
+# the long ones first, so that no long entry is left running alone at the
+# end on a machine of few cores.
+set(KES_ENTRY_COSTS ${CMAKE_CURRENT_LIST_DIR}/../tests/entry_costs.txt)
 
 function(kes_add_suite_tests target)
   cmake_parse_arguments(arg "" "PREFIX;SUITES;TIMEOUT" "ENVIRONMENT" ${ARGN})
@@ -36,8 +41,9 @@ function(kes_add_suite_tests target)
       -D "ENV=${env}"
       -D "TIMEOUT=${arg_TIMEOUT}"
       -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}"
+      -D "COSTS=${KES_ENTRY_COSTS}"
       -P ${KES_SUITE_SCRIPT}
-    DEPENDS ${target} ${KES_SUITE_SCRIPT}
+    DEPENDS ${target} ${KES_SUITE_SCRIPT} ${KES_ENTRY_COSTS}
     COMMENT "Listing the suites of ${target}"
     VERBATIM)
   add_custom_target(${key}_suites ALL DEPENDS ${out})

@@ -35,6 +35,22 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# Measured costs ("<entry> <seconds>" per line) replace the case counts,
+# whole seconds above 1000 so that any measured entry outranks any
+# unmeasured one.
+if(COSTS AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^[^ #]+ [0-9.]+$")
+  foreach(cost_line IN LISTS cost_lines)
+    string(REGEX MATCH "^([^ ]+) ([0-9]+)" unused "${cost_line}")
+    set(measured_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  endforeach()
+  foreach(suite IN LISTS suites)
+    if(DEFINED "measured_${PREFIX}${suite}")
+      math(EXPR cases_${suite} "1000 + ${measured_${PREFIX}${suite}}")
+    endif()
+  endforeach()
+endif()
+
 string(REPLACE "|" ";" env "${ENV}")
 set(text "# Generated from `${EXE} --gtest_list_tests`.\n")
 foreach(suite IN LISTS suites)

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace kesimg {
 
@@ -291,7 +295,64 @@ bool DecodeDds(const void* data, size_t size, Image* out, std::string* error) {
   return ok;
 }
 
+namespace {
+
+// The images KeepDecodedImages remembers, by their files' bytes. The
+// picture prefetch worker decodes beside the main thread, hence the lock.
+struct KeptImages {
+  std::mutex mutex;
+  bool on = false;
+  size_t texels = 0;
+  std::unordered_multimap<size_t, std::pair<std::string, Image>> byHash;
+};
+
+KeptImages& Kept() {
+  static KeptImages* kept = new KeptImages;  // outlives every static that decodes at exit
+  return *kept;
+}
+
+bool DecodeFresh(const void* data, size_t size, Image* out, std::string* error);
+
+}  // namespace
+
+void KeepDecodedImages(bool on) {
+  KeptImages& kept = Kept();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.on = on;
+  if (!on) {
+    kept.byHash.clear();
+    kept.texels = 0;
+  }
+}
+
 bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) {
+  KeptImages& kept = Kept();
+  std::unique_lock<std::mutex> lock(kept.mutex);
+  if (!kept.on || !data || size == 0) {
+    lock.unlock();
+    return DecodeFresh(data, size, out, error);
+  }
+  const std::string_view bytes(static_cast<const char*>(data), size);
+  const size_t hash = std::hash<std::string_view>()(bytes);
+  const auto range = kept.byHash.equal_range(hash);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.first == bytes) {
+      *out = it->second.second;
+      return true;
+    }
+  lock.unlock();
+  if (!DecodeFresh(data, size, out, error)) return false;
+  lock.lock();
+  if (kept.on && kept.texels + out->pixels.size() <= kKeptTexelBudget) {
+    kept.texels += out->pixels.size();
+    kept.byHash.emplace(hash, std::make_pair(std::string(bytes), *out));
+  }
+  return true;
+}
+
+namespace {
+
+bool DecodeFresh(const void* data, size_t size, Image* out, std::string* error) {
   *out = Image();
   if (!data || size == 0) {
     Fail(error, "empty image");
@@ -338,6 +399,8 @@ bool DecodeImage(const void* data, size_t size, Image* out, std::string* error) 
   stbi_image_free(rgba);
   return true;
 }
+
+}  // namespace
 
 int RoundUpToPowerOfTwo(int n) {
   int p = 1;

@@ -43,6 +43,14 @@ bool IsDds(const void* data, size_t size);
 // checked from the header before anything is allocated for the texels.
 bool DecodeImage(const void* data, size_t size, Image* out, std::string* error = nullptr);
 
+// While on, DecodeImage remembers what it decoded from each file's bytes and
+// answers a copy when the same bytes come again, up to kKeptTexelBudget
+// texels in all. For test programs, which start the game on the same
+// pictures many times in one process; the game never turns it on. Off by
+// default; turning it off forgets everything remembered.
+void KeepDecodedImages(bool on);
+constexpr size_t kKeptTexelBudget = size_t(32) << 20;
+
 // Decodes a DDS file only (the first surface: level 0, the first face).
 bool DecodeDds(const void* data, size_t size, Image* out, std::string* error = nullptr);
 

@@ -304,3 +304,48 @@ TEST(ImageDecode, PaddingKeepsTexelsAndAddsTransparentBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// KeepDecodedImages answers what decoding the same bytes answers: the same
+// bytes give the kept picture, other bytes (of the same length too) their
+// own, and a file that fails fails every time with its reason.
+TEST(ImageDecode, KeptPicturesAreWhatDecodingTheSameBytesGives) {
+  struct Off {
+    ~Off() { kesimg::KeepDecodedImages(false); }
+  } off;
+  kesimg::KeepDecodedImages(true);
+  const std::string first = fixtures::Png(kTranslucent, kSide, kSide);
+  const std::string plain = fixtures::Ppm(kOpaque, kSide, kSide);
+  std::vector<uint32_t> otherTexels = kOpaque;
+  otherTexels[5] = 0xFF123456u;
+  const std::string other = fixtures::Ppm(otherTexels, kSide, kSide);
+  ASSERT_EQ(other.size(), plain.size());
+  const std::string dds = fixtures::DdsRgb(kOpaque, kSide, kSide, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+  std::string damaged = first;
+  damaged.resize(damaged.size() / 2);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "decoded" : "kept");
+    kesimg::Image img;
+    ASSERT_TRUE(kesimg::DecodeImage(first.data(), first.size(), &img));
+    EXPECT_EQ(img.pixels, kTranslucent);
+    ASSERT_TRUE(kesimg::DecodeImage(plain.data(), plain.size(), &img));
+    EXPECT_EQ(img.pixels, kOpaque);
+    ASSERT_TRUE(kesimg::DecodeImage(other.data(), other.size(), &img));
+    EXPECT_EQ(img.pixels, otherTexels);
+    ASSERT_TRUE(kesimg::DecodeImage(dds.data(), dds.size(), &img));
+    EXPECT_TRUE(img.dds);
+    EXPECT_EQ(img.format, FileFormat::kX8R8G8B8);
+    EXPECT_EQ(img.pixels, kOpaque);
+    ExpectRefused(damaged);
+  }
+  // A kept picture is a copy: changing it changes nothing kept.
+  kesimg::Image img;
+  ASSERT_TRUE(kesimg::DecodeImage(first.data(), first.size(), &img));
+  img.pixels[0] = 0;
+  ASSERT_TRUE(kesimg::DecodeImage(first.data(), first.size(), &img));
+  EXPECT_EQ(img.pixels, kTranslucent);
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 #include "support/EngineAccess.h"
 
+#include "engine/ImageDecode.h"
 #include "engine/KES_Impl.h"
 
 namespace testsupport {
 
 bool EngineExists() { return KES_Impl::_Instance() != nullptr; }
+
+void KeepDecodedPictures() { kesimg::KeepDecodedImages(true); }
 
 KES* EngineObject() { return KES_Impl::_Instance(); }
 

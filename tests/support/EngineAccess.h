@@ -35,6 +35,10 @@ uint32_t EngineDeviceTarget(HTARGET target);
 int EngineQuadCount();
 // The engine's window; null without an engine or before start-up.
 SDL_Window* EngineWindow();
+// Lets the engine's picture decoder answer a picture it has decoded before
+// in this process from memory: test programs start the engine on the same
+// files many times. What it answers is what decoding the same bytes gives.
+void KeepDecodedPictures();
 // Sets the engine's time (the sum of the frame deltas, in seconds). The
 // engine object must exist.
 void SetEngineTime(float seconds);

@@ -114,6 +114,7 @@ template <class Base = ::testing::Test, class Engine = HeadlessEngineCore>
 class WithHeadlessEngine : public Base {
  protected:
   void SetUp() override {
+    testsupport::KeepDecodedPictures();
     if (engineStage == EngineStage::kCreated)
       engine_.Create(engineOptions.shippedData);
     else

@@ -494,6 +494,7 @@ Result Scenario::Run() {
     WriteInto(userRoot, file.first, file.second);
   }
   result.programFolder = root;
+  testsupport::KeepDecodedPictures();
 
   // The process as the program sees it.
   std::vector<std::unique_ptr<testsupport::EnvScope>> env;

@@ -131,12 +131,29 @@ class FreshFolders : public testing::EmptyTestEventListener {
 // loads, and the leak check at exit then reads a bogus block and crashes.
 // Without the tracking, memory referenced only from such blocks could only
 // show as a leak, never hide one.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+//
+// The quarantine that holds freed memory back to catch a late use is 16 MB
+// instead of 256: the test programs decode and upload pictures of megabytes
+// by the hundred, and a large quarantine sends nearly every one of them to
+// fresh pages, which made page faults a third of the suite's time. A use
+// after free is still caught while the block waits among the last 16 MB
+// freed.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0:quarantine_size_mb=16"; }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The software OpenGL driver rasterises on one thread of its own beside
+  // the test's (still apart from the caller, as on any machine) rather than
+  // one per core: the test programs run side by side, one per core, and a
+  // thread per core in each of them only made them wait on one another.
+  if (!getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "1", 1);
+  // Every test gets a fresh XDG cache folder, where the driver would keep
+  // its compiled shaders: one folder for all test programs of this user
+  // spares each of them the compilation.
+  if (!getenv("MESA_SHADER_CACHE_DIR"))
+    setenv("MESA_SHADER_CACHE_DIR", ("/tmp/kes-shader-cache-" + std::to_string(getuid())).c_str(), 1);
   RecordStartState();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
   return RUN_ALL_TESTS();
