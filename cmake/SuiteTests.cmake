@@ -17,6 +17,10 @@ set(KES_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsWrite.cmake)
 # the long ones first, so that no long entry is left running alone at the
 # end on a machine of few cores.
 set(KES_ENTRY_COSTS ${CMAKE_CURRENT_LIST_DIR}/../tests/entry_costs.txt)
+set(KES_ENTRY_COSTS_DEPENDS)
+if(EXISTS ${KES_ENTRY_COSTS})
+  set(KES_ENTRY_COSTS_DEPENDS ${KES_ENTRY_COSTS})
+endif()
 
 function(kes_add_suite_tests target)
   cmake_parse_arguments(arg "" "PREFIX;SUITES;TIMEOUT" "ENVIRONMENT" ${ARGN})
@@ -43,7 +47,7 @@ function(kes_add_suite_tests target)
       -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}"
       -D "COSTS=${KES_ENTRY_COSTS}"
       -P ${KES_SUITE_SCRIPT}
-    DEPENDS ${target} ${KES_SUITE_SCRIPT} ${KES_ENTRY_COSTS}
+    DEPENDS ${target} ${KES_SUITE_SCRIPT} ${KES_ENTRY_COSTS_DEPENDS}
     COMMENT "Listing the suites of ${target}"
     VERBATIM)
   add_custom_target(${key}_suites ALL DEPENDS ${out})
