@@ -195,6 +195,7 @@ class KES_Impl final : public KES {
   // instead of decoding it in its own frame (see engine/TexturePrefetch.h).
   bool Texture_Prefetch(const char* filename);
   void Texture_DropPrefetched();
+  void Texture_WaitPrefetched();
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;

@@ -18,15 +18,21 @@
 --                                 file owns these names: it does nothing;
 --   OnFreeContent()               when a screen is deleted; the content dies
 --                                 with its screen, so it does nothing.
--- The levels' and the comics' pictures, decoded ahead while the menu
--- stands, so that "Play" and the way from one level to the next do not
--- decode them all in one frame.
+-- The levels', the game panel's and the comics' pictures, read and decoded
+-- ahead on a worker thread while the menu stands, so that "Play" and the
+-- way from one level to the next do not decode them all in one frame.
 local LEVEL_PICTURES = {
   "data/Textures/Levels/Objects/",
   "data/Textures/Levels/Level1/",
   "data/Textures/Levels/Level2/",
   "data/Textures/Comics/",
+  "data/Textures/GUI/Panel/",
+  "data/Texture/GUI/Panel/GamePanelMask.png",
 }
+-- The menu's picture once the story is finished: the menu made under the
+-- ending takes it, decoded ahead, instead of decoding it in the ending's
+-- first frame.
+local FINISHED_BACKGROUND = "data/Textures/Menu/menu_background_done.png"
 
 -- The buttons' names are the ones the menu acts on: "Play", "Options",
 -- "SelectPlayer", "Help", "Credits" and "Exit". Written for Lua 5.2.
@@ -91,6 +97,9 @@ function OnCreateContent()
   ShowPlayerName()
   for i = 1, #LEVEL_PICTURES do
     PrefetchPictures(LEVEL_PICTURES[i])
+  end
+  if not StoryFinished() then
+    PrefetchPictures(FINISHED_BACKGROUND)
   end
 end
 
