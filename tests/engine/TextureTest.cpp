@@ -147,13 +147,20 @@ TEST_F(TextureTest, ALoadTakesThePictureDecodedAhead) {
   const std::string path = testsupport::WriteTempFile("pics/ahead.png", fixtures::Png(kQuadrants, 16, 16));
   ASSERT_TRUE(TexturePrefetch(path));
   EXPECT_FALSE(TexturePrefetch(path)) << "held once";
+  // The worker reads the file: it is replaced once read.
+  TextureWaitPrefetched();
   testsupport::WriteTempFile("pics/ahead.png",
                              fixtures::Png(fixtures::Quadrants(0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u), 16,
                                            16));
   const std::string before = Error();
-  // A file that cannot be had is skipped without a word: its load reports it.
-  EXPECT_FALSE(TexturePrefetch(testsupport::TempDir() + "pics/missing.png"));
+  // A file that cannot be had is dropped without a word: its load reports
+  // it as without the prefetch.
+  const std::string missing = testsupport::TempDir() + "pics/missing.png";
+  TexturePrefetch(missing);
+  TextureWaitPrefetched();
   EXPECT_EQ(Error(), before);
+  EXPECT_EQ(kes->Texture_Load(missing.c_str()), 0u);
+  EXPECT_EQ(Error(), "Can't load resource: " + missing);
   HTEXTURE tex = kes->Texture_Load(path.c_str());
   ASSERT_NE(tex, 0u);
   EXPECT_EQ(kes->Texture_GetWidth(tex, true), 16);
