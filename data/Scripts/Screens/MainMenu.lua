@@ -29,10 +29,13 @@ local LEVEL_PICTURES = {
   "data/Textures/GUI/Panel/",
   "data/Texture/GUI/Panel/GamePanelMask.png",
 }
--- The menu's picture once the story is finished: the menu made under the
--- ending takes it, decoded ahead, instead of decoding it in the ending's
--- first frame.
-local FINISHED_BACKGROUND = "data/Textures/Menu/menu_background_done.png"
+-- The ending's picture and the menu's picture once the story is finished:
+-- the ending and the menu made under it take them decoded ahead, instead
+-- of decoding both in the ending's first frame.
+local ENDING_PICTURES = {
+  "data/Textures/Menu/ending_background.png",
+  "data/Textures/Menu/menu_background_done.png",
+}
 
 -- The buttons' names are the ones the menu acts on: "Play", "Options",
 -- "SelectPlayer", "Help", "Credits" and "Exit". Written for Lua 5.2.
@@ -99,7 +102,9 @@ function OnCreateContent()
     PrefetchPictures(LEVEL_PICTURES[i])
   end
   if not StoryFinished() then
-    PrefetchPictures(FINISHED_BACKGROUND)
+    for i = 1, #ENDING_PICTURES do
+      PrefetchPictures(ENDING_PICTURES[i])
+    end
   end
 end
 
