@@ -17,7 +17,9 @@
 //     faded in.
 // One line per change with its longest frame and the frame count; the
 // target is under 100 ms each. A change the driver could not reach is
-// named as such.
+// named as such. A last line gives the longest frame of the whole run
+// (the logos, the loading screen and the intro's start included) and where
+// it fell; KES_BENCH_SLOW_MS=n names every frame over n ms on stderr.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON -DKES_TESTS=OFF
 //   cmake --build build-bench --target bench_screen_changes
