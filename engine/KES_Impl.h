@@ -289,6 +289,16 @@ class KES_Impl final : public KES {
   // the rest reads as transparent black) when given, else from `pixels`.
   HTEXTURE _AddTexture(int width, int height, std::vector<uint32_t>&& pixels, const uint32_t* stored = nullptr,
                        int storedWidth = 0, int storedHeight = 0);
+  // Makes the device texture of a record whose picture is still waiting
+  // (kesTextureRecord::waiting); false when the device refuses it.
+  bool _UploadWaiting(HTEXTURE tex, kesTextureRecord& rec);
+  // At the end of a frame, up to kTexelsAheadPerFrame texels (at least one
+  // picture): uploads waiting pictures, oldest first, then makes device
+  // textures of pictures decoded ahead, earliest asked first.
+  void _UploadSomeWaiting();
+  // Frees the textures made ahead and gives back their share of the
+  // prefetch's budget.
+  void _DropMadeAhead();
   void _FreeAllTextures();
   void _FreeAllTargets();
 

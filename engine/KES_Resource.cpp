@@ -146,6 +146,7 @@ bool KES_Impl::Texture_Prefetch(const char* filename) {
   if (!filename || !*filename) return false;
   if (!m_prefetch) m_prefetch = std::make_unique<kes::PicturePrefetch>();
   const std::string name = Resource_MakePath(filename);
+  if (m_gfx.madeAhead.count(name)) return false;
   // As Resource_Load finds it, but quiet: the load itself reports a file
   // that cannot be had. A pack's file is read here (the packs are not for
   // other threads); a file on the disk is read by the worker.
@@ -169,6 +170,7 @@ bool KES_Impl::Texture_Prefetch(const char* filename) {
 }
 
 void KES_Impl::Texture_DropPrefetched() {
+  _DropMadeAhead();
   if (m_prefetch) m_prefetch->Clear();
 }
 

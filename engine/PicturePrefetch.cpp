@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -51,6 +52,7 @@ bool PicturePrefetch::Queue(const std::string& name, std::shared_ptr<Entry> entr
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stop || m_entries.count(name) || m_spent + entry->cost > m_budget) return false;
     m_spent += entry->cost;
+    entry->order = m_asked++;
     m_entries.emplace(name, std::move(entry));
     m_queue.push_back(name);
     if (!m_worker.joinable()) m_worker = std::thread(&PicturePrefetch::Work, this);
@@ -141,6 +143,28 @@ bool PicturePrefetch::Take(const std::string& name, kesimg::Image* image, bool* 
   *image = std::move(entry->image);
   *error = std::move(entry->error);
   return true;
+}
+
+bool PicturePrefetch::TakeReady(std::string* name, kesimg::Image* image, size_t* cost) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto ready = m_entries.end();
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    const Entry& entry = *it->second;
+    if (entry.done && entry.decoded && !entry.dropped && !entry.taken &&
+        (ready == m_entries.end() || entry.order < ready->second->order))
+      ready = it;
+  }
+  if (ready == m_entries.end()) return false;
+  *name = ready->first;
+  *image = std::move(ready->second->image);
+  *cost = ready->second->cost;
+  m_entries.erase(ready);
+  return true;
+}
+
+void PicturePrefetch::Release(size_t cost) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_spent -= std::min(cost, m_spent);
 }
 
 void PicturePrefetch::Clear() {

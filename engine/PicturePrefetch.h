@@ -54,6 +54,12 @@ class PicturePrefetch {
   // True when the name was held: *decoded tells whether it decoded, with
   // the picture in *image or the reason in *error.
   bool Take(const std::string& name, kesimg::Image* image, bool* decoded, std::string* error);
+  // Hands over the earliest asked picture that is decoded and not asked
+  // for by a Take: its name, picture and the cost it holds of the budget,
+  // which stays spent until Release gives it back (the picture lives on
+  // elsewhere, a texture made ahead say). False when none is ready.
+  bool TakeReady(std::string* name, kesimg::Image* image, size_t* cost);
+  void Release(size_t cost);
   // Drops every held picture (one under decoding is dropped when done).
   void Clear();
   bool Holds(const std::string& name) const;
@@ -73,6 +79,7 @@ class PicturePrefetch {
     bool decoded = false;
     bool dropped = false;  // unreadable, beyond the budget, or cleared
     bool taken = false;    // a Take waits for it
+    uint64_t order = 0;    // when it was asked for
   };
   bool Queue(const std::string& name, std::shared_ptr<Entry> entry);
   // Reads a file entry on the worker (the lock is held on entry and on
@@ -83,6 +90,7 @@ class PicturePrefetch {
 
   const size_t m_budget;
   size_t m_spent = 0;
+  uint64_t m_asked = 0;
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::map<std::string, std::shared_ptr<Entry>> m_entries;
