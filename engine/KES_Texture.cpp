@@ -10,6 +10,7 @@
 // released, and from then on the texture keeps its copy. Render-target
 // textures are read back from the device when they are locked.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -206,7 +207,13 @@ bool KES_Impl::_UploadWaiting(HTEXTURE tex, kesTextureRecord& rec) {
 
 void KES_Impl::_UploadSomeWaiting() {
   size_t texels = 0;
-  while (!m_gfx.waitingTextures.empty() && texels < kTexelsAheadPerFrame) {
+  const auto start = std::chrono::steady_clock::now();
+  auto budgetLeft = [&] {
+    return texels == 0 || (texels < kTexelsAheadPerFrame &&
+                           std::chrono::steady_clock::now() - start <
+                               std::chrono::microseconds(kMicrosecondsAheadPerFrame));
+  };
+  while (!m_gfx.waitingTextures.empty() && budgetLeft()) {
     const HTEXTURE tex = m_gfx.waitingTextures.front();
     auto it = m_gfx.textures.find(tex);
     if (it == m_gfx.textures.end()) {
@@ -221,7 +228,7 @@ void KES_Impl::_UploadSomeWaiting() {
   std::string name;
   kesimg::Image image;
   size_t cost = 0;
-  while (m_prefetch && texels < kTexelsAheadPerFrame && m_prefetch->TakeReady(&name, &image, &cost)) {
+  while (m_prefetch && budgetLeft() && m_prefetch->TakeReady(&name, &image, &cost)) {
     KES_PROFILE_ZONE("KES_Impl::MakeTextureAhead");
     texels += image.pixels.size();
     kesTextureAhead ahead;

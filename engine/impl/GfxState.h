@@ -11,10 +11,13 @@
 
 // Vertices in one batch.
 constexpr int kKesVertexBufferSize = 4000;
-// Texels uploaded after a frame is shown, of waiting pictures and of
-// pictures decoded ahead (at least one picture a frame): 4 MB, a
-// 1024 x 1024 picture.
+// What is uploaded after a frame is shown, of waiting pictures and of
+// pictures decoded ahead: at least one picture, then more while both
+// budgets last, texels (4 MB, a 1024 x 1024 picture) and time (the
+// software driver clears each new texture's fresh pages, which costs far
+// more on a busy machine).
 constexpr size_t kTexelsAheadPerFrame = size_t(1024) * 1024;
+constexpr int kMicrosecondsAheadPerFrame = 4000;
 
 struct kesTextureRecord {
   uint32_t glTexture = 0;               // the device's texture name

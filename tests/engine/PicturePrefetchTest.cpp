@@ -85,6 +85,49 @@ TEST(PicturePrefetchTest, TheBudgetRefusesWhatWouldPassItAndFreesWhatIsTaken) {
   EXPECT_TRUE(prefetch.Add("b", Bytes(png))) << "a cleared budget takes pictures again";
 }
 
+TEST(PicturePrefetchTest, TakeReadyGivesDecodedPicturesInTheOrderAskedAndKeepsTheirCostUntilReleased) {
+  // 16x16 is 1 KB of texels; the damaged file's guess is four times its
+  // own size. Two pictures and the damaged file fit, a third picture not.
+  kes::PicturePrefetch prefetch(2048 + 4 * 19);
+  const std::string png = fixtures::Png(fixtures::Quadrants(), 16, 16);
+  kesimg::Image expected;
+  ASSERT_TRUE(kesimg::DecodeImage(png.data(), png.size(), &expected));
+  // Asked for in an order that is not the names' order.
+  ASSERT_TRUE(prefetch.Add("z", Bytes(png)));
+  ASSERT_TRUE(prefetch.Add("bad", Bytes("not an image at all")));
+  ASSERT_TRUE(prefetch.Add("a", Bytes(png)));
+  prefetch.WaitIdle();
+  std::string name;
+  kesimg::Image image;
+  size_t cost = 0;
+  ASSERT_TRUE(prefetch.TakeReady(&name, &image, &cost));
+  EXPECT_EQ(name, "z");
+  EXPECT_EQ(image.pixels, expected.pixels);
+  EXPECT_EQ(cost, 1024u);
+  EXPECT_FALSE(prefetch.Holds("z"));
+  // Its cost stays spent until it is given back.
+  EXPECT_FALSE(prefetch.Add("c", Bytes(png)));
+  prefetch.Release(cost);
+  EXPECT_TRUE(prefetch.Add("c", Bytes(png)));
+  prefetch.WaitIdle();
+  // A file that did not decode is not handed over: its load reports it.
+  ASSERT_TRUE(prefetch.TakeReady(&name, &image, &cost));
+  EXPECT_EQ(name, "a");
+  ASSERT_TRUE(prefetch.TakeReady(&name, &image, &cost));
+  EXPECT_EQ(name, "c");
+  EXPECT_FALSE(prefetch.TakeReady(&name, &image, &cost));
+  bool decoded = true;
+  std::string error;
+  ASSERT_TRUE(prefetch.Take("bad", &image, &decoded, &error));
+  EXPECT_FALSE(decoded);
+  // "a" and "c" still hold 2 KB: a release beyond what is spent leaves
+  // the whole budget, no more.
+  prefetch.Release(1 << 20);
+  EXPECT_TRUE(prefetch.Add("d", Bytes(png)));
+  EXPECT_TRUE(prefetch.Add("e", Bytes(png)));
+  EXPECT_FALSE(prefetch.Add("f", Bytes(png)));
+}
+
 // Files the worker reads: a name to bytes, a missing name unreadable. It
 // notes every read and the thread it ran on, and can hold the worker in a
 // read until it is let go.
