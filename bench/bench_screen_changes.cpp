@@ -17,7 +17,9 @@
 //     faded in.
 // One line per change with its longest frame and the frame count; the
 // target is under 100 ms each. A change the driver could not reach is
-// named as such.
+// named as such. A last line gives the longest frame of the whole run
+// (the logos, the loading screen and the intro's start included) and where
+// it fell; KES_BENCH_SLOW_MS=n names every frame over n ms on stderr.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON -DKES_TESTS=OFF
 //   cmake --build build-bench --target bench_screen_changes
@@ -55,9 +57,9 @@ constexpr int kAwayX = 1000, kAwayY = 60;
 constexpr int kYesX = 402, kButtonY = 484;
 constexpr int kComicX = 600, kComicY = 640;
 // Frames a change may take before the driver gives it up (the ending's
-// credits roll for about 1,500 frames before the menu returns), and frames
+// credits roll for 1,500 to 3,000 frames before the menu returns), and frames
 // it keeps timing once the new screen stands.
-constexpr int kChangeLimit = 3000;
+constexpr int kChangeLimit = 6000;
 constexpr int kAfterFrames = 10;
 
 int64_t CpuNs() {
@@ -187,6 +189,20 @@ std::function<bool()> g_timingDone;
 int g_after = 0;
 int64_t g_lastNs = -1;
 bool g_failed = false;
+// The longest frame of the whole run, wherever it fell, and where.
+int64_t g_longestNs = 0;
+int g_longestFrame = 0;
+std::string g_longestWhere;
+// KES_BENCH_SLOW_MS: every frame longer than this many milliseconds is
+// named on stderr with the screen on top and the monotonic clock's time
+// at its start and end (for matching a profiler's samples); 0 names none.
+double g_slowMs = 0;
+
+int64_t MonotonicNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 void Finish(bool failed) {
   g_failed = failed;
@@ -197,7 +213,19 @@ bool DriverRender() {
   const int64_t now = CpuNs();
   const int64_t frameNs = g_lastNs < 0 ? 0 : now - g_lastNs;
   g_lastNs = now;
+  static int64_t lastWallNs = 0;
+  const int64_t wallNs = MonotonicNs(), startedNs = lastWallNs;
+  lastWallNs = wallNs;
   ++g_frame;
+  const std::string where = (g_timing ? g_timing->name : std::string("between changes")) + " (top: " + TopName() + ")";
+  if (frameNs > g_longestNs) {
+    g_longestNs = frameNs;
+    g_longestFrame = g_frame;
+    g_longestWhere = where;
+  }
+  if (g_slowMs > 0 && double(frameNs) / 1e6 > g_slowMs)
+    std::fprintf(stderr, "slow frame %d: %.1f ms, %s, from %.6f s to %.6f s\n", g_frame, double(frameNs) / 1e6,
+                 where.c_str(), double(startedNs) / 1e9, double(wallNs) / 1e9);
   if (g_timing) {
     g_timing->longestNs = std::max(g_timing->longestNs, frameNs);
     ++g_timing->frames;
@@ -290,6 +318,7 @@ void Plan() {
 }  // namespace
 
 int main() {
+  if (const char* slow = getenv("KES_BENCH_SLOW_MS")) g_slowMs = std::atof(slow);
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
   char dir[] = "/tmp/kes-bench-changes-XXXXXX";
@@ -323,5 +352,7 @@ int main() {
       std::printf("%-26s longest frame %6.1f ms of main-thread CPU over %d frames (target under 100)\n", name,
                   double(found->longestNs) / 1e6, found->frames);
   }
+  std::printf("%-26s longest frame %6.1f ms of main-thread CPU at frame %d of %d, %s\n", "the whole run",
+              double(g_longestNs) / 1e6, g_longestFrame, g_frame, g_longestWhere.c_str());
   return g_failed ? 1 : 0;
 }

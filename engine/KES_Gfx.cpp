@@ -158,6 +158,7 @@ void KES_Impl::Gfx_EndScene() {
       m_pendingSnapshot.clear();
       _WriteSnapshot(path);
     }
+    _UploadSomeWaiting();
   }
 }
 
@@ -557,6 +558,7 @@ void KES_Impl::_SetTexture(int stage, HTEXTURE tex) {
   if (tex) {
     auto it = m_gfx.textures.find(tex);
     if (it != m_gfx.textures.end()) {
+      _UploadWaiting(tex, it->second);
       glTexture = it->second.glTexture;
       w = it->second.width;
       h = it->second.height;

@@ -195,6 +195,7 @@ class KES_Impl final : public KES {
   // instead of decoding it in its own frame (see engine/TexturePrefetch.h).
   bool Texture_Prefetch(const char* filename);
   void Texture_DropPrefetched();
+  void Texture_WaitPrefetched();
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;
@@ -288,6 +289,17 @@ class KES_Impl final : public KES {
   // the rest reads as transparent black) when given, else from `pixels`.
   HTEXTURE _AddTexture(int width, int height, std::vector<uint32_t>&& pixels, const uint32_t* stored = nullptr,
                        int storedWidth = 0, int storedHeight = 0);
+  // Makes the device texture of a record whose picture is still waiting
+  // (kesTextureRecord::waiting); false when the device refuses it.
+  bool _UploadWaiting(HTEXTURE tex, kesTextureRecord& rec);
+  // At the end of a frame, within kTexelsAheadPerFrame texels and
+  // kMicrosecondsAheadPerFrame (at least one picture): uploads waiting
+  // pictures, oldest first, then makes device textures of pictures decoded
+  // ahead, earliest asked first.
+  void _UploadSomeWaiting();
+  // Frees the textures made ahead and gives back their share of the
+  // prefetch's budget.
+  void _DropMadeAhead();
   void _FreeAllTextures();
   void _FreeAllTargets();
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/IniFile.h"
 #include "engine/KES_Impl.h"
@@ -58,6 +60,31 @@ void* ReadDiskFile(const std::string& path, uint32_t* size) {
   close(fd);
   if (data) *size = uint32_t(length);
   return data;
+}
+
+// The same into a byte vector; safe on any thread.
+bool ReadDiskBytes(const std::string& path, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  int fd = plat::OpenRegularFile(plat::ResolvePath(path));
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > UINT32_MAX) {
+    close(fd);
+    return false;
+  }
+  bytes->resize(size_t(st.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+    if (got <= 0) {
+      close(fd);
+      bytes->clear();
+      return false;
+    }
+    done += size_t(got);
+  }
+  close(fd);
+  return true;
 }
 
 // Upper-cased entries first as Windows lists a folder.
@@ -117,33 +144,38 @@ void KES_Impl::Resource_Free(void* res) { std::free(res); }
 
 bool KES_Impl::Texture_Prefetch(const char* filename) {
   if (!filename || !*filename) return false;
-  void* data = nullptr;
-  uint32_t length = 0;
+  if (!m_prefetch) m_prefetch = std::make_unique<kes::PicturePrefetch>();
+  const std::string name = Resource_MakePath(filename);
+  if (m_gfx.madeAhead.count(name)) return false;
   // As Resource_Load finds it, but quiet: the load itself reports a file
-  // that cannot be had.
+  // that cannot be had. A pack's file is read here (the packs are not for
+  // other threads); a file on the disk is read by the worker.
   if (!IsAbsoluteName(filename)) {
+    void* data = nullptr;
+    uint32_t length = 0;
     switch (m_files.packs.Load(filename, &data, &length)) {
-      case kes::PackResult::Loaded:
-        break;
+      case kes::PackResult::Loaded: {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        std::vector<uint8_t> copy(bytes, bytes + length);
+        std::free(data);
+        return m_prefetch->Add(name, std::move(copy));
+      }
       case kes::PackResult::Failed:
         return false;
       case kes::PackResult::NotFound:
-        data = ReadDiskFile(Resource_MakePath(filename), &length);
         break;
     }
-  } else {
-    data = ReadDiskFile(Resource_MakePath(filename), &length);
   }
-  if (!data) return false;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  std::vector<uint8_t> copy(bytes, bytes + length);
-  std::free(data);
-  if (!m_prefetch) m_prefetch = std::make_unique<kes::PicturePrefetch>();
-  return m_prefetch->Add(std::string(Resource_MakePath(filename)), std::move(copy));
+  return m_prefetch->AddFile(name, [name](std::vector<uint8_t>* bytes) { return ReadDiskBytes(name, bytes); });
 }
 
 void KES_Impl::Texture_DropPrefetched() {
+  _DropMadeAhead();
   if (m_prefetch) m_prefetch->Clear();
+}
+
+void KES_Impl::Texture_WaitPrefetched() {
+  if (m_prefetch) m_prefetch->WaitIdle();
 }
 
 bool TexturePrefetch(const std::string& filename) {
@@ -153,6 +185,10 @@ bool TexturePrefetch(const std::string& filename) {
 
 void TextureDropPrefetched() {
   if (KES_Impl* kes = KES_Impl::_Instance()) kes->Texture_DropPrefetched();
+}
+
+void TextureWaitPrefetched() {
+  if (KES_Impl* kes = KES_Impl::_Instance()) kes->Texture_WaitPrefetched();
 }
 
 bool KES_Impl::Resource_AttachPack(const char* filename, const char* password) {

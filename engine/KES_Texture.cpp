@@ -9,6 +9,8 @@
 // goes at the unlock. A write lock uploads the locked rows when it is
 // released, and from then on the texture keeps its copy. Render-target
 // textures are read back from the device when they are locked.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -96,6 +98,20 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   kesimg::Image image;
   HTEXTURE tex = 0;
   std::string cause;
+  // A texture made ahead of a picture decoded ahead is taken whole.
+  if (!size && filename && !m_gfx.madeAhead.empty()) {
+    auto ahead = m_gfx.madeAhead.find(std::string(Resource_MakePath(filename)));
+    if (ahead != m_gfx.madeAhead.end()) {
+      tex = m_gfx.nextTexture++;
+      kesTextureRecord& rec = m_gfx.textures[tex];
+      rec = std::move(ahead->second.rec);
+      if (rec.lockable) rec.source = filename;
+      if (m_prefetch) m_prefetch->Release(ahead->second.cost);
+      m_gfx.madeAhead.erase(ahead);
+      m_gfx.loadedTextures.insert(m_gfx.loadedTextures.begin(), tex);
+      return tex;
+    }
+  }
   // A picture decoded ahead (Texture_Prefetch) is taken as it is.
   bool prefetched = false, decoded = false;
   if (!size && filename && m_prefetch)
@@ -124,9 +140,23 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
     if (keepsTexels)
       texels = padded ? kesimg::PadToPowerOfTwo(image.pixels.data(), image.width, image.height, &w, &h)
                       : std::move(image.pixels);
-    // Kept texels that are the picture itself go to the device as they are.
-    const uint32_t* picture = keepsTexels && !padded ? nullptr : image.pixels.data();
-    tex = _AddTexture(w, h, std::move(texels), picture, image.width, image.height);
+    if (fromFile && m_device->IsCreated()) {
+      // A picture from a file waits for its device texture: making a
+      // level's hundred textures in the frame that loads it stalls that
+      // frame, while most of them are first drawn frames later. Each goes
+      // up at its first bind for drawing at the latest, the rest a few a
+      // frame (_UploadSomeWaiting).
+      tex = m_gfx.nextTexture++;
+      kesTextureRecord& rec = m_gfx.textures[tex];
+      rec.width = w;
+      rec.height = h;
+      rec.waiting = std::move(image.pixels);
+      m_gfx.waitingTextures.push_back(tex);
+    } else {
+      // Kept texels that are the picture itself go to the device as they are.
+      const uint32_t* picture = keepsTexels && !padded ? nullptr : image.pixels.data();
+      tex = _AddTexture(w, h, std::move(texels), picture, image.width, image.height);
+    }
     if (tex) {
       kesTextureRecord& rec = m_gfx.textures[tex];
       rec.imageWidth = image.width;
@@ -159,6 +189,76 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
   return tex;
 }
 
+bool KES_Impl::_UploadWaiting(HTEXTURE tex, kesTextureRecord& rec) {
+  if (rec.glTexture || rec.waiting.empty()) return rec.glTexture != 0;
+  KES_PROFILE_ZONE("KES_Impl::_UploadWaiting");
+  rec.glTexture = m_device->CreateTexture(rec.width, rec.height, rec.waiting.data(), rec.imageWidth, rec.imageHeight);
+  std::vector<uint32_t>().swap(rec.waiting);
+  auto& queue = m_gfx.waitingTextures;
+  queue.erase(std::remove(queue.begin(), queue.end(), tex), queue.end());
+  if (!rec.glTexture) {
+    // The texture stays as a handle that draws nothing.
+    _PostError("Can't create texture");
+    System_Log("Texture_Load: %s: the device refused a texture of %d x %d", rec.source.c_str(), rec.width,
+               rec.height);
+  }
+  return rec.glTexture != 0;
+}
+
+void KES_Impl::_UploadSomeWaiting() {
+  size_t texels = 0;
+  const auto start = std::chrono::steady_clock::now();
+  auto budgetLeft = [&] {
+    return texels == 0 || (texels < kTexelsAheadPerFrame &&
+                           std::chrono::steady_clock::now() - start <
+                               std::chrono::microseconds(kMicrosecondsAheadPerFrame));
+  };
+  while (!m_gfx.waitingTextures.empty() && budgetLeft()) {
+    const HTEXTURE tex = m_gfx.waitingTextures.front();
+    auto it = m_gfx.textures.find(tex);
+    if (it == m_gfx.textures.end()) {
+      m_gfx.waitingTextures.erase(m_gfx.waitingTextures.begin());
+      continue;
+    }
+    texels += it->second.waiting.size();
+    _UploadWaiting(tex, it->second);
+  }
+  // Pictures decoded ahead become textures on frames that have time, so
+  // that the frame that loads them (a level's first) does not make them.
+  std::string name;
+  kesimg::Image image;
+  size_t cost = 0;
+  while (m_prefetch && budgetLeft() && m_prefetch->TakeReady(&name, &image, &cost)) {
+    KES_PROFILE_ZONE("KES_Impl::MakeTextureAhead");
+    texels += image.pixels.size();
+    kesTextureAhead ahead;
+    kesTextureRecord& rec = ahead.rec;
+    rec.lockable = Lockable(image.format);
+    if (rec.lockable) KeepAlpha(rec, image.pixels);
+    rec.width = kesimg::RoundUpToPowerOfTwo(image.width);
+    rec.height = kesimg::RoundUpToPowerOfTwo(image.height);
+    rec.imageWidth = image.width;
+    rec.imageHeight = image.height;
+    rec.loaded = true;
+    rec.glTexture = m_device->CreateTexture(rec.width, rec.height, image.pixels.data(), image.width, image.height);
+    if (!rec.glTexture) {
+      // Its load reads and decodes the file again and reports the refusal.
+      m_prefetch->Release(cost);
+      continue;
+    }
+    ahead.cost = cost;
+    m_gfx.madeAhead[name] = std::move(ahead);
+  }
+}
+
+void KES_Impl::_DropMadeAhead() {
+  for (auto& entry : m_gfx.madeAhead) {
+    m_device->FreeTexture(entry.second.rec.glTexture);
+    if (m_prefetch) m_prefetch->Release(entry.second.cost);
+  }
+  m_gfx.madeAhead.clear();
+}
+
 void KES_Impl::Texture_Free(HTEXTURE tex) {
   auto it = m_gfx.textures.find(tex);
   // Render-target textures belong to their target (Target_Free).
@@ -175,6 +275,10 @@ void KES_Impl::Texture_Free(HTEXTURE tex) {
         m_gfx.loadedTextures.erase(l);
         break;
       }
+  if (!it->second.waiting.empty()) {
+    auto& queue = m_gfx.waitingTextures;
+    queue.erase(std::remove(queue.begin(), queue.end(), tex), queue.end());
+  }
   m_device->FreeTexture(it->second.glTexture);
   m_gfx.textures.erase(it);
 }
@@ -249,6 +353,7 @@ void KES_Impl::Texture_Unlock(HTEXTURE tex) {
   if (!rec.lockReadOnly) {
     // Whole rows of the locked band go up in one upload.
     if (m_gfx.nPrim && (m_gfx.curTexture == tex || m_gfx.curTexture2 == tex)) _RenderBatch();
+    _UploadWaiting(tex, rec);
     m_device->UploadTexture(rec.glTexture, 0, rec.lockTop, rec.width, rec.lockHeight,
                             rec.pixels.data() + size_t(rec.lockTop) * size_t(rec.width));
     // The file no longer holds what the texture shows: the copy is kept
@@ -282,10 +387,12 @@ int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y) {
 }
 
 void KES_Impl::_FreeAllTextures() {
+  _DropMadeAhead();
   for (auto& entry : m_gfx.textures)
     if (!entry.second.target) m_device->FreeTexture(entry.second.glTexture);
   for (auto it = m_gfx.textures.begin(); it != m_gfx.textures.end();)
     it = it->second.target ? std::next(it) : m_gfx.textures.erase(it);
   m_gfx.loadedTextures.clear();
+  m_gfx.waitingTextures.clear();
   m_gfx.curTexture = m_gfx.curTexture2 = 0;
 }

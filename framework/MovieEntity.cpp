@@ -21,6 +21,9 @@ void CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& so
   if (m_playing) return;
   // Copies: a restart passes the remembered names.
   const std::string movie = movieFile, sound = soundFile;
+  // The start decodes only the first picture: a full queue of pictures at
+  // once would stall the frame that starts the movie (Update fills it).
+  m_decoder.SetQueueLimit(1);
   switch (m_decoder.OpenFile(movie)) {
     case CMovieDecoder::OpenResult::CantOpen:
       CHtmlLog::GetInstance()->Warning("Can't open movie file: " + movie);
@@ -57,6 +60,11 @@ void CMovieEntity::OpenSoundtrack(const std::string& soundFile) {
   m_sampleRate = rate;
 }
 
+void CMovieEntity::SetQueueLimit(size_t limit) {
+  m_queueLimit = limit;
+  if (m_decoder.GetQueueLimit() > limit) m_decoder.SetQueueLimit(limit);
+}
+
 void CMovieEntity::StopMovie() {
   if (m_playing) Close();
 }
@@ -78,6 +86,11 @@ void CMovieEntity::CreateSprite() {
 
 void CMovieEntity::Update(float dt) {
   if (!m_playing) return;
+  // The queue ahead grows by one picture a frame up to its limit.
+  if (m_decoder.GetQueueLimit() < m_queueLimit) {
+    m_decoder.SetQueueLimit(m_decoder.GetQueueLimit() + 1);
+    m_decoder.DecodeAhead();
+  }
   m_clock += dt;
   if (m_soundtrack) {
     const float position = float(double(m_soundtrack->GetPosition()) / double(m_sampleRate));

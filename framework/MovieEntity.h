@@ -1,5 +1,7 @@
 // An Ogg Theora movie as an entity, with an optional soundtrack from a
-// separate audio file. The decoder keeps a few frames ahead; each update
+// separate audio file. The decoder keeps a few frames ahead (the start
+// decodes only the first picture, and the queue then grows by one a frame,
+// so that no frame decodes the whole queue); each update
 // shows the frame the movie clock has reached by converting it into a
 // texture of the entity's own, drawn centred on the entity's position. The
 // clock follows the entity's updates and is pulled forward to the
@@ -38,7 +40,9 @@ class CMovieEntity : public CEntity {
   void SetRepeat(bool repeat) { m_repeat = repeat; }
   bool GetRepeat() const { return m_repeat; }
   // The most decoded frames held ahead (10).
-  void SetQueueLimit(size_t limit) { m_decoder.SetQueueLimit(limit); }
+  void SetQueueLimit(size_t limit);
+  // Decoded frames held ahead now.
+  size_t GetQueuedCount() const { return m_decoder.GetQueuedCount(); }
 
   // The movie clock in seconds, and the soundtrack (null without one).
   float GetClock() const { return m_clock; }
@@ -63,6 +67,7 @@ class CMovieEntity : public CEntity {
   bool m_repeat = false;
   std::string m_movieFile;
   std::string m_soundFile;
+  size_t m_queueLimit = 10;
   float m_clock = 0.0f;
   int64_t m_lastShown = -1;  // frame index acted on last
 };

@@ -11,6 +11,13 @@
 
 // Vertices in one batch.
 constexpr int kKesVertexBufferSize = 4000;
+// What is uploaded after a frame is shown, of waiting pictures and of
+// pictures decoded ahead: at least one picture, then more while both
+// budgets last, texels (4 MB, a 1024 x 1024 picture) and time (the
+// software driver clears each new texture's fresh pages, which costs far
+// more on a busy machine).
+constexpr size_t kTexelsAheadPerFrame = size_t(1024) * 1024;
+constexpr int kMicrosecondsAheadPerFrame = 4000;
 
 struct kesTextureRecord {
   uint32_t glTexture = 0;               // the device's texture name
@@ -38,6 +45,18 @@ struct kesTextureRecord {
   bool locked = false;
   bool lockReadOnly = true;
   int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;
+  // A picture loaded from a file waits here for its device texture (while
+  // glTexture is 0): imageWidth x imageHeight texels, the top-left part of
+  // the texture. It goes up at its first bind for drawing at the latest.
+  std::vector<uint32_t> waiting;
+};
+
+// A device texture made ahead from a picture decoded ahead, for the
+// Texture_Load of its file: its record but the source, and what it holds
+// of the prefetch's budget.
+struct kesTextureAhead {
+  kesTextureRecord rec;
+  size_t cost = 0;
 };
 
 struct kesTargetRecord {
@@ -51,6 +70,8 @@ struct kesGfxState {
   // Handle tables (0 = none).
   std::map<HTEXTURE, kesTextureRecord> textures;
   std::vector<HTEXTURE> loadedTextures;  // made by Texture_Load, newest first
+  std::vector<HTEXTURE> waitingTextures;  // loaded, not yet on the device, oldest first
+  std::map<std::string, kesTextureAhead> madeAhead;  // by the file's path
   uint32_t nextTexture = 1;
   std::map<HTARGET, kesTargetRecord> targets;
   std::vector<HTARGET> targetList;  // newest first

@@ -147,13 +147,20 @@ TEST_F(TextureTest, ALoadTakesThePictureDecodedAhead) {
   const std::string path = testsupport::WriteTempFile("pics/ahead.png", fixtures::Png(kQuadrants, 16, 16));
   ASSERT_TRUE(TexturePrefetch(path));
   EXPECT_FALSE(TexturePrefetch(path)) << "held once";
+  // The worker reads the file: it is replaced once read.
+  TextureWaitPrefetched();
   testsupport::WriteTempFile("pics/ahead.png",
                              fixtures::Png(fixtures::Quadrants(0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u), 16,
                                            16));
   const std::string before = Error();
-  // A file that cannot be had is skipped without a word: its load reports it.
-  EXPECT_FALSE(TexturePrefetch(testsupport::TempDir() + "pics/missing.png"));
+  // A file that cannot be had is dropped without a word: its load reports
+  // it as without the prefetch.
+  const std::string missing = testsupport::TempDir() + "pics/missing.png";
+  TexturePrefetch(missing);
+  TextureWaitPrefetched();
   EXPECT_EQ(Error(), before);
+  EXPECT_EQ(kes->Texture_Load(missing.c_str()), 0u);
+  EXPECT_EQ(Error(), "Can't load resource: " + missing);
   HTEXTURE tex = kes->Texture_Load(path.c_str());
   ASSERT_NE(tex, 0u);
   EXPECT_EQ(kes->Texture_GetWidth(tex, true), 16);
@@ -301,6 +308,119 @@ TEST_F(TextureTest, FileTexturesAreDecodedAgainForALockAndKeepWhatWasWritten) {
   // The failed locks left it unlocked.
   kes->Texture_Unlock(gone);
   EXPECT_EQ(kesTextureAlpha(kes, gone, 11, 9), 220);
+}
+
+// Pictures that go to the device after their load.
+class TextureUploadTest : public GfxFixture {
+ protected:
+  // Draws the texture over pixels [x, x + 16) x [0, 16) of a cleared
+  // frame and gives the colours at the middle of its four quadrants.
+  std::vector<uint32_t> DrawnQuadrants(HTEXTURE tex, int x) {
+    EXPECT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kesQuad q = Quad(float(x), 0, float(x + 16), 16, 0xFFFFFFFFu, tex);
+    kes->Gfx_RenderQuad(&q);
+    kes->Gfx_EndScene();
+    return {Rgb(x + 4, 4), Rgb(x + 12, 4), Rgb(x + 4, 12), Rgb(x + 12, 12)};
+  }
+  // Frames that draw nothing: the end of each uploads what waits.
+  void EmptyFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(kes->Gfx_BeginScene());
+      kes->Gfx_EndScene();
+    }
+  }
+};
+
+TEST_F(TextureUploadTest, PicturesFromFilesAreWholeAtTheirFirstDrawHoweverLateTheyGoUp) {
+  // A picture from a file goes to the device at its first draw at the
+  // latest, or at the end of a frame: whichever it is, the first draw
+  // shows the whole picture, and what a lock wrote before it.
+  const std::vector<uint32_t> expected = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
+  struct Case {
+    const char* what;
+    int framesBefore;   // empty frames between the load and the first draw
+    bool freedSibling;  // a picture loaded with it is freed before it goes up
+    bool written;       // a lock writes its top-left quadrant's texel (4, 4)
+  } cases[] = {{"drawn in the frame that loads it", 0, false, false},
+               {"drawn after frames that uploaded it", 3, false, false},
+               {"a sibling freed while it waits", 0, true, false},
+               {"written through a lock while it waits", 0, false, true},
+               {"written through a lock after it went up", 2, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = testsupport::WriteTempFile("pics/whole.png", fixtures::Png(kOpaque, 16, 16));
+    HTEXTURE sibling = kes->Texture_Load(path.c_str());
+    HTEXTURE tex = kes->Texture_Load(path.c_str());
+    ASSERT_NE(sibling, 0u);
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(kes->Texture_GetWidth(tex), 16);
+    EXPECT_EQ(kesTextureAlpha(kes, tex, 3, 3), 0xFF) << "hit tests read it before it goes up";
+    if (c.freedSibling) kes->Texture_Free(sibling);
+    EmptyFrames(c.framesBefore);
+    std::vector<uint32_t> want = expected;
+    if (c.written) {
+      uint32_t* texel = kes->Texture_Lock(tex, false, 4, 4, 1, 1);
+      ASSERT_NE(texel, nullptr);
+      *texel = 0xFF123456u;
+      kes->Texture_Unlock(tex);
+      want[0] = 0x123456u;
+    }
+    EXPECT_EQ(DrawnQuadrants(tex, 20), want);
+    // The frame after: still the same.
+    EXPECT_EQ(DrawnQuadrants(tex, 20), want);
+    if (!c.freedSibling) {
+      EXPECT_EQ(DrawnQuadrants(sibling, 0), expected);
+      kes->Texture_Free(sibling);
+    }
+    kes->Texture_Free(tex);
+  }
+}
+
+TEST_F(TextureUploadTest, APictureDecodedAheadBecomesATextureOnAFrameThatHasTime) {
+  const std::vector<uint32_t> px = Graded();
+  const std::string graded = testsupport::WriteTempFile("pics/ahead-graded.png", fixtures::Png(px, 12, 10));
+  const std::string quads = testsupport::WriteTempFile("pics/ahead-quads.png", fixtures::Png(kOpaque, 16, 16));
+  ASSERT_TRUE(TexturePrefetch(graded));
+  ASSERT_TRUE(TexturePrefetch(quads));
+  TextureWaitPrefetched();
+  // The end of a frame makes their textures; they stay held once.
+  EmptyFrames(1);
+  EXPECT_FALSE(TexturePrefetch(graded)) << "held once";
+  // Replaced on the disk: the load takes the texture made ahead.
+  testsupport::WriteTempFile("pics/ahead-quads.png", fixtures::Png(std::vector<uint32_t>(16 * 16, 0xFF00FF00u), 16, 16));
+  HTEXTURE tex = kes->Texture_Load(quads.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(DrawnQuadrants(tex, 0), (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
+  kes->Texture_Free(tex);
+  // Sizes, hit tests and locks as a texture loaded at once: the picture
+  // kept in the top-left of its power-of-two texture, the padding clear.
+  tex = kes->Texture_Load(graded.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(kes->Texture_GetWidth(tex, true), 12);
+  EXPECT_EQ(kes->Texture_GetHeight(tex, true), 10);
+  EXPECT_EQ(kes->Texture_GetWidth(tex), 16);
+  EXPECT_EQ(kes->Texture_GetHeight(tex), 16);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 3, 2), 60);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 13, 2), 0);
+  const uint32_t* p = kes->Texture_Lock(tex);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[9 * 16 + 11], px[9 * 12 + 11]);
+  EXPECT_EQ(p[3 * 16 + 12], 0u);
+  kes->Texture_Unlock(tex);
+  kes->Texture_Free(tex);
+  // Dropped with the pictures decoded ahead: a load then reads the file
+  // as it is now.
+  testsupport::WriteTempFile("pics/ahead-quads.png", fixtures::Png(kOpaque, 16, 16));
+  ASSERT_TRUE(TexturePrefetch(quads));
+  TextureWaitPrefetched();
+  EmptyFrames(1);
+  TextureDropPrefetched();
+  testsupport::WriteTempFile("pics/ahead-quads.png", fixtures::Png(std::vector<uint32_t>(16 * 16, 0xFF00FF00u), 16, 16));
+  tex = kes->Texture_Load(quads.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(DrawnQuadrants(tex, 0), std::vector<uint32_t>(4, 0x00FF00u));
+  kes->Texture_Free(tex);
 }
 
 TEST_F(TextureTest, AlphaForHitTestsComesFromEveryKindOfTexture) {

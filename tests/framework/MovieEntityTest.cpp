@@ -4,6 +4,7 @@
 // pull on the clock, the warnings, and the script class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,11 +125,35 @@ TEST_F(MovieEntityTest, ShowsEachFrameOnePeriodAfterItsTime) {
   EXPECT_TRUE(Near(Drawn(32 + 7, 24 - 8), kBlue));
 }
 
+TEST_F(MovieEntityTest, TheStartDecodesOnlyTheFirstPictureAndTheQueueGrowsAFrameAtATime) {
+  // Decoding the whole queue in the frame that starts the movie stalled
+  // that frame: the start decodes one picture, each update at most one
+  // more than it shows, up to the limit.
+  for (size_t limit : {size_t(10), size_t(3)}) {
+    movie = std::make_unique<CMovieEntity>();
+    movie->SetXY(32, 24);
+    if (limit != 10) movie->SetQueueLimit(limit);
+    movie->PlayMovie(Movie("q.ogv", {{kRed, 20}, {kBlue, 20}}), "");
+    ASSERT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(movie->GetQueuedCount(), 1u) << "limit " << limit;
+    size_t before = movie->GetQueuedCount(), most = before;
+    for (int update = 1; update <= 40; ++update) {
+      Frame();
+      const size_t now = movie->GetQueuedCount();
+      EXPECT_LE(now, before + 1) << "limit " << limit << ", update " << update;
+      most = std::max(most, now);
+      before = now;
+    }
+    EXPECT_EQ(most, limit) << "the queue still fills to its limit";
+    EXPECT_TRUE(Near(Drawn(), kBlue)) << std::hex << Drawn();
+  }
+}
+
 TEST_F(MovieEntityTest, AJumpOfTheClockShowsTheFrameDueThen) {
   movie->PlayMovie(Movie("m.ogv", {{kRed, 20}, {kBlue, 10}}), "");
   Frames(2);
   ASSERT_TRUE(Near(Drawn(), kRed));
-  movie->Update(0.8f);  // index 21: frame 20 is due, frames 1 to 10 are queued
+  movie->Update(0.8f);  // index 21: frame 20 is due, a few frames from 1 on are queued
   EXPECT_TRUE(Near(Drawn(), kBlue)) << std::hex << Drawn();
 }
 

@@ -6,6 +6,7 @@
 -- after its time. It calls:
 --   OnCreateContent()  once: the picture, the texts and an invisible button
 --                      over the whole screen, so that any click goes on;
+--                      the credits' pictures are decoded ahead meanwhile;
 --   OnUpdate(dt)       every frame, also while another screen's file owns
 --                      these names: it does nothing;
 --   OnFreeContent()    when a screen is deleted; the content dies with its
@@ -13,6 +14,13 @@
 -- Written for Lua 5.2.
 
 local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
+-- The credits that follow take these decoded ahead, rather than decoding
+-- them in their first frame.
+local CREDITS_PICTURES = {
+  "data/Textures/Menu/credits_background.png",
+  "data/Textures/Screens/credits_logos.png",
+}
 
 function OnCreateContent()
   Log("EndingScreen.lua: OnCreateContent")
@@ -23,6 +31,9 @@ function OnCreateContent()
   })
   -- The title in the lamp's warm light.
   EndingScreen.texts[1]:SetColor("0xFFFFE8B0")
+  for i = 1, #CREDITS_PICTURES do
+    PrefetchPictures(CREDITS_PICTURES[i])
+  end
 end
 
 function OnUpdate(dt)

@@ -18,14 +18,23 @@
 --                                 file owns these names: it does nothing;
 --   OnFreeContent()               when a screen is deleted; the content dies
 --                                 with its screen, so it does nothing.
--- The levels' and the comics' pictures, decoded ahead while the menu
--- stands, so that "Play" and the way from one level to the next do not
--- decode them all in one frame.
+-- The levels', the game panel's and the comics' pictures, read and decoded
+-- ahead on a worker thread while the menu stands, so that "Play" and the
+-- way from one level to the next do not decode them all in one frame.
 local LEVEL_PICTURES = {
   "data/Textures/Levels/Objects/",
   "data/Textures/Levels/Level1/",
   "data/Textures/Levels/Level2/",
   "data/Textures/Comics/",
+  "data/Textures/GUI/Panel/",
+  "data/Texture/GUI/Panel/GamePanelMask.png",
+}
+-- The ending's picture and the menu's picture once the story is finished:
+-- the ending and the menu made under it take them decoded ahead, instead
+-- of decoding both in the ending's first frame.
+local ENDING_PICTURES = {
+  "data/Textures/Menu/ending_background.png",
+  "data/Textures/Menu/menu_background_done.png",
 }
 
 -- The buttons' names are the ones the menu acts on: "Play", "Options",
@@ -91,6 +100,11 @@ function OnCreateContent()
   ShowPlayerName()
   for i = 1, #LEVEL_PICTURES do
     PrefetchPictures(LEVEL_PICTURES[i])
+  end
+  if not StoryFinished() then
+    for i = 1, #ENDING_PICTURES do
+      PrefetchPictures(ENDING_PICTURES[i])
+    end
   end
 end
 
