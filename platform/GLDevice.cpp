@@ -91,6 +91,11 @@ namespace {
 // without branches on uniforms and without a discard it does not need.
 // That matters most on a software rasteriser, which runs the fragment
 // shader on the CPU for every pixel.
+//
+// INTERP qualifies the interpolated values: empty (perspective-correct),
+// or noperspective where the transform is affine. Then every vertex has
+// w = 1 exactly, so perspective correction divides by 1 and gives the same
+// values, but a software rasteriser still pays for it at every pixel.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;  // the ARGB word, read as BGRA bytes
@@ -98,9 +103,9 @@ layout(location = 2) in vec2 aTex0;
 layout(location = 3) in vec2 aTex1;
 // View, projection and the mapping onto the framebuffer in one matrix.
 uniform mat4 uTransform;
-out vec4 vColor;
+INTERP out vec4 vColor;
 #if TEX0
-out vec2 vTex0;
+INTERP out vec2 vTex0;
 #endif
 #if PAD0 == 1
 // A texture kept in part, filtered: xy scale coordinates of its full size
@@ -109,7 +114,7 @@ uniform vec4 uTex0Scale;
 #endif
 #if TEX1
 uniform mat3 uTex1Matrix;
-out vec2 vTex1;
+INTERP out vec2 vTex1;
 #endif
 void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
@@ -126,9 +131,9 @@ void main() {
 )";
 
 const char* const kFragmentShader = R"(
-in vec4 vColor;
+INTERP in vec4 vColor;
 #if TEX0
-in vec2 vTex0;
+INTERP in vec2 vTex0;
 uniform sampler2D uTex0;
 #endif
 #if PAD0
@@ -151,7 +156,7 @@ uniform vec4 uTex0Scale;
 uniform vec4 uTex1Scale;
 #endif
 #if TEX1
-in vec2 vTex1;
+INTERP in vec2 vTex1;
 uniform sampler2D uTex1;
 #endif
 out vec4 fragColor;
@@ -215,8 +220,13 @@ bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1) + 12 * stage 0's texture kept in part (0 no,
 // 1 clamped, 2 repeating, 3 clamped and point sampled, 4 repeating and
-// point sampled) + 60 * stage 1's texture kept in part (0, 1).
-constexpr int kProgramCount = 120;
+// point sampled) + 60 * stage 1's texture kept in part (0, 1) + 120 * the
+// transform is affine (0, 1).
+constexpr int kProgramCount = 240;
+
+// Whether a transform (row-vector 4x4) gives every point w = 1: its fourth
+// column is (0, 0, 0, 1).
+bool IsAffine(const float* m) { return m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1; }
 
 // Row-vector 4x4 product: a applied first, then b.
 void Multiply4(const float* a, const float* b, float* out) {
@@ -353,6 +363,7 @@ struct GLDevice::Impl {
   float tex1Matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   uint64_t transformVersion = 1, tex1Version = 1;
   bool transformDirty = true;  // view or projection changed since transform was made
+  bool affine = true;          // transform is affine (see IsAffine)
 
   // Vertices drawn since the last flush, and whether anything was drawn
   // since the last present (see kFlushVertices).
@@ -403,7 +414,7 @@ struct GLDevice::Impl {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
     const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) + (stage0Linear ? 0 : 2) : 0;
     return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0) + 12 * part0 +
-           60 * (KeptInPart(1) ? 1 : 0);
+           60 * (KeptInPart(1) ? 1 : 0) + 120 * (affine ? 1 : 0);
   }
 
   // Sets the wrap modes of a stage's sampler for the bound texture: an
@@ -450,7 +461,8 @@ struct GLDevice::Impl {
     const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
                                "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
                                std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 5) +
-                               "\n#define PAD1 " + std::to_string(key / 60) + "\n";
+                               "\n#define PAD1 " + std::to_string(key / 60 % 2) + "\n#define INTERP " +
+                               (key / 120 ? "noperspective" : "") + "\n";
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
     if (!vs || !fs) {
@@ -498,16 +510,6 @@ struct GLDevice::Impl {
   // Makes the variant for the current states current and brings its
   // uniforms up to date; false when there is no variant to draw with.
   bool PrepareDraw() {
-    if (programDirty) {
-      const int key = ProgramKey();
-      if (!MakeProgram(key, nullptr)) return false;
-      if (key != currentProgram) {
-        glUseProgram(programs[key].id);
-        currentProgram = key;
-      }
-      programDirty = false;
-    }
-    Program& p = programs[currentProgram];
     if (transformDirty) {
       // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
       // (the top of the screen) at GL's y = 0, and GL's depth runs -w..w.
@@ -518,7 +520,21 @@ struct GLDevice::Impl {
       Multiply4(view, proj, viewProj);
       Multiply4(viewProj, bottomUp ? kToWindow : kToFramebuffer, transform);
       transformDirty = false;
+      if (IsAffine(transform) != affine) {
+        affine = !affine;
+        programDirty = true;
+      }
     }
+    if (programDirty) {
+      const int key = ProgramKey();
+      if (!MakeProgram(key, nullptr)) return false;
+      if (key != currentProgram) {
+        glUseProgram(programs[key].id);
+        currentProgram = key;
+      }
+      programDirty = false;
+    }
+    Program& p = programs[currentProgram];
     if (p.transformVersion != transformVersion) {
       glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, transform);
       p.transformVersion = transformVersion;
