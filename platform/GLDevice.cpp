@@ -52,8 +52,28 @@ constexpr double kFlushOffMs = 0.5;  // and none again below this one
 // Presents that keep a copy of the window after a read of a picture that a
 // swap had taken (reads around presents tend to come in runs).
 constexpr int kCaptureAfterRead = 60;
-// Frames that may be queued but not yet drawn.
+// Fenced frames that may be queued but not yet drawn.
 constexpr size_t kFramesInFlight = 2;
+// A software rasteriser draws what a flush hands it as one scene, and its
+// threads meet at the end of every scene; on a busy machine each meeting
+// waits for the thread that was put off its core last. A present whose
+// swap shows nothing (the offscreen driver's surface) flushes nothing, so
+// there the fence that ends a frame is what ends the scene: such frames
+// are fenced in groups of up to kFramesPerFence instead, and the threads
+// draw a group as one scene. The ring must hold kFramesInFlight + 1 groups,
+// so a group stays within kGroupVertices (frames as large as the
+// benchmark's 50,000 sprites are fenced one by one). A window that is
+// shown is fenced at every frame: its swap flushes anyway, and the fences
+// bound how far the CPU runs ahead of what the player sees.
+constexpr int kFramesPerFence = 3;
+constexpr uint64_t kGroupVertices = uint64_t(kStreamSegments) * GLDevice::kMaxVertices / (kFramesInFlight + 1);
+
+// Whether the window belongs to SDL's offscreen driver, which draws into a
+// surface of its own that no display shows.
+bool OffscreenDriver(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
+}
 }  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
@@ -397,6 +417,13 @@ struct GLDevice::Impl {
   uint64_t passedPosition = 0;  // vertices before this position are drawn
   uint64_t frameStart = 0;      // streamHead at the last present
   uint64_t largestFrame = 0;    // most vertices one frame has taken so far
+  // Frames fenced together (see kFramesPerFence): where the group being
+  // built started, its frames presented so far, and the most vertices one
+  // group has taken.
+  uint64_t groupStart = 0;
+  int groupFrames = 0;
+  uint64_t largestGroup = 0;
+  bool shown = true;  // the window is shown on a display
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -630,12 +657,13 @@ struct GLDevice::Impl {
   }
 
   // The ring's next size, in units: twice the present one, or room for
-  // the frames that may be in flight and the one being built (each as
-  // large as the largest so far, the one being built at least as large as
-  // it is already) and the tail a wrap may skip, whichever is more, at most
-  // kStreamSegments.
+  // the fenced frames (or groups of frames) that may be in flight and the
+  // one being built (each as large as the largest so far, the one being
+  // built at least as large as it is already) and the tail a wrap may skip,
+  // whichever is more, at most kStreamSegments.
   int GrownSegments() const {
-    const uint64_t frame = std::max(largestFrame, streamHead - frameStart);
+    const uint64_t frame =
+        std::max({largestFrame, largestGroup, streamHead - frameStart, streamHead - groupStart});
     const uint64_t units = (frame * (kFramesInFlight + 1) + kMaxVertices - 1) / kMaxVertices + 1;
     const uint64_t grown = std::max<uint64_t>(uint64_t(ringVertices / kMaxVertices) * 2, units);
     return int(std::min<uint64_t>(grown, kStreamSegments));
@@ -928,6 +956,8 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.streamFilled = false;
   d.streamHead = 0;
   d.frameStart = d.largestFrame = 0;
+  d.groupStart = d.largestGroup = 0;
+  d.groupFrames = 0;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -992,6 +1022,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.captureValid = d.writtenSinceSwap = false;
   d.capturePresents = 0;
   d.preserved = !d.simulateUndefined && WindowKeepsContents();
+  d.shown = !OffscreenDriver(m_window);
   Impl::FreeStorage(d.capture);
   bool ok = true;
   if (d.direct)
@@ -1168,14 +1199,24 @@ void GLDevice::Present() {
 
 void GLDevice::EndFrameFences() {
   Impl& d = *m_impl;
-  // Everything drawn so far is behind this fence: the vertex ring reuses
-  // segments once it has passed, and the CPU never runs more than
-  // kFramesInFlight frames ahead of the drawing, which keeps input lag
-  // bounded on drivers with deep queues.
-  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
-  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
   d.largestFrame = std::max(d.largestFrame, d.streamHead - d.frameStart);
   d.frameStart = d.streamHead;
+  // Where nothing is shown and nothing else flushes each frame, the next
+  // frame joins this one's group while the group, with one more frame as
+  // large as the largest, stays within its bound.
+  ++d.groupFrames;
+  const uint64_t grouped = d.streamHead - d.groupStart;
+  if (!d.shown && !d.earlyFlush && d.groupFrames < kFramesPerFence && grouped + d.largestFrame <= kGroupVertices)
+    return;
+  // Everything drawn so far is behind this fence: the vertex ring reuses
+  // segments once it has passed, and the CPU never runs more than
+  // kFramesInFlight fenced frames ahead of the drawing, which keeps input
+  // lag bounded on drivers with deep queues.
+  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
+  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+  d.largestGroup = std::max(d.largestGroup, grouped);
+  d.groupStart = d.streamHead;
+  d.groupFrames = 0;
 }
 
 bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
@@ -1207,8 +1248,7 @@ void GLDevice::SimulateUndefinedSwaps(bool on) {
 bool GLDevice::WindowKeepsContents() const {
   // The offscreen driver draws into a single-buffered surface, which a swap
   // leaves as it is; real window systems promise nothing.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return m_window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
+  return OffscreenDriver(m_window);
 }
 
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }
