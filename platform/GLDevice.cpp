@@ -45,15 +45,10 @@ constexpr int kStreamSegments = 256;
 // after a present is flushed at once, and then every so many vertices, so
 // the threads draw the start of a frame while the CPU batches the rest.
 // When presenting does not block, there is nothing to gain and no early
-// flush is made. Nor is one made when the CPU builds its frames quickly:
-// the threads can gain no more than that time, and each extra scene costs
-// them a meeting of their own (on a busy machine, more than a millisecond
-// of large sprites). Both times are damped averages over the frames.
+// flush is made. The time blocked is a damped average over the frames.
 constexpr int kFlushVertices = 16000;
 constexpr double kFlushOnMs = 1.0;   // early flushes above this average block
 constexpr double kFlushOffMs = 0.5;  // and none again below this one
-constexpr double kBuildOnMs = 2.0;   // early flushes for frames built in more than this
-constexpr double kBuildOffMs = 1.0;  // and none again for frames built in less
 // Presents that keep a copy of the window after a read of a picture that a
 // swap had taken (reads around presents tend to come in runs).
 constexpr int kCaptureAfterRead = 60;
@@ -338,10 +333,6 @@ struct GLDevice::Impl {
   bool writtenSinceSwap = false;  // drawn or cleared into the window since
   // The flush policy: damped average of the time a present blocks.
   double presentBlockMs = 0;
-  // Damped average of the time from the end of one present to the start
-  // of the next (the CPU building a frame), and the end of the last one.
-  double frameBuildMs = 0;
-  uint64_t presentEnd = 0;
   bool earlyFlush = false;
   std::map<uint32_t, Target> targets;
   uint32_t nextTarget = 1;
@@ -1063,8 +1054,6 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.programDirty = true;
   d.verticesSinceFlush = 0;
   d.presentBlockMs = 0;
-  d.frameBuildMs = 0;
-  d.presentEnd = 0;
   d.earlyFlush = false;
   d.textures[0] = d.textures[1] = 0;
   for (int stage = 0; stage < 2; ++stage) {
@@ -1192,13 +1181,12 @@ void GLDevice::Present() {
   // The flush policy follows the time the present itself blocked (the copy
   // and the swap; not the wait for the frame before the last, which only
   // bounds how far the CPU runs ahead).
-  const double toMs = 1000.0 / double(SDL_GetPerformanceFrequency());
-  const double ms = double(SDL_GetPerformanceCounter() - start) * toMs;
-  if (d.presentEnd) d.frameBuildMs += 0.1 * (double(start - d.presentEnd) * toMs - d.frameBuildMs);
+  const double ms =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   EndFrameFences();
   d.presentBlockMs += 0.1 * (ms - d.presentBlockMs);
-  if (d.presentBlockMs > kFlushOnMs && d.frameBuildMs > kBuildOnMs) d.earlyFlush = true;
-  if (d.presentBlockMs < kFlushOffMs || d.frameBuildMs < kBuildOffMs) d.earlyFlush = false;
+  if (d.presentBlockMs > kFlushOnMs) d.earlyFlush = true;
+  if (d.presentBlockMs < kFlushOffMs) d.earlyFlush = false;
 
   // A window that was resized or left full screen may now (or no longer)
   // take the drawing directly.
@@ -1207,7 +1195,6 @@ void GLDevice::Present() {
   SetRenderTarget(m_currentTarget);
   ApplyViewport();
   glEnable(GL_SCISSOR_TEST);
-  d.presentEnd = SDL_GetPerformanceCounter();
 }
 
 void GLDevice::EndFrameFences() {
