@@ -52,8 +52,28 @@ constexpr double kFlushOffMs = 0.5;  // and none again below this one
 // Presents that keep a copy of the window after a read of a picture that a
 // swap had taken (reads around presents tend to come in runs).
 constexpr int kCaptureAfterRead = 60;
-// Frames that may be queued but not yet drawn.
+// Fenced frames that may be queued but not yet drawn.
 constexpr size_t kFramesInFlight = 2;
+// A software rasteriser draws what a flush hands it as one scene, and its
+// threads meet at the end of every scene; on a busy machine each meeting
+// waits for the thread that was put off its core last. A present whose
+// swap shows nothing (the offscreen driver's surface) flushes nothing, so
+// there the fence that ends a frame is what ends the scene: such frames
+// are fenced in groups of up to kFramesPerFence instead, and the threads
+// draw a group as one scene. The ring must hold kFramesInFlight + 1 groups,
+// so a group stays within kGroupVertices (frames as large as the
+// benchmark's 50,000 sprites are fenced one by one). A window that is
+// shown is fenced at every frame: its swap flushes anyway, and the fences
+// bound how far the CPU runs ahead of what the player sees.
+constexpr int kFramesPerFence = 3;
+constexpr uint64_t kGroupVertices = uint64_t(kStreamSegments) * GLDevice::kMaxVertices / (kFramesInFlight + 1);
+
+// Whether the window belongs to SDL's offscreen driver, which draws into a
+// surface of its own that no display shows.
+bool OffscreenDriver(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
+}
 }  // namespace
 
 PixelFormat FormatFromSdl(uint32_t sdlFormat) {
@@ -91,6 +111,11 @@ namespace {
 // without branches on uniforms and without a discard it does not need.
 // That matters most on a software rasteriser, which runs the fragment
 // shader on the CPU for every pixel.
+//
+// INTERP qualifies the interpolated values: empty (perspective-correct),
+// or noperspective where the transform is affine. Then every vertex has
+// w = 1 exactly, so perspective correction divides by 1 and gives the same
+// values, but a software rasteriser still pays for it at every pixel.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;  // the ARGB word, read as BGRA bytes
@@ -98,9 +123,9 @@ layout(location = 2) in vec2 aTex0;
 layout(location = 3) in vec2 aTex1;
 // View, projection and the mapping onto the framebuffer in one matrix.
 uniform mat4 uTransform;
-out vec4 vColor;
+INTERP out vec4 vColor;
 #if TEX0
-out vec2 vTex0;
+INTERP out vec2 vTex0;
 #endif
 #if PAD0 == 1
 // A texture kept in part, filtered: xy scale coordinates of its full size
@@ -109,7 +134,7 @@ uniform vec4 uTex0Scale;
 #endif
 #if TEX1
 uniform mat3 uTex1Matrix;
-out vec2 vTex1;
+INTERP out vec2 vTex1;
 #endif
 void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
@@ -126,9 +151,9 @@ void main() {
 )";
 
 const char* const kFragmentShader = R"(
-in vec4 vColor;
+INTERP in vec4 vColor;
 #if TEX0
-in vec2 vTex0;
+INTERP in vec2 vTex0;
 uniform sampler2D uTex0;
 #endif
 #if PAD0
@@ -151,7 +176,7 @@ uniform vec4 uTex0Scale;
 uniform vec4 uTex1Scale;
 #endif
 #if TEX1
-in vec2 vTex1;
+INTERP in vec2 vTex1;
 uniform sampler2D uTex1;
 #endif
 out vec4 fragColor;
@@ -215,8 +240,13 @@ bool HasAlpha(int format) { return format == kFmtA8R8G8B8 || format == kFmtA1R5G
 // Shader variants: stage 0 (0 none, 1 modulate, 2 add) + 3 * stage 1 (0, 1)
 // + 6 * alpha test (0, 1) + 12 * stage 0's texture kept in part (0 no,
 // 1 clamped, 2 repeating, 3 clamped and point sampled, 4 repeating and
-// point sampled) + 60 * stage 1's texture kept in part (0, 1).
-constexpr int kProgramCount = 120;
+// point sampled) + 60 * stage 1's texture kept in part (0, 1) + 120 * the
+// transform is affine (0, 1).
+constexpr int kProgramCount = 240;
+
+// Whether a transform (row-vector 4x4) gives every point w = 1: its fourth
+// column is (0, 0, 0, 1).
+bool IsAffine(const float* m) { return m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1; }
 
 // Row-vector 4x4 product: a applied first, then b.
 void Multiply4(const float* a, const float* b, float* out) {
@@ -353,6 +383,7 @@ struct GLDevice::Impl {
   float tex1Matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   uint64_t transformVersion = 1, tex1Version = 1;
   bool transformDirty = true;  // view or projection changed since transform was made
+  bool affine = true;          // transform is affine (see IsAffine)
 
   // Vertices drawn since the last flush, and whether anything was drawn
   // since the last present (see kFlushVertices).
@@ -386,6 +417,13 @@ struct GLDevice::Impl {
   uint64_t passedPosition = 0;  // vertices before this position are drawn
   uint64_t frameStart = 0;      // streamHead at the last present
   uint64_t largestFrame = 0;    // most vertices one frame has taken so far
+  // Frames fenced together (see kFramesPerFence): where the group being
+  // built started, its frames presented so far, and the most vertices one
+  // group has taken.
+  uint64_t groupStart = 0;
+  int groupFrames = 0;
+  uint64_t largestGroup = 0;
+  bool shown = true;  // the window is shown on a display
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
   // left out, when such a fragment writes no depth and its blend keeps the
@@ -403,7 +441,7 @@ struct GLDevice::Impl {
     const int stage0 = textures[0] ? (stage0Add ? 2 : 1) : 0;
     const int part0 = KeptInPart(0) ? (stage0Clamp ? 1 : 2) + (stage0Linear ? 0 : 2) : 0;
     return stage0 + 3 * (textures[1] ? 1 : 0) + 6 * (NeedsAlphaTest() ? 1 : 0) + 12 * part0 +
-           60 * (KeptInPart(1) ? 1 : 0);
+           60 * (KeptInPart(1) ? 1 : 0) + 120 * (affine ? 1 : 0);
   }
 
   // Sets the wrap modes of a stage's sampler for the bound texture: an
@@ -450,7 +488,8 @@ struct GLDevice::Impl {
     const std::string header = "#version 330 core\n#define TEX0 " + std::to_string(key % 3) +
                                "\n#define TEX1 " + std::to_string(key / 3 % 2) + "\n#define ALPHA_TEST " +
                                std::to_string(key / 6 % 2) + "\n#define PAD0 " + std::to_string(key / 12 % 5) +
-                               "\n#define PAD1 " + std::to_string(key / 60) + "\n";
+                               "\n#define PAD1 " + std::to_string(key / 60 % 2) + "\n#define INTERP " +
+                               (key / 120 ? "noperspective" : "") + "\n";
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, log) : 0;
     if (!vs || !fs) {
@@ -498,16 +537,6 @@ struct GLDevice::Impl {
   // Makes the variant for the current states current and brings its
   // uniforms up to date; false when there is no variant to draw with.
   bool PrepareDraw() {
-    if (programDirty) {
-      const int key = ProgramKey();
-      if (!MakeProgram(key, nullptr)) return false;
-      if (key != currentProgram) {
-        glUseProgram(programs[key].id);
-        currentProgram = key;
-      }
-      programDirty = false;
-    }
-    Program& p = programs[currentProgram];
     if (transformDirty) {
       // Clip space arrives with y up and depth 0..w; framebuffers keep row 0
       // (the top of the screen) at GL's y = 0, and GL's depth runs -w..w.
@@ -518,7 +547,21 @@ struct GLDevice::Impl {
       Multiply4(view, proj, viewProj);
       Multiply4(viewProj, bottomUp ? kToWindow : kToFramebuffer, transform);
       transformDirty = false;
+      if (IsAffine(transform) != affine) {
+        affine = !affine;
+        programDirty = true;
+      }
     }
+    if (programDirty) {
+      const int key = ProgramKey();
+      if (!MakeProgram(key, nullptr)) return false;
+      if (key != currentProgram) {
+        glUseProgram(programs[key].id);
+        currentProgram = key;
+      }
+      programDirty = false;
+    }
+    Program& p = programs[currentProgram];
     if (p.transformVersion != transformVersion) {
       glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, transform);
       p.transformVersion = transformVersion;
@@ -614,12 +657,13 @@ struct GLDevice::Impl {
   }
 
   // The ring's next size, in units: twice the present one, or room for
-  // the frames that may be in flight and the one being built (each as
-  // large as the largest so far, the one being built at least as large as
-  // it is already) and the tail a wrap may skip, whichever is more, at most
-  // kStreamSegments.
+  // the fenced frames (or groups of frames) that may be in flight and the
+  // one being built (each as large as the largest so far, the one being
+  // built at least as large as it is already) and the tail a wrap may skip,
+  // whichever is more, at most kStreamSegments.
   int GrownSegments() const {
-    const uint64_t frame = std::max(largestFrame, streamHead - frameStart);
+    const uint64_t frame =
+        std::max({largestFrame, largestGroup, streamHead - frameStart, streamHead - groupStart});
     const uint64_t units = (frame * (kFramesInFlight + 1) + kMaxVertices - 1) / kMaxVertices + 1;
     const uint64_t grown = std::max<uint64_t>(uint64_t(ringVertices / kMaxVertices) * 2, units);
     return int(std::min<uint64_t>(grown, kStreamSegments));
@@ -912,6 +956,8 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.streamFilled = false;
   d.streamHead = 0;
   d.frameStart = d.largestFrame = 0;
+  d.groupStart = d.largestGroup = 0;
+  d.groupFrames = 0;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -976,6 +1022,7 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   d.captureValid = d.writtenSinceSwap = false;
   d.capturePresents = 0;
   d.preserved = !d.simulateUndefined && WindowKeepsContents();
+  d.shown = !OffscreenDriver(m_window);
   Impl::FreeStorage(d.capture);
   bool ok = true;
   if (d.direct)
@@ -1152,14 +1199,24 @@ void GLDevice::Present() {
 
 void GLDevice::EndFrameFences() {
   Impl& d = *m_impl;
-  // Everything drawn so far is behind this fence: the vertex ring reuses
-  // segments once it has passed, and the CPU never runs more than
-  // kFramesInFlight frames ahead of the drawing, which keeps input lag
-  // bounded on drivers with deep queues.
-  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
-  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
   d.largestFrame = std::max(d.largestFrame, d.streamHead - d.frameStart);
   d.frameStart = d.streamHead;
+  // Where nothing is shown and nothing else flushes each frame, the next
+  // frame joins this one's group while the group, with one more frame as
+  // large as the largest, stays within its bound.
+  ++d.groupFrames;
+  const uint64_t grouped = d.streamHead - d.groupStart;
+  if (!d.shown && !d.earlyFlush && d.groupFrames < kFramesPerFence && grouped + d.largestFrame <= kGroupVertices)
+    return;
+  // Everything drawn so far is behind this fence: the vertex ring reuses
+  // segments once it has passed, and the CPU never runs more than
+  // kFramesInFlight fenced frames ahead of the drawing, which keeps input
+  // lag bounded on drivers with deep queues.
+  d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
+  while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
+  d.largestGroup = std::max(d.largestGroup, grouped);
+  d.groupStart = d.streamHead;
+  d.groupFrames = 0;
 }
 
 bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
@@ -1191,8 +1248,7 @@ void GLDevice::SimulateUndefinedSwaps(bool on) {
 bool GLDevice::WindowKeepsContents() const {
   // The offscreen driver draws into a single-buffered surface, which a swap
   // leaves as it is; real window systems promise nothing.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return m_window && driver && SDL_strcasecmp(driver, "offscreen") == 0;
+  return OffscreenDriver(m_window);
 }
 
 bool GLDevice::FlushesEarly() const { return m_impl->earlyFlush; }

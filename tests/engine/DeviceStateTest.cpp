@@ -186,4 +186,56 @@ TEST_F(DeviceStateTest, LargeFramesDrawEveryQuadAndReadBackAfterPresent) {
   }
 }
 
+TEST_F(DeviceStateTest, TextureCoordinatesFollowThePerspectiveOfTheTransform) {
+  // A two-texel texture (black, white) point sampled over a quad whose
+  // world x runs 0..1 with u. Under a projection with w = 1 + x the quad
+  // becomes a trapezoid whose u = 0.5 lies at two thirds of the screen's
+  // width (perspective-correct), not halfway; under an affine projection it
+  // lies halfway. The two take turns, so each draw must take its own look.
+  const uint32_t texels[2] = {0xFF000000u, 0xFFFFFFFFu};
+  const uint32_t texture = device->CreateTexture(2, 1, texels);
+  ASSERT_NE(texture, 0u);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // Row-vector matrices: clip x = 3x - 1, y = 2y - 1, w = 1 + x.
+  const float perspective[16] = {3, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, -1, -1, 0, 1};
+  // Clip x = 2x - 1, y = 2y - 1, w = 1.
+  const float affine[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, -1, -1, 0, 1};
+  const plat::DeviceVertex quad[4] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0},
+                                      {1, 0, 0, 0xFFFFFFFFu, 1, 0, 0, 0},
+                                      {1, 1, 0, 0xFFFFFFFFu, 1, 1, 0, 0},
+                                      {0, 1, 0, 0xFFFFFFFFu, 0, 1, 0, 0}};
+  struct Case {
+    const char* name;
+    const float* projection;
+    int firstWhite;  // the first white pixel of the middle row
+  };
+  // u = 0.5 at clip x / w = 1/3, pixel x 42.67; affine at pixel x 32.
+  const Case cases[] = {{"affine", affine, 32},
+                        {"perspective", perspective, 43},
+                        {"affine again", affine, 32},
+                        {"perspective again", perspective, 43}};
+  device->SetViewport(0, 0, kScreenW, kScreenH);
+  device->SetTexture(0, texture);
+  device->SetStage0Filter(false);
+  device->SetStage0Clamp(true);
+  device->SetBlend(plat::kBlendSrcAlpha, plat::kBlendInvSrcAlpha);
+  device->SetView(identity);
+  // Only the projection changes from draw to draw.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->SetProjection(c.projection);
+    device->Clear(0xFFFF0000u, false);
+    device->DrawQuads(quad, 1);
+    const std::vector<uint32_t> row = device->ReadPixels(0, kScreenH / 2, kScreenW, 1);
+    ASSERT_EQ(row.size(), size_t(kScreenW));
+    // Covered from the left edge to the right: black, then white.
+    EXPECT_EQ(row.front() & 0xFFFFFFu, 0u);
+    EXPECT_EQ(row.back() & 0xFFFFFFu, 0xFFFFFFu);
+    const auto white = std::find_if(row.begin(), row.end(), [](uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; });
+    EXPECT_EQ(white - row.begin(), c.firstWhite);
+  }
+  device->SetTexture(0, 0);
+  device->FreeTexture(texture);
+}
+
 }  // namespace

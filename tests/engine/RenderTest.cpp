@@ -258,6 +258,42 @@ TEST_F(RenderTest, BatchesOfEverySizeShareTheRingOfVerticesAndEachDrawsItsOwn) {
   }
 }
 
+TEST_F(RenderTest, FramesPresentedWithoutAReadBuildOnEachOtherWhileTheRingWraps) {
+  // Frames presented one after another, none read back: where no display
+  // shows the window, the device fences them in groups, so several frames
+  // are queued behind one fence. Each frame adds many one-pixel quads onto
+  // the last picture, more vertices than the ring first holds, so the ring
+  // grows and wraps inside a group: the picture read at the end must be the
+  // sum of every quad of every frame.
+  HTEXTURE white = MakeTexture(1, 1, {0xFFFFFFFFu});
+  const int cells = kScreenW * kScreenH;
+  const int kAdd = BLEND_COLORMUL | BLEND_ALPHAADD | BLEND_NOZWRITE;
+  std::vector<uint32_t> expected(size_t(cells), 0u);
+  int drawn = 0;
+  for (int frame = 0; frame < 7; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    if (frame == 0) kes->Gfx_Clear(0xFF000000u);
+    // 9000 quads (36,000 vertices): three per pixel and frame.
+    for (int n = 0; n < 9000; ++n, ++drawn) {
+      const int cell = (drawn * 7 + frame * 131) % cells;
+      const float x = float(cell % kScreenW), y = float(cell / kScreenW);
+      // Up to 7 per channel: the sums of a pixel stay below 255.
+      const uint32_t rgb = ((uint32_t(drawn) * 2654435761u) >> 8) & 0x070707u;
+      expected[size_t(cell)] += rgb;
+      kesQuad q = Quad(x, y, x + 1, y + 1, 0xFF000000u | rgb, white, kAdd);
+      kes->Gfx_RenderQuad(&q);
+    }
+    kes->Gfx_EndScene();
+  }
+  const std::vector<uint32_t> px = device->ReadPixels(0, 0, kScreenW, kScreenH);
+  ASSERT_EQ(px.size(), size_t(cells));
+  int wrong = 0, firstWrong = -1;
+  for (int cell = 0; cell < cells; ++cell)
+    if ((px[size_t(cell)] & 0xFFFFFFu) != expected[size_t(cell)] && wrong++ == 0) firstWrong = cell;
+  EXPECT_EQ(wrong, 0) << "first wrong pixel " << firstWrong % kScreenW << "," << firstWrong / kScreenW;
+}
+
 TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
   // First texture 8x8 white, second 2x2: red green / blue white. The quad
   // maps both textures wholly onto 8x8 pixels; the stage 1 transform
