@@ -34,6 +34,17 @@ class RenderTest : public GfxFixture {
     impl = KES_Impl::_Instance();
   }
   KES_Impl* impl = nullptr;
+
+  // The screen's colours (alpha aside) are `expected`, a word per pixel,
+  // row 0 at the top; names the first pixel that is not.
+  void ExpectScreenRgb(const std::vector<uint32_t>& expected) {
+    const std::vector<uint32_t> px = device->ReadPixels(0, 0, kScreenW, kScreenH);
+    ASSERT_EQ(px.size(), expected.size());
+    int wrong = 0, firstWrong = -1;
+    for (size_t cell = 0; cell < px.size(); ++cell)
+      if ((px[cell] & 0xFFFFFFu) != expected[cell] && wrong++ == 0) firstWrong = int(cell);
+    EXPECT_EQ(wrong, 0) << "first wrong pixel " << firstWrong % kScreenW << "," << firstWrong / kScreenW;
+  }
 };
 
 TEST_F(RenderTest, QuadCoversExactlyItsPixelsTopLeftFirst) {
@@ -249,12 +260,7 @@ TEST_F(RenderTest, BatchesOfEverySizeShareTheRingOfVerticesAndEachDrawsItsOwn) {
       }
     }
     kes->Gfx_EndScene();
-    const std::vector<uint32_t> px = device->ReadPixels(0, 0, kScreenW, kScreenH);
-    ASSERT_EQ(px.size(), size_t(cells));
-    int wrong = 0, firstWrong = -1;
-    for (int cell = 0; cell < cells; ++cell)
-      if ((px[size_t(cell)] & 0xFFFFFFu) != expected[size_t(cell)] && wrong++ == 0) firstWrong = cell;
-    EXPECT_EQ(wrong, 0) << "first wrong pixel " << firstWrong % kScreenW << "," << firstWrong / kScreenW;
+    ExpectScreenRgb(expected);
   }
 }
 
@@ -286,12 +292,7 @@ TEST_F(RenderTest, FramesPresentedWithoutAReadBuildOnEachOtherWhileTheRingWraps)
     }
     kes->Gfx_EndScene();
   }
-  const std::vector<uint32_t> px = device->ReadPixels(0, 0, kScreenW, kScreenH);
-  ASSERT_EQ(px.size(), size_t(cells));
-  int wrong = 0, firstWrong = -1;
-  for (int cell = 0; cell < cells; ++cell)
-    if ((px[size_t(cell)] & 0xFFFFFFu) != expected[size_t(cell)] && wrong++ == 0) firstWrong = cell;
-  EXPECT_EQ(wrong, 0) << "first wrong pixel " << firstWrong % kScreenW << "," << firstWrong / kScreenW;
+  ExpectScreenRgb(expected);
 }
 
 TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
