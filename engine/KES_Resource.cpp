@@ -62,28 +62,16 @@ void* ReadDiskFile(const std::string& path, uint32_t* size) {
   return data;
 }
 
-// The same into a byte vector; safe on any thread.
+// The same into a byte vector (for the prefetch worker: nothing here
+// touches the engine's state).
 bool ReadDiskBytes(const std::string& path, std::vector<uint8_t>* bytes) {
   bytes->clear();
-  int fd = plat::OpenRegularFile(plat::ResolvePath(path));
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > UINT32_MAX) {
-    close(fd);
-    return false;
-  }
-  bytes->resize(size_t(st.st_size));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
-    if (got <= 0) {
-      close(fd);
-      bytes->clear();
-      return false;
-    }
-    done += size_t(got);
-  }
-  close(fd);
+  uint32_t length = 0;
+  void* data = ReadDiskFile(path, &length);
+  if (!data) return false;
+  const auto* begin = static_cast<const uint8_t*>(data);
+  bytes->assign(begin, begin + length);
+  std::free(data);
   return true;
 }
 
