@@ -56,8 +56,10 @@ class EntryCostsTest(unittest.TestCase):
             subprocess.run(["cmake", f"-DEXE={exe}", f"-DOUT={out}", "-DPREFIX=p.", "-DSUITES=.*", "-DENV=",
                             "-DTIMEOUT=900", f"-DWORKDIR={d}", f"-DCOSTS={costs}", "-P",
                             os.path.join(ROOT, "cmake", "SuiteTestsWrite.cmake")], check=True)
+            with open(out) as f:
+                written = f.read()
             cost = dict(re.findall(r"set_tests_properties\(\[=\[(\S+)\]=\] PROPERTIES TIMEOUT 900 COST (\d+)",
-                                   open(out).read()))
+                                   written))
             self.assertEqual(cost, {"p.Short": "1003", "p.Long": "1207", "p.Table/Param": "1000",
                                     "p.Unmeasured": "1"})
 
