@@ -11,14 +11,11 @@
 
 #include <luabind/class.hpp>
 
+#include "framework/ScriptEntityAdoption.h"
+
 namespace OrvexFramework {
 
 class CEntity;
-
-// Hands a script-made entity to the global engine's entity manager
-// (EntityManager::AdoptEntity). Without a manager the entity cannot be
-// owned by anyone; a warning is logged and it is kept alive.
-void HandScriptEntityToManager(CEntity* entity);
 
 template <class T>
 class ScriptEntityHolder {

@@ -187,7 +187,8 @@ def includes_of(root, path, lines):
 
 def reached(root, header, seen):
     """What a header of the tree brings in, itself or through the headers it
-    includes: a subset of {"SDL", "OpenGL", "impl"} with the header that
+    includes: a subset of {"SDL", "OpenGL", "impl", "glue"} (glue: Lua,
+    luabind or the script host's call templates) with the header that
     includes each directly."""
     if header in seen:
         return seen[header]
@@ -195,6 +196,8 @@ def reached(root, header, seen):
     found = {}
     if IMPL_HEADER.match(header):
         found["impl"] = header
+    if header == SCRIPT_CALLS:
+        found["glue"] = header
     try:
         with open(os.path.join(root, header), encoding="utf-8", errors="replace") as f:
             lines = f.read().splitlines()
@@ -205,6 +208,8 @@ def reached(root, header, seen):
             found.setdefault("SDL", header)
         elif GL_HEADER.match(name):
             found.setdefault("OpenGL", header)
+        elif quote == "<" and GLUE_HEADER.match(name):
+            found.setdefault("glue", header)
         elif target is not None:
             for kind, where in reached(root, target, seen).items():
                 found.setdefault(kind, where)
@@ -253,6 +258,9 @@ def check_file(root, path, lines, layers=LAYERS, seen=None):
                                  ("impl", layer.impl, "the engine's implementation header")):
             if kind in brought and not allows(rule, path):
                 problems.append("%s: %s reaches %s through %s" % (where, target, text, brought[kind]))
+        if glue_checked and "glue" in brought:
+            problems.append("%s: %s reaches script glue through %s outside a *Script.cpp file"
+                            % (where, target, brought["glue"]))
     return problems
 
 

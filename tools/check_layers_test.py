@@ -153,6 +153,38 @@ class CheckLayersTest(unittest.TestCase):
                 else:
                     self.assertEqual(problems, [])
 
+    def test_script_glue_a_header_brings_in_counts_where_it_is_included(self):
+        # A logic file may not reach luabind, Lua or the host's call
+        # templates through a header of the tree, however deep.
+        self.write("game/screens/ScriptedScreenClass.h", "#pragma once\n#include <luabind/luabind.hpp>\n")
+        self.write("game/screens/ScreenKinds.h", '#pragma once\n#include "game/screens/ScriptedScreenClass.h"\n')
+        self.write("framework/ScriptHelpers.h", '#pragma once\n#include "framework/script/ScriptCalls.h"\n')
+        self.write("framework/LuaState.h", "#pragma once\n#include <lua.hpp>\n")
+        self.write("game/base/Plain.h", '#pragma once\n#include "game/base/GameServices.h"\n')
+        cases = [
+            ("game/menu/MenuScreen.cpp", '#include "game/screens/ScriptedScreenClass.h"',
+             "game/screens/ScriptedScreenClass.h reaches script glue through game/screens/ScriptedScreenClass.h"),
+            ("game/menu/MenuScreen.cpp", '#include "game/screens/ScreenKinds.h"',
+             "game/screens/ScreenKinds.h reaches script glue through game/screens/ScriptedScreenClass.h"),
+            ("game/level/LevelScreen.h", '#include "framework/ScriptHelpers.h"',
+             "reaches script glue through framework/script/ScriptCalls.h"),
+            ("app/Console.cpp", '#include "framework/LuaState.h"', "reaches script glue through framework/LuaState.h"),
+            # The glue files may; a header without glue passes anywhere.
+            ("game/menu/MenuScreenScript.cpp", '#include "game/screens/ScreenKinds.h"', ""),
+            ("game/screens/ScriptedScreenClass.h", '#include "framework/ScriptHelpers.h"', ""),
+            ("game/menu/MenuScreen.cpp", '#include "game/base/Plain.h"', ""),
+            ("tests/game/MenuScreenTest.cpp", '#include "game/screens/ScreenKinds.h"', ""),
+        ]
+        for path, line, expected in cases:
+            with self.subTest(file=path, include=line):
+                problems = check_layers.check_file(self.root, path, [line])
+                if expected:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn(path + ":1: ", problems[0])
+                    self.assertIn(expected, problems[0])
+                else:
+                    self.assertEqual(problems, [])
+
     def test_an_empty_tree_passes(self):
         self.assertEqual(check_layers.main(["check_layers.py", self.root]), 0)
 

@@ -1,4 +1,4 @@
-#include "framework/ScriptEntityHolder.h"
+#include "framework/ScriptEntityAdoption.h"
 
 #include "framework/Engine.h"
 #include "framework/Entity.h"
