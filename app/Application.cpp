@@ -48,15 +48,12 @@ bool CApplication::Init() {
   const bool started = Startup();
   probe.reset();
   if (!started) return false;
-  KES* kes = kesCreate(KES_VERSION);
   // 4-7.
   if (!CRenderContext::GetDefault()) CRenderContext::CreateDefault();
   CheckWindowedModeSupport();
-  kes->System_SetStateInt(KES_FPS, KESFPS_VSYNC);
-  kes->System_SetStateFunc(KES_MODECHANGEDFUNC, &CApplication::OnDisplayModeToggledCallback);
-  kes->System_SetStateFunc(KES_MODECHANGINGFUNC, &CApplication::CanToggleDisplayModeCallback);
-  // 8.
-  kes->Release();
+  m_kes->System_SetStateInt(KES_FPS, KESFPS_VSYNC);
+  m_kes->System_SetStateFunc(KES_MODECHANGEDFUNC, &CApplication::OnDisplayModeToggledCallback);
+  m_kes->System_SetStateFunc(KES_MODECHANGINGFUNC, &CApplication::CanToggleDisplayModeCallback);
   return true;
 }
 

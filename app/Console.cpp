@@ -31,13 +31,6 @@ constexpr uint32_t kPromptColor = 0xFFFFFFFF;
 constexpr float kOutputScale = 0.7f;
 constexpr float kPromptScale = 0.9f;
 
-// The engine interface without keeping a reference of our own.
-KES* Engine() {
-  KES* kes = kesCreate(KES_VERSION);
-  if (kes) kes->Release();
-  return kes;
-}
-
 bool IsTyped(int c) { return c >= kFirstTyped && c <= kLastTyped; }
 
 std::string TrimSpaces(const std::string& text) {
@@ -164,7 +157,7 @@ bool CConsole::HandleKey(const kesInputEvent& event) {
       }
       return true;
     case kKeyV: {
-      KES* kes = Engine();
+      KES* kes = OrvexFramework::GetGlobalKES();
       const bool ctrl = (event.flags & KESINP_CTRL) || (kes && kes->Input_GetKeyState(kKeyCtrl));
       if (!ctrl) return false;
       Paste();
@@ -229,7 +222,7 @@ void CConsole::BlockExecution(const std::string& source, int line) {
   Log("Script execution blocked at " + source + " line: " + std::to_string(line) + ". Continue?");
   // One nested loop at most: a second request while blocked only reports.
   if (m_blocked) return;
-  KES* kes = Engine();
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   m_blocked = true;
   SetVisible(true);
@@ -248,7 +241,7 @@ void CConsole::BlockExecution(const std::string& source, int line) {
 }
 
 bool CConsole::BlockingFrame() {
-  KES* kes = Engine();
+  KES* kes = OrvexFramework::GetGlobalKES();
   CConsole* console = g_console;
   if (!kes || !console) return true;
   console->Update(kes->Timer_GetDelta());

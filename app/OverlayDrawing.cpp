@@ -4,25 +4,10 @@
 
 #include "engine/kes.h"
 #include "engine/kesFont.h"
+#include "framework/Engine.h"
 #include "framework/ResourceManager.h"
 
 namespace {
-
-// The engine interface, held for the life of one drawing call.
-class EngineUse {
- public:
-  EngineUse() : m_kes(kesCreate(KES_VERSION)) {}
-  ~EngineUse() {
-    if (m_kes) m_kes->Release();
-  }
-  EngineUse(const EngineUse&) = delete;
-  EngineUse& operator=(const EngineUse&) = delete;
-  KES* operator->() const { return m_kes; }
-  explicit operator bool() const { return m_kes != nullptr; }
-
- private:
-  KES* m_kes;
-};
 
 constexpr uint32_t kFrameColor = 0xFF00FFFF;
 constexpr uint32_t kBarColor = 0x7F00FF00;
@@ -30,7 +15,7 @@ constexpr uint32_t kBarColor = 0x7F00FF00;
 }  // namespace
 
 void FillRect(const Rect2D& rect, uint32_t color) {
-  EngineUse kes;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   kesQuad quad{};
   const float corners[4][2] = {
@@ -47,7 +32,7 @@ void FillRect(const Rect2D& rect, uint32_t color) {
 }
 
 void FrameRect(const Rect2D& rect) {
-  EngineUse kes;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   const float l = rect.x, t = rect.y, r = rect.x + rect.width, b = rect.y + rect.height;
   kes->Gfx_RenderLine(l, t, r, t, kFrameColor, 0.5f);
@@ -100,7 +85,7 @@ void DrawGraph(const float* values, int32_t count, const Rect2D& rect, uint32_t 
     }
     if (min == max) return;
   }
-  EngineUse kes;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   const float step = 0.9f * rect.width / float(count);
   const float left = rect.x + 0.05f * rect.width;
@@ -112,7 +97,7 @@ void DrawGraph(const float* values, int32_t count, const Rect2D& rect, uint32_t 
 }
 
 void FrameTransformedRect(const Transform2D& transform, const Rect2D& corners) {
-  EngineUse kes;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   const Point p[4] = {
       transform.ApplyToPoint(Point(corners.x, corners.y)),
@@ -128,7 +113,7 @@ void FrameTransformedRect(const Transform2D& transform, const Rect2D& corners) {
 }
 
 void DrawCross(const Point& point, uint32_t color) {
-  EngineUse kes;
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   kes->Gfx_RenderLine(point.x - 10.0f, point.y - 10.0f, point.x + 10.0f, point.y + 10.0f, color, 0.5f);
   kes->Gfx_RenderLine(point.x + 10.0f, point.y - 10.0f, point.x - 10.0f, point.y + 10.0f, color, 0.5f);

@@ -4,6 +4,7 @@
 
 #include "app/InputEvent.h"
 #include "engine/kes.h"
+#include "framework/Engine.h"
 
 namespace {
 
@@ -12,24 +13,19 @@ std::vector<CRunLoop*>& Stack() {
   return stack;
 }
 
-// The engine interface without keeping a reference of our own.
-KES* Engine() {
-  KES* kes = kesCreate(KES_VERSION);
-  if (kes) kes->Release();
-  return kes;
-}
-
 }  // namespace
 
 CRunLoop* CRunLoop::GetCurrent() { return Stack().empty() ? nullptr : Stack().back(); }
 
 void CRunLoop::Run() {
+  // Without an engine there is nothing to run: the loop stays off the
+  // stack.
+  KES* kes = OrvexFramework::GetGlobalKES();
+  if (!kes) return;
   if (m_delegate) m_delegate->RunLoopWillStart(this);
   CPointer<CRunLoop> hold(this);
   Stack().push_back(this);
   m_flags |= kRunning;
-  KES* kes = kesCreate(KES_VERSION);
-  if (!kes) return;
   kes->System_SetStateFunc(KES_FRAMEFUNC, &CRunLoop::FrameCallback);
   kes->System_Start();
   // A loop the engine left without a stop request (its window closed) is
@@ -43,7 +39,6 @@ void CRunLoop::Run() {
     m_flags &= ~(kRunning | kStopRequested);
     if (m_delegate) m_delegate->RunLoopDidStop(this);
   }
-  kes->Release();
 }
 
 bool CRunLoop::FrameCallback() {
@@ -58,7 +53,7 @@ bool CRunLoop::Frame() {
     if (m_delegate) m_delegate->RunLoopDidStop(this);
     return true;
   }
-  KES* kes = Engine();
+  KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return true;
   m_pending.clear();
   kesInputEvent record;
@@ -83,6 +78,6 @@ bool CRunLoop::TakeInput(kesInputEvent* record) {
     loop->m_pending.pop_front();
     return true;
   }
-  KES* kes = Engine();
+  KES* kes = OrvexFramework::GetGlobalKES();
   return kes && kes->Input_GetEvent(record);
 }

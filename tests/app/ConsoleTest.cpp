@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "framework/ResourceManager.h"
 #include "platform/Clipboard.h"
 #include "platform/GLDevice.h"
+#include "support/EntityTestSupport.h"
 #include "support/HeadlessEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
@@ -109,6 +111,8 @@ class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
     luatest::RunLua(kConsoleScript);
     WithHeadlessEngine::SetUp();
     ASSERT_FALSE(HasFatalFailure());
+    front = std::make_unique<entitytest::TestEngine>();
+    front->BorrowKES(kes);
     RunFrame();  // the window's own start-up events
     CConsole::InstallScriptErrorHook();
     console = CConsole::GetInstance();
@@ -119,6 +123,7 @@ class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
     g_frame = nullptr;
     g_render = nullptr;
     CConsole::Destroy();
+    front.reset();
     WithHeadlessEngine::TearDown();
     luatest::CloseTestLog();
   }
@@ -144,6 +149,8 @@ class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
   }
 
   CConsole* console = nullptr;
+  // The engine front the console reaches the engine through.
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 // ---- Keys and characters ----

@@ -7,6 +7,7 @@
 
 #include "app/MousePosition.h"
 #include "engine/kes.h"
+#include "support/EntityTestSupport.h"
 #include "support/HeadlessEngineFixture.h"
 
 namespace {
@@ -14,16 +15,27 @@ namespace {
 std::function<bool()> g_frame;
 bool FrameFunc() { return g_frame(); }
 
+// A started engine; the tests' engine front holds it unless a test lets go
+// of the front.
 class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
   MousePositionOnEngineTest() {
     engineOptions.frameFunc = FrameFunc;
     engineStage = EngineStage::kStarted;
   }
+  void SetUp() override {
+    WithHeadlessEngine::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    front = std::make_unique<entitytest::TestEngine>();
+    front->BorrowKES(kes);
+  }
   void TearDown() override {
     g_frame = nullptr;
+    front.reset();
     WithHeadlessEngine::TearDown();
   }
+
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(MousePositionOnEngineTest, SetThenGetThroughTheRunningEngine) {
@@ -38,6 +50,25 @@ TEST_F(MousePositionOnEngineTest, SetThenGetThroughTheRunningEngine) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], Point(30, 12));
   EXPECT_EQ(seen[1], seen[0]) << "the move shows after the engine dispatched it";
+}
+
+// The application shell reaches the engine only through the engine front:
+// an engine object that no front holds is neither read nor moved.
+TEST_F(MousePositionOnEngineTest, AnEngineWithoutAFrontIsNotReached) {
+  front.reset();
+  std::vector<Point> seen;
+  int frame = 0;
+  g_frame = [&] {
+    if (frame == 0) kes->Input_SetMousePos(30, 12);
+    if (frame == 1) SetMousePosition(50, 40);
+    seen.push_back(GetMousePosition());
+    return ++frame == 3;
+  };
+  ASSERT_TRUE(kes->System_Start());
+  float x = 0, y = 0;
+  kes->Input_GetMousePos(&x, &y);
+  EXPECT_EQ(Point(x, y), Point(30, 12)) << "the engine's own position, not moved by the shell";
+  EXPECT_EQ(seen, std::vector<Point>(3, Point(0, 0)));
 }
 
 TEST(MousePositionTest, WithoutAStartedEngineThePositionIsTheOrigin) {

@@ -18,6 +18,7 @@
 #include "base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
+#include "support/EntityTestSupport.h"
 #include "support/HeadlessEngineFixture.h"
 #include "support/test_support.h"
 
@@ -31,6 +32,16 @@ class OverlayTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
     engineOptions.width = 1024;
     engineOptions.height = 768;
     engineStage = EngineStage::kStarted;
+  }
+  void SetUp() override {
+    WithHeadlessEngine::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    front = std::make_unique<entitytest::TestEngine>();
+    front->BorrowKES(kes);
+  }
+  void TearDown() override {
+    front.reset();
+    WithHeadlessEngine::TearDown();
   }
 
   // Draws one frame over the background colour and reads it back.
@@ -67,6 +78,8 @@ class OverlayTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
   }
 
   std::vector<uint32_t> pixels;
+  // The engine front the drawing reaches the engine through.
+  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 CBarRow Row(float value, const std::string& name = "") {

@@ -30,7 +30,16 @@ namespace entitytest {
 class TestEngine : public OrvexFramework::CEngine {
  public:
   TestEngine() { m_entityManager = new EntityManager; }
+  ~TestEngine() override {
+    if (m_kesBorrowed) m_kes = nullptr;
+  }
   void SetKES(KES* kes) { m_kes = kes; }
+  // Fronts the engine object of the test's fixture, which stays the
+  // fixture's to end: the front neither shuts it down nor releases it.
+  void BorrowKES(KES* kes) {
+    m_kes = kes;
+    m_kesBorrowed = true;
+  }
   void SetResourceManager(kesResourceManager* resources) {
     delete m_resourceManager;
     m_resourceManager = resources;
@@ -75,6 +84,9 @@ class TestEngine : public OrvexFramework::CEngine {
 
   // The manual output of UseManualAudio.
   plat::AudioDevicePtr audioDevice;
+
+ private:
+  bool m_kesBorrowed = false;
 };
 
 // The journal of one test: entity events in order, as "<name>:<event>".
