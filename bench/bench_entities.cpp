@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/bench_engine.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"
@@ -14,10 +15,7 @@ namespace {
 
 constexpr int kEntities = 5000;
 
-class BenchEngine : public OrvexFramework::CEngine {
- public:
-  BenchEngine() { m_entityManager = new EntityManager; }
-};
+using benchengine::BenchEngine;
 
 // 1,000 trees: a root with a chain of four below it (depths 1 to 5), with
 // layers on the roots only and depths everywhere, so that the sort keys

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
 #include "framework/Engine.h"
@@ -40,13 +41,7 @@ namespace {
 constexpr int kObjects = 200;
 constexpr int kPoints = 4096;
 
-class BenchEngine : public OrvexFramework::CEngine {
- public:
-  explicit BenchEngine(KES* kes) {
-    m_kes = kes;
-    m_entityManager = new EntityManager;
-  }
-};
+using benchengine::BenchEngine;
 
 KES* StartEngine() {
   KES* kes = kesCreate(KES_VERSION);
@@ -112,8 +107,10 @@ struct Field {
 
   ~Field() {
     if (!engine) return;
-    engine.reset();  // deletes the play field and the objects with it
+    // The textures go while the engine object lives: the engine front
+    // shuts it down and lets go of it.
     for (HTEXTURE t : textures) kes->Texture_Free(t);
+    engine.reset();  // deletes the play field and the objects with it
   }
 };
 

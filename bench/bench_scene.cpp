@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesParticle.h"
@@ -43,13 +44,7 @@ constexpr int kTexts = 50;
 constexpr int kParticleSystems = 10;
 constexpr float kStep = 1.0f / 60.0f;
 
-class BenchEngine : public OrvexFramework::CEngine {
- public:
-  explicit BenchEngine(KES* kes) {
-    m_kes = kes;
-    m_entityManager = new EntityManager;
-  }
-};
+using benchengine::BenchEngine;
 
 struct Scene {
   KES* kes = nullptr;
