@@ -357,7 +357,7 @@ TEST_F(MusicTest, DestroyingTheManagerFreesItsTracks) {
 
 // ---- No device ----
 
-TEST(AudioManagerWithoutDevice, EveryCallIsANoOpThatAnswersAsDesigned) {
+TEST(AudioManagerWithoutDevice, AddsSucceedFindsAnswerNothingPlaysAreSilentAndVolumesAreKeptClamped) {
   EnvScope driver("SDL_AUDIODRIVER", "no_such_driver");
   AudioManager audio;
   EXPECT_FALSE(audio.OpenDevice());

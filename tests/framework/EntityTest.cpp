@@ -205,7 +205,7 @@ TEST_F(EntityTest, FullNameJoinsTheChainWithDots) {
   EXPECT_EQ(unnamed.GetFullName(), "a.");
 }
 
-TEST_F(EntityTest, LocalSettersNotifyAsDesigned) {
+TEST_F(EntityTest, PositionSettersReportMovedScaleSettersScaledAndTheAngleNothing) {
   Probe e("E");
   e.SetX(1);
   e.SetY(2);
@@ -403,7 +403,7 @@ struct SetterCase {
 
 class ScreenSetter : public EntityFixture, public ::testing::WithParamInterface<SetterCase> {};
 
-TEST_P(ScreenSetter, GivesTheDesignedLocalPosition) {
+TEST_P(ScreenSetter, TurnsTheScreenValueIntoTheLocalPositionAndReportsAMove) {
   Probe g, p, c;
   Place(g, GetParam().grandparent);
   Place(p, GetParam().parent);

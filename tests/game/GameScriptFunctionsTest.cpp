@@ -30,7 +30,7 @@ void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 
 class ScriptResults : public GameScriptTest, public ::testing::WithParamInterface<ResultCase> {};
 
-TEST_P(ScriptResults, AnswerAsDesigned) {
+TEST_P(ScriptResults, EvaluateToTheListedValueOrAnError) {
   const std::string value = EvalText(GetParam().expression);
   if (std::string(GetParam().result) == "error")
     EXPECT_EQ(value.rfind("error: ", 0), 0u) << value;

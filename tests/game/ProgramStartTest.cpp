@@ -66,8 +66,8 @@ TEST(ProgramStart, WithoutADisplayItFailsWithTheMessageAndStatusOne) {
   const Outcome out = RunProgram({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
   EXPECT_EQ(out.status, 1) << out.err;
   EXPECT_EQ(Lines(out.err), std::vector<std::string>{kNoDisplayLine}) << "the one reason, nothing else";
-  // The program writes its engine log in its save folder: the designed
-  // message and the reason.
+  // The program writes its engine log in its save folder: the engine's
+  // line that the window could not be made, then the reason.
   const std::string log = testsupport::ReadFile(plat::UserDataFolder() + "Tavik Works/Nela Tarrow/app.log");
   EXPECT_NE(log.find(std::string("Can't register window class\n") + kNoDisplayLine), std::string::npos) << log;
 }
