@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/bench_engine.h"
+#include "bench_engine.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
 #include "framework/EntityManager.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_engine.h"
+#include "bench_engine.h"
 #include "engine/kes.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesParticle.h"
