@@ -14,10 +14,10 @@ group 253, the game's interface):
   data/Textures/GUI/Panel/cube.png            576x288 the task cube turning
                                               a quarter in six 96x96 frames;
                                               one row per quarter
-  data/Textures/GUI/Panel/cubes_top.png       100x32 the cap over a column
+  data/Textures/GUI/Panel/cubes_top.png       100x112 the crown over a column
   data/Textures/GUI/Panel/fragment<1..6>.png  the six pieces of a broken cube
   data/Textures/GUI/Panel/toolbar.png         130x620 the toolbar drawer
-  data/Textures/GUI/Panel/toolbar_slot.png    88x88 the socket under a tool
+                                              with its six sockets
   data/Textures/GUI/Panel/hint_progress.png   64x64 the recharging gem
   data/Textures/GUI/Panel/hint_progress_text.png 64x64 its ring
   data/Textures/GUI/Panel/hint_activation.png 768x96 eight frames of a ring
@@ -173,11 +173,25 @@ def cube():
 
 
 def cubes_top():
-    img = big(100, 32)
+    """The crown over a column of cubes. The panel centres it one step (100
+    pixels) above the column's top cube, whose lid then begins 58 pixels
+    below the picture's middle: the crown's foot ends a few pixels above
+    that lid, and the picture's upper part stays clear. A plinth in the
+    panel bar's wood and trim carries an arch with the hint button's green
+    gem."""
+    w, h = 100, 112
+    img = big(w, h)
     d = ImageDraw.Draw(img)
-    box(d, 4, 8, 96, 30, WOOD_LIGHT, GOLD_DARK, 2, 6)
-    d.ellipse([38 * S, 0, 62 * S, 16 * S], fill=GOLD, outline=GOLD_DARK, width=2 * S)
-    save(small(img, 100, 32), "cubes_top.png")
+    # The arch, then the plinth over its foot.
+    d.pieslice([22 * S, 46 * S, 78 * S, 102 * S], 180, 360, fill=WOOD, outline=GOLD_DARK, width=2 * S)
+    d.arc([27 * S, 51 * S, 73 * S, 97 * S], 180, 360, fill=WOOD_LIGHT, width=1 * S)
+    box(d, 6, 72, 94, 106, WOOD, GOLD_DARK, 3, 8)
+    box(d, 11, 77, 89, 101, None, WOOD_LIGHT, 1, 5)
+    # Two gold studs at the plinth's ends, and the gem on its middle.
+    for cx in (20, 80):
+        d.ellipse([(cx - 4) * S, 85 * S, (cx + 4) * S, 93 * S], fill=GOLD, outline=GOLD_DARK, width=1 * S)
+    gem(d, 50, 78, 11, (60, 150, 90, 255), (190, 255, 200, 180))
+    save(small(img, w, h), "cubes_top.png")
 
 
 FRAGMENTS = [
@@ -198,18 +212,28 @@ def fragments():
         save(small(img, 40, 40), "fragment%d.png" % i)
 
 
+# The toolbar draws its drawer picture centred at (68, 100), at 0.99 of its
+# size, and its six slots at (60, 97 * i - 140): the sockets lie in the
+# picture where the slots fall.
+TOOLBAR_PLACE, TOOLBAR_SCALE = (68, 100), 0.99
+TOOLBAR_SLOT_X, TOOLBAR_SLOT_STEP, TOOLBAR_SLOT_TOP = 60, 97, -140
+
+
 def toolbar():
-    # The drawer itself; a socket shows under each tool it holds (the slots
-    # it does not use stay plain wood).
-    img = big(130, 620)
+    """The drawer with a socket for each of its six slots, where the tools'
+    icons (at most 80 pixels across) show."""
+    w, h = 130, 620
+    img = big(w, h)
     d = ImageDraw.Draw(img)
     box(d, 2, 2, 128, 618, (70, 44, 26, 235), GOLD_DARK, 3, 16)
     box(d, 10, 10, 120, 610, None, WOOD_LIGHT, 1, 12)
-    save(small(img, 130, 620), "toolbar.png")
-    img = big(88, 88)
-    d = ImageDraw.Draw(img)
-    d.ellipse([2 * S, 2 * S, 86 * S, 86 * S], fill=(46, 30, 18, 255), outline=WOOD_LIGHT, width=2 * S)
-    save(small(img, 88, 88), "toolbar_slot.png")
+    for i in range(6):
+        cx = w / 2 + (TOOLBAR_SLOT_X - TOOLBAR_PLACE[0]) / TOOLBAR_SCALE
+        cy = h / 2 + (TOOLBAR_SLOT_TOP + TOOLBAR_SLOT_STEP * i - TOOLBAR_PLACE[1]) / TOOLBAR_SCALE
+        r = 42
+        d.ellipse([(cx - r) * S, (cy - r) * S, (cx + r) * S, (cy + r) * S], fill=(46, 30, 18, 255),
+                  outline=WOOD_LIGHT, width=2 * S)
+    save(small(img, w, h), "toolbar.png")
 
 
 def hint_progress():

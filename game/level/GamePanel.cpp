@@ -15,7 +15,6 @@
 #include "framework/EntityManager.h"
 #include "framework/ParticleSystemEntity.h"
 #include "framework/SpriteExEntity.h"
-#include "framework/StringManager.h"
 #include "framework/TextEntity.h"
 #include "base/HtmlLog.h"
 #include "game/entities/ButtonExEntity.h"
@@ -482,15 +481,11 @@ void CGamePanel::RefreshTasks(const std::string& foundName, bool, const std::str
         break;
       }
     }
-    // A task of two whose first find was made now reads as one.
-    for (const CTask& task : m_level->GetTaskList()) {
-      if (!task.GetFoundObjects().count(foundName)) continue;
-      for (const std::string& left : task.GetRemainingObjects())
-        for (auto& group : m_groups) group.second->SetCaption(left, TaskCaption(left));
-    }
   }
   CHiddenObjectsPlayField* field = m_level->GetPlayField();
   std::map<std::string, cuberules::Candidates> candidates;
+  // Each open task offers one object, the first it still has to find: the
+  // second object of a task of two comes once the first is found.
   for (const CTask& task : m_level->GetTaskList()) {
     if (task.GetNumberOfObjects() == 0) continue;
     const std::string& n = *task.GetRemainingObjects().begin();
@@ -514,8 +509,7 @@ void CGamePanel::RefreshTasks(const std::string& foundName, bool, const std::str
     const auto c = candidates.find(group.first);
     if (c == candidates.end() || !group.second->HasFreeCube()) continue;
     for (const auto& placed : cuberules::PlanFill(group.second->FreeCubes(), c->second)) {
-      group.second->PlaceObject(field->GetObject(placed.second), animate, TaskCaption(placed.second),
-                                TaskPartner(placed.second));
+      group.second->PlaceObject(field->GetObject(placed.second), animate);
     }
   }
   Timer* timer = field ? field->GetTimer() : nullptr;
@@ -524,35 +518,11 @@ void CGamePanel::RefreshTasks(const std::string& foundName, bool, const std::str
   }
 }
 
-std::string CGamePanel::TaskCaption(const std::string& objectName) const {
-  if (!m_level) return std::string();
-  for (const CTask& task : m_level->GetTaskList()) {
-    if (!task.HasObject(objectName)) continue;
-    const bool plural = task.GetNumberOfObjects() > 1 && !task.GetTextPlural().empty();
-    return EngineStringOr(plural ? task.GetTextPlural() : task.GetTextSingular(), std::string());
-  }
-  return std::string();
-}
-
-CGameObject* CGamePanel::TaskPartner(const std::string& objectName) const {
-  CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
-  if (!field) return nullptr;
-  for (const CTask& task : m_level->GetTaskList()) {
-    if (!task.HasObject(objectName)) continue;
-    for (const std::string& other : task.GetRemainingObjects()) {
-      if (other == objectName || HasTaskObject(other)) continue;
-      if (CGameObject* object = field->GetObject(other)) return object;
-    }
-    return nullptr;
-  }
-  return nullptr;
-}
-
 void CGamePanel::AddTaskObject(const std::string& group, int index, float y, CGameObject* object) {
   EnsureTaskGroup(group);
   CTaskGroup* g = m_groups[group];
   if (object) {
-    g->PlaceObject(object, false, TaskCaption(object->GetName()), TaskPartner(object->GetName()));
+    g->PlaceObject(object, false);
     g->SetCubeY(index, y);
   } else {
     g->SetCubeY(index, y);

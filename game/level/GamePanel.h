@@ -127,13 +127,6 @@ class CGamePanel : public VuskEntity,
   void Init();
   bool IsToolCarried() const;
   std::string DrawCubeObject(const CTaskGroup* group) const;
-  // The name of the task the object belongs to, as the player reads it
-  // (its plural while more than one of its objects is left); empty for an
-  // object of no task.
-  std::string TaskCaption(const std::string& objectName) const;
-  // The other object still to find of the object's task, shown beside it
-  // on its cube; null for a task of one.
-  CGameObject* TaskPartner(const std::string& objectName) const;
 
   CLevelScreen* m_level;
   std::map<std::string, CTaskGroup*> m_groups;

@@ -17,10 +17,7 @@ using namespace panelentities;
 
 namespace {
 
-// A cube of two objects shows each icon at this share of its size, this far
-// left and right of the single icon's place.
-constexpr float kPairScale = 0.55f;
-constexpr float kPairOffset = 19.0f;
+// The icon sits this far left of the cube's middle, on its front face.
 constexpr float kIconX = -10.0f;
 
 // The three quarter turns of a cube, used in turn.
@@ -33,56 +30,22 @@ bool CTaskCube::IsShown() const {
   return cube && cube->IsVisible() && !cube->IsDead() && !cube->IsHidden();
 }
 
-void CTaskCube::SetObject(CGameObject* object, bool animate, CGameObject* second) {
+void CTaskCube::SetObject(CGameObject* object, bool animate) {
   if (!object) return;
   kesAnimation* picture = object->GetDisplayAnimation();
   objectName = object->GetName();
   prevIcon->SetSpriteCopy(icon->GetSprite());
   prevIcon->SetScale(std::max(icon->GetScaleX(), icon->GetScaleY()));
-  prevIcon->SetX(icon->GetX());
   prevIcon->SetOpacity(1.0f);
   if (picture) icon->SetSpriteCopy(picture);
-  iconScale = IconScaleFor(picture);
-  icon->SetScale(iconScale);
-  icon->SetX(kIconX);
+  icon->SetScale(IconScaleFor(picture));
   icon->SetOpacity(0.0f);
-  secondName.clear();
-  secondIcon->SetOpacity(0.0f);
-  if (second && second != object) {
-    kesAnimation* secondPicture = second->GetDisplayAnimation();
-    secondName = second->GetName();
-    if (secondPicture) secondIcon->SetSpriteCopy(secondPicture);
-    secondScale = IconScaleFor(secondPicture);
-    icon->SetScale(iconScale * kPairScale);
-    icon->SetX(kIconX - kPairOffset);
-    secondIcon->SetScale(secondScale * kPairScale);
-    secondIcon->SetX(kIconX + kPairOffset);
-  }
   prevIconFade->Play();
   if (animate) RotateCube();
 }
 
-void CTaskCube::DropFromPair(const std::string& name) {
-  if (name.empty() || secondName.empty()) return;
-  if (name == objectName) {
-    // The second one takes the cube's place, alone.
-    objectName = secondName;
-    icon->SetSpriteCopy(secondIcon->GetSprite());
-    iconScale = secondScale;
-  } else if (name != secondName) {
-    return;
-  }
-  secondName.clear();
-  secondIcon->SetOpacity(0.0f);
-  icon->SetScale(iconScale);
-  icon->SetX(kIconX);
-}
-
 void CTaskCube::Clear() {
   objectName.clear();
-  secondName.clear();
-  secondIcon->SetOpacity(0.0f);
-  caption->SetText("");
   prevIcon->SetSpriteCopy(icon->GetSprite());
   prevIcon->SetScale(std::max(icon->GetScaleX(), icon->GetScaleY()));
   prevIcon->SetOpacity(0.0f);
@@ -122,10 +85,6 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
   m_topCap->SetZ(0.9f);
   m_topCap->AttachTo(this);
   m_topSlide.Attach(m_topCap);
-  // The cap still follows the column's top (the cubes' rest places are
-  // kept by it), but it is not drawn: a column of cubes ends with its top
-  // cube, with no stub of shelf above it.
-  m_topCap->SetVisible(false);
 
   m_cubes.resize(kCubes);
   for (int i = 0; i < kCubes; ++i) {
@@ -143,7 +102,7 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
     c.cube->AttachTo(this);
     c.slide.Attach(c.cube);
 
-    c.icon = NewSpriteEntity("cubeIcon", "", -10.0f, 0.0f, layer);
+    c.icon = NewSpriteEntity("cubeIcon", "", kIconX, 0.0f, layer);
     c.icon->SetZ(2.0f);
     c.icon->AttachTo(c.cube);
     c.iconFade = NewEffector(c.icon);
@@ -152,17 +111,7 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
     c.iconFade->SetKey(VuskAnimationEffector::kOpacity, 2.0f, 1.0f);
     c.iconFade->SetToStart();
 
-    c.secondIcon = NewSpriteEntity("cubeSecondIcon", "", kIconX + kPairOffset, 0.0f, layer);
-    c.secondIcon->SetZ(2.0f);
-    c.secondIcon->AttachTo(c.cube);
-    c.secondIcon->SetOpacity(0.0f);
-    c.secondFade = NewEffector(c.secondIcon);
-    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 0.0f, 0.0f);
-    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 1.5f, 0.0f);
-    c.secondFade->SetKey(OrvexFramework::CAnimationEffector::kOpacity, 2.0f, 1.0f);
-    c.secondFade->SetToStart();
-
-    c.prevIcon = NewSpriteEntity("cubePrevIcon", "", -10.0f, 0.0f, layer);
+    c.prevIcon = NewSpriteEntity("cubePrevIcon", "", kIconX, 0.0f, layer);
     c.prevIcon->SetZ(2.0f);
     c.prevIcon->AttachTo(c.cube);
     c.prevIconFade = NewEffector(c.prevIcon);
@@ -220,26 +169,17 @@ bool CTaskGroup::HasObject(const std::string& name) const { return FindCube(name
 const CTaskCube* CTaskGroup::FindCube(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (const CTaskCube& c : m_cubes) {
-    if (c.objectName == name || c.secondName == name) return &c;
+    if (c.objectName == name) return &c;
   }
   return nullptr;
 }
 
 void CTaskGroup::OnObjectFound(const std::string& name) {
+  if (name.empty()) return;
   for (CTaskCube& c : m_cubes) {
-    if (name.empty() || (c.objectName != name && c.secondName != name)) continue;
-    if (c.secondName.empty()) {
-      c.Clear();
-    } else {
-      c.DropFromPair(name);
-    }
+    if (c.objectName != name) continue;
+    c.Clear();
     return;
-  }
-}
-
-void CTaskGroup::SetCaption(const std::string& name, const std::string& caption) {
-  for (CTaskCube& c : m_cubes) {
-    if (!name.empty() && c.objectName == name) c.caption->SetText(caption);
   }
 }
 
@@ -256,18 +196,13 @@ std::vector<bool> CTaskGroup::FreeCubes() const {
   return free;
 }
 
-void CTaskGroup::PlaceObject(CGameObject* object, bool animate, const std::string& caption, CGameObject* second) {
+void CTaskGroup::PlaceObject(CGameObject* object, bool animate) {
   const int i = FirstFreeCubeIndex();
   if (i < 0 || !object) return;
   CTaskCube& c = m_cubes[size_t(i)];
-  c.SetObject(object, animate, second);
-  c.caption->SetText(caption);
+  c.SetObject(object, animate);
   c.iconFade->SetToStart();
   c.iconFade->Play();
-  if (!c.secondName.empty()) {
-    c.secondFade->SetToStart();
-    c.secondFade->Play();
-  }
 }
 
 int CTaskGroup::VisibleCubeCount() const {
@@ -320,14 +255,10 @@ void CTaskGroup::SetCubeY(int i, float y) {
 
 kesVector CTaskGroup::GetObjectPosition(const std::string& name) const {
   const CTaskCube* c = FindCube(name);
-  if (!c) return kesVector(0.0f, 0.0f);
-  const SpriteExEntity* icon = c->secondName == name ? c->secondIcon : c->icon;
-  return kesVector(icon->GetScrX(), icon->GetScrY());
+  return c ? kesVector(c->icon->GetScrX(), c->icon->GetScrY()) : kesVector(0.0f, 0.0f);
 }
 
 float CTaskGroup::GetObjectScale(const std::string& name) const {
   const CTaskCube* c = FindCube(name);
-  if (!c) return 1.0f;
-  const SpriteExEntity* icon = c->secondName == name ? c->secondIcon : c->icon;
-  return std::max(icon->GetScaleX(), icon->GetScaleY());
+  return c ? std::max(c->icon->GetScaleX(), c->icon->GetScaleY()) : 1.0f;
 }

@@ -16,16 +16,11 @@ class Timer;
 class VuskAnimationEffector;
 
 // One cube of a task group: the turning cube picture with the icon of the
-// object it shows and the previous icon fading out. A task of two objects
-// shows both on its cube, side by side, until one of them is found.
+// one object it shows and the previous icon fading out. Its caption fades
+// in and out with the mouse; nothing gives it a text.
 struct CTaskCube {
   int index = 0;
   std::string objectName;
-  std::string secondName;
-  SpriteExEntity* secondIcon = nullptr;
-  VuskAnimationEffector* secondFade = nullptr;
-  float iconScale = 1.0f;    // the icon's scale when it shows alone
-  float secondScale = 1.0f;  // the second icon's, alone
   AnimExEntity* cube = nullptr;
   CSlideMover slide;
   SpriteExEntity* icon = nullptr;
@@ -40,10 +35,8 @@ struct CTaskCube {
 
   bool IsShown() const;
   bool IsFree() const { return IsShown() && objectName.empty(); }
-  void SetObject(CGameObject* object, bool animate, CGameObject* second = nullptr);
+  void SetObject(CGameObject* object, bool animate);
   void Clear();
-  // The found object leaves a cube of two: the other one stays, alone.
-  void DropFromPair(const std::string& name);
   bool RotateCube();
   void UpdateHover(float mx, float my);
 };
@@ -70,12 +63,8 @@ class CTaskGroup : public VuskEntity {
   bool HasFreeCube() const { return FirstFreeCubeIndex() >= 0; }
   int FirstFreeCubeIndex() const;
   std::vector<bool> FreeCubes() const;
-  // Puts the object on the first free cube; the caption is the task's name
-  // that shows while the mouse is over the cube.
-  void PlaceObject(CGameObject* object, bool animate, const std::string& caption = std::string(),
-                   CGameObject* second = nullptr);
-  // The name shown while the mouse is over the cube of that object.
-  void SetCaption(const std::string& name, const std::string& caption);
+  // Puts the object on the first free cube; its icon fades in.
+  void PlaceObject(CGameObject* object, bool animate);
   int VisibleCubeCount() const;
   void UpdateTopPosition();
   void RemoveEmptyCube(Timer* timer);

@@ -22,7 +22,6 @@ void CToolBar::CToolInfo::SetObjectInfo(CGameObject* object) {
     if (picture) icon->SetSpriteCopy(picture);
     icon->SetScale(IconScaleFor(picture));
     icon->SetOpacity(1.0f);
-    socket->SetVisible(true);
     if (const char* text = FindEngineString(toolName)) {
       caption->SetText(text);
     } else {
@@ -36,7 +35,6 @@ void CToolBar::CToolInfo::SetObjectInfo(CGameObject* object) {
     icon->SetSpriteByName("");
     icon->SetScale(1.0f);
     icon->SetOpacity(0.0f);
-    socket->SetVisible(false);
     caption->SetText("");
   }
 }
@@ -45,6 +43,7 @@ CToolBar::CToolBar(CGamePanel* panel, float layer) {
   SetName("toolBar");
   SetLayer(layer);
   if (panel) panel->AttachToRoot(this);
+  // The drawer's picture, with a socket drawn where each slot's icon sits.
   SpriteExEntity* background = NewSpriteEntity("toolBar", "GamePanel_ToolBar", 68.0f, 100.0f, layer);
   background->SetScale(0.99f);
   background->SetZ(6.0f);
@@ -61,10 +60,6 @@ CToolBar::CToolBar(CGamePanel* panel, float layer) {
     CToolInfo& slot = m_slots[size_t(i)];
     slot.toolbar = this;
     const float x = 60.0f, y = 97.0f * float(i) - 140.0f;
-    slot.socket = NewSpriteEntity("toolSlot", "GamePanel_ToolSlot", x, y, layer);
-    slot.socket->SetZ(7.0f);
-    slot.socket->AttachTo(this);
-    slot.socket->SetVisible(false);
     slot.icon = NewSpriteEntity("toolIcon", "", x, y, layer);
     slot.icon->SetZ(8.0f);
     slot.icon->AttachTo(this);

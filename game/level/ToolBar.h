@@ -15,7 +15,8 @@ class TextEntity;
 class VuskAnimationEffector;
 
 // The drawer of tools the player found: six slots with icons and, on
-// hover, the tool's name from the engine's string table.
+// hover, the tool's name from the engine's string table. The drawer's
+// picture shows the six slots; a slot is its icon and its caption.
 class CToolBar : public VuskEntity {
  public:
   static constexpr int kSlots = 6;
@@ -28,8 +29,6 @@ class CToolBar : public VuskEntity {
     std::string toolName;
     SpriteExEntity* icon = nullptr;
     VuskAnimationEffector* iconFade = nullptr;
-    // The socket under the icon: shown only while the slot holds a tool.
-    SpriteExEntity* socket = nullptr;
     bool hovered = false;
     TextEntity* caption = nullptr;
     VuskAnimationEffector* captionFade = nullptr;

@@ -59,6 +59,8 @@ std::vector<OrvexFramework::CEntity*> Fragments() {
 }
 
 constexpr int kBook = 40, kClock = 160, kCup = 230, kHat = 233;
+// 0.9 s after the clock's cube broke.
+constexpr int kCapSettled = kClock + 45;
 
 // One run of the study, shared by the tests below (played by the first of
 // them in this process): the book is found, then the clock's, the cup's and
@@ -112,6 +114,8 @@ PanelRun RunThePanel() {
     for (auto* f : fragments) run.fragmentStartY.push_back(f->GetScrY());
   });
   s.SnapshotAfter(kClock + 15);
+  // The column has settled one step lower, its cap over it.
+  s.SnapshotAfter(kCapSettled);
   // 0.98 s after the break, just before the fragments go.
   s.Call(kClock + 50, [&run, &fragments] {
     for (auto* f : fragments)
@@ -220,6 +224,25 @@ TEST(GamePanelScenarioTest, TheCubesAboveABreakDropAndBounce) {
   EXPECT_EQ(run.counterAfterCup, "8");
 }
 
+// Whether a pixel is within a few steps of a colour in every channel.
+bool CloseTo(uint32_t argb, int r, int g, int b, int by = 10) {
+  return std::abs(int((argb >> 16) & 0xFF) - r) <= by && std::abs(int((argb >> 8) & 0xFF) - g) <= by &&
+         std::abs(int(argb & 0xFF) - b) <= by;
+}
+
+// Once a cube has broken, the column's cap stands one step above its top
+// cube (at y 46, the cube at 150): its green gem at (55, 68) over the
+// plinth's wood.
+TEST(GamePanelScenarioTest, TheColumnsCapIsDrawnAboveItsTopCube) {
+  const PanelRun& run = ThePanelRun();
+  ASSERT_EQ(run.result.exitCode, 0);
+  ASSERT_TRUE(run.result.frames.count(kCapSettled));
+  const programtest::Image& image = run.result.frames.at(kCapSettled).image;
+  EXPECT_TRUE(CloseTo(image.At(56, 70), 60, 150, 90, 16)) << std::hex << image.At(56, 70) << " the gem";
+  EXPECT_TRUE(CloseTo(image.At(30, 88), 92, 58, 34)) << std::hex << image.At(30, 88) << " the plinth";
+  if (const char* dir = std::getenv("PANEL_SHOT_DIR")) image.WritePng(std::string(dir) + "/panel_cap.png");
+}
+
 TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButtonReports) {
   constexpr int kKey = 40, kMatches = 44, kHat = 48, kOpen = 170, kClose = 240, kLockedTry = 280;
   Scenario s;
@@ -243,6 +266,7 @@ TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButton
     keyColourArrived = Panel()->ToolBar()->GetToolIconColor("Key");
   });
   Click(s, kOpen, kToolBarX, kToolBarY);
+  s.SnapshotAfter(kOpen + 28);
   // Hover the key's slot once the toolbar is open.
   s.MouseMove(kOpen + 30, 60, 60);
   std::string caption;
@@ -275,6 +299,12 @@ TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButton
   EXPECT_FLOAT_EQ(toolbarY[kOpen - 1], 850.0f);
   EXPECT_NEAR(toolbarY[kOpen + 13], 525.0f, 30.0f);
   EXPECT_FLOAT_EQ(toolbarY[kOpen + 27], 200.0f);
+  // The open drawer shows its sockets, also where no tool lies: slots 3
+  // to 5 are empty, their middles at (60, 60 + 97 i).
+  const programtest::Image& open = r.frames.at(kOpen + 28).image;
+  for (int i = 3; i < CToolBar::kSlots; ++i)
+    EXPECT_TRUE(CloseTo(open.At(60, 60 + 97 * i), 46, 30, 18, 6)) << std::hex << open.At(60, 60 + 97 * i) << " slot " << i;
+  if (const char* dir = std::getenv("PANEL_SHOT_DIR")) open.WritePng(std::string(dir) + "/toolbar_open.png");
   EXPECT_EQ(caption, "Brass key");
   EXPECT_GT(captionOpacity, 0.95f);
   EXPECT_FLOAT_EQ(toolbarY[kClose + 27], 850.0f);
@@ -652,6 +682,113 @@ TEST(GamePanelScenarioTest, OneGroupSwitchesToNothingAndAHintWithEveryCubeEmptyI
   for (const std::string& row : scene) EXPECT_EQ(row.rfind("GetObjectHintPosition", 0), std::string::npos) << row;
   EXPECT_TRUE(enabledAfter) << "the hint is not spent";
   EXPECT_GE(r.conditionFrame, kPress + 100) << "the game ran on to the last arrival";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace levelscenario;
+
+// What the study shows of its task of two, the apple and the pear: the
+// main column's cubes, whether the panel shows the pear and the level
+// takes it for a task object, the captions' texts of both columns, and
+// whether the pear has been found.
+struct FruitView {
+  std::vector<std::string> cubes;
+  bool panelShowsPear = false, levelTakesPear = false, pearFound = false;
+  std::string captions;
+};
+
+bool PearFound() {
+  for (const CTask& task : Level()->GetTaskList())
+    if (task.GetFoundObjects().count("Pear")) return true;
+  return false;
+}
+
+FruitView ReadFruit() {
+  FruitView v;
+  v.cubes = CubeNames("RootZoomZone");
+  v.panelShowsPear = Panel()->HasTaskObject("Pear");
+  v.levelTakesPear = Level()->IsTaskObject("Pear");
+  for (const auto& group : Panel()->GetTaskGroups())
+    for (int i = 0; i < CTaskGroup::kCubes; ++i) v.captions += group.second->GetCube(i).caption->GetText();
+  v.pearFound = PearFound();
+  return v;
+}
+
+// From frame `at` on a standing study: a look, a click on the pear, a
+// look, a click on the apple, a look, a click on the pear, a look.
+void PlayTheFruit(Scenario& s, int at, std::vector<FruitView>& views) {
+  const auto look = [&views] { views.push_back(ReadFruit()); };
+  s.Call(at, look);
+  ClickObject(s, at + 2, "Pear");
+  s.Call(at + 5, look);
+  ClickObject(s, at + 8, "Apple");
+  s.Call(at + 11, look);
+  ClickObject(s, at + 14, "Pear");
+  s.Call(at + 17, look);
+}
+
+// The fruit task offers the apple first; the pear is no task object of the
+// panel or the level until the apple is found (a click on it finds
+// nothing), then it takes the apple's cube and a click finds it. No cube
+// has a caption text. A study saved before the apple was found and
+// continued offers the same, step by step.
+TEST(GamePanelScenarioTest, ATaskOfTwoOffersItsSecondObjectOnceTheFirstIsFoundAlsoWhenContinued) {
+  std::vector<FruitView> running, continued;
+  {
+    Scenario s;
+    StartLevel(s);
+    s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+    PlayTheFruit(s, 10, running);
+    s.Lua(30, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(34);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  }
+  {
+    // Saved with nothing found.
+    Scenario s;
+    StartLevel(s);
+    s.Lua(8, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(12);
+    ASSERT_EQ(s.Run().exitCode, 0);
+  }
+  {
+    Scenario s;
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(2,
+          "GetGameApp():SetCustomCursorVisible(false) "
+          "load_level(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName(), true)");
+    PlayTheFruit(s, 30, continued);
+    s.Lua(50, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(54);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_TRUE(r.HasRow("Info", "Lua: Level1.lua: OnSceneLoad true"));
+  }
+  for (const auto* views : {&running, &continued}) {
+    SCOPED_TRACE(views == &running ? "running" : "continued");
+    ASSERT_EQ(views->size(), 4u);
+    const FruitView& start = (*views)[0];
+    const FruitView& pearTooEarly = (*views)[1];
+    const FruitView& appleFound = (*views)[2];
+    const FruitView& pearClicked = (*views)[3];
+    EXPECT_EQ(start.cubes, (std::vector<std::string>{"Apple", "Book", "Clock", "Cup", "Hat", "Feather"}));
+    EXPECT_FALSE(start.panelShowsPear);
+    EXPECT_FALSE(start.levelTakesPear);
+    EXPECT_EQ(start.captions, "");
+    EXPECT_FALSE(pearTooEarly.pearFound) << "the pear is not on the panel yet";
+    EXPECT_EQ(pearTooEarly.cubes, start.cubes);
+    EXPECT_EQ(appleFound.cubes, (std::vector<std::string>{"Pear", "Book", "Clock", "Cup", "Hat", "Feather"}));
+    EXPECT_TRUE(appleFound.panelShowsPear);
+    EXPECT_TRUE(appleFound.levelTakesPear);
+    EXPECT_EQ(appleFound.captions, "");
+    EXPECT_TRUE(pearClicked.pearFound);
+  }
 }
 
 }  // namespace

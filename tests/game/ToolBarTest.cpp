@@ -1,9 +1,11 @@
 // The toolbar's slots over a headless engine: tools take the first free
 // slot, only arrived tools can be picked, a tool found while all six slots
-// are taken waits for the first slot that frees, and a tool without a
-// string-table entry shows its name with a Warning row.
+// are taken waits for the first slot that frees, a tool without a
+// string-table entry shows its name with a Warning row, and the slots have
+// no sprites of their own (the drawer's picture shows them).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,18 @@ TEST_F(ToolBarTest, AToolWithoutAStringTableEntryShowsItsNameWithAWarning) {
   bar->RemoveTool("Crowbar");
   EXPECT_EQ(bar->GetSlot(0).caption->GetText(), "");
   EXPECT_TRUE(bar->IsEmpty());
+}
+
+// The drawer is one picture with its six slots drawn in: the toolbar's
+// entities are that picture, and per slot the icon and the caption.
+TEST_F(ToolBarTest, TheSlotsArePartOfTheDrawerPictureWithNoSpriteOfTheirOwn) {
+  auto* bar = new CToolBar(nullptr, 0.0f);
+  bar->AddTool(Tool("Key"));
+  bar->SetToolIconColor("Key", CToolBar::kAvailable);
+  std::map<std::string, int> named;
+  for (const OrvexFramework::CEntity* child : bar->GetChildren())
+    if (dynamic_cast<const SpriteExEntity*>(child) || dynamic_cast<const TextEntity*>(child)) ++named[child->GetName()];
+  EXPECT_EQ(named, (std::map<std::string, int>{{"toolBar", 1}, {"toolIcon", CToolBar::kSlots}, {"", CToolBar::kSlots}}));
 }
 
 }  // namespace

@@ -46,9 +46,10 @@
 --                              slides in, and level.OnSceneLoad(restore);
 --   OnObjectMouseDown(object)  a tool held: the tool tip; else
 --                              level.OnObjectMouseDown(object) when it
---                              answers true takes the click; else a task
---                              object is found; else the object's tip, or
---                              one of the wrong-click tips;
+--                              answers true takes the click; else an
+--                              object to find now is found
+--                              (LevelParts.IsFindable); else the object's
+--                              tip, or one of the wrong-click tips;
 --   CanToolBeApplied(tool, object), OnToolApply(tool, object)  answer what
 --                              the level's functions of those names
 --                              answer, false without them;
@@ -115,6 +116,15 @@ function LevelParts.IsTaskObject(tasks, name)
     end
   end
   return false
+end
+
+-- Whether a click finds the object now: an object the panel shows on a
+-- cube (the level screen's IsTaskObject), or a tool of the task list, which
+-- flies to the toolbar wherever the cubes stand. A task's later object
+-- waits for its turn: the panel offers it once the one before is found.
+function LevelParts.IsFindable(level, name)
+  if LevelParts.Level():IsTaskObject(name) then return true end
+  return level.TOOLS ~= nil and level.TOOLS[name] == true and LevelParts.IsTaskObject(level.TASKS, name)
 end
 
 -- Gives the level screen every task of the list, in its order.
@@ -290,7 +300,7 @@ function LevelParts.Install(level)
       LevelParts.ShowTip({tips.tool})
     elseif Call("OnObjectMouseDown", object) then
       return
-    elseif LevelParts.IsTaskObject(level.TASKS, name) then
+    elseif LevelParts.IsFindable(level, name) then
       playField:OnObjectFound(object)
     elseif tips[name] ~= nil then
       LevelParts.ShowTip({tips[name]})
