@@ -6,6 +6,7 @@
 // once the mouse has left them, after the screen they opened has closed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/base/ProfileManager.h"
 #include "game/menu/MenuScreen.h"
 #include "game/menu/PlayersScreen.h"
+#include "platform/Paths.h"
 #include "support/LevelScenario.h"
 #include "support/ShippedSequencePlayer.h"
 
@@ -315,6 +317,98 @@ TEST(MenuRoadsScenarioTest, TheFirstStartsNameQuestionAnswersEveryWayOut) {
   }
 }
 
+// The note over the first start's name question belongs to the question.
+// A player who types a name while the note shows and presses Return
+// answers the note, not the hidden question: the letters are not taken,
+// the note goes and the empty field is there again, where the name is
+// then typed and taken. A question that closes under its note (an answer
+// already on its way when the note came) takes the note with it. Either
+// way the main menu ends on top with nothing of the question left, and
+// answers its P key.
+TEST(MenuRoadsScenarioTest, TheNameQuestionsNoteGoesWithTheQuestion) {
+  struct Case {
+    const char* what;
+    int typeFirst;     // frame of the first letter of "Nela" (one a frame), then Return
+    int returnFirst;   // frame of that Return
+    bool typeAgain;    // the name typed again after the note went, then Return
+    const char* topBetween;  // the top screen once the first Return is answered
+  };
+  constexpr int kNo = 80;  // "No" clicked: the note comes 0.2 s later
+  const Case cases[] = {
+      {"typed while the note shows", 110, 115, true, PlayersScreen::kNameDialogId},
+      {"an answer on its way when the note came", 60, kNo + 2, false, "MenuScreen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kBetween = 140, kTypeAgain = 150, kReturnAgain = 160, kLook = 200, kP = 210, kLookP = 215;
+    // A first start: no players saved by the case before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    // A first start: no player, so the menu asks for a name by itself.
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    auto type = [&s](int frame) {
+      const char* name = "Nela";
+      for (int i = 0; name[i]; ++i) {
+        const char letter[2] = {name[i], 0};
+        const SDL_Keycode key = SDL_Keycode(name[i] | 0x20);
+        s.Key(frame + i, key);
+        s.Text(frame + i, letter);
+        s.Key(frame + i, key, KMOD_NONE, false);
+      }
+    };
+    std::string beforeNo, between, valueBetween, top, afterP;
+    std::vector<std::string> stack;
+    bool playerBetween = true, player = false, noteLeft = true, noteSeen = false;
+    s.Call(kNo - 2, [&] { beforeNo = TopScreenName(); });
+    s.MouseMove(kNo - 1, kNoX, kButtonY);
+    s.MouseButton(kNo, kNoX, kButtonY, SDL_BUTTON_LEFT, true);
+    s.MouseButton(kNo + 1, kNoX, kButtonY, SDL_BUTTON_LEFT, false);
+    s.EachFrame([&](int) { noteSeen = noteSeen || (Manager() && TopScreenName() == ScriptedInputDialog::kWhyNotId); });
+    type(c.typeFirst);
+    s.KeyPress(c.returnFirst, SDLK_RETURN);
+    s.Call(kBetween, [&] {
+      between = TopScreenName();
+      if (auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen())) valueBetween = dialog->GetValue();
+      playerBetween = CProfileManager::GetInstance()->HasProfile("Nela");
+    });
+    if (c.typeAgain) {
+      type(kTypeAgain);
+      s.KeyPress(kReturnAgain, SDLK_RETURN);
+    }
+    s.Call(kLook, [&] {
+      top = TopScreenName();
+      for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens()) stack.push_back(screen->GetName());
+      noteLeft = false;
+      for (OrvexFramework::CEntity* entity : Manager()->GetEntities())
+        noteLeft = noteLeft || entity->GetName() == ScriptedInputDialog::kWhyNotId;
+      CPointer<CProfile> current = CProfileManager::GetInstance()->GetCurrentProfile();
+      player = current && current->GetName() == "Nela";
+    });
+    s.KeyPress(kP, SDLK_p);
+    s.Call(kLookP, [&] { afterP = TopScreenName(); });
+    s.Lua(kLookP + 1, "GetGameApp():Shutdown(false)");
+    s.FrameLimit(kLookP + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    ASSERT_EQ(beforeNo, PlayersScreen::kNameDialogId) << "the menu did not ask for a name";
+    ASSERT_TRUE(noteSeen) << "\"No\" brought no note";
+    EXPECT_EQ(between, c.topBetween);
+    if (c.typeAgain) {
+      EXPECT_FALSE(playerBetween) << "the letters typed under the note were taken";
+      EXPECT_EQ(valueBetween, "");
+    }
+    EXPECT_TRUE(player) << "Nela is not the player";
+    EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnUpdateCurrentProfileName [Nela]"));
+    EXPECT_EQ(top, "MenuScreen");
+    EXPECT_EQ(stack, std::vector<std::string>{"MenuScreen"});
+    EXPECT_FALSE(noteLeft) << "the note outlived its question";
+    EXPECT_EQ(afterP, "PlayersScreen") << "the menu does not answer";
+  }
+}
+
 // The name question keeps every letter its font draws, as typed (the text
 // arrives as UTF-8 and is held in Windows-1252), and refuses visibly what
 // it does not take: a character outside the character set, punctuation,
@@ -375,6 +469,67 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefuses
     const size_t blank = placed.find(' ');
     ASSERT_NE(blank, std::string::npos) << placed;
     EXPECT_EQ(placed.substr(0, blank), placed.substr(blank + 1));
+  }
+}
+
+// Letters that come as text with no key of their own (a compose key or an
+// input method on a US layout, a dead key on a German one) go into the
+// name as typed keys do; one the name cannot hold is refused visibly.
+TEST(MenuRoadsScenarioTest, TheNameQuestionTakesLettersThatComeAsTextAlone) {
+  struct Typed {
+    const char* text;  // UTF-8
+    bool key;          // with a key press of its own (else the text alone)
+  };
+  struct Case {
+    const char* what;
+    std::vector<Typed> typed;  // one a frame
+    std::string value;         // Windows-1252
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a compose key's letter on a US layout", {{"Z", true}, {"o", true}, {"\xC3\xAB", false}}, "Zo\xEB", false},
+      {"a dead key's letter on a German layout", {{"\xC3\xA9", false}, {"v", true}, {"a", true}}, "\xE9va", false},
+      {"an input method's word at once", {{"Zo\xC3\xAB", false}}, "Zo\xEB", false},
+      {"a letter outside the character set", {{"Z", true}, {"\xD0\x96", false}, {"o", true}}, "Zo", true},
+      {"punctuation", {{"Z", true}, {"!", false}, {"o", true}}, "Zo", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kType = 40, kRead = 70, kAnswer = 72, kLook = 100;
+    // No player of the cases before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    s.Call(1, [] {
+      new VuskScreen("TestScene");
+      new PlayersScreen("PlayersScreen", nullptr, true);
+    });
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      const int frame = kType + int(i);
+      const Typed& t = c.typed[i];
+      const SDL_Keycode key = SDL_Keycode(t.text[0] | 0x20);
+      if (t.key) s.Key(frame, key);
+      s.Text(frame, t.text);
+      if (t.key) s.Key(frame, key, KMOD_NONE, false);
+    }
+    std::string value;
+    s.Call(kRead, [&] {
+      if (auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen())) value = dialog->GetValue();
+    });
+    s.KeyPress(kAnswer, SDLK_RETURN);
+    bool player = false;
+    s.Call(kLook, [&] { player = CProfileManager::GetInstance()->HasProfile(c.value); });
+    s.Lua(kLook + 1, "GetGameApp():Shutdown(false)");
+    s.FrameLimit(kLook + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    EXPECT_EQ(value, c.value);
+    EXPECT_TRUE(player) << "the typed name did not become a player";
+    int refusals = 0;
+    for (const std::string& row : r.Rows("Info")) refusals += row.find("OnRefuseCharacter") != std::string::npos;
+    EXPECT_EQ(refusals > 0, c.refused);
   }
 }
 
