@@ -410,28 +410,47 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionsNoteGoesWithTheQuestion) {
 }
 
 // The name question keeps every letter its font draws, as typed (the text
-// arrives as UTF-8 and is held in Windows-1252), and refuses visibly what
-// it does not take: a character outside the character set, punctuation,
-// one past the length. The value and its caret sit in the middle of the
-// field, and a name with such letters becomes a player.
+// arrives as UTF-8 and is held in Windows-1252), whether it comes with a
+// key press of its own or as text alone (a compose key or an input method
+// on a US layout, a dead key on a German one), and refuses visibly what it
+// does not take: a character outside the character set, punctuation, one
+// past the length. The value and its caret sit in the middle of the field,
+// and a name with such letters becomes a player.
 TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefusesTheRest) {
+  struct Typed {
+    std::string text;  // UTF-8
+    bool key;          // with a key press of its own (else the text alone)
+  };
+  auto keyed = [](std::vector<std::string> texts) {
+    std::vector<Typed> typed;
+    for (std::string& text : texts) typed.push_back({std::move(text), true});
+    return typed;
+  };
   struct Case {
     const char* what;
-    std::vector<std::string> typed;  // UTF-8, one character a key press
-    std::string value;               // Windows-1252
+    std::vector<Typed> typed;  // one a frame
+    std::string value;         // Windows-1252
     bool refused;
   };
   const Case cases[] = {
-      {"a diaeresis", {"Z", "o", "\xC3\xAB"}, "Zo\xEB", false},
-      {"carons, acutes and a ligature", {"\xC5\xA0", "\xC3\xA9", "\xC5\x93", "\xC3\x96"}, "\x8A\xE9\x9C\xD6", false},
-      {"a letter outside the character set", {"Z", "\xD0\x96", "o"}, "Zo", true},
-      {"punctuation", {"Z", "!", "o", " "}, "Zo", true},
-      {"one past the length", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "\xC3\xBC", "m"},
+      {"a diaeresis", keyed({"Z", "o", "\xC3\xAB"}), "Zo\xEB", false},
+      {"carons, acutes and a ligature", keyed({"\xC5\xA0", "\xC3\xA9", "\xC5\x93", "\xC3\x96"}), "\x8A\xE9\x9C\xD6",
+       false},
+      {"a letter outside the character set", keyed({"Z", "\xD0\x96", "o"}), "Zo", true},
+      {"punctuation", keyed({"Z", "!", "o", " "}), "Zo", true},
+      {"one past the length", keyed({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "\xC3\xBC", "m"}),
        "abcdefghijk\xFC", true},
+      {"a compose key's letter on a US layout", {{"Z", true}, {"o", true}, {"\xC3\xAB", false}}, "Zo\xEB", false},
+      {"a dead key's letter on a German layout", {{"\xC3\xA9", false}, {"v", true}, {"a", true}}, "\xE9va", false},
+      {"an input method's word at once", {{"Zo\xC3\xAB", false}}, "Zo\xEB", false},
+      {"text alone outside the character set", {{"Z", true}, {"\xD0\x96", false}, {"o", true}}, "Zo", true},
+      {"punctuation as text alone", {{"Z", true}, {"!", false}, {"o", true}}, "Zo", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     constexpr int kType = 40, kRead = 70, kAnswer = 72, kLook = 100;
+    // No player of the cases before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
     Scenario s;
     s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
     s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
@@ -441,9 +460,9 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefuses
     });
     for (size_t i = 0; i < c.typed.size(); ++i) {
       const int frame = kType + int(i);
-      s.Key(frame, SDLK_x);
-      s.Text(frame, c.typed[i]);
-      s.Key(frame, SDLK_x, KMOD_NONE, false);
+      if (c.typed[i].key) s.Key(frame, SDLK_x);
+      s.Text(frame, c.typed[i].text);
+      if (c.typed[i].key) s.Key(frame, SDLK_x, KMOD_NONE, false);
     }
     std::string value, placed;
     s.Call(kRead, [&] {
@@ -469,67 +488,6 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefuses
     const size_t blank = placed.find(' ');
     ASSERT_NE(blank, std::string::npos) << placed;
     EXPECT_EQ(placed.substr(0, blank), placed.substr(blank + 1));
-  }
-}
-
-// Letters that come as text with no key of their own (a compose key or an
-// input method on a US layout, a dead key on a German one) go into the
-// name as typed keys do; one the name cannot hold is refused visibly.
-TEST(MenuRoadsScenarioTest, TheNameQuestionTakesLettersThatComeAsTextAlone) {
-  struct Typed {
-    const char* text;  // UTF-8
-    bool key;          // with a key press of its own (else the text alone)
-  };
-  struct Case {
-    const char* what;
-    std::vector<Typed> typed;  // one a frame
-    std::string value;         // Windows-1252
-    bool refused;
-  };
-  const Case cases[] = {
-      {"a compose key's letter on a US layout", {{"Z", true}, {"o", true}, {"\xC3\xAB", false}}, "Zo\xEB", false},
-      {"a dead key's letter on a German layout", {{"\xC3\xA9", false}, {"v", true}, {"a", true}}, "\xE9va", false},
-      {"an input method's word at once", {{"Zo\xC3\xAB", false}}, "Zo\xEB", false},
-      {"a letter outside the character set", {{"Z", true}, {"\xD0\x96", false}, {"o", true}}, "Zo", true},
-      {"punctuation", {{"Z", true}, {"!", false}, {"o", true}}, "Zo", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    constexpr int kType = 40, kRead = 70, kAnswer = 72, kLook = 100;
-    // No player of the cases before.
-    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
-    Scenario s;
-    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
-    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
-    s.Call(1, [] {
-      new VuskScreen("TestScene");
-      new PlayersScreen("PlayersScreen", nullptr, true);
-    });
-    for (size_t i = 0; i < c.typed.size(); ++i) {
-      const int frame = kType + int(i);
-      const Typed& t = c.typed[i];
-      const SDL_Keycode key = SDL_Keycode(t.text[0] | 0x20);
-      if (t.key) s.Key(frame, key);
-      s.Text(frame, t.text);
-      if (t.key) s.Key(frame, key, KMOD_NONE, false);
-    }
-    std::string value;
-    s.Call(kRead, [&] {
-      if (auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen())) value = dialog->GetValue();
-    });
-    s.KeyPress(kAnswer, SDLK_RETURN);
-    bool player = false;
-    s.Call(kLook, [&] { player = CProfileManager::GetInstance()->HasProfile(c.value); });
-    s.Lua(kLook + 1, "GetGameApp():Shutdown(false)");
-    s.FrameLimit(kLook + 5);
-    const Result r = s.Run();
-    ASSERT_EQ(r.exitCode, 0);
-    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
-    EXPECT_EQ(value, c.value);
-    EXPECT_TRUE(player) << "the typed name did not become a player";
-    int refusals = 0;
-    for (const std::string& row : r.Rows("Info")) refusals += row.find("OnRefuseCharacter") != std::string::npos;
-    EXPECT_EQ(refusals > 0, c.refused);
   }
 }
 
