@@ -181,22 +181,45 @@ void KES_Impl::_InputOnKey(const plat::KeyEvent& key) {
 }
 
 void KES_Impl::_InputOnText(const plat::TextEvent& text, uint32_t textTarget) {
-  // The text a key press typed, in the layout in use, replaces the
-  // character of that press when it is one printable character. One the
-  // program's character set does not hold types '?' (as every conversion
-  // from UTF-8 does), never the key's letter on a US layout: the press did
-  // not type that letter.
+  // Text comes in the program's character set (a character it does not
+  // hold types '?', as every conversion from UTF-8 does). A single
+  // character right after a key press is what that press typed in the
+  // layout in use: it replaces the press's character (never the key's
+  // letter on a US layout: the press did not type that letter). Every
+  // other character (one from a compose key, a dead key or an input
+  // method, which arrive with no key of their own or after another event,
+  // and the rest of a text of several) is a key-down event of its own with
+  // no key: it is typed all the same.
   kesInputState& in = m_input;
-  if (!textTarget) return;
   const std::string cp = plat::Utf8ToCp1252(text.utf8);
-  if (cp.size() != 1) return;
-  const int c = static_cast<unsigned char>(cp[0]);
-  if (c < 32) return;
-  if (in.tail && in.tail->serial == textTarget) {
-    in.tail->event.chr = c;
-    in.typed[in.tail->event.key & 0xFF] = c;
+  size_t first = 0;
+  if (textTarget && !cp.empty()) {
+    const int c = static_cast<unsigned char>(cp[0]);
+    if (c >= 32) {
+      if (in.tail && in.tail->serial == textTarget) {
+        in.tail->event.chr = c;
+        in.typed[in.tail->event.key & 0xFF] = c;
+      }
+      if (in.lastKeySerial == textTarget) in.lastChar = c;
+    }
+    if (cp.size() == 1) return;
+    first = 1;
   }
-  if (in.lastKeySerial == textTarget) in.lastChar = c;
+  for (size_t i = first; i < cp.size(); ++i) {
+    const int c = static_cast<unsigned char>(cp[i]);
+    if (c < 32) continue;
+    kesInputEvent ev{};
+    ev.type = INPUT_KEYDOWN;
+    ev.key = 0;
+    ev.flags = _InputMouseFlags();
+    ev.chr = c;
+    ev.x = in.mouseX;
+    ev.y = in.mouseY;
+    Append(in, ev);
+    // The last character, not the last key: a key pressed before it in
+    // this frame is still the frame's key.
+    in.lastChar = c;
+  }
 }
 
 void KES_Impl::_InputOnMouseMotion(const plat::MouseMotionEvent& motion) {

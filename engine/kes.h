@@ -164,7 +164,8 @@ enum {
 
 struct kesInputEvent {
   int type;    // INPUT_*
-  int key;     // virtual-key code (buttons 1, 2, 4; 0 for move and wheel)
+  int key;     // virtual-key code (buttons 1, 2, 4; 0 for move and wheel,
+               // and for a key-down that is a character typed as text alone)
   int flags;   // KESINP_*
   int chr;     // character code of a key event, 0 when none
   int wheel;   // wheel steps, positive away from the user

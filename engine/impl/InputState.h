@@ -19,7 +19,7 @@ constexpr int kKesMaxQueuedEvents = 4096;
 
 struct kesInputState {
   int lastKey = 0;   // key of the last key-down or button-down of this frame
-  int lastChar = 0;  // its character
+  int lastChar = 0;  // its character, or a character typed as text after it
   int wheel = 0;     // wheel steps of this frame
   float mouseX = 0, mouseY = 0;
   bool mouseOver = false;
@@ -40,7 +40,7 @@ struct kesInputState {
   bool inside = false;  // the cursor is over the window (enter/leave, moves)
 
   // Text input that follows a key press replaces the character of that
-  // press: the serial of the key-down event that text may still amend (0
+  // press (other text is typed as key-down events with no key): the serial of the key-down event that text may still amend (0
   // none), and the character each held key typed, for its key-up event.
   uint32_t textTarget = 0;
   uint32_t lastKeySerial = 0;  // serial of the event that set lastKey

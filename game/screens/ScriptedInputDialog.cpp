@@ -1,5 +1,8 @@
 #include "game/screens/ScriptedInputDialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/EntityManager.h"
@@ -71,6 +74,14 @@ ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::str
 
 void ScriptedInputDialog::Update(float dt) {
   ScriptedDialog::Update(dt);
+  // The note covers the field: what is typed then is not the name's. Return
+  // is the note's "OK", as a click on it would be.
+  if (ScriptedDialog* note = ShownNote()) {
+    EntityManager* manager = GetManager();
+    if (manager && manager->GetTopScreen() == note && !note->IsPressed() && gamekeys::KeyDown(KESK_ENTER))
+      note->ButtonPress("YES");
+    return;
+  }
   // Every character of the frame, in the order typed: a paste or a burst
   // of key repeats brings several at once.
   std::string typed = m_value;
@@ -92,12 +103,30 @@ void ScriptedInputDialog::ShowRefusal() {
   if (scripts->HasFunction(kRefuseCallback)) scripts->CallFunction(kRefuseCallback);
 }
 
+ScriptedDialog* ScriptedInputDialog::ShownNote() const {
+  // The note is the only screen of its name above the dialog; once it has
+  // answered it is off the stack.
+  EntityManager* manager = GetManager();
+  if (!manager) return nullptr;
+  const std::vector<OrvexFramework::CScreenEntity*>& screens = manager->GetScreens();
+  auto it = std::find(screens.begin(), screens.end(), this);
+  if (it == screens.end()) return nullptr;
+  for (++it; it != screens.end(); ++it)
+    if ((*it)->GetName() == kWhyNotId && !(*it)->IsDead())
+      if (auto* note = dynamic_cast<ScriptedDialog*>(*it)) return note;
+  return nullptr;
+}
+
+void ScriptedInputDialog::ScreenDestroy() {
+  // The note speaks of this dialog: it goes with it, answered as its "OK"
+  // would (it tells nobody).
+  if (ScriptedDialog* note = ShownNote()) note->OnAnswer("YES");
+  ScriptedDialog::ScreenDestroy();
+}
+
 void ScriptedInputDialog::TellWhyNot(const std::string& key) {
   // One note at a time: a second press while it shows adds none.
-  if (EntityManager* manager = GetManager()) {
-    OrvexFramework::CScreenEntity* top = manager->GetTopScreen();
-    if (top && top != this && top->GetName() == kWhyNotId && !top->IsDead()) return;
-  }
+  if (ShownNote()) return;
   auto* note = new ScriptedDialog(kWhyNotId, kWhyNotScript, EngineStringOr("ENTERNAME", "ENTERNAME"),
                                   EngineStringOr(key, key), nullptr);
   note->SetLayer(GetLayer() + 5.0f);

@@ -14,7 +14,9 @@
 // button closes it too, with it no other button does. A "YES" without a
 // value, and another button of a mandatory dialog, open a note over the
 // dialog that says why it stays ("ENTERNAME_EMPTY", "ENTERNAME_NEEDED").
-// The listener is never asked OnAnswer.
+// While the note shows, the dialog takes nothing typed and Return is the
+// note's "OK"; the note closes with the dialog. The listener is never
+// asked OnAnswer.
 #pragma once
 #include <string>
 
@@ -42,8 +44,10 @@ class ScriptedInputDialog : public ScriptedDialog {
                       OrvexFramework::CQuestionListener* listener, bool mandatory);
 
   // The dialog's update, then the characters typed in this frame, then a
-  // press of Return.
+  // press of Return; under its note only Return, for the note.
   void Update(float dt) override;
+  // The dialog's note closes first.
+  void ScreenDestroy() override;
   // Covered by another screen, it goes on running unless it is closing.
   void OnDeactivate() override;
   // Once; "YES" only with a value, other buttons only without the
@@ -61,6 +65,8 @@ class ScriptedInputDialog : public ScriptedDialog {
   void ShowRefusal();
   // The note over the dialog with the text of that key, unless one shows.
   void TellWhyNot(const std::string& key);
+  // The note, while it is on the screen stack above the dialog; else null.
+  ScriptedDialog* ShownNote() const;
 
   std::string m_value;
   bool m_mandatory;

@@ -241,7 +241,7 @@ TEST_F(InputTest, TextInputGivesTheCharacterOfThePress) {
   PushKey(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);  // AltGr+Q on a layout with a euro sign there
   PushText("\xE2\x82\xAC");                          // U+20AC, byte 0x80 in Windows-1252
   PushKey(false, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);
-  PushText("x");  // text without a press before it is ignored
+  PushText("x");  // text after a release amends nothing: it is typed on its own
   PushKey(true, SDLK_l, SDL_SCANCODE_L, KMOD_RALT);
   PushText("\xC5\x82");  // AltGr+L typing U+0142, which Windows-1252 lacks
   PushKey(true, SDLK_2, SDL_SCANCODE_2, KMOD_LSHIFT);
@@ -250,11 +250,78 @@ TEST_F(InputTest, TextInputGivesTheCharacterOfThePress) {
     EXPECT_EQ(k->Input_GetChar(), '"');
     events = TakeEvents(k);
   }});
-  ASSERT_EQ(events.size(), 4u);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].chr, 0x80);
   EXPECT_EQ(events[1].chr, 0x80);  // the release carries what the press typed
-  EXPECT_EQ(events[2].chr, '?');   // not the US layout's 'l'
-  EXPECT_EQ(events[3].chr, '"');
+  EXPECT_EQ(events[2].key, 0);
+  EXPECT_EQ(events[2].chr, 'x');
+  EXPECT_EQ(events[3].chr, '?');  // not the US layout's 'l'
+  EXPECT_EQ(events[4].chr, '"');
+}
+
+// Characters that come as text with no key press right before them (from
+// a compose key, a dead key or an input method) are typed as key-down
+// events without a key, in order; a key pressed before them stays the
+// frame's key. A text of several characters after a press gives the press
+// its first one.
+struct Typed {
+  int type, key, chr;
+  bool operator==(const Typed& o) const { return type == o.type && key == o.key && chr == o.chr; }
+};
+void PrintTo(const Typed& t, std::ostream* os) { *os << "{" << t.type << ", " << t.key << ", " << t.chr << "}"; }
+
+TEST_F(InputTest, TextThatFollowsNoKeyIsTypedOnItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void()> push;
+    std::vector<Typed> events;
+    int lastKey, lastChar;
+  };
+  const int down = INPUT_KEYDOWN, up = INPUT_KEYUP;
+  const Case cases[] = {
+      {"a compose key's letter alone", [] { PushText("\xC3\xAB"); }, {{down, 0, 0xEB}}, 0, 0xEB},
+      {"a letter after a released key",
+       [] {
+         PushKey(true, SDLK_o, SDL_SCANCODE_O);
+         PushText("o");
+         PushKey(false, SDLK_o, SDL_SCANCODE_O);
+         PushText("\xC3\xA9");
+       },
+       {{down, 'O', 'o'}, {up, 'O', 'o'}, {down, 0, 0xE9}},
+       'O',
+       0xE9},
+      {"an input method's word",
+       [] { PushText("Zo\xC3\xAB"); },
+       {{down, 0, 'Z'}, {down, 0, 'o'}, {down, 0, 0xEB}},
+       0,
+       0xEB},
+      {"a dead key that does not combine, then a letter",
+       [] {
+         PushKey(true, SDLK_x, SDL_SCANCODE_X);
+         PushText("\xC2\xB4x");
+       },
+       {{down, 'X', 0xB4}, {down, 0, 'x'}},
+       'X',
+       'x'},
+      {"a letter outside the character set", [] { PushText("\xD0\x96"); }, {{down, 0, '?'}}, 0, '?'},
+      {"control characters type nothing", [] { PushText("\t\r"); }, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<kesInputEvent> events;
+    int lastKey = -1, lastChar = -1;
+    c.push();
+    RunFrames({[&](KES* k) {
+      lastKey = k->Input_GetKey();
+      lastChar = k->Input_GetChar();
+      events = TakeEvents(k);
+    }});
+    std::vector<Typed> typed;
+    for (const kesInputEvent& e : events) typed.push_back({e.type, e.key, e.chr});
+    EXPECT_EQ(typed, c.events);
+    EXPECT_EQ(lastKey, c.lastKey);
+    EXPECT_EQ(lastChar, c.lastChar);
+  }
 }
 
 TEST_F(InputTest, MouseButtonsDoubleClicksAndWheel) {

@@ -6,6 +6,7 @@
 // once the mouse has left them, after the screen they opened has closed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/base/ProfileManager.h"
 #include "game/menu/MenuScreen.h"
 #include "game/menu/PlayersScreen.h"
+#include "platform/Paths.h"
 #include "support/LevelScenario.h"
 #include "support/ShippedSequencePlayer.h"
 
@@ -315,29 +317,140 @@ TEST(MenuRoadsScenarioTest, TheFirstStartsNameQuestionAnswersEveryWayOut) {
   }
 }
 
-// The name question keeps every letter its font draws, as typed (the text
-// arrives as UTF-8 and is held in Windows-1252), and refuses visibly what
-// it does not take: a character outside the character set, punctuation,
-// one past the length. The value and its caret sit in the middle of the
-// field, and a name with such letters becomes a player.
-TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefusesTheRest) {
+// The note over the first start's name question belongs to the question.
+// A player who types a name while the note shows and presses Return
+// answers the note, not the hidden question: the letters are not taken,
+// the note goes and the empty field is there again, where the name is
+// then typed and taken. A question that closes under its note (an answer
+// already on its way when the note came) takes the note with it. Either
+// way the main menu ends on top with nothing of the question left, and
+// answers its P key.
+TEST(MenuRoadsScenarioTest, TheNameQuestionsNoteGoesWithTheQuestion) {
   struct Case {
     const char* what;
-    std::vector<std::string> typed;  // UTF-8, one character a key press
-    std::string value;               // Windows-1252
+    int typeFirst;     // frame of the first letter of "Nela" (one a frame), then Return
+    int returnFirst;   // frame of that Return
+    bool typeAgain;    // the name typed again after the note went, then Return
+    const char* topBetween;  // the top screen once the first Return is answered
+  };
+  constexpr int kNo = 80;  // "No" clicked: the note comes 0.2 s later
+  const Case cases[] = {
+      {"typed while the note shows", 110, 115, true, PlayersScreen::kNameDialogId},
+      {"an answer on its way when the note came", 60, kNo + 2, false, "MenuScreen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kBetween = 140, kTypeAgain = 150, kReturnAgain = 160, kLook = 200, kP = 210, kLookP = 215;
+    // A first start: no players saved by the case before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
+    Scenario s;
+    s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
+    s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+    // A first start: no player, so the menu asks for a name by itself.
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    auto type = [&s](int frame) {
+      const char* name = "Nela";
+      for (int i = 0; name[i]; ++i) {
+        const char letter[2] = {name[i], 0};
+        const SDL_Keycode key = SDL_Keycode(name[i] | 0x20);
+        s.Key(frame + i, key);
+        s.Text(frame + i, letter);
+        s.Key(frame + i, key, KMOD_NONE, false);
+      }
+    };
+    std::string beforeNo, between, valueBetween, top, afterP;
+    std::vector<std::string> stack;
+    bool playerBetween = true, player = false, noteLeft = true, noteSeen = false;
+    s.Call(kNo - 2, [&] { beforeNo = TopScreenName(); });
+    s.MouseMove(kNo - 1, kNoX, kButtonY);
+    s.MouseButton(kNo, kNoX, kButtonY, SDL_BUTTON_LEFT, true);
+    s.MouseButton(kNo + 1, kNoX, kButtonY, SDL_BUTTON_LEFT, false);
+    s.EachFrame([&](int) { noteSeen = noteSeen || (Manager() && TopScreenName() == ScriptedInputDialog::kWhyNotId); });
+    type(c.typeFirst);
+    s.KeyPress(c.returnFirst, SDLK_RETURN);
+    s.Call(kBetween, [&] {
+      between = TopScreenName();
+      if (auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen())) valueBetween = dialog->GetValue();
+      playerBetween = CProfileManager::GetInstance()->HasProfile("Nela");
+    });
+    if (c.typeAgain) {
+      type(kTypeAgain);
+      s.KeyPress(kReturnAgain, SDLK_RETURN);
+    }
+    s.Call(kLook, [&] {
+      top = TopScreenName();
+      for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens()) stack.push_back(screen->GetName());
+      noteLeft = false;
+      for (OrvexFramework::CEntity* entity : Manager()->GetEntities())
+        noteLeft = noteLeft || entity->GetName() == ScriptedInputDialog::kWhyNotId;
+      CPointer<CProfile> current = CProfileManager::GetInstance()->GetCurrentProfile();
+      player = current && current->GetName() == "Nela";
+    });
+    s.KeyPress(kP, SDLK_p);
+    s.Call(kLookP, [&] { afterP = TopScreenName(); });
+    s.Lua(kLookP + 1, "GetGameApp():Shutdown(false)");
+    s.FrameLimit(kLookP + 5);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    ASSERT_EQ(beforeNo, PlayersScreen::kNameDialogId) << "the menu did not ask for a name";
+    ASSERT_TRUE(noteSeen) << "\"No\" brought no note";
+    EXPECT_EQ(between, c.topBetween);
+    if (c.typeAgain) {
+      EXPECT_FALSE(playerBetween) << "the letters typed under the note were taken";
+      EXPECT_EQ(valueBetween, "");
+    }
+    EXPECT_TRUE(player) << "Nela is not the player";
+    EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: OnUpdateCurrentProfileName [Nela]"));
+    EXPECT_EQ(top, "MenuScreen");
+    EXPECT_EQ(stack, std::vector<std::string>{"MenuScreen"});
+    EXPECT_FALSE(noteLeft) << "the note outlived its question";
+    EXPECT_EQ(afterP, "PlayersScreen") << "the menu does not answer";
+  }
+}
+
+// The name question keeps every letter its font draws, as typed (the text
+// arrives as UTF-8 and is held in Windows-1252), whether it comes with a
+// key press of its own or as text alone (a compose key or an input method
+// on a US layout, a dead key on a German one), and refuses visibly what it
+// does not take: a character outside the character set, punctuation, one
+// past the length. The value and its caret sit in the middle of the field,
+// and a name with such letters becomes a player.
+TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefusesTheRest) {
+  struct Typed {
+    std::string text;  // UTF-8
+    bool key;          // with a key press of its own (else the text alone)
+  };
+  auto keyed = [](std::vector<std::string> texts) {
+    std::vector<Typed> typed;
+    for (std::string& text : texts) typed.push_back({std::move(text), true});
+    return typed;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Typed> typed;  // one a frame
+    std::string value;         // Windows-1252
     bool refused;
   };
   const Case cases[] = {
-      {"a diaeresis", {"Z", "o", "\xC3\xAB"}, "Zo\xEB", false},
-      {"carons, acutes and a ligature", {"\xC5\xA0", "\xC3\xA9", "\xC5\x93", "\xC3\x96"}, "\x8A\xE9\x9C\xD6", false},
-      {"a letter outside the character set", {"Z", "\xD0\x96", "o"}, "Zo", true},
-      {"punctuation", {"Z", "!", "o", " "}, "Zo", true},
-      {"one past the length", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "\xC3\xBC", "m"},
+      {"a diaeresis", keyed({"Z", "o", "\xC3\xAB"}), "Zo\xEB", false},
+      {"carons, acutes and a ligature", keyed({"\xC5\xA0", "\xC3\xA9", "\xC5\x93", "\xC3\x96"}), "\x8A\xE9\x9C\xD6",
+       false},
+      {"a letter outside the character set", keyed({"Z", "\xD0\x96", "o"}), "Zo", true},
+      {"punctuation", keyed({"Z", "!", "o", " "}), "Zo", true},
+      {"one past the length", keyed({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "\xC3\xBC", "m"}),
        "abcdefghijk\xFC", true},
+      {"a compose key's letter on a US layout", {{"Z", true}, {"o", true}, {"\xC3\xAB", false}}, "Zo\xEB", false},
+      {"a dead key's letter on a German layout", {{"\xC3\xA9", false}, {"v", true}, {"a", true}}, "\xE9va", false},
+      {"an input method's word at once", {{"Zo\xC3\xAB", false}}, "Zo\xEB", false},
+      {"text alone outside the character set", {{"Z", true}, {"\xD0\x96", false}, {"o", true}}, "Zo", true},
+      {"punctuation as text alone", {{"Z", true}, {"!", false}, {"o", true}}, "Zo", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     constexpr int kType = 40, kRead = 70, kAnswer = 72, kLook = 100;
+    // No player of the cases before.
+    std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
     Scenario s;
     s.WithoutFirstScreen().FrameMs(20).WallClockLimit(200);
     s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
@@ -347,9 +460,9 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefuses
     });
     for (size_t i = 0; i < c.typed.size(); ++i) {
       const int frame = kType + int(i);
-      s.Key(frame, SDLK_x);
-      s.Text(frame, c.typed[i]);
-      s.Key(frame, SDLK_x, KMOD_NONE, false);
+      if (c.typed[i].key) s.Key(frame, SDLK_x);
+      s.Text(frame, c.typed[i].text);
+      if (c.typed[i].key) s.Key(frame, SDLK_x, KMOD_NONE, false);
     }
     std::string value, placed;
     s.Call(kRead, [&] {
