@@ -644,6 +644,66 @@ std::vector<int> DrawnRows(const Image& image, const kesimg::Image& background, 
   return rows;
 }
 
+// The credits' panel: its inner frame line, one pixel wide, is the rounded
+// rectangle from (162, 223) to (861, 561) with corners of radius 16. True
+// for a point inside the line and at least kMargin pixels away from it,
+// corners included: a list that scrolls there keeps clear of the line.
+constexpr int kMargin = 5;
+bool ClearOfInnerFrame(int x, int y) {
+  constexpr int kLeft = 162, kTop = 223, kRight = 861, kBottom = 561, kRadius = 16;
+  if (x < kLeft + kMargin || x > kRight - kMargin || y < kTop + kMargin || y > kBottom - kMargin) return false;
+  const int cx = x < kLeft + kRadius ? kLeft + kRadius : x > kRight - kRadius ? kRight - kRadius : x;
+  const int cy = y < kTop + kRadius ? kTop + kRadius : y > kBottom - kRadius ? kBottom - kRadius : y;
+  const int dx = x - cx, dy = y - cy, within = kRadius - kMargin;
+  return dx * dx + dy * dy <= within * within;
+}
+
+// While the list scrolls through a whole pass (the game clock 20 times
+// faster: 80 pixels a frame, every line and both logos crossing the whole
+// panel), nothing is drawn on, outside or close to the panel's inner frame
+// line: the frame shows the credits' background there, line included, and
+// lines are cut off before they reach it.
+TEST(CreditsScenarioTest, ScrollingLinesKeepClearOfThePanelsInnerFrameLine) {
+  constexpr int kFirst = 12, kLast = 60;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(100).FrameLimit(kLast + 1).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.MouseMove(1, 1000, 740);
+  s.Call(1, [] { new CreditsScreen("Credits"); });
+  // Faded in first, then the pass.
+  s.Call(kFirst - 2, [] { OrvexFramework::GetGlobalEngine()->SetTimeScale(20.0f); });
+  for (int frame = kFirst; frame <= kLast; ++frame) s.SnapshotAfter(frame);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  const kesimg::Image background = MenuPicture("credits_background.png");
+  ASSERT_EQ(background.width, 1024);
+  int drawnInside = 0;
+  for (int frame = kFirst; frame <= kLast; ++frame) {
+    SCOPED_TRACE("after frame " + std::to_string(frame));
+    ASSERT_EQ(r.frames.count(frame), 1u);
+    const Image& image = r.frames.at(frame).image;
+    int outside = 0, inside = 0, firstX = -1, firstY = -1;
+    // Everything but the hint line below the panel (y 700 on).
+    for (int y = 150; y < 640; ++y)
+      for (int x = 100; x < 924; ++x) {
+        const bool same = Near(image.At(x, y), ToRgb(PictureAt(background, x, y)), 6);
+        if (ClearOfInnerFrame(x, y)) {
+          inside += !same;
+        } else if (!same && outside++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+      }
+    drawnInside += inside > 0;
+    EXPECT_EQ(outside, 0) << "first at (" << firstX << ", " << firstY << ")";
+    if (HasFailure()) {
+      ADD_FAILURE() << "written to " << programtest::SavePng(r, frame, "credits_frame");
+      break;
+    }
+  }
+  EXPECT_GT(drawnInside, (kLast - kFirst) / 2) << "the list was drawn inside the panel";
+}
+
 // With 100 ms frames; the game clock runs 30 times faster (3 s a frame)
 // for the wrap.
 TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyClickCloses) {
