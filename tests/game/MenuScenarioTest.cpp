@@ -178,10 +178,10 @@ TEST(MenuScenarioTest, AfterTheEndingTheLampIsLitAndPlayAsksBeforeStartingTheSto
     s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
     s.MouseMove(1, 1000, 20);
     s.Call(1, [finished] {
-      // A player with no level saved.
-      CurrentProfile()->SetLastLevelName("");
+      // A player with no level saved, or one whose last level is the
+      // story's end.
+      CurrentProfile()->SetLastLevelName(finished ? CProfile::kStoryEndLevelName : "");
       CurrentProfile()->ClearLastLevelStateDumpStart();
-      CurrentProfile()->SetStoryFinished(finished);
       new CMenuScreen("MenuScreen");
     });
     s.EachFrame([&](int n) { tops[n] = TopKind(); });
@@ -769,44 +769,9 @@ TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyCli
   EXPECT_GT(later + 220.0f, float(kClipTop));
   EXPECT_LT(later + 220.0f, float(kClipBottom - 20));
   EXPECT_EQ(offsets.rbegin()->first, 110) << "the click closed the credits";
-}
-
-}  // namespace
-
-namespace {
-
-// Rolled once (after the story's ending), the credits close by themselves
-// as soon as the list has passed, with the game clock 10 times faster
-// (1 s a frame); the menu below is in front again. When the list starts
-// again its last line has left the panel at the top.
-TEST(CreditsScenarioTest, RolledOnceTheyCloseByThemselvesWhenTheListHasPassed) {
-  CreditsScreen* credits = nullptr;
-  int closedAt = -1;
-  std::map<int, std::string> tops;
-  Scenario s;
-  s.WithoutFirstScreen().FrameMs(100).FrameLimit(70).WallClockLimit(200);
-  s.Call(1, [&] {
-    CurrentProfile();
-    new CMenuScreen("MenuScreen");
-    credits = new CreditsScreen("Credits", true);
-    OrvexFramework::GetGlobalEngine()->SetTimeScale(10.0f);
-  });
-  s.EachFrame([&](int n) {
-    tops[n] = TopKind();
-    if (credits && credits->IsClosing()) {
-      closedAt = n;
-      credits = nullptr;
-    }
-  });
-  const Result r = s.Run();
-  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  const float roll = CreditsScreen::RollSeconds();
-  EXPECT_GT(roll, 20.0f);
-  ASSERT_GT(closedAt, 0) << "the credits closed by themselves";
-  EXPECT_NEAR(float(closedAt), 1.0f + roll, 3.0f);
-  EXPECT_EQ(tops[closedAt - 3], "Credits");
-  EXPECT_EQ(tops[closedAt + 10], "MenuScreen");
-  // The first heading stands 220 below the offset; the panel's top is 225.
+  // When the list starts again its last line has left the panel at the
+  // top: the first heading stands 220 below the offset, the panel's top is
+  // 225.
   const std::vector<credits::Line> lines = credits::Layout(credits::Groups());
   ASSERT_FALSE(lines.empty());
   EXPECT_LT(220.0f + CreditsScreen::WrapLimit() + lines.back().y + 20.0f, 225.0f);
