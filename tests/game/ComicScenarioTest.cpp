@@ -9,14 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/ImageDecode.h"
 #include "engine/kesAnimation.h"
 #include "engine/kesResourceManager.h"
 #include "framework/Engine.h"
@@ -24,7 +22,6 @@
 #include "game/comics/ComicScreen.h"
 #include "game/comics/ComicsManager.h"
 #include "game/menu/MenuScreen.h"
-#include "platform/Files.h"
 #include "support/LuaTestSupport.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
@@ -307,15 +304,6 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
 // Whether the main menu shows the story's ending over its content.
 bool EndingShown() { return luatest::Eval("MainMenu ~= nil and MainMenu.ending ~= nil") == "true"; }
 
-// A picture of data/Textures/Menu/, drawn whole over the screen.
-kesimg::Image MenuPicture(const std::string& file) {
-  kesimg::Image image;
-  std::string bytes;
-  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Menu/" + file, bytes))
-    kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
-  return image;
-}
-
 // The share of a grid of points over the sky (y 20 to 150, where the menu
 // and the ending draw no text) at which the frame shows the picture.
 float ShareOfSky(const Result& r, int frame, const kesimg::Image& picture) {
@@ -323,10 +311,8 @@ float ShareOfSky(const Result& r, int frame, const kesimg::Image& picture) {
   int near = 0, all = 0;
   for (int y = 20; y < 150; y += 10)
     for (int x = 20; x < 1004; x += 10) {
-      const uint32_t p = picture.pixels[size_t(y) * 1024u + size_t(x)];
-      const Rgb seen = At(r, frame, x, y);
-      near += std::abs(seen.r - int((p >> 16) & 0xFF)) <= 6 && std::abs(seen.g - int((p >> 8) & 0xFF)) <= 6 &&
-              std::abs(seen.b - int(p & 0xFF)) <= 6;
+      near += startsequence::Near(r.frames.at(frame).image.At(x, y),
+                                  startsequence::ToRgb(startsequence::PictureAt(picture, x, y)), 6);
       ++all;
     }
   return float(near) / float(all);
@@ -494,11 +480,11 @@ TEST(ComicScenarioTest, TheEndingOpensOverTheMenuAndAClickRollsTheCreditsAndAnot
   const StoryEnd& run = TheStoryEnd();
   const Result& r = run.result;
   EXPECT_TRUE(run.endingOverMenu) << "the story ends with the ending over the main menu";
-  EXPECT_GT(ShareOfSky(r, 78, MenuPicture("ending_background.png")), 0.9f) << "the ending's picture";
+  EXPECT_GT(ShareOfSky(r, 78, startsequence::MenuPicture("ending_background.png")), 0.9f) << "the ending's picture";
   EXPECT_EQ(TopAfter(run, 100), "Credits") << "a click on the ending rolled the credits";
   EXPECT_EQ(TopAfter(run, 122), "MenuScreen") << "a click closed the credits";
   EXPECT_FALSE(run.endingAfterCredits) << "the ending went with the click";
-  EXPECT_GT(ShareOfSky(r, 122, MenuPicture("menu_background_done.png")), 0.9f) << "the menu, its lamp lit";
+  EXPECT_GT(ShareOfSky(r, 122, startsequence::MenuPicture("menu_background_done.png")), 0.9f) << "the menu, its lamp lit";
   EXPECT_EQ(startsequence::CountRows(r, "Info", "Lua: MainMenu.lua: ShowEnding"), 1) << "the ending shows once";
   if (HasFailure()) {
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 78, "ending78") << " and "

@@ -61,20 +61,6 @@ void Click(Scenario& s, int frame, int x, int y) {
 }
 
 // A picture of data/Textures/Menu/ as the engine decodes it.
-kesimg::Image MenuPicture(const std::string& file) {
-  kesimg::Image image;
-  std::string bytes;
-  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Menu/" + file, bytes))
-    kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
-  return image;
-}
-
-uint32_t PictureAt(const kesimg::Image& picture, int x, int y) {
-  return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
-}
-
-Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-
 // Points of the frame (a grid, inside the rectangle) that differ from the
 // picture drawn at (0, 0).
 int DifferingFromPicture(const Image& image, const kesimg::Image& picture, int x0, int y0, int x1, int y1) {
