@@ -43,6 +43,11 @@ void CButtonEntity::Update(float dt) {
   if (m_hotKey != 0 && kes && !engine->IsKeyboardTaken() && kes->Input_GetKey() == m_hotKey) OnLeftButton(true);
 }
 
+void CButtonEntity::Go() {
+  CEntity::Go();
+  EndPressLook();
+}
+
 void CButtonEntity::OnMouseOver(bool over) { ShowHover(over); }
 
 void CButtonEntity::OnLeftButton(bool down) { ShowPress(down); }

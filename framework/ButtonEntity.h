@@ -23,6 +23,9 @@ class CButtonEntity : public CPushButton {
   // The input step, then the hotkey (the last key pressed this frame).
   void Update(float dt) override;
   void Render() override;
+  // Goes on and lets go of a press, and nothing else: the hover look stays
+  // as the button last heard it.
+  void Go() override;
   void OnMouseOver(bool over) override;
   void OnLeftButton(bool down) override;
 

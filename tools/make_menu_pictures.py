@@ -400,8 +400,8 @@ def credits_background():
     sdraw = ImageDraw.Draw(shade)
     # The window over which the credits scroll, drawn as every other window
     # is (opaque, the gold edge and the inner line) and centred on the
-    # screen: the node draws into the rectangle from (162, 225), 335 high;
-    # the column is centred on x 512.
+    # screen: the node draws into the rectangle from (171, 232), 682 x 321,
+    # clear of the inner line; the column is centred on x 512.
     sdraw.rounded_rectangle([152, 213, 871, 571], radius=22, fill=(24, 40, 64, 255), outline=GOLD + (255,), width=4)
     sdraw.rounded_rectangle([162, 223, 861, 561], radius=16, outline=(90, 120, 150, 255), width=1)
     img = Image.alpha_composite(img.convert("RGBA"), shade).convert("RGB")

@@ -49,8 +49,8 @@ bool RegisterProfile(lua_State* state) {
                              .def("GetLastLevelName", &CProfile::GetLastLevelName)
                              .def("SetLastLevelStateDump", &CProfile::SetLastLevelStateDump)
                              .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)
-                             .def("SetStoryFinished", &CProfile::SetStoryFinished)
-                             .def("IsStoryFinished", &CProfile::IsStoryFinished)];
+                             // Read in files of an earlier version only.
+                             .def("SetStoryFinished", &CProfile::SetStoryFinished)];
   return true;
 }
 

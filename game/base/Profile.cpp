@@ -27,6 +27,13 @@ void CProfile::SetLastLevelName(const std::string& name) {
   if (name != m_lastLevelName) m_lastLevelName = name;
 }
 
+void CProfile::SetStoryFinished(bool finished) {
+  if (finished && m_lastLevelName.empty())
+    m_lastLevelName = kStoryEndLevelName;
+  else if (!finished && IsStoryFinished())
+    m_lastLevelName.clear();
+}
+
 void CProfile::SetLastLevelStateDump(const std::string& scene, const std::string& panel,
                                      const std::string& tasks) {
   m_sceneState = scene;
@@ -90,9 +97,6 @@ std::string CProfile::GetSaveText() const {
   text += std::string("\t\t\tprofile:SetActive(") + BoolText(m_active) + ");\n";
   text += "\t\t\tprofile:SetLastLevelName('" + EscapeLuaLiteral(m_lastLevelName) + "');\n";
   text += "\t\t\tprofile:SetLastLevelStateDump('" + GetLastLevelStateDump(true) + "');\n";
-  // Only a finished story is written: the files of players who have not
-  // finished it stay as they were, and read back as not finished.
-  if (m_storyFinished) text += "\t\t\tprofile:SetStoryFinished(true);\n";
   text += "\t\tend\n";
   text += "\tend\n";
   return text;

@@ -1,7 +1,9 @@
 // A player profile: a named player with his own settings (sound and music
 // volume, full screen, custom cursor), the saved state of the last level
-// he played and whether he has played the story to its end. Activating a profile pushes its settings into the running
-// game; deactivating it first takes the game's settings back into it.
+// he played. A player who has played the story to its end has the last
+// level name kStoryEndLevelName and no saved state. Activating a profile
+// pushes its settings into the running game; deactivating it first takes
+// the game's settings back into it.
 #pragma once
 #include <string>
 
@@ -60,10 +62,16 @@ class CProfile : public RefCounted {
   // Forgets the saved state: the menu's new start does this.
   void ClearLastLevelStateDumpStart() { m_sceneState.clear(); }
 
-  // The player has seen the story's ending: the menu shows the story done
-  // and "Play" asks before it starts the story again.
-  void SetStoryFinished(bool finished) { m_storyFinished = finished; }
-  bool IsStoryFinished() const { return m_storyFinished; }
+  // The last level name of a player who has played the story to its end:
+  // the menu shows the story done and "Play" asks before it starts the
+  // story again. It names no scene.
+  static constexpr const char* kStoryEndLevelName = "TheEnd";
+  bool IsStoryFinished() const { return m_lastLevelName == kStoryEndLevelName; }
+  // Files of an earlier version note a finished story on a line of its own,
+  // after the level name and its state: true records the end as the level
+  // name when the profile names no level (a saved level is the player's
+  // progress and stays), false forgets a recorded end.
+  void SetStoryFinished(bool finished);
 
   // The game's settings into the profile: the audio manager's volumes and
   // the full-screen state and custom-cursor choice given. Without an audio
@@ -87,5 +95,4 @@ class CProfile : public RefCounted {
   float m_soundVolume = 0.4f;
   bool m_fullScreen = true;
   bool m_customCursor = true;
-  bool m_storyFinished = false;
 };

@@ -212,15 +212,6 @@ void CLevelScreen::ExitToMenu() {
   menu->ScreenShow();
 }
 
-void CLevelScreen::ExitToEnding() {
-  if (m_playField) m_playField->Stop();
-  ScreenDestroy();
-  auto* menu = new CMenuScreen("MenuScreen");
-  menu->SetOpacity(0.0f);
-  menu->ScreenShow();
-  menu->ShowEnding();
-}
-
 void CLevelScreen::ShowHelpScreen() {
   auto* help = new CHelpScreen("Help", this);
   help->SetLayer(10.0f);

@@ -94,8 +94,6 @@ class CLevelScreen : public VuskScreen,
   // The profiles are saved (with the level as it is), the play field
   // stops, the level goes and the main menu opens.
   void ExitToMenu();
-  // As ExitToMenu, with the story's ending and the credits over the menu.
-  void ExitToEnding();
   void ShowHelpScreen();
   // The play field stops and the mini-game of that scene opens over the
   // level; its outcome comes back through OnInput.

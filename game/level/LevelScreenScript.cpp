@@ -139,7 +139,6 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("HasUncompletedTask", &CLevelScreen::HasUncompletedTask)
                          .def("GetGamePanel", &CLevelScreen::GetGamePanel)
                          .def("ExitToMenu", &CLevelScreen::ExitToMenu)
-                         .def("ExitToEnding", &CLevelScreen::ExitToEnding)
                          .def("ShowHelpScreen", &CLevelScreen::ShowHelpScreen)
                          .def("RunMiniGame", &CLevelScreen::RunMiniGame)
                          .def("SetMusic", &CLevelScreen::SetMusic)

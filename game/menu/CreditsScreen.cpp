@@ -7,10 +7,15 @@
 namespace {
 
 constexpr float kNodeX = 512.0f, kNodeY = 400.0f, kNodeDepth = 0.1f;
-constexpr float kClipX = -350.0f, kClipY = -175.0f, kClipWidth = 700.0f, kClipHeight = 335.0f;
+// The list is cut off 9 pixels inside the panel's inner frame line (the
+// rounded rectangle from (162, 223) to (861, 561), corners of radius 16):
+// it never reaches the line, and the rectangle's corners stay inside the
+// rounded ones.
+constexpr float kClipX = -341.0f, kClipY = -168.0f, kClipWidth = 682.0f, kClipHeight = 321.0f;
 constexpr float kStartOffset = 580.0f;
-// The first heading stands 220 below the offset and the panel's top 225
-// below the screen's top; a line reaches 30 below its own y at most.
+// The first heading stands 220 below the offset and the list's rectangle
+// starts 232 below the screen's top; a line reaches 30 below its own y at
+// most.
 constexpr float kLastLineClearance = 30.0f;
 
 }  // namespace
@@ -21,26 +26,14 @@ float CreditsScreen::WrapLimit() {
   return -(last + kLastLineClearance);
 }
 
-float CreditsScreen::RollSeconds() { return (kStartOffset - WrapLimit()) / CCreditsVisualNode::kSpeed; }
-
-CreditsScreen::CreditsScreen(const std::string& name, bool rollOnce)
-    : CScriptedScreen<CreditsScreen>(name, kScriptVariable, kScriptPath, 0.0f, 1.0f), m_rollOnce(rollOnce) {
+CreditsScreen::CreditsScreen(const std::string& name)
+    : CScriptedScreen<CreditsScreen>(name, kScriptVariable, kScriptPath, 0.0f, 1.0f) {
   AttachScriptAndPlace();
   SetOpacity(0.0f);
   SetPlayWindowSound(true);
   m_node = CreateCreditsVisualNode(this, GetScrX() + kNodeX, GetScrY() + kNodeY, kNodeDepth, kClipX, kClipY,
                                    kClipWidth, kClipHeight, WrapLimit(), kStartOffset);
-  m_lastOffset = m_node->GetOffset();
   ScreenShow();
-}
-
-void CreditsScreen::Update(float dt) {
-  CScriptedScreen<CreditsScreen>::Update(dt);
-  if (!m_rollOnce || IsClosing() || !m_node) return;
-  // The list has passed once it starts again.
-  const float offset = m_node->GetOffset();
-  if (offset > m_lastOffset) Close();
-  m_lastOffset = offset;
 }
 
 void CreditsScreen::ButtonPress(const std::string&) { Close(); }

@@ -3,7 +3,6 @@
 #include "game/screens/ScriptedScreenClass.h"
 #include "game/menu/CreditsScreen.h"
 #include "game/menu/CreditsVisualNode.h"
-#include "game/menu/EndingScreen.h"
 
 namespace {
 
@@ -18,9 +17,7 @@ VuskEntity* CreateNode(OrvexFramework::CEntity* parent, float x, float y, float 
 
 bool RegisterCreditsScreen(lua_State* L) {
   luabind::module(L)[ScriptedScreenClass<CreditsScreen>("CreditsScreen"),
-                     ScriptedScreenClass<CEndingScreen>("CEndingScreen"),
                      luabind::def("CreateCreditsVisualNode", &CreateNode)];
   BindScriptedScreenGlobalsAs<CreditsScreen>();
-  BindScriptedScreenGlobalsAs<CEndingScreen>();
   return true;
 }

@@ -1,6 +1,5 @@
-// Registration of the script classes "CreditsScreen" and "CEndingScreen"
-// (bases "Screen" and "ButtonListener": the ending rolls the credits) and
-// the global function "CreateCreditsVisualNode".
+// Registration of the script class "CreditsScreen" (bases "Screen" and
+// "ButtonListener") and the global function "CreateCreditsVisualNode".
 #pragma once
 
 struct lua_State;

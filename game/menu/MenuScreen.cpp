@@ -18,7 +18,6 @@
 #include "game/base/GameServices.h"
 #include "game/base/ProfileManager.h"
 #include "game/menu/CreditsScreen.h"
-#include "game/menu/EndingScreen.h"
 #include "game/menu/HelpScreen.h"
 #include "game/menu/MenuScreenScript.h"
 #include "game/menu/OptionsScreen2.h"
@@ -129,8 +128,9 @@ void CMenuScreen::ButtonPress(const std::string& name) {
       OpenPlayersScreen();
       return;
     }
-    const bool saved = !profile->GetLastLevelName().empty() && !profile->IsSavedLevelUnusable();
-    if (!saved && profile->IsStoryFinished()) {
+    // A finished story names no level to continue: the player is asked
+    // before the story starts again.
+    if (profile->IsStoryFinished()) {
       // The answer arrives in OnAnswer; "No" leaves the menu as it is.
       auto* question = new ScriptedDialog(kRestartId, kQuestionScript, EngineStringOr("MENU_RESTART_CAPTION", ""),
                                           EngineStringOr("MENU_RESTART_QUESTION", ""), this);
@@ -138,7 +138,7 @@ void CMenuScreen::ButtonPress(const std::string& name) {
       question->SetZ(kQuestionDepth);
       return;
     }
-    OnAnswer(kContinueId, saved);
+    OnAnswer(kContinueId, !profile->GetLastLevelName().empty() && !profile->IsSavedLevelUnusable());
   } else if (name == "Options") {
     auto* options = new OptionsScreen2(OptionsScreen2::kScriptPath, this);
     options->SetLayer(kOptionsLayer);
@@ -174,12 +174,6 @@ void CMenuScreen::ButtonMouseOver(const std::string& name) {
 void CMenuScreen::OnInput(const std::string& id, const std::string& value) {
   if (id == kPlayersScreenName && value == "MSG_OK")
     CScriptManager::GetInstance()->CallFunction("OnUpdateCurrentProfileName");
-}
-
-void CMenuScreen::ShowEnding() {
-  auto* ending = new CEndingScreen();
-  ending->SetLayer(kCreditsLayer);
-  ending->SetZ(kCreditsDepth);
 }
 
 void CMenuScreen::OnAnswer(const std::string& id, bool continueLevel) {

@@ -52,9 +52,6 @@ class CMenuScreen : public CScriptedScreen<CMenuScreen>, public OrvexFramework::
   // restart question: a new game, as "CONT" without continuing.
   void OnAnswer(const std::string& id, bool continueLevel) override;
 
-  // The story's ending over the menu, then the credits rolled once.
-  void ShowEnding();
-
   float GetElapsed() const { return m_elapsed; }
   // A message over the menu (string-table keys), closed by its OK button.
   void ShowMessage(const std::string& captionKey, const std::string& textKey);

@@ -695,6 +695,35 @@ TEST_F(FrameworkButtonTest, SettingTheCurrentStateCallsNobody) {
   EXPECT_EQ(Journal().size(), 2u);
 }
 
+// Going on again clears the paused flag and the pressed look and nothing
+// else: a hover look that the button took stays, even when the pointer is
+// not over it now, and a toggle keeps its state without telling anyone.
+TEST_F(FrameworkButtonTest, GoClearsPausedAndPressedAndNothingElse) {
+  JournalListener listener;
+  JournalTrigger trigger;
+  auto* button = Place(new OrvexFramework::CButtonEntity("B", &listener), manager);
+  auto* toggle = Place(new TriggerEntity("T", &listener, &trigger), manager);
+  manager->Update(0.0f);  // listed and in the render list
+  button->OnMouseOver(true);
+  button->OnLeftButton(true);
+  toggle->SetState(true);
+  button->Stop();
+  toggle->Stop();
+  Journal().clear();
+  button->Go();
+  toggle->Go();
+  EXPECT_FALSE(button->IsPaused());
+  EXPECT_FALSE(button->IsPressed());
+  EXPECT_TRUE(button->IsHoverLook()) << "the hover stays as the button last heard it";
+  EXPECT_FALSE(toggle->IsPaused());
+  EXPECT_FALSE(toggle->IsPressed());
+  EXPECT_TRUE(toggle->GetState()) << "going on changes no state";
+  EXPECT_TRUE(Journal().empty()) << "nobody is told";
+  toggle->SetVisible(false);
+  Draw();
+  EXPECT_EQ(Rgb(28, 24), kGreen & 0xFFFFFF) << "drawn in the over look";
+}
+
 // A framework button whose down sprite is gone.
 class NoDownButton : public OrvexFramework::CButtonEntity {
  public:

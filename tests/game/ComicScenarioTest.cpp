@@ -22,6 +22,7 @@
 #include "game/comics/ComicScreen.h"
 #include "game/comics/ComicsManager.h"
 #include "game/menu/MenuScreen.h"
+#include "support/LuaTestSupport.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"
@@ -300,12 +301,29 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
             2);
 }
 
+// Whether the main menu shows the story's ending over its content.
+bool EndingShown() { return luatest::Eval("MainMenu ~= nil and MainMenu.ending ~= nil") == "true"; }
+
+// The share of a grid of points over the sky (y 20 to 150, where the menu
+// and the ending draw no text) at which the frame shows the picture.
+float ShareOfSky(const Result& r, int frame, const kesimg::Image& picture) {
+  if (picture.width != 1024 || r.frames.count(frame) == 0) return 0.0f;
+  int near = 0, all = 0;
+  for (int y = 20; y < 150; y += 10)
+    for (int x = 20; x < 1004; x += 10) {
+      near += startsequence::Near(r.frames.at(frame).image.At(x, y),
+                                  startsequence::ToRgb(startsequence::PictureAt(picture, x, y)), 6);
+      ++all;
+    }
+  return float(near) / float(all);
+}
+
 // The kitchen won: the victory comic, the closing comic (the lamp lit
 // between the two) opened from its "COMIC_CLOSED" while it still fades
-// out, then the ending over the main menu, the credits after a click, and
-// the menu, whose "Play" asks before it starts the story again because the
-// player's profile names no level and notes the story finished. One run,
-// shared by the tests below (played by the first of them in this process).
+// out, then the main menu with the ending over it, the credits after a
+// click, and the menu, whose "Play" asks before it starts the story again
+// because the player's last level is the story's end. One run, shared by
+// the tests below (played by the first of them in this process).
 struct StoryEnd {
   bool victoryGone = false;
   bool nelaShown = false, orrinShown = false;
@@ -314,9 +332,10 @@ struct StoryEnd {
   bool hiddenAfterAll = false;
   std::string levelAfterStory = "unread", levelAfterLateSave = "unread";
   bool endingOverMenu = false, finishedAfterStory = false;
+  bool endingAfterCredits = true;
   std::map<int, std::string> tops;
   Result result;
-  std::string savedProfiles;  // the save folder's profiles.lua after the run
+  std::string savedAtTheEnd;  // the save folder's profiles.lua once the story ended
 };
 
 StoryEnd PlayTheStoryEnd() {
@@ -350,24 +369,25 @@ StoryEnd PlayTheStoryEnd() {
     // A save while the kitchen still fades out does not bring it back.
     profiles->SaveProfiles();
     run.levelAfterLateSave = profiles->GetCurrentProfile()->GetLastLevelName();
+    run.savedAtTheEnd = testsupport::ReadFile(profiles->GetFilePath());
   });
   s.Call(70, [&run] {
     CComicsManager::CCharacter* nela = Character("Nela");
     run.hiddenAfterAll =
         nela && !nela->IsVisible() && !nela->IsInRenderList() && ScreensNamed("ComicScreen") == 0;
-    run.endingOverMenu =
-        run.tops[69] == "EndingScreen" && ScreensNamed("MenuScreen") == 1 && !levelscenario::Level();
+    run.endingOverMenu = run.tops[69] == "MenuScreen" && ScreensNamed("MenuScreen") == 1 &&
+                         !levelscenario::Level() && EndingShown();
   });
-  // The ending takes a click from a second after it opened: the credits
-  // roll; a click closes them.
+  s.SnapshotAfter(78);
+  // A click on the ending opens the credits; a click closes them.
   levelscenario::Click(s, 80, 512, 400);
   levelscenario::Click(s, 110, 512, 400);
+  s.SnapshotAfter(122);
+  s.Call(122, [&run] { run.endingAfterCredits = EndingShown(); });
   // "Play" on the menu asks; "Yes" starts the story again.
   levelscenario::Click(s, 125, 512, 290);
   levelscenario::Click(s, 145, 402, 484);
   run.result = s.Run();
-  // The test folder goes with the test that played the run: read it now.
-  run.savedProfiles = testsupport::ReadFile(run.result.saveFolder + "profiles.lua");
   return run;
 }
 
@@ -437,21 +457,39 @@ TEST(ComicScenarioTest, TheClosingComicsEndHidesTheCharacters) {
   EXPECT_TRUE(TheStoryEnd().hiddenAfterAll) << "the closing comic's end hides the characters";
 }
 
-TEST(ComicScenarioTest, TheFinishedStoryLeavesNoLevelInTheProfile) {
+TEST(ComicScenarioTest, TheFinishedStoryIsTheProfilesLastLevelWithNoSavedState) {
   const StoryEnd& run = TheStoryEnd();
-  EXPECT_EQ(run.levelAfterStory, "") << "the finished story leaves no level in the profile";
-  EXPECT_EQ(run.levelAfterLateSave, "");
+  EXPECT_EQ(run.levelAfterStory, std::string(CProfile::kStoryEndLevelName));
+  EXPECT_EQ(run.levelAfterLateSave, std::string(CProfile::kStoryEndLevelName))
+      << "a save while the kitchen fades out does not bring it back";
   EXPECT_TRUE(run.finishedAfterStory);
-  EXPECT_FALSE(run.savedProfiles.empty()) << "the profiles were saved";
-  EXPECT_EQ(run.savedProfiles.find("Level2"), std::string::npos)
-      << "the saved profile names no level";
+  const std::string& saved = run.savedAtTheEnd;
+  ASSERT_FALSE(saved.empty()) << "the profiles were saved";
+  EXPECT_EQ(saved.find("Level2"), std::string::npos) << "the saved profile names no level";
+  EXPECT_NE(saved.find("\t\t\tprofile:SetLastLevelName('TheEnd');\r\n"
+                       "\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n\t\tend\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(saved.find("SetStoryFinished"), std::string::npos) << "no line of its own";
 }
 
+// The ending stands over the main menu (the level gone), shows its own
+// picture, and goes with the click that opens the credits: once they are
+// closed the menu is in front with its own picture.
 TEST(ComicScenarioTest, TheEndingOpensOverTheMenuAndAClickRollsTheCreditsAndAnotherClosesThem) {
   const StoryEnd& run = TheStoryEnd();
+  const Result& r = run.result;
   EXPECT_TRUE(run.endingOverMenu) << "the story ends with the ending over the main menu";
+  EXPECT_GT(ShareOfSky(r, 78, startsequence::MenuPicture("ending_background.png")), 0.9f) << "the ending's picture";
   EXPECT_EQ(TopAfter(run, 100), "Credits") << "a click on the ending rolled the credits";
   EXPECT_EQ(TopAfter(run, 122), "MenuScreen") << "a click closed the credits";
+  EXPECT_FALSE(run.endingAfterCredits) << "the ending went with the click";
+  EXPECT_GT(ShareOfSky(r, 122, startsequence::MenuPicture("menu_background_done.png")), 0.9f) << "the menu, its lamp lit";
+  EXPECT_EQ(startsequence::CountRows(r, "Info", "Lua: MainMenu.lua: ShowEnding"), 1) << "the ending shows once";
+  if (HasFailure()) {
+    ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 78, "ending78") << " and "
+                  << programtest::SavePng(r, 122, "menu122");
+  }
 }
 
 // The ending and the credits are gone, not only covered, before the new
@@ -463,7 +501,7 @@ TEST(ComicScenarioTest, PlayAfterTheStoryAsksFirstAndYesStartsANewGameOverNothin
   EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: StartLevel [] false")) << "\"Yes\" starts a new game";
   const std::vector<std::string> infos = r.Rows("Info");
   const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
-  EXPECT_LT(at("EndingScreenScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
+  EXPECT_LT(at("Lua: MainMenu.lua: MainMenu_OnEndingClick"), at("Lua: MainMenu.lua: StartLevel [] false"));
   EXPECT_LT(at("CreditsScreen entity destroy"), at("Lua: MainMenu.lua: StartLevel [] false"));
 }
 

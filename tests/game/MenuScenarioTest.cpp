@@ -61,20 +61,6 @@ void Click(Scenario& s, int frame, int x, int y) {
 }
 
 // A picture of data/Textures/Menu/ as the engine decodes it.
-kesimg::Image MenuPicture(const std::string& file) {
-  kesimg::Image image;
-  std::string bytes;
-  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Menu/" + file, bytes))
-    kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
-  return image;
-}
-
-uint32_t PictureAt(const kesimg::Image& picture, int x, int y) {
-  return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
-}
-
-Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-
 // Points of the frame (a grid, inside the rectangle) that differ from the
 // picture drawn at (0, 0).
 int DifferingFromPicture(const Image& image, const kesimg::Image& picture, int x0, int y0, int x1, int y1) {
@@ -178,10 +164,10 @@ TEST(MenuScenarioTest, AfterTheEndingTheLampIsLitAndPlayAsksBeforeStartingTheSto
     s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
     s.MouseMove(1, 1000, 20);
     s.Call(1, [finished] {
-      // A player with no level saved.
-      CurrentProfile()->SetLastLevelName("");
+      // A player with no level saved, or one whose last level is the
+      // story's end.
+      CurrentProfile()->SetLastLevelName(finished ? CProfile::kStoryEndLevelName : "");
       CurrentProfile()->ClearLastLevelStateDumpStart();
-      CurrentProfile()->SetStoryFinished(finished);
       new CMenuScreen("MenuScreen");
     });
     s.EachFrame([&](int n) { tops[n] = TopKind(); });
@@ -644,6 +630,66 @@ std::vector<int> DrawnRows(const Image& image, const kesimg::Image& background, 
   return rows;
 }
 
+// The credits' panel: its inner frame line, one pixel wide, is the rounded
+// rectangle from (162, 223) to (861, 561) with corners of radius 16. True
+// for a point inside the line and at least kMargin pixels away from it,
+// corners included: a list that scrolls there keeps clear of the line.
+constexpr int kMargin = 5;
+bool ClearOfInnerFrame(int x, int y) {
+  constexpr int kLeft = 162, kTop = 223, kRight = 861, kBottom = 561, kRadius = 16;
+  if (x < kLeft + kMargin || x > kRight - kMargin || y < kTop + kMargin || y > kBottom - kMargin) return false;
+  const int cx = x < kLeft + kRadius ? kLeft + kRadius : x > kRight - kRadius ? kRight - kRadius : x;
+  const int cy = y < kTop + kRadius ? kTop + kRadius : y > kBottom - kRadius ? kBottom - kRadius : y;
+  const int dx = x - cx, dy = y - cy, within = kRadius - kMargin;
+  return dx * dx + dy * dy <= within * within;
+}
+
+// While the list scrolls through a whole pass (the game clock 20 times
+// faster: 80 pixels a frame, every line and both logos crossing the whole
+// panel), nothing is drawn on, outside or close to the panel's inner frame
+// line: the frame shows the credits' background there, line included, and
+// lines are cut off before they reach it.
+TEST(CreditsScenarioTest, ScrollingLinesKeepClearOfThePanelsInnerFrameLine) {
+  constexpr int kFirst = 12, kLast = 60;
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(100).FrameLimit(kLast + 1).WallClockLimit(200);
+  s.Lua(1, "GetGameApp():SetCustomCursorVisible(false)");
+  s.MouseMove(1, 1000, 740);
+  s.Call(1, [] { new CreditsScreen("Credits"); });
+  // Faded in first, then the pass.
+  s.Call(kFirst - 2, [] { OrvexFramework::GetGlobalEngine()->SetTimeScale(20.0f); });
+  for (int frame = kFirst; frame <= kLast; ++frame) s.SnapshotAfter(frame);
+  const Result r = s.Run();
+  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
+  const kesimg::Image background = MenuPicture("credits_background.png");
+  ASSERT_EQ(background.width, 1024);
+  int drawnInside = 0;
+  for (int frame = kFirst; frame <= kLast; ++frame) {
+    SCOPED_TRACE("after frame " + std::to_string(frame));
+    ASSERT_EQ(r.frames.count(frame), 1u);
+    const Image& image = r.frames.at(frame).image;
+    int outside = 0, inside = 0, firstX = -1, firstY = -1;
+    // Everything but the hint line below the panel (y 700 on).
+    for (int y = 150; y < 640; ++y)
+      for (int x = 100; x < 924; ++x) {
+        const bool same = Near(image.At(x, y), ToRgb(PictureAt(background, x, y)), 6);
+        if (ClearOfInnerFrame(x, y)) {
+          inside += !same;
+        } else if (!same && outside++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+      }
+    drawnInside += inside > 0;
+    EXPECT_EQ(outside, 0) << "first at (" << firstX << ", " << firstY << ")";
+    if (HasFailure()) {
+      ADD_FAILURE() << "written to " << programtest::SavePng(r, frame, "credits_frame");
+      break;
+    }
+  }
+  EXPECT_GT(drawnInside, (kLast - kFirst) / 2) << "the list was drawn inside the panel";
+}
+
 // With 100 ms frames; the game clock runs 30 times faster (3 s a frame)
 // for the wrap.
 TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyClickCloses) {
@@ -709,44 +755,9 @@ TEST(CreditsScenarioTest, TheListRisesFromBelowStaysInItsRectangleWrapsAndAnyCli
   EXPECT_GT(later + 220.0f, float(kClipTop));
   EXPECT_LT(later + 220.0f, float(kClipBottom - 20));
   EXPECT_EQ(offsets.rbegin()->first, 110) << "the click closed the credits";
-}
-
-}  // namespace
-
-namespace {
-
-// Rolled once (after the story's ending), the credits close by themselves
-// as soon as the list has passed, with the game clock 10 times faster
-// (1 s a frame); the menu below is in front again. When the list starts
-// again its last line has left the panel at the top.
-TEST(CreditsScenarioTest, RolledOnceTheyCloseByThemselvesWhenTheListHasPassed) {
-  CreditsScreen* credits = nullptr;
-  int closedAt = -1;
-  std::map<int, std::string> tops;
-  Scenario s;
-  s.WithoutFirstScreen().FrameMs(100).FrameLimit(70).WallClockLimit(200);
-  s.Call(1, [&] {
-    CurrentProfile();
-    new CMenuScreen("MenuScreen");
-    credits = new CreditsScreen("Credits", true);
-    OrvexFramework::GetGlobalEngine()->SetTimeScale(10.0f);
-  });
-  s.EachFrame([&](int n) {
-    tops[n] = TopKind();
-    if (credits && credits->IsClosing()) {
-      closedAt = n;
-      credits = nullptr;
-    }
-  });
-  const Result r = s.Run();
-  for (const std::string& row : r.Rows("Error")) ADD_FAILURE() << row;
-  const float roll = CreditsScreen::RollSeconds();
-  EXPECT_GT(roll, 20.0f);
-  ASSERT_GT(closedAt, 0) << "the credits closed by themselves";
-  EXPECT_NEAR(float(closedAt), 1.0f + roll, 3.0f);
-  EXPECT_EQ(tops[closedAt - 3], "Credits");
-  EXPECT_EQ(tops[closedAt + 10], "MenuScreen");
-  // The first heading stands 220 below the offset; the panel's top is 225.
+  // When the list starts again its last line has left the panel at the
+  // top: the first heading stands 220 below the offset, the panel's top is
+  // 225.
   const std::vector<credits::Line> lines = credits::Layout(credits::Groups());
   ASSERT_FALSE(lines.empty());
   EXPECT_LT(220.0f + CreditsScreen::WrapLimit() + lines.back().y + 20.0f, 225.0f);

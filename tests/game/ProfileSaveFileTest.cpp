@@ -267,30 +267,89 @@ TEST_F(SaveFile, AnEmptyFirstPartWritesThreeEmptyParts) {
   EXPECT_NE(Saved().find("profile:SetLastLevelStateDump('', '', '');\r\n"), std::string::npos);
 }
 
-// A player who has finished the story keeps it across a save and a load;
-// the other's block has no line for it and reads back as not finished, as
-// files saved before the line existed do.
-TEST_F(SaveFile, AFinishedStoryIsSavedForItsPlayerOnlyAndReadBack) {
-  ASSERT_TRUE(Profiles()->AddNewProfile("Alice"));
-  ASSERT_TRUE(Profiles()->AddNewProfile("Bob"));
-  Profiles()->GetProfile("Alice")->SetStoryFinished(true);
+// The file `bytes` (checksum included) with `from` replaced by `to` and its
+// checksum made again.
+std::string Edited(const std::string& bytes, const std::string& from, const std::string& to) {
+  std::string text = bytes.substr(0, bytes.size() - 1);
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return std::string();
+  text.replace(at, from.size(), to);
+  return text + static_cast<char>(SaveFileChecksum(text, text.size()));
+}
+
+constexpr const char* kNoLevel = "\t\t\tprofile:SetLastLevelName('');\r\n";
+
+// A player who has finished the story has the story's end as his last
+// level, with no saved state: the file is the one of a player without a
+// level but for that name, and it reads back as finished.
+TEST_F(SaveFile, AFinishedStoryIsWrittenAsTheLastLevelNameInTheFilesLayout) {
+  MakeAlice();
+  Profiles()->GetProfile("Alice")->SetLastLevelName(CProfile::kStoryEndLevelName);
   ASSERT_TRUE(Profiles()->SaveProfiles());
-  const std::string saved = Saved();
-  const size_t bob = saved.find("-- Profile: 'Bob'");
-  ASSERT_NE(bob, std::string::npos);
-  const size_t line = saved.find("profile:SetStoryFinished(true);\r\n");
-  ASSERT_NE(line, std::string::npos) << saved;
-  EXPECT_LT(line, bob) << "in Alice's block";
-  EXPECT_EQ(saved.find("SetStoryFinished", bob), std::string::npos) << "none in Bob's";
+  const std::string expected =
+      Edited(Fixture("one.lua"), kNoLevel, "\t\t\tprofile:SetLastLevelName('TheEnd');\r\n");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Saved(), expected);
 
   Restart();
   Profiles()->LoadProfiles();
-  ASSERT_TRUE(Profiles()->GetProfile("Alice") && Profiles()->GetProfile("Bob"));
+  ASSERT_TRUE(Profiles()->GetProfile("Alice"));
   EXPECT_TRUE(Profiles()->GetProfile("Alice")->IsStoryFinished());
-  EXPECT_FALSE(Profiles()->GetProfile("Bob")->IsStoryFinished());
+  EXPECT_FALSE(Profiles()->GetProfile("Alice")->HasLastLevelState());
   EXPECT_FALSE(HasBad());
   EXPECT_TRUE(Errors().empty());
 }
+
+// A file of the earlier version noted a finished story on a line of its
+// own after the level state. It still loads: without a level the story's
+// end becomes the last level; a saved level (a new game after the end)
+// is the player's progress and stays. The next save writes the file's own
+// layout again, without that line.
+struct OldFileCase {
+  const char* name;
+  const char* earlier;  // Alice's level and state in the earlier file
+  bool finished;
+  const char* written;  // and in the file written afterwards
+};
+void PrintTo(const OldFileCase& c, std::ostream* os) { *os << c.name; }
+
+class OldFinishedStory : public SaveFile, public ::testing::WithParamInterface<OldFileCase> {};
+
+TEST_P(OldFinishedStory, LoadsAndIsWrittenBackInTheFilesLayout) {
+  const OldFileCase& c = GetParam();
+  const std::string noState = "\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n";
+  const std::string earlier = Edited(Fixture("one.lua"), std::string(kNoLevel) + noState,
+                                     std::string(c.earlier) + "\t\t\tprofile:SetStoryFinished(true);\r\n");
+  ASSERT_FALSE(earlier.empty());
+  WriteFile(earlier);
+  Restart();
+  Profiles()->LoadProfiles();
+  CPointer<CProfile> alice = Profiles()->GetProfile("Alice");
+  ASSERT_TRUE(alice);
+  EXPECT_EQ(alice->IsStoryFinished(), c.finished);
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  const std::string saved = Saved();
+  EXPECT_EQ(saved.find("SetStoryFinished"), std::string::npos);
+  EXPECT_EQ(saved, Edited(Fixture("one.lua"), std::string(kNoLevel) + noState, c.written)) << saved;
+}
+
+constexpr const char* kSavedLevel =
+    "\t\t\tprofile:SetLastLevelName('L01');\r\n"
+    "\t\t\tprofile:SetLastLevelStateDump(''..\r\n(\r\n'a=1'\r\n),\r\n(\r\n'b'\r\n),\r\n(\r\n'c'\r\n) ..'');\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFile, OldFinishedStory,
+    ::testing::Values(OldFileCase{"without_a_level",
+                                  "\t\t\tprofile:SetLastLevelName('');\r\n"
+                                  "\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n",
+                                  true,
+                                  "\t\t\tprofile:SetLastLevelName('TheEnd');\r\n"
+                                  "\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n"},
+                      OldFileCase{"with_a_saved_level", kSavedLevel, false, kSavedLevel}),
+    [](const ::testing::TestParamInfo<OldFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveFile, NamesLevelsAndDumpsWithAwkwardCharactersSurviveASaveAndALoad) {
   const std::vector<std::string> names = {"O'Brien", "back\\slash", "two\nlines", "car\rriage",

@@ -382,12 +382,9 @@ Continued RestartAndPlay(Moment moment) {
     });
     s.RunUntil([&c] { return c.hintFrame >= 0; }, kLookFrame + 4 * 30 + 150);
   } else if (moment == Moment::ClosingComic) {
-    // The closing comic clicked through ends the story: the ending screen
-    // and the credits, each clicked on, then the main menu and a profile
-    // that names no level.
-    p.ClickUntil([] { return FullyOnTop("MenuScreen"); },
-                 [] { return FullyOnTop(kComic) || FullyOnTop("EndingScreen") || FullyOnTop("Credits"); }, kAwayX,
-                 kAwayY, 30);
+    // The closing comic clicked through ends the story: the main menu with
+    // the ending over it, and a profile whose last level is the story's end.
+    p.ClickUntil([] { return FullyOnTop("MenuScreen"); }, [] { return FullyOnTop(kComic); }, kAwayX, kAwayY, 30);
     s.EachFrame([&c](int n) {
       if (c.menuFrame < 0 && n > kLookFrame && FullyOnTop("MenuScreen")) c.menuFrame = n;
     });
@@ -485,7 +482,7 @@ TEST_P(QuitAndContinueScenarioTest, PlayAfterARestartBringsTheLevelBackAsItWas) 
       if (c.moment == Moment::ClosingComic) {
         EXPECT_NE(before.scene.find("comic Closing"), std::string::npos) << before.scene;
         EXPECT_NE(after.menuFrame, -1) << "the comic ends the story";
-        EXPECT_EQ(after.levelName, "") << "the finished story names no level";
+        EXPECT_EQ(after.levelName, CProfile::kStoryEndLevelName) << "the finished story is the last level";
       }
       break;
     case Moment::LastFindFlying:

@@ -30,6 +30,7 @@
 #include "game/comics/ComicsManager.h"
 #include "game/hint/HintDialog.h"
 #include "support/LevelScenario.h"
+#include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
 #include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
@@ -298,9 +299,11 @@ std::vector<Step> ThePlan() {
   for (int line = 1; line <= 2; ++line)
     steps.push_back(At("closing comic line " + std::to_string(line), ComicReady, {kComicX, kComicY},
                        kComicReadFrames));
-  // The ending: read for a moment, then a click rolls the credits; the
-  // player watches them for a while and clicks them away.
-  steps.push_back(At("the ending", [] { return Settled("EndingScreen"); }, {kComicX, kComicY}, 40));
+  // The ending over the main menu: read for a moment, then a click rolls
+  // the credits; the player watches them for a while and clicks them away.
+  steps.push_back(At("the ending",
+                     [] { return Settled("MenuScreen") && luatest::Eval("MainMenu.ending ~= nil") == "true"; },
+                     {kComicX, kComicY}, 40));
   steps.push_back(At("the credits", [] { return Settled("Credits"); }, {kComicX, kComicY}, 60));
   return steps;
 }
@@ -372,19 +375,22 @@ TEST(WholeGameScenarioTest, AScriptedPlayerPlaysFromTheFirstStartToTheEndOfTheSt
     EXPECT_LT(IndexOf(kitchen, std::string("OnObjectReachPanel ") + name), IndexOf(kitchen, "OnWin")) << name;
   EXPECT_LT(IndexOf(kitchen, "TellVictory"), IndexOf(kitchen, "FinishStory"));
   // The ending and the credits came after the story, before the menu.
-  EXPECT_TRUE(r.HasRow("Info", "Lua: EndingScreen.lua: OnCreateContent"));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: ShowEnding"));
+  EXPECT_TRUE(r.HasRow("Info", "Lua: MainMenu.lua: MainMenu_OnEndingClick"));
   EXPECT_TRUE(r.HasRow("Info", "Lua: CreditsScreen.lua: OnCreateContent"));
 
-  // The saved profile: the player is current and plays no level any more.
+  // The saved profile: the player is current, and his last level is the
+  // story's end, with no saved state.
   const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
   EXPECT_NE(saved.find(std::string("SetCurrentProfile('") + kName + "')"), std::string::npos) << saved;
   const size_t block = saved.find(std::string("-- Profile: '") + kName + "'");
   ASSERT_NE(block, std::string::npos) << saved;
   const size_t level = saved.find("profile:SetLastLevelName(", block);
   ASSERT_NE(level, std::string::npos) << saved;
-  const std::string finished = "profile:SetLastLevelName('')";
-  EXPECT_EQ(saved.compare(level, finished.size(), finished), 0) << saved.substr(level, 80);
-  EXPECT_NE(saved.find("profile:SetStoryFinished(true);", block), std::string::npos) << saved;
+  const std::string finished =
+      "profile:SetLastLevelName('TheEnd');\r\n\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n";
+  EXPECT_EQ(saved.compare(level, finished.size(), finished), 0) << saved.substr(level, 120);
+  EXPECT_EQ(saved.find("SetStoryFinished"), std::string::npos) << saved;
 }
 
 }  // namespace

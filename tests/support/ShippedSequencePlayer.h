@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ImageDecode.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/TextEntity.h"
@@ -24,6 +25,7 @@
 #include "game/startup/LoadScreen.h"
 #include "game/startup/LogoScreens.h"
 #include "game/level/LevelScreen.h"
+#include "platform/Files.h"
 #include "support/LevelLayout.h"
 #include "support/LuaTestSupport.h"
 #include "support/ProgramHarness.h"
@@ -152,6 +154,22 @@ inline bool Near(uint32_t argb, Rgb c, int tolerance) {
          std::abs(int((argb >> 8) & 0xFF) - c.g) <= tolerance &&
          std::abs(int(argb & 0xFF) - c.b) <= tolerance;
 }
+
+// A picture of data/Textures/Menu/ (empty when it cannot be read), its
+// pixels as 0xAARRGGBB; a picture drawn whole over the screen.
+inline kesimg::Image MenuPicture(const std::string& file) {
+  kesimg::Image image;
+  std::string bytes;
+  if (plat::ReadWholeFile(testsupport::SourceDir() + "data/Textures/Menu/" + file, bytes))
+    kesimg::DecodeImage(bytes.data(), bytes.size(), &image);
+  return image;
+}
+
+inline uint32_t PictureAt(const kesimg::Image& picture, int x, int y) {
+  return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+}
+
+inline Rgb ToRgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
 
 inline int Brightness(uint32_t argb) {
   return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);

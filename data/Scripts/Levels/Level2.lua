@@ -12,8 +12,9 @@
 --   Level2.CanToolBeApplied(tool, object), Level2.OnToolApply(tool, object)
 --                               the oven mitt opens the hot oven, where the
 --                               brass cog lies;
---   Level2.OnWin()              the story's last comics, then the ending
---                               and the credits over the menu;
+--   Level2.OnWin()              the story's last comics, then the main
+--                               menu with the ending, where a click
+--                               brings the credits;
 --   Level2.OnDialogButtonPress(id, value)  the comics' reports.
 -- The level's state is the table gameState (LevelParts.lua says what it
 -- holds). Written for Lua 5.2.
@@ -22,6 +23,9 @@ local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level2 = {
   FILE = "data/Scripts/Levels/Level2.lua",
+  -- The last level name of a player who has finished the story (the menu
+  -- knows it too); it names no scene.
+  STORY_END = "TheEnd",
   -- name, picture, x, y, depth, turn in degrees, scale; every object's hot
   -- spot is its centre. The kitchen's own things fill the shelves, the
   -- counter, the range and the table; the listed objects hide among them,
@@ -191,26 +195,28 @@ function Level2.ContinueStory()
   Parts.Level():ShowComicScreen(comic)
 end
 
--- The story is over: the player's profile names no level and holds no
--- saved one, and notes the story finished, so the menu shows the lamp lit
--- and its next "Play" asks before a new game starts in the study.
+-- The story is over. The player's profile keeps it as its last level:
+-- the name Level2.STORY_END with no saved state, so the menu shows the
+-- lamp lit and its next "Play" asks before a new game starts in the study.
 -- Then the level stops being the profiles' current level screen (a second
 -- call is needed when the manager still remembered an earlier level):
 -- that writes the profile file without asking the level for its state,
--- and no later save writes the finished level back. The ending and the
--- credits show over the menu.
+-- and no later save writes the finished level back. The level goes back
+-- to the main menu, which is made at once and, while Level2.endingDue is
+-- set, shows the ending; the credits follow from there.
 function Level2.FinishStory()
   Log("Level2.lua: FinishStory")
   local profiles = GetGameManager():GetProfileManager()
   local profile = profiles:GetCurrentProfile()
   if profile ~= nil then
-    profile:SetLastLevelName("")
+    profile:SetLastLevelName(Level2.STORY_END)
     profile:SetLastLevelStateDump("", "", "")
-    profile:SetStoryFinished(true)
   end
   for _ = 1, 2 do
     if profiles:GetCurrentLevelScreen() == nil then break end
     profiles:SetCurrentLevelScreen(nil)
   end
-  Parts.Level():ExitToEnding()
+  Level2.endingDue = true
+  Parts.Level():ExitToMenu()
+  Level2.endingDue = nil
 end

@@ -1,7 +1,8 @@
 -- CreditsScreen.lua: the credits. The credits screen runs this file when it
 -- is made and whenever it comes back to the top; its global is
 -- creditsScreen. The screen makes the scrolling list itself (a
--- "CreditsVisualNode" drawing into the panel from (150, 225), 335 high);
+-- "CreditsVisualNode" drawing into the panel from (171, 232), 321 high,
+-- clear of the panel's inner frame line);
 -- the script adds what lies around it. It calls:
 --   OnCreateContent()  once: the background with the panel, a hint and an
 --                      invisible button over the whole screen, so that any

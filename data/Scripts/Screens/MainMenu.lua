@@ -5,6 +5,10 @@
 --                                 background (the lighthouse lit once the
 --                                 player has finished the story), the
 --                                 current player's name and the six buttons;
+--                                 made by the kitchen that has just ended
+--                                 the story, also the ending over them;
+--   MainMenu_OnEndingClick()      when a click on the ending has opened
+--                                 the credits: the ending goes;
 --   OnUpdateCurrentProfileName()  when the players screen closed with a
 --                                 chosen player: the name and the
 --                                 background are shown again;
@@ -30,11 +34,17 @@ local LEVEL_PICTURES = {
   "data/Texture/GUI/Panel/GamePanelMask.png",
 }
 -- The ending's picture and the menu's picture once the story is finished:
--- the ending and the menu made under it take them decoded ahead, instead
--- of decoding both in the ending's first frame.
+-- the menu that shows the ending takes them decoded ahead, instead of
+-- decoding both in its first frame.
 local ENDING_PICTURES = {
   "data/Textures/Menu/ending_background.png",
   "data/Textures/Menu/menu_background_done.png",
+}
+-- The credits that follow the ending take these decoded ahead, rather than
+-- decoding them in their first frame.
+local CREDITS_PICTURES = {
+  "data/Textures/Menu/credits_background.png",
+  "data/Textures/Screens/credits_logos.png",
 }
 
 -- The buttons' names are the ones the menu acts on: "Play", "Options",
@@ -42,6 +52,9 @@ local ENDING_PICTURES = {
 
 -- The scene a new game starts with.
 local FIRST_LEVEL = "data/Scripts/Levels/Level1.lua"
+-- The last level name of a player who has finished the story (the kitchen,
+-- Level2.lua, records it and the menu asks before "Play" starts again).
+local STORY_END = "TheEnd"
 
 local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
 
@@ -80,7 +93,31 @@ end
 -- picture then shows the lighthouse lit.
 local function StoryFinished()
   local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
-  return profile ~= nil and profile:IsStoryFinished()
+  return profile ~= nil and profile:GetLastLevelName() == STORY_END
+end
+
+-- The story's ending over the menu: the lighthouse shining over the vale,
+-- "The End" and a line about what the lamp means to the coast, with an
+-- invisible button over the whole screen. Its name is the menu's
+-- "Credits": a click opens the credits, and then the ending goes.
+local function ShowEnding(screen)
+  Log("MainMenu.lua: ShowEnding")
+  local ending = {
+    background = Parts.Sprite(screen, "EndingBackground", 512, 384, 10),
+    texts = {
+      Parts.Text(screen, "TitleFont", "ENDING_TITLE", 512, 560, 11),
+      Parts.Text(screen, "GUIFont", "ENDING_LINE", 512, 650, 11),
+      Parts.Text(screen, "GUITextFont", "ENDING_GO_ON", 512, 724, 11),
+    },
+    click = Parts.ClickAnywhere(screen, "Credits", 12),
+  }
+  -- The title in the lamp's warm light.
+  ending.texts[1]:SetColor("0xFFFFE8B0")
+  ending.click:SetOnMouseDown("MainMenu_OnEndingClick")
+  MainMenu.ending = ending
+  for i = 1, #CREDITS_PICTURES do
+    PrefetchPictures(CREDITS_PICTURES[i])
+  end
 end
 
 local function ShowBackground()
@@ -106,6 +143,23 @@ function OnCreateContent()
       PrefetchPictures(ENDING_PICTURES[i])
     end
   end
+  -- The kitchen sets Level2.endingDue only while it goes back to the menu
+  -- at the story's end.
+  if Level2 ~= nil and Level2.endingDue == true and StoryFinished() then
+    ShowEnding(screen)
+  end
+end
+
+function MainMenu_OnEndingClick()
+  Log("MainMenu.lua: MainMenu_OnEndingClick")
+  local ending = MainMenu.ending
+  if ending == nil then return end
+  MainMenu.ending = nil
+  ending.background:SetVisible(false)
+  for i = 1, #ending.texts do
+    ending.texts[i]:SetVisible(false)
+  end
+  ending.click:SetVisible(false)
 end
 
 function OnUpdateCurrentProfileName()
