@@ -394,8 +394,10 @@ TEST(SavedLevelScenarioTest, ASaveThatCannotBeWrittenIsToldToThePlayerOnce) {
   s.FrameLimit(34);
   const Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.boxes, (std::vector<programtest::Box>{{"Saved game",
-                                        "Your progress could not be saved just now. The last saved progress is kept."}}));
+  std::vector<std::string> told;  // the boxes about saving (others depend on the desktop)
+  for (const programtest::Box& box : r.boxes)
+    if (box.caption == "Saved game") told.push_back(box.text);
+  EXPECT_EQ(told, std::vector<std::string>{"Your progress could not be saved just now. The last saved progress is kept."});
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua/kept"), "old");
   EXPECT_TRUE(HasRowWith(r, "Error", "CProfileManager::SaveProfiles : ", "could not be written"));
 }
