@@ -42,7 +42,8 @@
 -- (LevelParts.StateShape): the field's kind of value, "boolean",
 -- "number" or "string"; true, the value true; false, a field that is
 -- never saved; a list of texts, one of them; a table of shapes, a table
--- whose every field is one of those and has its shape. Otherwise a
+-- whose every field is one of those and has its shape; a function
+-- (value, field name), its own check (LevelParts.NameSet). Otherwise a
 -- Warning row names the field and the level starts new.
 --
 -- The callbacks LevelParts.Install defines, and the functions of the
@@ -196,17 +197,29 @@ local function ShapeOf(value)
 end
 
 -- The shape of a saved state of the level `level` (see the top of this
--- file): its first state's fields, won, the tool map of its tools, the
--- empty zoom zones, no finds on their way (a saved level has none), and
+-- file): its first state's fields, won, the tool map (a set of names),
+-- the empty zoom zones, no finds on their way (a saved level has none), and
 -- the fields of its SAVED.
 function LevelParts.StateShape(level)
   local shape = ShapeOf(level.STATE or {})
   shape.won = "boolean"
   shape.zoomZones = {}
-  shape.toolMap = LevelParts.ToolMap(level.TOOLS)
+  shape.toolMap = LevelParts.NameSet
   shape.inFlight = false
   for key, field in pairs(level.SAVED or {}) do shape[key] = field end
   return shape
+end
+
+-- The shape of a set of names: a table whose every key is a text and
+-- every value true.
+function LevelParts.NameSet(value, where)
+  if type(value) ~= "table" then return "the field " .. where .. " is a " .. type(value) .. ", not a table" end
+  for key, field in pairs(value) do
+    if type(key) ~= "string" or field ~= true then
+      return "the field " .. where .. "." .. tostring(key) .. " is " .. tostring(field) .. ", not true"
+    end
+  end
+  return nil
 end
 
 -- nil when `value` has the shape `shape`; else a text naming the field
@@ -214,6 +227,7 @@ end
 function LevelParts.CheckShape(value, shape, where)
   local function Wrong(what) return "the field " .. where .. " " .. what end
   if shape == false then return Wrong("is never saved") end
+  if type(shape) == "function" then return shape(value, where) end
   if shape == true then
     if value ~= true then return Wrong("is " .. tostring(value) .. ", not true") end
     return nil
