@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!player) abort();
   std::string why;
   const std::string& name = player->GetLastLevelName();
-  if (levelstate::IsLevelScriptName(name, why) &&
+  if (levelstate::IsLevelScriptName(name, {"data/Scripts/Levels/Level1.lua", "data/Scripts/Levels/Level2.lua"}, why) &&
       (name.find("..") != std::string::npos || name.compare(0, 20, "data/Scripts/Levels/") != 0))
     abort();
   levelstate::SavedPanel panel;

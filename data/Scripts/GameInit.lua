@@ -32,6 +32,13 @@ for i = 1, #sounds do
   AddSound(sounds[i].name, sounds[i].file)
 end
 
+-- The game's levels, in the order the story plays them: the only scenes a
+-- saved game may continue (the program refuses any other saved level).
+GameLevels = {
+  "data/Scripts/Levels/Level1.lua",
+  "data/Scripts/Levels/Level2.lua",
+}
+
 -- A row once the global timer has run for a second.
 GTimerDoString("Log('GameInit.lua: the global timer runs')", 1.0)
 

@@ -12,7 +12,9 @@
 #include "base/HtmlLog.h"
 #include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
+#include "framework/StringTableManager.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "game/base/ProfileSaveText.h"
 
@@ -184,12 +186,25 @@ bool CProfileManager::SaveProfiles() {
   std::string message;
   if (!text.empty() && !CompileProfileScript(text, message)) {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile text would not load, the file is kept: " + message);
+    TellSaveFailed();
     return false;
   }
   if (!plat::ReplaceFile(m_filePath, ToCrLf(text))) {
     CHtmlLog::GetInstance()->Error(kPrefix + "The profile file could not be written: " + m_filePath);
+    TellSaveFailed();
     return false;
   }
   plat::ClearPathCache();
+  m_saveFailureTold = false;
   return true;
+}
+
+void CProfileManager::TellSaveFailed() {
+  // Once until a save succeeds again: the saves that follow a failure
+  // (quitting, closing the game) would otherwise say it once more each.
+  if (m_saveFailureTold) return;
+  m_saveFailureTold = true;
+  const StringTableManager* texts = StringTableManager::GetInstance();
+  plat::ShowMessageBox(texts->GetString("MSG_SAVE_FAILED_CAPTION"), texts->GetString("MSG_SAVE_FAILED"),
+                       plat::kMbOk | plat::kMbIconWarning);
 }

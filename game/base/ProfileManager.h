@@ -104,7 +104,8 @@ class CProfileManager {
   const ProfileLoadBudget& GetLoadBudget() const { return m_loadBudget; }
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
-  // is written and the answer is false.
+  // is written, the player is told in a message box (once, until a save
+  // succeeds again) and the answer is false.
   bool SaveProfiles();
   // The text SaveProfiles writes (LF line ends, checksum included; empty
   // without profiles). Active profiles capture the game's settings first.
@@ -117,6 +118,8 @@ class CProfileManager {
   CProfileManager() = default;
   ~CProfileManager() = default;
   void KeepFileAside();
+  // The message box that says a save failed.
+  void TellSaveFailed();
   // The highest number tried after ".bad" for a damaged file.
   static constexpr int kMaxKeptFileNumber = 99;
 
@@ -131,6 +134,8 @@ class CProfileManager {
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
   LevelStateSaver m_levelStateSaver = nullptr;
+  // The player has been told of a failed save since the last good one.
+  bool m_saveFailureTold = false;
 };
 
 // Compiles the save file's text (text chunks only) without running it.

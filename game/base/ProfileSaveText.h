@@ -10,7 +10,11 @@
 // single-quoted Lua literal. Every ';' and line feed closes the literal and
 // continues it on a new line; every 30 such breaks the parenthesised group
 // is closed and a new one opened, so Lua's parser never nests deeper than a
-// group. Quotes, backslashes and CRs are escaped.
+// group. Quotes, backslashes and CRs are escaped. A text of more than 120
+// groups (3,600 breaks) would chain past the parser's limits: it is
+// written instead as pieces of 4 KB, each one literal escaped as
+// EscapeLuaLiteral does, concatenated as a balanced tree, between an empty
+// literal closed at its start and one opened at its end.
 std::string EscapeForSaveFile(const std::string& part);
 
 // The one escaper of texts for Lua: a text as the body of a single-quoted

@@ -74,6 +74,7 @@ CLevelScreen::CLevelScreen(const std::string& scene, bool restore) : VuskScreen(
   m_playField = new CHiddenObjectsPlayField(this);
   Init(this, this, m_playField);
   m_playField->AttachTo(this);
+  levelstate::ForgetSceneStateFunctions();
   m_sceneLoaded = m_playField->Load(scene, restore);
   // A restored level's saved state fills the panel itself.
   if (!m_restored) levelpanel::RefreshTasks(m_panel, std::string(), false, std::string());
@@ -323,14 +324,36 @@ bool CLevelScreen::SaveLevelState() {
   const std::string tasks = GetTaskStateDump();
   const std::string panel = GetPanelStateDump();
   std::string game, message;
-  if (!GetSceneState(game, message) || !levelstate::StateCompiles(game, panel, tasks, message)) {
-    CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The state of the level \"" + GetName() +
-                                   "\" cannot be saved; the previous state stays: " + message);
-    return false;
+  if (levelstate::SceneHasLevelState()) {
+    // The scene hands over its state table. When that fails, the profile
+    // keeps its previous level and state together.
+    if (!GetSceneState(game, message) || !levelstate::StateCompiles(game, panel, tasks, message)) {
+      CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The state of the level \"" + GetName() +
+                                     "\" cannot be saved; the previous state stays: " + message);
+      return false;
+    }
+  } else {
+    // A scene that writes its state as Lua text: that text (empty when the
+    // scene gives none) and the snippet that gives the zoom zones their
+    // methods back. Read back, it runs in the sandbox like every saved
+    // state; a text that assigns no gameState is refused then.
+    game = GetGameStateDump(message);
+    if (!message.empty())
+      CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The level \"" + GetName() +
+                                     "\" saves no state of its scene: " + message);
+    if (!levelstate::StateCompiles(game, panel, tasks, message)) {
+      CHtmlLog::GetInstance()->Error("CLevelScreen::SaveLevelState : The state of the level \"" + GetName() +
+                                     "\" cannot be saved; the previous state stays: " + message);
+      return false;
+    }
   }
   if (profile->GetLastLevelName() != GetName()) profile->SetLastLevelName(GetName());
   profile->SetLastLevelStateDump(game, panel, tasks);
   return true;
+}
+
+std::string CLevelScreen::GetGameStateDump(std::string& why) {
+  return levelstate::CallSceneGameStateDump(why) + levelstate::kZoneMethodsSnippet;
 }
 
 void CLevelScreen::ReportMissingPicture(const std::string& object, const std::string& file) {
@@ -349,7 +372,8 @@ void RefuseSavedState(const std::string& level, const std::string& why) {
 
 }  // namespace
 
-bool CLevelScreen::RestoreSavedState(const std::vector<std::string>& groups) {
+bool CLevelScreen::RestoreSavedState(const std::vector<std::string>& groups,
+                                     const std::function<bool(std::string& why)>& accept) {
   const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetCurrentProfile();
   if (!profile || !profile->HasLastLevelState() || !m_playField || groups.empty()) {
     RefuseSavedState(GetName(), "there is no saved state");
@@ -367,7 +391,7 @@ bool CLevelScreen::RestoreSavedState(const std::vector<std::string>& groups) {
   levelstate::LevelShape shape;
   for (const CGameObject* object : m_playField->GetObjects()) shape.objects.insert(object->GetName());
   shape.groups.insert(groups.begin(), groups.end());
-  if (!levelstate::CheckSavedState(panel, tasks, shape, why)) {
+  if (!levelstate::CheckSavedState(panel, tasks, shape, why) || (accept && !accept(why))) {
     levelstate::DropSceneState();
     RefuseSavedState(GetName(), why);
     return false;
@@ -433,7 +457,7 @@ void CloseLevelsForExit() {
 
 CLevelScreen* load_level(const std::string& scene, bool restore) {
   std::string why;
-  if (restore && !levelstate::IsLevelScriptName(scene, why)) {
+  if (restore && !levelstate::IsLevelScriptName(scene, levelstate::GameLevelScripts(), why)) {
     CHtmlLog::GetInstance()->Warning("load_level : The saved level \"" + scene.substr(0, 200) +
                                      "\" is refused and never run: " + why);
     ReturnToMenuUncontinued();

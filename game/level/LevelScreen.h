@@ -8,6 +8,7 @@
 // and the main menu. It is a hint assistant, so the scene's tips and hint
 // windows show through it.
 #pragma once
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -120,15 +121,22 @@ class CLevelScreen : public VuskScreen,
   // when that call fails or answers what a level state cannot hold), the
   // panel's and the tasks'.
   bool GetSceneState(std::string& text, std::string& why);
+  // The scene's state for a scene without "GetLevelState": the text its
+  // "GetLevelGameStateDump"() answers (empty, with `why`, when it gives
+  // none) followed by the snippet that gives the zoom zones their methods.
+  std::string GetGameStateDump(std::string& why);
   std::string GetPanelStateDump();
   std::string GetTaskStateDump();
   // Writes the three texts and the scene path into the current profile.
+  // The scene's state is its "GetLevelState" table, or else the text of
+  // GetGameStateDump; a scene without either saves its level with only
+  // the snippet, which is refused when continued (the level starts new).
   // The profile keeps what it holds (false) without a current profile,
   // once the scene is freed (the level is closing), when the scene did not
   // load whole (its file or "OnSceneLoad" failed, or an object of it had
   // no picture: a later start may bring the saved level back as it was),
-  // or when the scene's state cannot be written (an Error row names the
-  // level then).
+  // or when the scene's state table cannot be written or a text does not
+  // compile (an Error row names the level then).
   bool SaveLevelState();
 
   // The saved level of the current profile, for the scene's
@@ -139,8 +147,12 @@ class CLevelScreen : public VuskScreen,
   // table (a fresh table of plain values) is pushed for the caller. False
   // with a Warning row naming the level and why otherwise: nothing was
   // changed, and the level starts new. `groups`: the level's own task
-  // groups, the first being the one shown after the restore.
-  bool RestoreSavedState(const std::vector<std::string>& groups);
+  // groups, the first being the one shown after the restore. `accept`
+  // (may be empty) checks the scene's state table, which lies on the top
+  // of the script host's stack while it runs, before anything is brought
+  // back: false, with `why` naming the field, refuses the saved state.
+  bool RestoreSavedState(const std::vector<std::string>& groups,
+                         const std::function<bool(std::string& why)>& accept = {});
   // Whether the saved state was brought back.
   bool IsRestored() const { return m_restored; }
   // The scene file and its "OnSceneLoad" ran without an error.

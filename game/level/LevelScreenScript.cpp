@@ -2,11 +2,14 @@
 
 #include <luabind/luabind.hpp>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "framework/ScriptEntityHolder.h"
 #include "framework/script/ScriptCalls.h"
+#include "framework/script/ScriptManager.h"
 #include "game/hint/HintAssistant.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/GamePanel.h"
@@ -81,16 +84,44 @@ void LoadLevel(const std::string& scene, bool restore) { load_level(scene, resto
 
 // The saved level's state table for the scene, nil when the saved state
 // was refused (LevelScreen.h). `groups`: a list of the level's task groups.
-luabind::object RestoreSavedState(CLevelScreen& level, const luabind::object& groups) {
+// `check` (a function, else none): called with the scene's state table
+// before anything is brought back; it answers nil to take the state, or a
+// text naming the field that refuses it.
+luabind::object Restore(CLevelScreen& level, const luabind::object& groups, const luabind::object* check) {
   lua_State* state = groups.interpreter();
   std::vector<std::string> names;
   if (luabind::type(groups) == LUA_TTABLE)
     for (luabind::iterator i(groups), end; i != end; ++i)
       if (luabind::type(*i) == LUA_TSTRING) names.push_back(luabind::object_cast<std::string>(*i));
-  if (!level.RestoreSavedState(names)) lua_pushnil(state);
+  std::function<bool(std::string&)> accept;
+  if (check && luabind::type(*check) == LUA_TFUNCTION) {
+    accept = [state, check](std::string& why) {
+      check->push(state);
+      lua_pushvalue(state, -2);  // the scene's state table
+      if (lua_pcall(state, 1, 1, 0) != LUA_OK) {
+        why = "its check failed: " + CScriptManager::ErrorText(state, -1);
+        lua_pop(state, 1);
+        return false;
+      }
+      const bool taken = lua_isnil(state, -1);
+      if (!taken) why = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "its check refused it";
+      lua_pop(state, 1);
+      return taken;
+    };
+  }
+  if (!level.RestoreSavedState(names, accept)) lua_pushnil(state);
   const luabind::object table(luabind::from_stack(state, -1));
   lua_pop(state, 1);
   return table;
+}
+
+luabind::object RestoreSavedState(CLevelScreen& level, const luabind::object& groups) {
+  return Restore(level, groups, nullptr);
+}
+
+luabind::object RestoreSavedStateChecked(CLevelScreen& level, const luabind::object& groups,
+                                         const luabind::object& check) {
+  return Restore(level, groups, &check);
 }
 
 }  // namespace
@@ -144,6 +175,7 @@ bool RegisterLevelScreen(lua_State* L) {
                          .def("SetMusic", &CLevelScreen::SetMusic)
                          .def("GetMusic", &CLevelScreen::GetMusic)
                          .def("RestoreSavedState", &RestoreSavedState)
+                         .def("RestoreSavedState", &RestoreSavedStateChecked)
                          .def("ReportMissingPicture", &CLevelScreen::ReportMissingPicture),
                      luabind::def("load_level", &LoadLevel),
                      luabind::def("IsLevelScreen", &IsLevelScreen)];

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <locale>
 #include <map>
 #include <sstream>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "game/base/ProfileSaveText.h"
 
 namespace levelstate {
@@ -137,7 +139,21 @@ constexpr size_t kLongestLevelName = 255;
 
 }  // namespace
 
-bool IsLevelScriptName(const std::string& name, std::string& why) {
+namespace {
+
+// The real place of a path (links followed), or the empty text when it
+// does not exist.
+std::string RealPlace(const std::string& path) {
+  char* real = realpath(plat::ResolvePath(path).c_str(), nullptr);
+  if (!real) return std::string();
+  const std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& levels, std::string& why) {
   const std::string folder = kLevelFolder;
   if (name.size() > kLongestLevelName) {
     why = "a name of " + std::to_string(name.size()) + " characters is no level script's";
@@ -164,7 +180,19 @@ bool IsLevelScriptName(const std::string& name, std::string& why) {
     why = "there is no such file";
     return false;
   }
-  return true;
+  // A link under the folder may lead anywhere: the file's real place must
+  // lie in the folder's.
+  const std::string place = RealPlace(name);
+  const std::string home = RealPlace(folder);
+  if (place.empty() || home.empty() || place.compare(0, home.size() + 1, home + "/") != 0) {
+    why = "its real place lies outside " + folder;
+    return false;
+  }
+  // Other scripts lie there too (the levels' shared parts, the mini-games).
+  for (const std::string& level : levels)
+    if (RealPlace(level) == place) return true;
+  why = "it is none of the game's levels";
+  return false;
 }
 
 bool StateCompiles(const std::string& scene, const std::string& panel, const std::string& tasks,

@@ -87,9 +87,11 @@ std::string NumberText(double value);
 
 // Whether a saved level name names one of the game's own level scripts: a
 // file that exists under data/Scripts/Levels/, reached without "..", "." or
-// empty steps (so never an absolute path), of at most 255 characters.
-// `why` otherwise.
-bool IsLevelScriptName(const std::string& name, std::string& why);
+// empty steps (so never an absolute path), of at most 255 characters, whose
+// real place (links followed) lies inside the folder's real place and is
+// the real place of one of `levels`, the game's level scripts. `why`
+// otherwise.
+bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& levels, std::string& why);
 
 // Whether the three texts compile as Lua chunks (they are not run); the
 // compiler's message otherwise.

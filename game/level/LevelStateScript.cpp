@@ -1,16 +1,19 @@
 // Reading a saved level state: each of its three texts runs in the save
 // file's sandbox (ProfileManager.h), and what it answers is copied out as
-// plain values. Two forms are read. The current one is data: a chunk that
-// answers a table. The form the game wrote before is code that called the
-// play field, the panel and the tasks; it runs against stand-ins that
-// only write down what it asked for, so that no call of it reaches the
-// game, and what they wrote down is read as the data form.
+// plain values. The current form is data: a chunk that answers a table.
+// The form the game wrote before is code that called the play field, the
+// panel and the tasks; it runs against stand-ins that only write down what
+// it asked for, so that no call of it reaches the game, and what they
+// wrote down is read as the data form. A scene that writes its own state as
+// code (GetLevelGameStateDump) saves that code before the data of the
+// panel and the tasks; the code runs alone against the stand-ins.
 #include "game/level/LevelStateScript.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <iterator>
 #include <cmath>
 #include <string>
@@ -319,9 +322,9 @@ class Reader {
 
 // The older form as the profile hands it back: the pieces one after the
 // other, a line feed after every ';' (its comments end there).
-std::string Joined(const SavedTexts& texts) {
+std::string Joined(std::initializer_list<const std::string*> texts) {
   std::string out;
-  for (const std::string* text : {&texts.scene, &texts.panel, &texts.tasks}) {
+  for (const std::string* text : texts) {
     for (char c : *text) {
       out += c;
       if (c == ';') out += '\n';
@@ -501,6 +504,70 @@ bool CallSceneLevelState(std::string& text, std::string& why) {
   return ok;
 }
 
+std::string CallSceneGameStateDump(std::string& why) {
+  why.clear();
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  if (!state) {
+    why = "there is no script state";
+    return std::string();
+  }
+  const int top = lua_gettop(state);
+  lua_getglobal(state, "GetLevelGameStateDump");
+  std::string text;
+  if (!lua_isfunction(state, -1)) {
+    why = "the scene has neither GetLevelState nor GetLevelGameStateDump";
+  } else if (lua_pcall(state, 0, 1, 0) != LUA_OK) {
+    why = "GetLevelGameStateDump failed: " + CScriptManager::ErrorText(state, -1);
+  } else if (lua_type(state, -1) != LUA_TSTRING && lua_type(state, -1) != LUA_TNUMBER) {
+    why = "GetLevelGameStateDump answered no text";
+  } else {
+    size_t length = 0;
+    const char* answer = lua_tolstring(state, -1, &length);
+    text.assign(answer, length);
+  }
+  lua_settop(state, top);
+  return text;
+}
+
+std::vector<std::string> GameLevelScripts() {
+  std::vector<std::string> levels;
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  if (!state) return levels;
+  lua_getglobal(state, "GameLevels");
+  if (lua_istable(state, -1)) {
+    const size_t n = lua_rawlen(state, -1);
+    for (size_t i = 1; i <= n; ++i) {
+      lua_rawgeti(state, -1, int(i));
+      if (lua_type(state, -1) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* name = lua_tolstring(state, -1, &length);
+        levels.emplace_back(name, length);
+      }
+      lua_pop(state, 1);
+    }
+  }
+  lua_pop(state, 1);
+  return levels;
+}
+
+void ForgetSceneStateFunctions() {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  if (!state) return;
+  for (const char* name : {"GetLevelState", "GetLevelGameStateDump"}) {
+    lua_pushnil(state);
+    lua_setglobal(state, name);
+  }
+}
+
+bool SceneHasLevelState() {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  if (!state) return false;
+  lua_getglobal(state, "GetLevelState");
+  const bool has = lua_isfunction(state, -1);
+  lua_pop(state, 1);
+  return has;
+}
+
 bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPanel& panel, SavedTasks& tasks,
                     std::string& why) {
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
@@ -512,17 +579,33 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
   why.clear();
   Reader reader(state, why);
   bool ok = false;
+  // The panel and the tasks written as data.
+  const auto readData = [&] {
+    bool read = RunText(texts.panel, "panel state", level, nullptr, why) && HoldsTable(state, "panel state", why) &&
+                reader.Panel(panel);
+    lua_settop(state, top);
+    read = read && RunText(texts.tasks, "task state", level, nullptr, why) && HoldsTable(state, "task state", why) &&
+           reader.Tasks(tasks);
+    lua_settop(state, top);
+    return read;
+  };
   if (IsDataForm(texts.scene)) {
-    ok = RunText(texts.panel, "panel state", level, nullptr, why) && HoldsTable(state, "panel state", why) &&
-         reader.Panel(panel);
-    lua_settop(state, top);
-    ok = ok && RunText(texts.tasks, "task state", level, nullptr, why) && HoldsTable(state, "task state", why) &&
-         reader.Tasks(tasks);
-    lua_settop(state, top);
-    ok = ok && RunText(texts.scene, "scene state", level, nullptr, why);
+    ok = readData() && RunText(texts.scene, "scene state", level, nullptr, why);
+  } else if (IsDataForm(texts.panel) && IsDataForm(texts.tasks)) {
+    // A scene that writes its state as code (GetLevelGameStateDump), with
+    // the panel and the tasks as data: the scene's text runs alone against
+    // the stand-ins, which hand over the gameState it assigned.
+    ok = readData() && RunText(Joined({&texts.scene}), "scene state", level, &PrepareStandIns, why) &&
+         HoldsTable(state, "scene state", why);
+    if (ok) {
+      const int record = lua_gettop(state);
+      PushField(state, record, "scene");
+      lua_remove(state, record);
+    }
   } else {
     // The older form: one run of the joined pieces against the stand-ins.
-    ok = RunText(Joined(texts), "state", level, &PrepareStandIns, why) && HoldsTable(state, "state", why);
+    ok = RunText(Joined({&texts.scene, &texts.panel, &texts.tasks}), "state", level, &PrepareStandIns, why) &&
+         HoldsTable(state, "state", why);
     if (ok) {
       const int record = lua_gettop(state);
       PushField(state, record, "panel");

@@ -1,6 +1,7 @@
 // Reading a level state saved in the current profile (LevelStateDump.h).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "game/level/LevelStateDump.h"
 
@@ -25,5 +26,24 @@ void DropSceneState();
 // text). False with `why` when the call fails or its answer is not a table
 // of texts, numbers, booleans and such tables (with the limits of a read).
 bool CallSceneLevelState(std::string& text, std::string& why);
+
+// Clears the globals "GetLevelState" and "GetLevelGameStateDump" before a
+// level's scene file runs: whichever of them the new scene defines is the
+// one its saves use, never one a level before it left behind.
+void ForgetSceneStateFunctions();
+
+// Whether the scene defines "GetLevelState" (it hands over its state
+// table); a scene without it writes its state as Lua text instead.
+bool SceneHasLevelState();
+
+// The scene's "GetLevelGameStateDump"(): the Lua text that assigns its
+// gameState. The empty text, with `why` saying so, when the scene has no
+// such function, the call fails or answers no text.
+std::string CallSceneGameStateDump(std::string& why);
+
+// The game's level scripts, as the content lists them in the global table
+// GameLevels (texts; none without it): the only scenes a saved game may
+// continue.
+std::vector<std::string> GameLevelScripts();
 
 }  // namespace levelstate

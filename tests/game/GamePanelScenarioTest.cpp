@@ -573,7 +573,9 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
                                              "Bread @450",  "<gone> @550", " @550"};
   ASSERT_EQ(saved, expected);
 
+  // The fixture level is one of the game's levels here.
   const std::string continueLevel =
+      "GameLevels[#GameLevels + 1] = '" + level + "' "
       "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
       "load_level(profile:GetLastLevelName(), true)";
   {

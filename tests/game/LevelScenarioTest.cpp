@@ -499,6 +499,78 @@ TEST(LevelSaveScenarioTest, AStateThatCannotBeSavedKeepsThePreviousSave) {
   }
 }
 
+// A scene written to the level-state interface that gives its state as
+// Lua text ("GetLevelGameStateDump", no "GetLevelState"): its level and
+// its text are saved when the player quits to the menu, and "Play"
+// continues it with the state the text assigns, read in the sandbox. A
+// scene that gives no state at all still records its level; its saved
+// level is refused when continued and starts new.
+TEST(LevelSaveScenarioTest, AScenesOwnStateTextIsSavedWithItsLevelAndContinued) {
+  struct Case {
+    const char* what;
+    std::string function;  // the scene's GetLevelGameStateDump, if any
+    std::string continued;  // gameState.count once continued
+  };
+  const Case cases[] = {
+      {"a state text",
+       "function GetLevelGameStateDump() "
+       "return 'gameState = {zoomZones = {}, toolMap = {}, count = ' .. gameState.count .. '}' end",
+       "7"},
+      {"no state", "", "0"},
+  };
+  const std::string scene = "data/Scripts/Levels/TextState.lua";
+  const std::string text = std::string(kBrokenDumpScene) +
+                           "function OnSceneLoad(restore)\n"
+                           "  gameState = {zoomZones = {}, toolMap = {}, count = 0}\n"
+                           "  if restore then\n"
+                           "    local saved = playField:GetLevelScreen():RestoreSavedState({'RootZoomZone'})\n"
+                           "    if saved ~= nil then gameState = saved end\n"
+                           "  end\n"
+                           "end\n";
+  const std::string listed = "GameLevels[#GameLevels + 1] = '" + scene + "'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string saved;
+    {
+      Scenario s;
+      s.WriteFile(scene, text + c.function);
+      // After the study, whose state functions are others.
+      StartLevel(s);
+      s.Lua(3, "playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
+      s.Lua(4, "gameState.count = 7");
+      s.Lua(5, "playField:GetLevelScreen():ExitToMenu()");
+      s.Call(8, [&] { saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua"); });
+      s.Lua(10, "GetGameApp():Shutdown(true)");
+      s.FrameLimit(14);
+      const Result r = s.Run();
+      ASSERT_EQ(r.exitCode, 0);
+      for (const std::string& e : r.Rows("Error"))
+        EXPECT_EQ(e.find("cannot be saved"), std::string::npos) << e;
+    }
+    EXPECT_NE(saved.find("profile:SetLastLevelName('" + scene + "');"), std::string::npos) << "the level is recorded";
+    if (!c.function.empty()) EXPECT_NE(saved.find("count = 7"), std::string::npos);
+
+    Scenario s;
+    s.WriteUserFile("Tavik Works/Nela Tarrow/profiles.lua", saved);
+    s.WriteFile(scene, text + c.function);
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, listed + " GetGameManager():GetProfileManager():SetCurrentProfile('Alice') load_level('" + scene +
+                 "', true)");
+    std::string count;
+    s.Call(4, [&] { count = luatest::Eval("tostring(gameState.count)"); });
+    s.Lua(6, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(10);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(count, c.continued);
+    const std::vector<std::string> warnings = r.Rows("Warning");
+    const bool refused = std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+      return w.find("is refused, and the level starts new") != std::string::npos;
+    });
+    EXPECT_EQ(refused, c.function.empty());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -840,7 +912,8 @@ TEST(LevelSaveScenarioTest, NamesWithQuotesRoundTripThroughSaveAndContinue) {
   Scenario s;
   s.WriteFile(scene, text);
   s.FrameMs(kFrameMs).WithoutFirstScreen();
-  s.Lua(1, "load_level('" + scene + "', true)");
+  // The fixture level is one of the game's levels here.
+  s.Lua(1, "GameLevels[#GameLevels + 1] = '" + scene + "' load_level('" + scene + "', true)");
   bool appleGone = false;
   std::vector<std::string> cubes, tools;
   std::string counter;

@@ -330,7 +330,8 @@ class LevelNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(LevelNameTest, OnlyTheGamesOwnLevelScriptsAreAccepted) {
   std::string why;
-  EXPECT_EQ(levelstate::IsLevelScriptName(GetParam().name, why), GetParam().accepted) << why;
+  const std::vector<std::string> levels = {"data/Scripts/Levels/Level1.lua", "data/Scripts/Levels/Level2.lua"};
+  EXPECT_EQ(levelstate::IsLevelScriptName(GetParam().name, levels, why), GetParam().accepted) << why;
   EXPECT_EQ(why.empty(), GetParam().accepted);
 }
 
@@ -350,7 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TheStartScript", "GameInit.lua", false},
                       NameCase{"ALongName", "data/Scripts/Levels/" + std::string(200000, 'x'), false},
                       NameCase{"ABackslash", "data/Scripts/Levels\\Level1.lua", false},
-                      NameCase{"ANul", std::string("data/Scripts/Levels/Level1.lua\0x", 32), false}),
+                      NameCase{"ANul", std::string("data/Scripts/Levels/Level1.lua\0x", 32), false},
+                      // Scripts of the folder that are no level of the game.
+                      NameCase{"TheLevelsSharedParts", "data/Scripts/Levels/LevelParts.lua", false},
+                      NameCase{"AMiniGame", "data/Scripts/Levels/MiniGame1.lua", false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.title); });
 
 // ---- Writing ----

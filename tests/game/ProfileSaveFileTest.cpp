@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/StringTableManager.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "game/base/ProfileSaveText.h"
 #include "support/GameManagerTestSupport.h"
@@ -257,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"ACarriageReturnIsEscaped", "a\rb", "a\\rb"},
         EscapeCase{"ThirtyBreaksAtTheEndGetNoGroupBreak", Repeat("x;", 30), Repeat("x;'..\n'", 30)},
         EscapeCase{"TheThirtyFirstBreakOpensAGroupBeforeTheNextCharacter", Repeat("x;", 31) + "y",
-                   Repeat("x;'..\n'", 30) + "'\n)..\n(\n'" + "x;'..\n'y"}),
+                   Repeat("x;'..\n'", 30) + "'\n)..\n(\n'" + "x;'..\n'y"},
+        // A hundred and twenty groups are still one chain, as files have
+        // always been written.
+        EscapeCase{"AHundredAndTwentyGroupsStayOneChain", Repeat(Repeat("x\n", 30), 120),
+                   Repeat(Repeat("x\\n'..\n'", 30) + "'\n)..\n(\n'", 119) + Repeat("x\\n'..\n'", 30)}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveFile, AnEmptyFirstPartWritesThreeEmptyParts) {
@@ -708,15 +714,83 @@ TEST_F(SaveFile, ASaveIntoAMissingFolderAnswersFalse) {
   EXPECT_EQ(Errors()[0].rfind("CProfileManager::SaveProfiles : ", 0), 0u);
 }
 
-TEST_F(SaveFile, ATextThatWouldNotCompileIsNotWritten) {
+// Any text the game stores writes and reads back, however many breaks it
+// holds: beyond a hundred and twenty groups of 30 the groups nest as a
+// tree, which Lua's parser reads without reaching its nesting limit (the
+// chain of groups stopped every save at about 6,000 breaks).
+struct LargeTextCase {
+  const char* name;
+  std::string text;
+};
+void PrintTo(const LargeTextCase& c, std::ostream* out) { *out << c.name; }
+
+class LargeTexts : public SaveFile, public ::testing::WithParamInterface<LargeTextCase> {};
+
+TEST_P(LargeTexts, AreWrittenAndReadBackForEveryPlayer) {
   WriteFile(Fixture("one.lua"));
+  const std::string& text = GetParam().text;
   MakeAlice();
-  // Far more breaks than the parser can nest.
-  Profiles()->GetProfile("Alice")->SetLastLevelStateDump(Repeat("x;", 5000), "", "");
+  Profiles()->GetProfile("Alice")->SetLastLevelName("L01");
+  Profiles()->GetProfile("Alice")->SetLastLevelStateDump(text, text, text);
+  ASSERT_TRUE(Profiles()->AddNewProfile("Bob"));
+  Profiles()->GetProfile("Bob")->SetLastLevelName("L02");
+  Profiles()->GetProfile("Bob")->SetLastLevelStateDump("a;b", "c", "d");
+  ASSERT_TRUE(Profiles()->SaveProfiles()) << testing::PrintToString(Errors());
+  EXPECT_TRUE(Errors().empty());
+
+  Restart();
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+  const CPointer<CProfile> alice = Profiles()->GetProfile("Alice");
+  const CPointer<CProfile> bob = Profiles()->GetProfile("Bob");
+  ASSERT_TRUE(alice && bob);
+  EXPECT_TRUE(alice->GetSavedSceneState() == text) << "scene part of " << alice->GetSavedSceneState().size() << " bytes";
+  EXPECT_TRUE(alice->GetSavedPanelState() == text);
+  EXPECT_TRUE(alice->GetSavedTaskState() == text);
+  EXPECT_EQ(bob->GetSavedSceneState() + bob->GetSavedPanelState() + bob->GetSavedTaskState(), "a;bcd");
+}
+
+std::string Mixed(int count) {
+  std::string out;
+  static const std::string kPieces[] = {";", "\n", "'", "\\", "\r", std::string(1, '\0'), "x", "\r\n", "]]", "\xFF"};
+  for (int i = 0; i < count; ++i) out += kPieces[(i * 7 + i / 10) % 10];
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFile, LargeTexts,
+    ::testing::Values(LargeTextCase{"ThreeThousandSixHundredBreaksAsOneChain", Repeat("x\n", 3600)},
+                      LargeTextCase{"JustPastTheChain", Repeat("x;", 3601) + "y"},
+                      LargeTextCase{"FiveThousandSemicolons", Repeat("x;", 5000)},
+                      LargeTextCase{"SixThousandLineFeeds", Repeat("\n", 6000)},
+                      LargeTextCase{"TwoHundredThousandSemicolons", Repeat(";", 200000)},
+                      LargeTextCase{"QuotesBackslashesCarriageReturnsAndNuls", Mixed(100000)},
+                      LargeTextCase{"ABreakEveryThirtyFirstCharacter", Repeat(std::string(30, 'a') + ";", 5000)}),
+    [](const ::testing::TestParamInfo<LargeTextCase>& info) { return std::string(info.param.name); });
+
+// A save that cannot be written tells the player, once until a save works
+// again, in words from the string tables.
+TEST_F(SaveFile, ASaveThatCannotBeWrittenTellsThePlayerOnce) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxOverride([&](const std::string& caption, const std::string& text, int) {
+    boxes.push_back(caption + "|" + text);
+    return int(plat::kIdOk);
+  });
+  const std::string good = path;
+  MakeAlice();
+  Profiles()->SetFilePath(testsupport::TempDir() + "missing/profiles.lua");
   EXPECT_FALSE(Profiles()->SaveProfiles());
-  EXPECT_EQ(Saved(), Fixture("one.lua"));
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].rfind("CProfileManager::SaveProfiles : ", 0), 0u);
+  EXPECT_FALSE(Profiles()->SaveProfiles());
+  ASSERT_EQ(boxes.size(), 1u);
+  const StringTableManager* texts = StringTableManager::GetInstance();
+  EXPECT_EQ(boxes[0], texts->GetString("MSG_SAVE_FAILED_CAPTION") + "|" + texts->GetString("MSG_SAVE_FAILED"));
+  Profiles()->SetFilePath(good);
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  Profiles()->SetFilePath(testsupport::TempDir() + "missing/profiles.lua");
+  EXPECT_FALSE(Profiles()->SaveProfiles());
+  EXPECT_EQ(boxes.size(), 2u) << "told again after a save that worked";
+  plat::SetMessageBoxOverride(nullptr);
 }
 
 TEST_F(SaveFile, AnEmptySaveFolderWritesBesideTheProgram) {

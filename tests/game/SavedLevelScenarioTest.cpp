@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/menu/MenuScreen.h"
 #include "support/LevelScenario.h"
@@ -91,6 +92,24 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
        "\"Attic\""},
       {"a huge number", "return {chestOpen = true, count = 1e308}", tables, tables, "the number 1e+308"},
       {"the largest integer", "return {count = 2^63-1}", tables, tables, "9.2233720368547758e+18"},
+      // Values of the wrong kind or out of the study's range.
+      {"a tutorial that is a number", "return {tutorial = 5}", tables, tables,
+       "the field tutorial is a number, not a table"},
+      {"a tutorial note that is a text", "return {tutorial = {bookHint = 'yes'}}", tables, tables,
+       "the field tutorial.bookHint is a string, not a boolean"},
+      {"a mini-game that is a text", "return {miniGame = 'x'}", tables, tables,
+       "the field miniGame is a string, not a table"},
+      {"a tool map that is a number", "return {toolMap = 7}", tables, tables,
+       "the field toolMap is a number, not a table"},
+      {"a tool map that is no set of names", "return {toolMap = {Key = 'yes'}}", tables, tables,
+       "the field toolMap.Key is yes, not true"},
+      {"finds in flight", "return {inFlight = 5}", tables, tables, "the field inFlight is never saved"},
+      {"a comic of another level", "return {comic = 'Closing'}", tables, tables,
+       "the field comic holds Closing, none of its values"},
+      {"an open chest that is a number", "return {chestOpen = 1}", tables, tables,
+       "the field chestOpen is a number, not a boolean"},
+      {"a field the study has not", "return {chestOpen = true, treasure = true}", tables, tables,
+       "the field treasure is none of the level's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,17 +153,32 @@ TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheN
     std::ofstream file(evil);
     file << "io.open('" << marker << "', 'w'):close()\nfunction OnSceneLoad() end\n";
   }
+  // A link in the level folder to the file outside, listed among the
+  // game's levels: only where it really leads refuses it.
+  const std::string linked = "data/Scripts/Levels/Linked.lua";
   const std::string cases[] = {evil,
                                "data/../../" + evil,
                                "data/Scripts/Levels/../../../" + evil,
                                "data/",
                                "data/Scripts/Levels/" + std::string(200000, 'x'),
                                "data/Scripts/GameInit.lua",
-                               "data/Scripts/Levels/Level9.lua"};
+                               "data/Scripts/Levels/Level9.lua",
+                               linked,
+                               "data/Scripts/Levels/LevelParts.lua",
+                               "data/Scripts/Levels/MiniGame1.lua"};
   for (const std::string& name : cases) {
     SCOPED_TRACE(name.substr(0, 60));
     std::remove(marker.c_str());
     Scenario s;
+    if (name == linked) {
+      s.WriteFile(linked, "");
+      s.Call(1, [&] {
+        std::remove(linked.c_str());
+        ASSERT_EQ(symlink(evil.c_str(), linked.c_str()), 0);
+        plat::ClearPathCache();
+      });
+      s.Lua(1, "GameLevels[#GameLevels + 1] = '" + linked + "'");
+    }
     PlayFromMenu(s, SavedLevel(name, "return {}", "return {}", "return {}"));
     bool message = false, menu = false;
     s.Call(kPlay + 30, [&] {
@@ -305,6 +339,67 @@ TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeOrAsTablesContinueA
       if (form.savedAgainUnchanged) EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
     }
   }
+}
+
+// Another player's stored level state of thousands of breaks (the file's
+// format once stopped every save at about 6,000) is written with
+// everyone's progress, and reads back whole at the next start.
+TEST(SavedLevelScenarioTest, AnotherPlayersHugeLevelStateNeverStopsASave) {
+  std::string saved;
+  {
+    Scenario s;
+    PlayFromMenu(s, "GetGameManager():GetProfileManager():GetProfile('Bob'):SetLastLevelName('" +
+                        std::string(kLevel2) +
+                        "') GetGameManager():GetProfileManager():GetProfile('Bob'):SetLastLevelStateDump("
+                        "string.rep('x;', 7000), string.rep('\\n', 7000), 't')");
+    s.Call(kPlay + 30, [&] {
+      saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua");
+    });
+    s.Lua(kPlay + 32, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(kPlay + 36);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+    for (const programtest::Box& box : r.boxes) EXPECT_NE(box.caption, "Saved game") << box.text;
+  }
+  EXPECT_NE(Block(saved, "Alice").find(std::string("SetLastLevelName('") + kLevel1 + "')"), std::string::npos)
+      << "the player's new game is saved";
+
+  Scenario s;
+  s.WriteUserFile(kProfiles, saved);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  std::string bob;
+  s.Call(2, [&] {
+    bob = luatest::Eval("GetGameManager():GetProfileManager():GetProfile('Bob'):GetLastLevelName() .. ' ' .. "
+                        "#GetGameManager():GetProfileManager():GetProfile('Bob'):GetLastLevelStateDump(false)");
+  });
+  s.Lua(3, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(6);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  // 7,000 times "x;" (a line feed added after each ';'), 7,000 line feeds, "t".
+  EXPECT_EQ(bob, std::string(kLevel2) + " " + std::to_string(7000 * 3 + 7000 + 1));
+  for (const std::string& w : r.Rows("Warning")) ADD_FAILURE() << w;
+}
+
+// A save that cannot be written (here its file's name is taken by a
+// folder) leaves what is there and tells the player in a message box,
+// once, though the level's start, the quit and the shut-down all save.
+TEST(SavedLevelScenarioTest, ASaveThatCannotBeWrittenIsToldToThePlayerOnce) {
+  Scenario s;
+  s.WriteUserFile(std::string(kProfiles) + "/kept", "old");
+  StartLevel(s);
+  s.Lua(20, "playField:GetLevelScreen():ExitToMenu()");
+  s.Lua(30, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(34);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  std::vector<std::string> told;  // the boxes about saving (others depend on the desktop)
+  for (const programtest::Box& box : r.boxes)
+    if (box.caption == "Saved game") told.push_back(box.text);
+  EXPECT_EQ(told, std::vector<std::string>{"Your progress could not be saved just now. The last saved progress is kept."});
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua/kept"), "old");
+  EXPECT_TRUE(HasRowWith(r, "Error", "CProfileManager::SaveProfiles : ", "could not be written"));
 }
 
 TEST(SavedLevelScenarioTest, AnsweringNoAfterTheWinKeepsTheWin) {

@@ -120,6 +120,12 @@ Level1 = {
   -- The mini-game's state is miniGame = {solved = bool}; the tutorial's
   -- is made once the state is loaded (Level1.TutorialOnStateLoaded).
   STATE = {chestOpen = false, candleLit = false, miniGame = {solved = false}},
+  -- What the state gains while the study is played: the tutorial's notes
+  -- and the comic on screen.
+  SAVED = {
+    tutorial = {bookHint = "boolean", toolHint = "boolean", hintsOff = "boolean"},
+    comic = {"Opening"},
+  },
   -- The chest open with the coin inside, the candle burning.
   PICTURES = {
     {"chestOpen", {"ChestOpen", "Coin"}, {"Chest"}},

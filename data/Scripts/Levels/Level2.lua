@@ -107,6 +107,8 @@ Level2 = {
   },
   TOOLS = {Mitt = true},
   STATE = {ovenOpen = false},
+  -- The comic on screen while the story ends.
+  SAVED = {comic = {"Victory", "Closing"}},
   -- The oven shut, or open with the cog on its rack (hidden while the door
   -- is shut, so no click finds it).
   PICTURES = {{"ovenOpen", {"OvenOpen", "Cog"}, {"Oven"}}},

@@ -30,11 +30,21 @@
 --           gives) and, under an object's name, the tip a click on that
 --           object gives; a tip left out is not shown.
 --
+--   SAVED   the fields its state gains while it is played, with their
+--           shapes (below; may be left out).
+--
 -- The level's state is the global table gameState: zoomZones (empty),
 -- toolMap (made from TOOLS), won, and the values of STATE. It is saved as
 -- it is (only its texts, numbers, booleans and tables of them) and comes
 -- back from the saved level; what a saved level names wins over the first
--- values, so a save of an earlier form keeps its own.
+-- values, so a save of an earlier form keeps its own. A saved level's
+-- state is taken only when every field it holds has its shape
+-- (LevelParts.StateShape): the field's kind of value, "boolean",
+-- "number" or "string"; true, the value true; false, a field that is
+-- never saved; a list of texts, one of them; a table of shapes, a table
+-- whose every field is one of those and has its shape; a function
+-- (value, field name), its own check (LevelParts.NameSet). Otherwise a
+-- Warning row names the field and the level starts new.
 --
 -- The callbacks LevelParts.Install defines, and the functions of the
 -- level's table they call when the level has them:
@@ -186,16 +196,93 @@ function LevelParts.HintPosition(name)
   return Vector(object:GetScrX(), object:GetScrY())
 end
 
+-- The shape of a value as a level's first state gives it: its kind, and
+-- for a table (not a list) the shapes of its fields.
+local function ShapeOf(value)
+  if type(value) ~= "table" then return type(value) end
+  if #value > 0 then return "table" end
+  local shape = {}
+  for key, field in pairs(value) do shape[key] = ShapeOf(field) end
+  return shape
+end
+
+-- The shape of a saved state of the level `level` (see the top of this
+-- file): its first state's fields, won, the tool map (a set of names),
+-- the empty zoom zones, no finds on their way (a saved level has none), and
+-- the fields of its SAVED.
+function LevelParts.StateShape(level)
+  local shape = ShapeOf(level.STATE or {})
+  shape.won = "boolean"
+  shape.zoomZones = {}
+  shape.toolMap = LevelParts.NameSet
+  shape.inFlight = false
+  for key, field in pairs(level.SAVED or {}) do shape[key] = field end
+  return shape
+end
+
+-- The shape of a set of names: a table whose every key is a text and
+-- every value true.
+function LevelParts.NameSet(value, where)
+  if type(value) ~= "table" then return "the field " .. where .. " is a " .. type(value) .. ", not a table" end
+  for key, field in pairs(value) do
+    if type(key) ~= "string" or field ~= true then
+      return "the field " .. where .. "." .. tostring(key) .. " is " .. tostring(field) .. ", not true"
+    end
+  end
+  return nil
+end
+
+-- nil when `value` has the shape `shape`; else a text naming the field
+-- `where` (or one inside it; nil: the state itself) and what is wrong.
+function LevelParts.CheckShape(value, shape, where)
+  local function Wrong(what) return "the field " .. where .. " " .. what end
+  if shape == false then return Wrong("is never saved") end
+  if type(shape) == "function" then return shape(value, where) end
+  if shape == true then
+    if value ~= true then return Wrong("is " .. tostring(value) .. ", not true") end
+    return nil
+  end
+  if type(shape) == "string" then
+    if type(value) ~= shape then return Wrong("is a " .. type(value) .. ", not a " .. shape) end
+    return nil
+  end
+  if #shape > 0 then
+    for _, allowed in ipairs(shape) do
+      if value == allowed then return nil end
+    end
+    return Wrong("holds " .. tostring(value) .. ", none of its values")
+  end
+  if type(value) ~= "table" then return Wrong("is a " .. type(value) .. ", not a table") end
+  for key, field in pairs(value) do
+    local inner = tostring(key)
+    if where ~= nil then inner = where .. "." .. inner end
+    if type(key) ~= "string" or shape[key] == nil then
+      return "the field " .. inner .. " is none of the level's"
+    end
+    local wrong = LevelParts.CheckShape(field, shape[key], inner)
+    if wrong ~= nil then return wrong end
+  end
+  return nil
+end
+
+-- nil when a saved state fits the shape; else the text naming the field.
+function LevelParts.CheckState(saved, shape)
+  return LevelParts.CheckShape(saved, shape, nil)
+end
+
 -- The saved level, when the profile holds one that the level can take:
 -- the panel and the tasks come back, and the level's state table is
 -- filled with the saved one's values. True then; false when there is
 -- none or it was refused (a Warning row says why): the level then starts
 -- new, with the tasks of its list. tasks: the level's task list, whose
--- columns are the only ones a saved level may name (the first is shown).
-function LevelParts.RestoreState(state, tasks)
+-- columns are the only ones a saved level may name (the first is shown);
+-- shape: the shape of its saved state (LevelParts.StateShape).
+function LevelParts.RestoreState(state, tasks, shape)
   local groups = {}
   for _, task in ipairs(tasks) do groups[#groups + 1] = task[1] end
-  local saved = LevelParts.Level():RestoreSavedState(groups)
+  local saved = LevelParts.Level():RestoreSavedState(groups, function(saved)
+    return LevelParts.CheckState(saved, shape)
+  end)
   if saved == nil then
     LevelParts.AddTasks(tasks)
     return false
@@ -273,7 +360,7 @@ function LevelParts.Install(level)
     LevelParts.CreateObjects(level.LAYOUT, level.TOOLS)
     -- A saved level that is refused starts new.
     if restore then
-      restore = LevelParts.RestoreState(gameState, level.TASKS)
+      restore = LevelParts.RestoreState(gameState, level.TASKS, LevelParts.StateShape(level))
     else
       LevelParts.AddTasks(level.TASKS)
     end
