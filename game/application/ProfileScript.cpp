@@ -21,6 +21,9 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+
+#include <unistd.h>
 
 #include <luabind/luabind.hpp>
 
@@ -210,48 +213,76 @@ void CountHook(lua_State* state, lua_Debug*) {
   if (MustStop(*budget)) RaiseStop(state, *budget);
 }
 
-// Asks the running text, every tick while it lives, to look at its clock
-// and at close requests: it arms the count hook for the next instruction
-// (lua_sethook may be called from another thread) and sets the budget's
-// flag, which the compiler's reader also reads. A run without it (no
-// thread could be started) is still bounded by its instructions and by
-// the clock between pieces of the text.
+// Asks the running text, every tick while a run is armed, to look at its
+// clock and at close requests: it arms the count hook for the next
+// instruction (lua_sethook may be called from another thread) and sets the
+// budget's flag, which the compiler's reader also reads. One thread serves
+// every run of the process (a thread per run costs more than a small
+// file's whole run); it waits while no run is armed. A run without it (no
+// thread could be started) is still bounded by its instructions and by the
+// clock between pieces of the text.
 class Watchdog {
  public:
-  Watchdog(lua_State* state, RunBudget& budget) : m_state(state), m_budget(budget) {
-    try {
-      m_thread = std::thread([this] { Watch(); });
-    } catch (const std::system_error&) {
+  // Made at the first use, and again in a child process after a fork
+  // (which has no copy of the thread). Never destroyed: the thread waits
+  // until the process ends.
+  static Watchdog& Instance() {
+    static Watchdog* instance = nullptr;
+    static pid_t owner = 0;
+    if (!instance || owner != getpid()) {
+      instance = new Watchdog;
+      owner = getpid();
     }
+    return *instance;
   }
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_done = true;
-    }
+
+  // The run of `budget` on `state` is watched until Disarm; answers the run
+  // watched before (a run inside a run), for Disarm to watch again.
+  std::pair<lua_State*, RunBudget*> Arm(lua_State* state, RunBudget* budget) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::pair<lua_State*, RunBudget*> previous(m_state, m_budget);
+    m_state = state;
+    m_budget = budget;
     m_wake.notify_one();
-    if (m_thread.joinable()) m_thread.join();
+    return previous;
   }
+  // Under the lock, so that no hook is armed once the run has ended and the
+  // state's own hook is back.
+  void Disarm(std::pair<lua_State*, RunBudget*> previous) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_state = previous.first;
+    m_budget = previous.second;
+  }
+
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
  private:
+  Watchdog() {
+    try {
+      std::thread(&Watchdog::Watch, this).detach();
+    } catch (const std::system_error&) {
+    }
+  }
+
   void Watch() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // The hook is armed under the lock, so none is armed once the run has
-    // ended and the state's own hook is back.
-    while (!m_wake.wait_for(lock, kWatchTick, [this] { return m_done; })) {
-      m_budget.look = true;
+    for (;;) {
+      if (!m_budget) {
+        m_wake.wait(lock);
+        continue;
+      }
+      m_wake.wait_for(lock, kWatchTick);
+      if (!m_budget) continue;
+      m_budget->look = true;
       lua_sethook(m_state, &CountHook, LUA_MASKCOUNT, 1);
     }
   }
 
-  lua_State* m_state;
-  RunBudget& m_budget;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  bool m_done = false;
-  std::thread m_thread;
+  lua_State* m_state = nullptr;
+  RunBudget* m_budget = nullptr;
 };
 
 // The compiler's reader: the text in pieces, none once the run must stop
@@ -392,7 +423,8 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
     int status;
     {
       budget.cpuStart = plat::ThreadCpuSeconds();
-      Watchdog watchdog(state, budget);
+      Watchdog& watchdog = Watchdog::Instance();
+      const auto watchedBefore = watchdog.Arm(state, &budget);
       lua_pushcfunction(state, &RunSandboxed);
       lua_pushlightuserdata(state, const_cast<std::string*>(&text));
       lua_pushlstring(state, chunkName.data(), chunkName.size());
@@ -401,6 +433,7 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
       else
         lua_pushnil(state);
       status = lua_pcall(state, 3, 1, 0);
+      watchdog.Disarm(watchedBefore);
     }
 
     lua_sethook(state, oldHook, oldMask, oldCount);
