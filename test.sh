@@ -71,9 +71,12 @@ if [ "${KES_SKIP_FUZZ:-0}" != 1 ]; then
   begin_stage fuzz
   export FUZZ_SECONDS=${KES_FUZZ_SECONDS:-5}
   fuzz_one() {
-    local name=${1%%|*} corpus=${1#*|} work
+    local name=${1%%|*} corpus=${1#*|} work folder
     work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    # The seed folders, joined with commas.
+    for folder in ${corpus//,/ }; do
+      if [ -d "$folder" ]; then cp -r "$folder"/. "$work"/; fi
+    done
     if ! "build-test/$name" -max_total_time="$FUZZ_SECONDS" -artifact_prefix="build-test/$name-" "$work" \
       > "build-test/$name.log" 2>&1; then
       tail -50 "build-test/$name.log"

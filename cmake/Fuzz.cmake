@@ -1,7 +1,8 @@
 # Fuzz targets: every fuzz/fuzz_<name>.cpp becomes a libFuzzer program
 # (clang with KES_FUZZ=ON) whose seed inputs lie in fuzz/corpus/fuzz_<name>/
-# or, for a format the tests already keep fixtures of, in that fixture
-# folder (fuzz/CMakeLists.txt names those).
+# and, for a format the tests already keep fixtures of, in that fixture
+# folder too (fuzz/CMakeLists.txt names those; the folders are joined with
+# commas).
 # The list of targets and corpora is written to fuzz_targets.txt in the
 # build folder for test.sh to run.
 function(kes_add_fuzz_target name source corpus)

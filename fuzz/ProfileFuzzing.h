@@ -63,21 +63,34 @@ inline lua_State* FreshScriptState() {
   return state;
 }
 
-// The budget of a load and of each piece of a level state.
+// The budget of a load and of each piece of a level state: a text that
+// costs time rather than instructions (long strings compared or joined, a
+// shape the compiler is slow on) ends after 50 ms.
 inline ProfileLoadBudget SmallBudget() {
   ProfileLoadBudget budget;
   budget.instructions = 200000;
   budget.bytes = size_t(16) << 20;
+  budget.seconds = 0.05;
+  return budget;
+}
+
+// The budget of a file the game wrote, which must always load: it runs no
+// loop, but its run also pays for the collector's work on what earlier
+// inputs left, and the machine may be busy; its time budget is generous.
+inline ProfileLoadBudget WrittenFileBudget() {
+  ProfileLoadBudget budget = SmallBudget();
+  budget.seconds = 5;
   return budget;
 }
 
 // A profile manager without profiles, reading and writing `path` under the
-// small budget (the one before it goes).
-inline CProfileManager* FreshProfileManager(const std::string& path) {
+// budget (the one before it goes).
+inline CProfileManager* FreshProfileManager(const std::string& path,
+                                            const ProfileLoadBudget& budget = SmallBudget()) {
   CProfileManager::Destroy();
   CProfileManager* profiles = CProfileManager::GetInstance();
   profiles->SetFilePath(path);
-  profiles->SetLoadBudget(SmallBudget());
+  profiles->SetLoadBudget(budget);
   return profiles;
 }
 

@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = ToCrLf(profiles->BuildSaveText());
 
   // Play: the file read back, the name and the state checked.
-  profiles = profilefuzz::FreshProfileManager(path);
+  profiles = profilefuzz::FreshProfileManager(path, profilefuzz::WrittenFileBudget());
   if (!profiles->LoadSaveText(file)) abort();  // a file the game wrote always loads
+  profiles->SetLoadBudget(profilefuzz::SmallBudget());
   const CPointer<CProfile> player = profiles->GetCurrentProfile();
   if (!player) abort();
   std::string why;

@@ -49,6 +49,12 @@ LocalTime GetLocalTime() {
                    t.tm_min,         t.tm_sec,     int(now.tv_nsec / 1000000), t.tm_wday};
 }
 
+double ThreadCpuSeconds() {
+  timespec ts;
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 void SetClockOverride(const ClockOverride* clock) {
   g_override = clock ? std::make_unique<ClockOverride>(*clock) : nullptr;
 }

@@ -17,6 +17,10 @@ int64_t CounterFrequency();  // ticks per second
 uint32_t TickMs();           // milliseconds since an arbitrary start, wraps
 void SleepMs(uint32_t ms);
 LocalTime GetLocalTime();
+// The processor time the calling thread has used, in seconds: the work a
+// budget of work counts, whatever else the machine runs. Never replaced
+// by the override.
+double ThreadCpuSeconds();
 
 // A replacement clock; any member left empty keeps the real source.
 struct ClockOverride {

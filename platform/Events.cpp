@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/CloseSignals.h"
 #include "platform/KeyMap.h"
 
 namespace plat {
@@ -117,6 +118,21 @@ void PostQuitEvent() {
   SDL_Event quit = {};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
+}
+
+bool CloseRequestPending() {
+  if (CloseSignalPending()) return true;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_PumpEvents();
+  SDL_Event quit;
+  if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  // The window events waiting, a close among them (a full queue holds at
+  // most a few hundred).
+  SDL_Event events[256];
+  const int count = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+  return false;
 }
 
 }  // namespace plat

@@ -88,4 +88,11 @@ bool PollEvent(Event* event);
 // close the program (for close signals the program notes itself).
 void PostQuitEvent();
 
+// True when the program has been asked to close and the request waits to
+// be answered: a close signal is noted, or a quit or a window's close waits
+// in the window system's queue. Takes nothing off the queue (it pumps the
+// window system into it): work that must not block the frame loop for long
+// looks here, stops, and leaves the request to the loop. Main thread only.
+bool CloseRequestPending();
+
 }  // namespace plat

@@ -13,7 +13,17 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <unistd.h>
 
 #include <luabind/luabind.hpp>
 
@@ -21,6 +31,8 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include "game/base/Profile.h"
 #include "game/base/ProfileManager.h"
 #include "game/level/LevelScreen.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
 
 namespace {
 
@@ -99,8 +111,22 @@ void CopyGlobal(lua_State* state, const char* name) {
 // smaller budget needs).
 constexpr int kHookStep = 10000;
 
+// How often the watchdog has a run look at its clock and at close requests.
+// One instruction may cost milliseconds (comparing or joining strings of
+// many megabytes), so counting instructions alone bounds no time.
+constexpr std::chrono::milliseconds kWatchTick(20);
+
+// The compiler is fed the text this many bytes at a time, and the clock
+// (and, when the watchdog asks, close requests) is looked at between two
+// pieces: compiling runs no instruction, and some shapes of text compile in
+// time that grows with the square of their length.
+constexpr size_t kCompilePiece = 1024;
+
 // A failed run that left more than this collects at once.
 constexpr long long kCollectAfterGrowth = 1 << 20;
+
+// Why a run was stopped before its end, other than by its own error.
+enum class Stop { kNone, kTime, kCloseRequest };
 
 // The spending of one sandboxed run. It is the user data of the allocator
 // that the state uses during the run, which is how the count hook finds it.
@@ -112,6 +138,10 @@ struct RunBudget {
   bool memoryRefused = false;
   long long instructionsLeft;
   int hookStep;  // instructions between two calls of the count hook
+  double cpuStart;  // the thread's processor time when the run began
+  double seconds;   // the processor time the run may take
+  std::atomic<bool> look{false};  // the watchdog asks for a look at close requests
+  Stop stopped = Stop::kNone;
   const char* noun;  // what the messages call the text ("the file")
 };
 
@@ -143,12 +173,134 @@ void* BudgetAllocate(void* data, void* block, size_t oldSize, size_t newSize) {
   return result;
 }
 
-void CountHook(lua_State* state, lua_Debug*) {
+RunBudget* BudgetOf(lua_State* state) {
   void* data = nullptr;
   lua_getallocf(state, &data);
-  RunBudget* budget = static_cast<RunBudget*>(data);
-  budget->instructionsLeft -= budget->hookStep;
-  if (budget->instructionsLeft <= 0) luaL_error(state, "%s ran past its instruction budget", budget->noun);
+  return static_cast<RunBudget*>(data);
+}
+
+// Notes in the budget why the run must stop now, if it must: its processor
+// time is spent, or (looked at only when the watchdog asks, as it pumps the
+// window system) a close request waits.
+bool MustStop(RunBudget& budget) {
+  if (plat::ThreadCpuSeconds() - budget.cpuStart > budget.seconds)
+    budget.stopped = Stop::kTime;
+  else if (budget.look.exchange(false) && plat::CloseRequestPending())
+    budget.stopped = Stop::kCloseRequest;
+  return budget.stopped != Stop::kNone;
+}
+
+// Raises the error of a run that was stopped.
+int RaiseStop(lua_State* state, const RunBudget& budget) {
+  if (budget.stopped == Stop::kCloseRequest) return luaL_error(state, "%s was stopped by a close request", budget.noun);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", budget.seconds);
+  return luaL_error(state, "%s ran past its time budget of %s s", budget.noun, seconds);
+}
+
+// Called every hookStep instructions to count them, and at the next
+// instruction after the watchdog armed it with a count of 1 to look at the
+// clock and at close requests (the instructions since the last count are
+// then not counted: the time budget is the bound that holds).
+void CountHook(lua_State* state, lua_Debug*) {
+  RunBudget* budget = BudgetOf(state);
+  const bool armed = lua_gethookcount(state) != budget->hookStep;
+  if (armed) lua_sethook(state, &CountHook, LUA_MASKCOUNT, budget->hookStep);
+  if (!armed) {
+    budget->instructionsLeft -= budget->hookStep;
+    if (budget->instructionsLeft <= 0) luaL_error(state, "%s ran past its instruction budget", budget->noun);
+  }
+  if (MustStop(*budget)) RaiseStop(state, *budget);
+}
+
+// Asks the running text, every tick while a run is armed, to look at its
+// clock and at close requests: it arms the count hook for the next
+// instruction (lua_sethook may be called from another thread) and sets the
+// budget's flag, which the compiler's reader also reads. One thread serves
+// every run of the process (a thread per run costs more than a small
+// file's whole run); it waits while no run is armed. A run without it (no
+// thread could be started) is still bounded by its instructions and by the
+// clock between pieces of the text.
+class Watchdog {
+ public:
+  // Made at the first use, and again in a child process after a fork
+  // (which has no copy of the thread). Never destroyed: the thread waits
+  // until the process ends.
+  static Watchdog& Instance() {
+    static Watchdog* instance = nullptr;
+    static pid_t owner = 0;
+    if (!instance || owner != getpid()) {
+      instance = new Watchdog;
+      owner = getpid();
+    }
+    return *instance;
+  }
+
+  // The run of `budget` on `state` is watched until Disarm; answers the run
+  // watched before (a run inside a run), for Disarm to watch again.
+  std::pair<lua_State*, RunBudget*> Arm(lua_State* state, RunBudget* budget) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::pair<lua_State*, RunBudget*> previous(m_state, m_budget);
+    m_state = state;
+    m_budget = budget;
+    m_wake.notify_one();
+    return previous;
+  }
+  // Under the lock, so that no hook is armed once the run has ended and the
+  // state's own hook is back.
+  void Disarm(std::pair<lua_State*, RunBudget*> previous) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_state = previous.first;
+    m_budget = previous.second;
+  }
+
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  Watchdog() {
+    try {
+      std::thread(&Watchdog::Watch, this).detach();
+    } catch (const std::system_error&) {
+    }
+  }
+
+  void Watch() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      if (!m_budget) {
+        m_wake.wait(lock);
+        continue;
+      }
+      m_wake.wait_for(lock, kWatchTick);
+      if (!m_budget) continue;
+      m_budget->look = true;
+      lua_sethook(m_state, &CountHook, LUA_MASKCOUNT, 1);
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  lua_State* m_state = nullptr;
+  RunBudget* m_budget = nullptr;
+};
+
+// The compiler's reader: the text in pieces, none once the run must stop
+// (the compiler then sees the end of the text; the caller knows why).
+struct TextFeed {
+  const std::string* text;
+  size_t offset;
+  RunBudget* budget;
+};
+
+const char* FeedPiece(lua_State*, void* data, size_t* size) {
+  TextFeed* feed = static_cast<TextFeed*>(data);
+  *size = 0;
+  if (feed->offset >= feed->text->size() || MustStop(*feed->budget)) return nullptr;
+  *size = std::min(kCompilePiece, feed->text->size() - feed->offset);
+  const char* piece = feed->text->data() + feed->offset;
+  feed->offset += *size;
+  return piece;
 }
 
 // The protected part of the run: the text as its argument 1 (a light
@@ -163,7 +315,12 @@ int RunSandboxed(lua_State* state) {
   const lua_CFunction prepare = lua_isnil(state, 3) ? nullptr : *static_cast<const lua_CFunction*>(lua_touserdata(state, 3));
   lua_settop(state, 0);
   // Text only: a precompiled chunk could do what no source can.
-  if (luaL_loadbufferx(state, text.data(), text.size(), chunkName, "t") != LUA_OK) return lua_error(state);
+  RunBudget* budget = BudgetOf(state);
+  TextFeed feed{&text, 0, budget};
+  const int status = lua_load(state, &FeedPiece, &feed, chunkName, "t");
+  // A text cut short may even have compiled: the stop is what counts.
+  if (budget->stopped != Stop::kNone) return RaiseStop(state, *budget);
+  if (status != LUA_OK) return lua_error(state);
   // The chunk's only upvalue is its environment: a table with nothing but
   // what the text needs.
   lua_newtable(state);  // 2: the environment
@@ -256,20 +413,28 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
     budget.noun = noun;
     budget.instructionsLeft = limits.instructions;
     budget.hookStep = int(std::min<long long>(kHookStep, std::max<long long>(1, limits.instructions)));
+    budget.seconds = limits.seconds;
     const lua_Hook oldHook = lua_gethook(state);
     const int oldMask = lua_gethookmask(state);
     const int oldCount = lua_gethookcount(state);
     lua_setallocf(state, &BudgetAllocate, &budget);
     lua_sethook(state, &CountHook, LUA_MASKCOUNT, budget.hookStep);
 
-    lua_pushcfunction(state, &RunSandboxed);
-    lua_pushlightuserdata(state, const_cast<std::string*>(&text));
-    lua_pushlstring(state, chunkName.data(), chunkName.size());
-    if (prepare)
-      lua_pushlightuserdata(state, &prepare);
-    else
-      lua_pushnil(state);
-    const int status = lua_pcall(state, 3, 1, 0);
+    int status;
+    {
+      budget.cpuStart = plat::ThreadCpuSeconds();
+      Watchdog& watchdog = Watchdog::Instance();
+      const auto watchedBefore = watchdog.Arm(state, &budget);
+      lua_pushcfunction(state, &RunSandboxed);
+      lua_pushlightuserdata(state, const_cast<std::string*>(&text));
+      lua_pushlstring(state, chunkName.data(), chunkName.size());
+      if (prepare)
+        lua_pushlightuserdata(state, &prepare);
+      else
+        lua_pushnil(state);
+      status = lua_pcall(state, 3, 1, 0);
+      watchdog.Disarm(watchedBefore);
+    }
 
     lua_sethook(state, oldHook, oldMask, oldCount);
     lua_setallocf(state, budget.allocator, budget.allocatorData);
@@ -287,6 +452,9 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
       } else {
         error = CScriptManager::ErrorText(state, -1);
       }
+      // A close request judges nothing: the text was not read to its end,
+      // and the program is closing. The save file keeps what it holds.
+      if (budget.stopped == Stop::kCloseRequest) CProfileManager::GetInstance()->KeepFileAsItIs();
       // What the run built is garbage now; a text that went past its
       // memory budget leaves no large block behind (smaller garbage goes
       // with the collector's next steps).

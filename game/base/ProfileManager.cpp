@@ -148,7 +148,7 @@ bool CProfileManager::LoadProfiles() {
     if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
     std::string bytes;
     if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
-    if (!LoadSaveText(bytes)) KeepFileAside();
+    if (!LoadSaveText(bytes) && !m_keepFileAsItIs) KeepFileAside();
   } catch (const std::exception&) {
     CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
   }
@@ -182,6 +182,12 @@ std::string CProfileManager::BuildSaveText() {
 
 bool CProfileManager::SaveProfiles() {
   static const std::string kPrefix = "CProfileManager::SaveProfiles : ";
+  if (m_keepFileAsItIs) {
+    CHtmlLog::GetInstance()->Warning(kPrefix +
+                                     "A close request stopped the reading of the saved games: the profile file is "
+                                     "kept as it is, for the next start to read it whole");
+    return true;
+  }
   const std::string text = BuildSaveText();
   std::string message;
   if (!text.empty() && !CompileProfileScript(text, message)) {

@@ -12,16 +12,26 @@
 class CLevelScreen;
 struct lua_State;
 
-// What the sandboxed run of the save file may spend: instructions of the
-// Lua machine, and memory the script state gains over what it held when the
-// run began (compiling included). A file that goes past either is damaged.
-// The defaults lie far above what a real file needs: six players with
-// level states of 150 KB each (a file of about 1 MB) take under 10,000
-// instructions and under 2 MB; a runaway file is stopped within about a
-// third of a second.
+// What one sandboxed run of the save file (or of a piece of a level state
+// in it) may spend: processor time, compiling included; instructions of the
+// Lua machine; and memory the script state gains over what it held when the
+// run began (compiling included). A text that goes past any of them is
+// damaged. Time is the bound that holds whatever the text does: a single
+// instruction may cost milliseconds (comparing two strings of 16 MB), and
+// compiling, which runs no instruction, takes time that grows with the
+// square of the length for some shapes of text. The run looks at its
+// clock, and at close requests, about every 20 ms and between pieces of
+// 1 KB of the text it compiles: a runaway text is stopped within a little
+// more than `seconds` of processor time, and a close request (a close
+// signal, the window's close) stops it within about 20 ms of wall time
+// plus one instruction, when the program has the processor. The defaults
+// lie far above what a real file needs: six players with level states of
+// 150 KB each (a file of about 1 MB) take under 10,000 instructions, under
+// 2 MB and a few milliseconds.
 struct ProfileLoadBudget {
   long long instructions = 50000000;
   size_t bytes = size_t(128) << 20;
+  double seconds = 1.0;
 };
 
 class CProfileManager {
@@ -88,8 +98,9 @@ class CProfileManager {
   // (SetLoadBudget); when that name cannot be used, the first of
   // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
   // Warning row names the file kept, or says that it could not be kept
-  // (it then stays, and the next save replaces it). The script runs as
-  // text only, in an environment holding only assert and GetGameManager.
+  // (it then stays, and the next save replaces it). A file whose run a
+  // close request stopped stays as it is (KeepFileAsItIs). The script runs
+  // as text only, in an environment holding only assert and GetGameManager.
   // Answers true.
   bool LoadProfiles();
   // What LoadProfiles does with the file's bytes: the checksum, then the
@@ -102,10 +113,18 @@ class CProfileManager {
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
   // The same budget holds for each piece of a saved level's state.
   const ProfileLoadBudget& GetLoadBudget() const { return m_loadBudget; }
+  // A close request stopped the reading of saved data (the file at the
+  // start, or a level state in it): what was read is not all the file
+  // holds, so it is neither judged nor replaced. The file is not kept
+  // aside, and the saves of this run leave it as it is (each says so in a
+  // Warning row), for the next start to read it whole.
+  void KeepFileAsItIs() { m_keepFileAsItIs = true; }
+  bool IsFileKeptAsItIs() const { return m_keepFileAsItIs; }
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
   // is written, the player is told in a message box (once, until a save
-  // succeeds again) and the answer is false.
+  // succeeds again) and the answer is false. After KeepFileAsItIs nothing
+  // is written: a Warning row says so and the answer is true.
   bool SaveProfiles();
   // The text SaveProfiles writes (LF line ends, checksum included; empty
   // without profiles). Active profiles capture the game's settings first.
@@ -133,6 +152,7 @@ class CProfileManager {
   CLevelScreen* m_currentLevelScreen = nullptr;
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
+  bool m_keepFileAsItIs = false;
   LevelStateSaver m_levelStateSaver = nullptr;
   // The player has been told of a failed save since the last good one.
   bool m_saveFailureTold = false;

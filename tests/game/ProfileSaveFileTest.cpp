@@ -18,7 +18,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "game/base/ProfileSaveText.h"
+#include "platform/CloseSignals.h"
 #include "support/GameManagerTestSupport.h"
+#include "support/HostileSaveTexts.h"
 
 namespace {
 
@@ -571,12 +573,18 @@ struct RunawayCase {
   const char* name;
   std::string script;
   const char* reported;  // a piece of the Error row
+  // The time budget: small to keep the cases short (the game's is about a
+  // second), larger where another budget is to be reached first.
+  double seconds = 0.2;
 };
 void PrintTo(const RunawayCase& c, std::ostream* out) { *out << c.name; }
 
 class Runaway : public SaveFile, public ::testing::WithParamInterface<RunawayCase> {};
 
 TEST_P(Runaway, IsKeptAsideAndTheGameStartsWithoutIt) {
+  ProfileLoadBudget budget;
+  budget.seconds = GetParam().seconds;
+  Profiles()->SetLoadBudget(budget);
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
   const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
   const std::string bytes = WithChecksum(GetParam().script);
@@ -597,16 +605,57 @@ TEST_P(Runaway, IsKeptAsideAndTheGameStartsWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(
     ProfileFile, Runaway,
     ::testing::Values(
-        RunawayCase{"AnEndlessLoop", "while true do end", "instruction budget"},
+        // Instructions or time, whichever is spent first on this machine.
+        RunawayCase{"AnEndlessLoop", "while true do end", "budget"},
         RunawayCase{"AStringRepeatedEightHundredMillionTimes", "(\"x\"):rep(800000000)", "method 'rep'"},
         RunawayCase{"AStringDoubledWithoutEnd", "local s = 'x' while true do s = s .. s end",
-                    "profiles.lua: the file needed more than its memory budget of 128 MB"},
+                    "profiles.lua: the file needed more than its memory budget of 128 MB", 60},
         RunawayCase{"ATableGrownWithoutEnd", "local t = {} local i = 0 while true do i = i + 1 t[i] = i end",
                     "budget"},
         // A search that backtracks for hours in one instruction.
         RunawayCase{"APatternSearchThatBacktracks",
                     "local s = '" + std::string(60, 'a') + "' s:find('.-.-.-.-.-.-.-.-.-.-b')", "method 'find'"}),
     [](const ::testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
+
+// Texts whose single instructions, or whose compiling, cost far more than
+// an instruction: only time bounds them.
+std::vector<RunawayCase> TimeRunaways() {
+  std::vector<RunawayCase> cases;
+  for (const hostilesave::TimeShape& shape : hostilesave::TimeShapes())
+    cases.push_back({shape.name, shape.text, "the file ran past its time budget of 0.2 s"});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFileByTime, Runaway, ::testing::ValuesIn(TimeRunaways()),
+                         [](const ::testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, ACloseRequestStopsTheRunAndTheFileStaysForTheNextStart) {
+  // The run would go on for a minute; a close signal is noted first.
+  ProfileLoadBudget budget;
+  budget.seconds = 60;
+  budget.instructions = 1LL << 60;
+  Profiles()->SetLoadBudget(budget);
+  const std::string bytes =
+      WithChecksum("GetGameManager():GetProfileManager():AddNewProfile('Early')\nwhile true do end");
+  WriteFile(bytes);
+  plat::InstallHangupHandler();
+  raise(SIGHUP);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  // The request stays for the frame loop to answer.
+  EXPECT_TRUE(plat::CloseSignalPending());
+  plat::TakeCloseSignal();
+  plat::RemoveHangupHandler();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("the file was stopped by a close request"), std::string::npos) << Errors()[0];
+  // Neither judged nor replaced: the save at the close writes nothing.
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Saved(), bytes);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "CProfileManager::SaveProfiles : A close request stopped the reading of the saved games: the profile file "
+            "is kept as it is, for the next start to read it whole");
+}
 
 TEST_F(SaveFile, SixPlayersWithLongLevelStatesLoadWithinTheBudget) {
   // Level states of 150 KB each, in 1,500 entries (about as many breaks as

@@ -6,6 +6,7 @@
 // tables and in today's, continue as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,9 @@
 #include "platform/Paths.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/menu/MenuScreen.h"
+#include "game/base/ProfileManager.h"
+#include "game/base/ProfileSaveText.h"
+#include "support/HostileSaveTexts.h"
 #include "support/LevelScenario.h"
 #include "support/test_support.h"
 
@@ -65,6 +69,12 @@ Scenario& PlayFromMenu(Scenario& s, const std::string& setUp) {
   return s;
 }
 
+void SetTimeBudget(double seconds) {
+  ProfileLoadBudget budget = CProfileManager::GetInstance()->GetLoadBudget();
+  budget.seconds = seconds;
+  CProfileManager::GetInstance()->SetLoadBudget(budget);
+}
+
 bool HasRowWith(const Result& r, const std::string& level, const std::string& a, const std::string& b) {
   for (const std::string& row : r.Rows(level))
     if (row.find(a) != std::string::npos && row.find(b) != std::string::npos) return true;
@@ -79,9 +89,10 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
     std::string why;  // in the Warning row
   };
   const std::string tables = "return {}";
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a file written", "local f=io.open('" + written + "','w') f:write('x') f:close()", "", "", "global 'io'"},
-      {"an endless loop", "while true do end", "", "", "instruction budget"},
+      // Instructions or time, whichever is spent first on this machine.
+      {"an endless loop", "while true do end", "", "", "budget"},
       {"a huge string", "local s=('x'):rep(800000000)", "", "", "'rep'"},
       {"a cube past the cubes", tables, "return {cubes = {{group = 'Desk', index = 99, y = 250, object = 'Key'}}}",
        tables, "index 99"},
@@ -111,10 +122,15 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
       {"a field the study has not", "return {chestOpen = true, treasure = true}", tables, tables,
        "the field treasure is none of the level's"},
   };
+  // Texts only time bounds, as the scene's part.
+  for (const hostilesave::TimeShape& shape : hostilesave::TimeShapes())
+    cases.push_back({shape.name, shape.text, tables, tables, "the saved state ran past its time budget of 0.2 s"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(written.c_str());
     Scenario s;
+    // A small time budget keeps the cases short; the game's is about a second.
+    s.Call(1, [] { SetTimeBudget(0.2); });
     PlayFromMenu(s, SavedLevel(kLevel1, c.scene, c.panel, c.tasks) +
                         " GetGameManager():GetProfileManager():GetProfile('Bob'):SetMusicVolume(0.25)");
     size_t tasks = 0;
@@ -144,6 +160,72 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
     EXPECT_NE(saved.find("local profileName = 'Bob';"), std::string::npos) << "the other player is kept";
     EXPECT_NE(saved.find("profile:SetMusicVolume(0.25);"), std::string::npos) << "the other player's settings are kept";
   }
+}
+
+TEST(SavedLevelScenarioTest, ACloseRequestWhileASavedStateRunsEndsTheGameAndKeepsTheSavedGame) {
+  // The state would run for a minute: only the close request ends it.
+  const std::string scene = hostilesave::TimeShapes()[0].text;
+  const struct {
+    const char* what;
+    void (*request)();
+  } requests[] = {
+      {"the window's close", [] { Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }},
+      {"SIGTERM", [] { raise(SIGTERM); }},
+      {"SIGINT", [] { raise(SIGINT); }},
+      {"SIGHUP", [] { raise(SIGHUP); }},
+  };
+  for (const auto& c : requests) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.WallClockLimit(30);
+    s.Call(1, [] { SetTimeBudget(60); });
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false) " +
+                 SavedLevel(kLevel1, scene, "return {}", "return {}"));
+    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+    // The saved game as an earlier session left it in the file.
+    s.Call(2, [] { ASSERT_TRUE(CProfileManager::GetInstance()->SaveProfiles()); });
+    // The close is asked for as "Play" starts the saved level.
+    const auto request = c.request;
+    s.Call(kPlay, [request] {
+      request();
+      luatest::RunLua(std::string("StartLevel('") + kLevel1 + "', true)");
+    });
+    s.FrameLimit(kPlay + 100);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_LE(r.framesRendered, kPlay + 3) << "the close is answered in the frame after";
+    EXPECT_TRUE(HasRowWith(r, "Warning", "is refused, and the level starts new: ", "stopped by a close request"));
+    EXPECT_TRUE(r.HasRow("Warning",
+                         "CProfileManager::SaveProfiles : A close request stopped the reading of the saved games: the "
+                         "profile file is kept as it is, for the next start to read it whole"));
+    const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+    EXPECT_NE(saved.find("while a == b do end"), std::string::npos) << "the saved game stays for the next start";
+  }
+}
+
+TEST(SavedLevelScenarioTest, ASaveFileThatRunsWithoutEndIsKeptAsideAndTheGameStarts) {
+  // The loop of the hostile level state as the file's own body, checksum
+  // valid, under the game's own budget.
+  const std::string text = "function LoadProfiles()\n" + hostilesave::TimeShapes()[0].text +
+                           "\nend\n\nLoadProfiles();\n--\\\\ end of save file";
+  const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
+  Scenario s;
+  s.WriteUserFile(kProfiles, bytes);
+  s.WallClockLimit(60);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.FrameLimit(10);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_GE(r.framesRendered, 10) << "the game goes on";
+  EXPECT_TRUE(r.HasRow("Warning",
+                       "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as "
+                       "profiles.lua.bad"));
+  EXPECT_TRUE(HasRowWith(r, "Error", "the file ran past its time budget of 1 s", ""));
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
 }
 
 TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheNextPlayStartsANewGame) {
