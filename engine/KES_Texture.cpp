@@ -145,13 +145,16 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
       // level's hundred textures in the frame that loads it stalls that
       // frame, while most of them are first drawn frames later. Each goes
       // up at its first bind for drawing at the latest, the rest a few a
-      // frame (_UploadSomeWaiting).
-      tex = m_gfx.nextTexture++;
-      kesTextureRecord& rec = m_gfx.textures[tex];
-      rec.width = w;
-      rec.height = h;
-      rec.waiting = std::move(image.pixels);
-      m_gfx.waitingTextures.push_back(tex);
+      // frame (_UploadSomeWaiting). A texture larger than the device takes
+      // is refused here, as making it at once would be.
+      if (m_device->TakesTexture(w, h)) {
+        tex = m_gfx.nextTexture++;
+        kesTextureRecord& rec = m_gfx.textures[tex];
+        rec.width = w;
+        rec.height = h;
+        rec.waiting = std::move(image.pixels);
+        m_gfx.waitingTextures.push_back(tex);
+      }
     } else {
       // Kept texels that are the picture itself go to the device as they are.
       const uint32_t* picture = keepsTexels && !padded ? nullptr : image.pixels.data();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -375,6 +376,51 @@ TEST_F(TextureUploadTest, PicturesFromFilesAreWholeAtTheirFirstDrawHoweverLateTh
     }
     kes->Texture_Free(tex);
   }
+}
+
+TEST_F(TextureUploadTest, APictureTheDeviceCannotTakeGivesNoTextureHoweverItArrives) {
+  // A device whose largest texture has sides of 16: a 17 x 4 picture
+  // becomes a 32 x 4 texture, which it cannot take, however the picture
+  // comes (a file, memory, decoded ahead, made empty). A picture that fits
+  // still loads and draws.
+  device->LimitTextureSide(16);
+  const std::string wide = fixtures::Png(std::vector<uint32_t>(17 * 4, 0xFF00FF00u), 17, 4);
+  const std::string widePath = testsupport::WriteTempFile("pics/wide.png", wide);
+  const std::string aheadPath = testsupport::WriteTempFile("pics/wide-ahead.png", wide);
+  ASSERT_TRUE(TexturePrefetch(aheadPath));
+  TextureWaitPrefetched();
+  EmptyFrames(1);
+  struct Case {
+    const char* what;
+    std::string logged;  // what the log line after the error names
+    std::function<HTEXTURE()> make;
+  } cases[] = {
+      {"from a file", widePath, [&] { return kes->Texture_Load(widePath.c_str()); }},
+      {"decoded ahead", aheadPath, [&] { return kes->Texture_Load(aheadPath.c_str()); }},
+      {"from memory", "image in memory",
+       [&] { return kes->Texture_Load(wide.data(), uint32_t(wide.size())); }},
+      {"made empty", "", [&] { return kes->Texture_Create(17, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kes->Texture_Lock(9999), nullptr);  // another error before
+    EXPECT_EQ(c.make(), 0u);
+    EXPECT_EQ(Error(), "Can't create texture");
+    if (!c.logged.empty()) {
+      const std::string log = testsupport::ReadFile(testsupport::TempDir() + "app.log");
+      EXPECT_NE(log.rfind("Can't create texture\nTexture_Load: " + c.logged), std::string::npos) << log;
+    }
+  }
+  // Nothing of them waits to go up: frames later report nothing more.
+  EXPECT_EQ(kes->Texture_Lock(9999), nullptr);
+  EmptyFrames(3);
+  EXPECT_EQ(Error(), "Can't lock texture");
+
+  const std::string fits = testsupport::WriteTempFile("pics/fits.png", fixtures::Png(kOpaque, 16, 16));
+  HTEXTURE tex = kes->Texture_Load(fits.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(DrawnQuadrants(tex, 0), (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
+  kes->Texture_Free(tex);
 }
 
 TEST_F(TextureUploadTest, APictureDecodedAheadBecomesATextureOnAFrameThatHasTime) {
