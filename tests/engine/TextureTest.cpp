@@ -522,6 +522,79 @@ TEST_F(TextureTest, AlphaForHitTestsComesFromEveryKindOfTexture) {
   EXPECT_EQ(kesTextureAlpha(kes, file, 7, 3), -1);
 }
 
+TEST_F(TextureTest, AFileTextureKeepsOnlyTheAlphaAroundItsVisibleTexelsAndLocksGiveTheWholePicture) {
+  // 40 x 20 (a 64 x 32 texture): visible texels only in columns 10 to 29
+  // of rows 5 to 14, with graded alpha and a transparent hole; the rest
+  // transparent red, whose colour a lock must still give.
+  std::vector<uint32_t> px(40 * 20, 0x00FF0000u);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 10; x < 30; ++x) px[size_t(y * 40 + x)] = uint32_t(x * 8 + y) << 24 | 0x123456u;
+  px[size_t(9 * 40 + 20)] = 0x00ABCDEFu;
+  const HTEXTURE tex = kes->Texture_Load(testsupport::WriteTempFile("pics/margins.png", fixtures::Png(px, 40, 20)).c_str());
+  const HTEXTURE opaque = kes->Texture_Load(testsupport::WriteTempFile("pics/full.png", fixtures::Png(kOpaque, 16, 16)).c_str());
+  const HTEXTURE clear = kes->Texture_Load(
+      testsupport::WriteTempFile("pics/clear.png", fixtures::Png(std::vector<uint32_t>(12 * 10, 0x00FFFFFFu), 12, 10))
+          .c_str());
+  const std::string png = fixtures::Png(px, 40, 20);
+  const HTEXTURE memory = kes->Texture_Load(png.data(), uint32_t(png.size()));
+  for (HTEXTURE t : {tex, opaque, clear, memory}) ASSERT_NE(t, 0u);
+  // Drawn, the pictures waiting for the device go up.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  for (HTEXTURE t : {tex, opaque, clear, memory}) {
+    kesQuad q = Quad(0, 0, 8, 8, 0xFFFFFFFFu, t);
+    kes->Gfx_RenderQuad(&q);
+  }
+  kes->Gfx_EndScene();
+
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 20u * 10u) << "the alpha of the visible rectangle only";
+  EXPECT_EQ(kesTextureCpuBytes(kes, opaque), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(kes, clear), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(kes, memory), 64u * 32u * 4u) << "nothing else gives its texels again";
+  EXPECT_EQ(kesTextureCpuBytes(kes, 9999), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(nullptr, tex), 0u);
+
+  struct Case {
+    int x, y;
+    int alpha;
+  } cases[] = {{10, 5, 10 * 8 + 5},  {29, 5, 29 * 8 + 5}, {10, 14, 10 * 8 + 14}, {29, 14, 29 * 8 + 14},
+               {20, 9, 0},           {9, 5, 0},           {30, 10, 0},           {15, 4, 0},
+               {15, 15, 0},          {0, 0, 0},           {39, 19, 0},           {45, 3, 0},
+               {3, 25, 0},           {64, 0, -1},         {0, -1, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(kesTextureAlpha(kes, tex, c.x, c.y), c.alpha) << "at " << c.x << ", " << c.y;
+  EXPECT_EQ(kesTextureAlpha(kes, clear, 5, 5), 0);
+  EXPECT_EQ(kesTextureAlpha(kes, clear, 12, 5), 0);
+  EXPECT_EQ(kesTextureAlpha(kes, opaque, 15, 0), 0xFF);
+
+  // A lock gives the whole picture, transparent texels with their colours,
+  // and the padding; afterwards the texture keeps only its alpha again.
+  const uint32_t* p = kes->Texture_Lock(tex);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 64u * 32u * 4u + 20u * 10u) << "while locked";
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) wrong += p[y * 64 + x] != (x < 40 && y < 20 ? px[size_t(y * 40 + x)] : 0u);
+  EXPECT_EQ(wrong, 0);
+  kes->Texture_Unlock(tex);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 20u * 10u);
+  // A rectangle lock in a transparent margin.
+  const uint32_t* margin = kes->Texture_Lock(tex, true, 2, 1, 1, 1);
+  ASSERT_NE(margin, nullptr);
+  EXPECT_EQ(*margin, 0x00FF0000u);
+  kes->Texture_Unlock(tex);
+
+  // Written through a lock in its margin, the texture keeps its texels and
+  // hit tests read what was written.
+  uint32_t* w = kes->Texture_Lock(tex, false, 2, 1, 1, 1);
+  ASSERT_NE(w, nullptr);
+  *w = 0x80000000u;
+  kes->Texture_Unlock(tex);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 2, 1), 0x80);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 29, 14), 29 * 8 + 14);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 64u * 32u * 4u);
+  for (HTEXTURE t : {tex, opaque, clear, memory}) kes->Texture_Free(t);
+}
+
 // ---- The texture loader ----
 
 class TextureLoadTest : public GfxFixture {
