@@ -1,9 +1,9 @@
 // Resident memory of the game in each level (the study, the kitchen)
-// beside that of a minimal OpenGL window on the same machine. The graphics
-// driver alone (with the software rasteriser, its code, its shader
-// compiler and its buffers) takes a large share of any OpenGL program's
-// memory; the window measures that floor, and the game's own share is the
-// difference.
+// beside that of a bare window on the same machine. The graphics driver
+// alone (with the software rasteriser, its code, its shader compiler and
+// its buffers) takes a large share of any OpenGL program's memory; the
+// window measures that floor as the program meets it (opened through the
+// engine, drawing), and the game's own share is the difference.
 //
 // One run starts this executable again as children, one after the other
 // (the window, then each level), and prints the figures and the
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   const long window = Measure(self, "--window");
   const char* only = getenv("KES_BENCH_LEVEL");
   bool over = false, failed = window < 0;
-  if (window >= 0) std::printf("minimal OpenGL window: %6.1f MB resident\n", double(window) / 1024.0);
+  if (window >= 0) std::printf("bare window (engine):  %6.1f MB resident\n", double(window) / 1024.0);
   for (const BenchLevel& level : kLevels) {
     if (only && std::strcmp(only, level.name) != 0) continue;
     const long kb = Measure(self, "--level", level.name);
