@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -43,6 +44,13 @@
 namespace {
 
 constexpr int kLevelFrames = 300;
+// KES_BENCH_FRAMES=n measures after n frames of the level instead, to see
+// whether what is held grows with the frames.
+int LevelFramesAsked() {
+  const char* frames = getenv("KES_BENCH_FRAMES");
+  return frames ? std::max(2, std::atoi(frames)) : kLevelFrames;
+}
+const int g_levelFrames = LevelFramesAsked();
 constexpr int kWindowFrames = 60;
 
 long ResidentKb() {
@@ -176,7 +184,7 @@ bool LevelRender() {
         std::string("local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') "
                     "pm:SetCurrentProfile('Bench') load_level('data/Scripts/Levels/") +
         g_levelScript + ".lua', false)");
-  } else if (g_frame == kLevelFrames) {
+  } else if (g_frame == g_levelFrames) {
     KeepMemoryMap(g_levelName.c_str());
     Report(g_fd, ResidentKb());
     EndIfAsked();
@@ -203,7 +211,7 @@ int RunLevel(int fd, const char* level) {
   }
   delete app;
   OrvexFramework::EndProgramSingletons();
-  return started && g_frame >= kLevelFrames ? 0 : 1;
+  return started && g_frame >= g_levelFrames ? 0 : 1;
 }
 
 // Runs this executable with `mode` in a child and answers what it reported.
@@ -253,7 +261,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("game in the %-8s   %6.1f MB resident (after %d frames of the level), its own share %6.1f MB\n",
-                (std::string(level.name) + ":").c_str(), double(kb) / 1024.0, kLevelFrames,
+                (std::string(level.name) + ":").c_str(), double(kb) / 1024.0, g_levelFrames,
                 double(kb - window) / 1024.0);
     over = over || kb - window >= 64 * 1024;
   }
