@@ -1,15 +1,15 @@
 // Resident memory of the game in each level (the study, the kitchen)
-// beside that of a minimal OpenGL window on the same machine. The graphics
-// driver alone (with the software rasteriser, its code, its shader
-// compiler and its buffers) takes a large share of any OpenGL program's
-// memory; the window measures that floor, and the game's own share is the
-// difference.
+// beside that of a bare window on the same machine. The graphics driver
+// alone (with the software rasteriser, its code, its shader compiler and
+// its buffers) takes a large share of any OpenGL program's memory; the
+// window measures that floor as the program meets it (opened through the
+// engine, drawing), and the game's own share is the difference.
 //
 // One run starts this executable again as children, one after the other
 // (the window, then each level), and prints the figures and the
 // differences:
-//   --window: SDL's video, a 1024x768 window with an OpenGL 3.3 core
-//     context, 60 frames cleared and presented; then VmRSS;
+//   --window: the bare window, through the engine as the program opens
+//     it (RunWindow), 60 frames that draw one small texture; then VmRSS;
 //   --level <study|kitchen>: the program as main runs it (registrations,
 //     GameApp, Init, the run loop) over the data/ and app.ini beside this
 //     executable, with its own empty user folder; a player is made, the
@@ -22,11 +22,11 @@
 // Build it optimised (KES_BENCH=ON, Release) and run it headless with
 // SDL_VIDEODRIVER=offscreen (or on an X server) and SDL_AUDIODRIVER=dummy.
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -44,6 +44,13 @@
 namespace {
 
 constexpr int kLevelFrames = 300;
+// KES_BENCH_FRAMES=n measures after n frames of the level instead, to see
+// whether what is held grows with the frames.
+int LevelFramesAsked() {
+  const char* frames = getenv("KES_BENCH_FRAMES");
+  return frames ? std::max(2, std::atoi(frames)) : kLevelFrames;
+}
+const int g_levelFrames = LevelFramesAsked();
 constexpr int kWindowFrames = 60;
 
 long ResidentKb() {
@@ -55,51 +62,112 @@ long ResidentKb() {
 }
 
 // With KES_BENCH_SMAPS=<folder> each child copies its memory map with the
-// sizes of every mapping (/proc/self/smaps) there as <mode>.smaps when it
-// measures, to see where the difference lies.
+// sizes of every mapping (/proc/self/smaps) there when it measures, as
+// <what>.smaps (window, study, kitchen), and its status (threads, VmRSS by
+// kind) as <what>.status, to see where the difference lies.
 void KeepMemoryMap(const char* mode) {
   const char* folder = getenv("KES_BENCH_SMAPS");
   if (!folder) return;
-  std::ifstream in("/proc/self/smaps");
-  std::ofstream out(std::string(folder) + "/" + mode + ".smaps");
-  out << in.rdbuf();
+  for (const char* what : {"smaps", "status"}) {
+    std::ifstream in(std::string("/proc/self/") + what);
+    std::ofstream out(std::string(folder) + "/" + mode + "." + what);
+    out << in.rdbuf();
+  }
+}
+
+// With KES_BENCH_END_AT_MEASURE=1 a child ends right after it measured,
+// without freeing anything, so that a heap profiler run on it (heaptrack
+// bench_memory --level 1 study) shows as left what was held then.
+void EndIfAsked() {
+  if (getenv("KES_BENCH_END_AT_MEASURE")) _exit(0);
 }
 
 void Report(int fd, long kb) {
   if (write(fd, &kb, sizeof kb) != sizeof kb) std::perror("write");
 }
 
-int RunWindow(int fd) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("memory floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
-                                        SDL_WINDOW_OPENGL);
-  if (!window) return 1;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return 1;
-  for (int i = 0; i < kWindowFrames; ++i) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
-    glClearColor(0.0f, 0.0f, float(i % 2), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+// The bare window: the engine's window and device as the program opens
+// them (its heap prepared as the program's, 1024x768, no sound),
+// 60 frames that clear the screen and draw one small texture stretched
+// over it, blended. Drawing a textured quad is what brings in the
+// driver's shader compiler and rasteriser (its code, its first compiled
+// shader, its rasteriser threads at work, its frame buffers), which every
+// drawing program has and a window that only clears never touches.
+KES* g_floorKes = nullptr;
+HTEXTURE g_floorTexture = 0;
+int g_floorFrames = 0;
+
+bool FloorFrame() { return ++g_floorFrames > kWindowFrames; }
+
+bool FloorRender() {
+  KES* kes = g_floorKes;
+  if (!kes->Gfx_BeginScene()) return false;
+  kes->Gfx_Clear(0xFF000000u | uint32_t(g_floorFrames % 2) * 0xFFu);
+  kesQuad q;
+  q.tex = g_floorTexture;
+  q.blend = BLEND_DEFAULT;
+  const float xy[4][2] = {{0, 0}, {1024, 0}, {1024, 768}, {0, 768}};
+  for (int i = 0; i < 4; ++i) {
+    q.v[i].x = xy[i][0];
+    q.v[i].y = xy[i][1];
+    q.v[i].z = 0.5f;
+    q.v[i].col = 0xFFFFFFFFu;
+    q.v[i].tx = xy[i][0] / 1024.0f;
+    q.v[i].ty = xy[i][1] / 768.0f;
   }
-  glFinish();
-  KeepMemoryMap("window");
-  Report(fd, ResidentKb());
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
+  kes->Gfx_RenderQuad(&q);
+  kes->Gfx_EndScene();
+  return false;
+}
+
+int RunWindow(int fd) {
+  if (!getenv("KES_BENCH_PLAIN_HEAP")) plat::PrepareProcessMemory();
+  // Windowed only where the program would be: on a desktop larger than
+  // the picture (the offscreen driver's is not, so both cover it).
+  bool windowed = false;
+  SDL_DisplayMode desktop;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    windowed = desktop.w > 1024 && desktop.h > 768;
+  KES* kes = kesCreate(KES_VERSION);
+  g_floorKes = kes;
+  kes->System_SetStateBool(KES_WINDOWED, windowed);
+  kes->System_SetStateBool(KES_USESOUND, false);
+  kes->System_SetStateInt(KES_SCREENWIDTH, 1024);
+  kes->System_SetStateInt(KES_SCREENHEIGHT, 768);
+  kes->System_SetStateString(KES_LOGFILE, "/dev/null");
+  kes->System_SetStateFunc(KES_FRAMEFUNC, &FloorFrame);
+  kes->System_SetStateFunc(KES_RENDERFUNC, &FloorRender);
+  if (!kes->System_Initiate()) {
+    std::fprintf(stderr, "System_Initiate: %s\n", kes->System_GetErrorMessage());
+    kes->Release();
+    return 1;
+  }
+  // A 64x64 picture: a gradient with transparent corners.
+  g_floorTexture = kes->Texture_Create(64, 64);
+  if (uint32_t* texels = kes->Texture_Lock(g_floorTexture, false)) {
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool corner = (x < 8 || x >= 56) && (y < 8 || y >= 56);
+        texels[y * 64 + x] = corner ? 0u : 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x40u;
+      }
+    kes->Texture_Unlock(g_floorTexture);
+  }
+  kes->System_Start();
+  const bool drew = g_floorFrames > kWindowFrames;
+  if (drew) {
+    KeepMemoryMap("window");
+    Report(fd, ResidentKb());
+    EndIfAsked();
+  }
+  kes->Texture_Free(g_floorTexture);
+  kes->System_Shutdown();
+  kes->Release();
+  return drew ? 0 : 1;
 }
 
 int g_fd = -1;
 int g_frame = 0;
-std::string g_levelScript;
+std::string g_levelScript, g_levelName;
 
 // The levels by the names the bench takes and their scene scripts.
 struct BenchLevel {
@@ -116,9 +184,10 @@ bool LevelRender() {
         std::string("local pm = GetGameManager():GetProfileManager() pm:AddNewProfile('Bench') "
                     "pm:SetCurrentProfile('Bench') load_level('data/Scripts/Levels/") +
         g_levelScript + ".lua', false)");
-  } else if (g_frame == kLevelFrames) {
-    KeepMemoryMap("level");
+  } else if (g_frame == g_levelFrames) {
+    KeepMemoryMap(g_levelName.c_str());
     Report(g_fd, ResidentKb());
+    EndIfAsked();
     if (auto* app = OrvexFramework::GetGameApp()) app->Shutdown(true);
   }
   return answer;
@@ -126,6 +195,7 @@ bool LevelRender() {
 
 int RunLevel(int fd, const char* level) {
   g_fd = fd;
+  g_levelName = level;
   for (const BenchLevel& known : kLevels)
     if (std::strcmp(known.name, level) == 0) g_levelScript = known.script;
   if (g_levelScript.empty()) return 1;
@@ -141,7 +211,7 @@ int RunLevel(int fd, const char* level) {
   }
   delete app;
   OrvexFramework::EndProgramSingletons();
-  return started && g_frame >= kLevelFrames ? 0 : 1;
+  return started && g_frame >= g_levelFrames ? 0 : 1;
 }
 
 // Runs this executable with `mode` in a child and answers what it reported.
@@ -181,7 +251,7 @@ int main(int argc, char** argv) {
   const long window = Measure(self, "--window");
   const char* only = getenv("KES_BENCH_LEVEL");
   bool over = false, failed = window < 0;
-  if (window >= 0) std::printf("minimal OpenGL window: %6.1f MB resident\n", double(window) / 1024.0);
+  if (window >= 0) std::printf("bare window (engine):  %6.1f MB resident\n", double(window) / 1024.0);
   for (const BenchLevel& level : kLevels) {
     if (only && std::strcmp(only, level.name) != 0) continue;
     const long kb = Measure(self, "--level", level.name);
@@ -191,7 +261,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("game in the %-8s   %6.1f MB resident (after %d frames of the level), its own share %6.1f MB\n",
-                (std::string(level.name) + ":").c_str(), double(kb) / 1024.0, kLevelFrames,
+                (std::string(level.name) + ":").c_str(), double(kb) / 1024.0, g_levelFrames,
                 double(kb - window) / 1024.0);
     over = over || kb - window >= 64 * 1024;
   }

@@ -12,7 +12,9 @@
 // (a texture loaded from a file keeps none: a lock decodes the file again),
 // the bytes of one byte per texel (at most what the alpha kept for hit
 // tests takes: only the images' own texels of pictures that are not
-// opaque throughout), and the resident memory that loading them added.
+// opaque throughout), the resident memory that loading them added (the
+// pictures still waiting for the device included), and the bytes the
+// textures keep on the CPU once each was drawn (kesTextureCpuBytes).
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON
 //   cmake --build build-bench --target bench_play_field
@@ -151,6 +153,7 @@ void BM_ShippedTextureCopies(benchmark::State& state) {
   double texels = 0.0;
   int count = 0;
   long residentAdded = 0;
+  double kept = 0.0;
   for (auto _ : state) {
     std::vector<HTEXTURE> loaded;
     const long before = ResidentBytes();
@@ -166,12 +169,27 @@ void BM_ShippedTextureCopies(benchmark::State& state) {
     }
     residentAdded = ResidentBytes() - before;
     count = int(loaded.size());
+    // Drawn once, each picture is on the device: what stays on the CPU is
+    // what the textures keep for hit tests and locks.
+    if (kes->Gfx_BeginScene()) {
+      for (HTEXTURE t : loaded) {
+        kesQuad q;
+        q.tex = t;
+        for (int i = 0; i < 4; ++i) q.v[i].col = 0xFFFFFFFFu;
+        q.v[1].x = q.v[2].x = q.v[2].y = q.v[3].y = 1.0f;
+        kes->Gfx_RenderQuad(&q);
+      }
+      kes->Gfx_EndScene();
+    }
+    kept = 0.0;
+    for (HTEXTURE t : loaded) kept += double(kesTextureCpuBytes(kes, t));
     for (HTEXTURE t : loaded) kes->Texture_Free(t);
   }
   state.counters["textures"] = count;
   state.counters["texels"] = texels;
   state.counters["cpu_copy_bytes"] = texels * 4.0;
   state.counters["alpha_only_bytes"] = texels;
+  state.counters["kept_cpu_bytes"] = kept;
   state.counters["resident_added_bytes"] = double(residentAdded);
   kes->System_Shutdown();
   kes->Release();

@@ -26,9 +26,11 @@ bool Lockable(kesimg::FileFormat format) { return format != kesimg::FileFormat::
 void ReleasePixels(kesTextureRecord& rec) { std::vector<uint32_t>().swap(rec.pixels); }
 
 // Keeps the alpha of an image (width x height texels) for hit tests: one
-// byte a texel, or nothing when every texel is opaque.
-void KeepAlpha(kesTextureRecord& rec, const std::vector<uint32_t>& image) {
+// byte a texel inside the smallest rectangle around its texels that are
+// not fully transparent, or nothing when every texel is opaque.
+void KeepAlpha(kesTextureRecord& rec, const std::vector<uint32_t>& image, int width, int height) {
   rec.alpha.clear();
+  rec.alphaLeft = rec.alphaTop = rec.alphaWidth = rec.alphaHeight = 0;
   rec.opaqueImage = true;
   for (uint32_t texel : image)
     if (texel < 0xFF000000u) {
@@ -36,8 +38,30 @@ void KeepAlpha(kesTextureRecord& rec, const std::vector<uint32_t>& image) {
       break;
     }
   if (rec.opaqueImage) return;
-  rec.alpha.resize(image.size());
-  for (size_t i = 0; i < image.size(); ++i) rec.alpha[i] = uint8_t(image[i] >> 24);
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = &image[size_t(y) * size_t(width)];
+    int first = 0;
+    while (first < width && row[first] < 0x01000000u) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while (row[last] < 0x01000000u) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top > y) top = y;
+    bottom = y;
+  }
+  if (right < 0) return;  // nothing visible
+  rec.alphaLeft = left;
+  rec.alphaTop = top;
+  rec.alphaWidth = right - left + 1;
+  rec.alphaHeight = bottom - top + 1;
+  rec.alpha.resize(size_t(rec.alphaWidth) * size_t(rec.alphaHeight));
+  for (int y = 0; y < rec.alphaHeight; ++y) {
+    const uint32_t* row = &image[size_t(top + y) * size_t(width) + size_t(left)];
+    uint8_t* out = &rec.alpha[size_t(y) * size_t(rec.alphaWidth)];
+    for (int x = 0; x < rec.alphaWidth; ++x) out[x] = uint8_t(row[x] >> 24);
+  }
 }
 
 // Decodes the file of a texture loaded from a file again into its CPU copy.
@@ -129,7 +153,7 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
     const bool lockable = Lockable(image.format);
     const bool fromFile = !size && lockable;
     kesTextureRecord kept;
-    if (fromFile) KeepAlpha(kept, image.pixels);
+    if (fromFile) KeepAlpha(kept, image.pixels, image.width, image.height);
     // The device keeps only the picture itself: the padding up to the
     // power-of-two size reads as transparent black without taking memory.
     // Only a texture that keeps its texels on the CPU (loaded from memory)
@@ -145,13 +169,16 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
       // level's hundred textures in the frame that loads it stalls that
       // frame, while most of them are first drawn frames later. Each goes
       // up at its first bind for drawing at the latest, the rest a few a
-      // frame (_UploadSomeWaiting).
-      tex = m_gfx.nextTexture++;
-      kesTextureRecord& rec = m_gfx.textures[tex];
-      rec.width = w;
-      rec.height = h;
-      rec.waiting = std::move(image.pixels);
-      m_gfx.waitingTextures.push_back(tex);
+      // frame (_UploadSomeWaiting). A texture larger than the device takes
+      // is refused here, as making it at once would be.
+      if (m_device->TakesTexture(w, h)) {
+        tex = m_gfx.nextTexture++;
+        kesTextureRecord& rec = m_gfx.textures[tex];
+        rec.width = w;
+        rec.height = h;
+        rec.waiting = std::move(image.pixels);
+        m_gfx.waitingTextures.push_back(tex);
+      }
     } else {
       // Kept texels that are the picture itself go to the device as they are.
       const uint32_t* picture = keepsTexels && !padded ? nullptr : image.pixels.data();
@@ -166,6 +193,10 @@ HTEXTURE KES_Impl::Texture_Load(const char* filename, uint32_t size, bool /*bMip
       if (fromFile) {
         rec.source = filename;
         rec.alpha = std::move(kept.alpha);
+        rec.alphaLeft = kept.alphaLeft;
+        rec.alphaTop = kept.alphaTop;
+        rec.alphaWidth = kept.alphaWidth;
+        rec.alphaHeight = kept.alphaHeight;
         rec.opaqueImage = kept.opaqueImage;
       }
       if (fromFile || !lockable) ReleasePixels(rec);
@@ -234,7 +265,7 @@ void KES_Impl::_UploadSomeWaiting() {
     kesTextureAhead ahead;
     kesTextureRecord& rec = ahead.rec;
     rec.lockable = Lockable(image.format);
-    if (rec.lockable) KeepAlpha(rec, image.pixels);
+    if (rec.lockable) KeepAlpha(rec, image.pixels, image.width, image.height);
     rec.width = kesimg::RoundUpToPowerOfTwo(image.width);
     rec.height = kesimg::RoundUpToPowerOfTwo(image.height);
     rec.imageWidth = image.width;
@@ -375,7 +406,11 @@ int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y) {
   if (!rec.pixels.empty()) return int(rec.pixels[size_t(y) * size_t(rec.width) + size_t(x)] >> 24);
   if (!rec.source.empty()) {
     if (x >= rec.imageWidth || y >= rec.imageHeight) return 0;  // the padding
-    return rec.opaqueImage ? 0xFF : int(rec.alpha[size_t(y) * size_t(rec.imageWidth) + size_t(x)]);
+    if (rec.opaqueImage) return 0xFF;
+    x -= rec.alphaLeft;
+    y -= rec.alphaTop;
+    if (x < 0 || y < 0 || x >= rec.alphaWidth || y >= rec.alphaHeight) return 0;
+    return int(rec.alpha[size_t(y) * size_t(rec.alphaWidth) + size_t(x)]);
   }
   // A render target's texels are on the device only.
   if (rec.locked) return -1;
@@ -384,6 +419,15 @@ int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y) {
   const int alpha = int(*texel >> 24);
   impl->Texture_Unlock(tex);
   return alpha;
+}
+
+size_t kesTextureCpuBytes(KES* kes, HTEXTURE tex) {
+  KES_Impl* impl = KES_Impl::_Instance();
+  if (!kes || kes != impl) return 0;
+  auto it = impl->m_gfx.textures.find(tex);
+  if (it == impl->m_gfx.textures.end()) return 0;
+  const kesTextureRecord& rec = it->second;
+  return (rec.pixels.capacity() + rec.waiting.capacity()) * sizeof(uint32_t) + rec.alpha.capacity();
 }
 
 void KES_Impl::_FreeAllTextures() {

@@ -3,6 +3,7 @@
 // with Release(). Handles of textures, render targets and sounds are 32-bit
 // ids (0 = none); colours are 32-bit ARGB values.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Handles.h"
@@ -428,3 +429,8 @@ void kesSetCursor(KES* kes, plat::CursorHandle cursor);
 // texture's colours. -1 when kes is null, the texture does not exist, its
 // format cannot be locked or (x, y) lies outside it.
 int kesTextureAlpha(KES* kes, HTEXTURE tex, int x, int y);
+
+// The bytes of memory a texture keeps on the CPU beside the device's
+// texture (a copy of its texels, the alpha kept for hit tests, a picture
+// waiting to go up); 0 when kes is null or the texture does not exist.
+size_t kesTextureCpuBytes(KES* kes, HTEXTURE tex);

@@ -987,6 +987,9 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.samplerWrap[0][0] = d.samplerWrap[0][1] = d.samplerWrap[1][0] = d.samplerWrap[1][1] = 0;
   d.ApplyWrap(1);
 
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  m_maxTextureSide = int(largest);
   m_created = true;
   if (!Reset(params, error)) {
     Release();
@@ -1411,7 +1414,7 @@ std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, 
 // ---- Render targets ----
 
 uint32_t GLDevice::CreateTarget(int width, int height, bool depth) {
-  if (!m_created || width <= 0 || height <= 0) return 0;
+  if (!m_created || !TakesTexture(width, height)) return 0;
   Impl::Target t;
   t.width = width;
   t.height = height;
@@ -1536,8 +1539,16 @@ void StoreBoundWhole(int width, int height, int storedWidth, int storedHeight) {
 
 }  // namespace
 
+void GLDevice::LimitTextureSide(int side) {
+  if (side > 0 && side < m_maxTextureSide) m_maxTextureSide = side;
+}
+
+bool GLDevice::TakesTexture(int width, int height) const {
+  return m_created && width > 0 && height > 0 && width <= m_maxTextureSide && height <= m_maxTextureSide;
+}
+
 uint32_t GLDevice::CreateTexture(int width, int height, const uint32_t* argb, int storedWidth, int storedHeight) {
-  if (!m_created || width <= 0 || height <= 0 || storedWidth < 0 || storedHeight < 0 || storedWidth > width ||
+  if (!TakesTexture(width, height) || storedWidth < 0 || storedHeight < 0 || storedWidth > width ||
       storedHeight > height)
     return 0;
   if (storedWidth == 0) storedWidth = width;

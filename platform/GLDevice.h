@@ -214,6 +214,12 @@ class GLDevice {
   // taking its memory. 0 for a stored size means the whole texture.
   uint32_t CreateTexture(int width, int height, const uint32_t* argb = nullptr, int storedWidth = 0,
                          int storedHeight = 0);
+  // Whether the device takes a texture (or render target) of width x
+  // height texels: sides from 1 to its largest (GL_MAX_TEXTURE_SIZE).
+  bool TakesTexture(int width, int height) const;
+  // Lowers the largest side the device takes, as a device with smaller
+  // textures has (for tests); the next Create reads the device's own again.
+  void LimitTextureSide(int side);
   // Uploads ARGB texels (row 0 at the top, width * height of them) to a
   // rectangle of the texture. On a texture kept in part, texels outside the
   // kept part that are all transparent black change nothing; any other
@@ -282,6 +288,7 @@ class GLDevice {
   void* m_context = nullptr;
   bool m_videoStarted = false;
   bool m_created = false;
+  int m_maxTextureSide = 0;
   DeviceParams m_params;
   uint32_t m_currentTarget = 0;
   uint64_t m_drawCalls = 0;

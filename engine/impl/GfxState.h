@@ -37,10 +37,13 @@ struct kesTextureRecord {
   // empty while the pixels above are the texture's only copy.
   std::string source;
   // What hit tests read of a texture loaded from a file: the alpha of its
-  // image, one byte a texel, imageWidth bytes a row (the padding is
-  // transparent). Empty with `opaqueImage` when every texel of the image
-  // is opaque.
+  // image inside the smallest rectangle that holds every texel that is not
+  // fully transparent (alphaLeft, alphaTop, alphaWidth x alphaHeight), one
+  // byte a texel, alphaWidth bytes a row; everything outside it (the
+  // padding too) is transparent. Empty with `opaqueImage` when every texel
+  // of the image is opaque, and when none is visible.
   std::vector<uint8_t> alpha;
+  int alphaLeft = 0, alphaTop = 0, alphaWidth = 0, alphaHeight = 0;
   bool opaqueImage = false;
   bool locked = false;
   bool lockReadOnly = true;

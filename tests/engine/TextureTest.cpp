@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -377,6 +378,51 @@ TEST_F(TextureUploadTest, PicturesFromFilesAreWholeAtTheirFirstDrawHoweverLateTh
   }
 }
 
+TEST_F(TextureUploadTest, APictureTheDeviceCannotTakeGivesNoTextureHoweverItArrives) {
+  // A device whose largest texture has sides of 16: a 17 x 4 picture
+  // becomes a 32 x 4 texture, which it cannot take, however the picture
+  // comes (a file, memory, decoded ahead, made empty). A picture that fits
+  // still loads and draws.
+  device->LimitTextureSide(16);
+  const std::string wide = fixtures::Png(std::vector<uint32_t>(17 * 4, 0xFF00FF00u), 17, 4);
+  const std::string widePath = testsupport::WriteTempFile("pics/wide.png", wide);
+  const std::string aheadPath = testsupport::WriteTempFile("pics/wide-ahead.png", wide);
+  ASSERT_TRUE(TexturePrefetch(aheadPath));
+  TextureWaitPrefetched();
+  EmptyFrames(1);
+  struct Case {
+    const char* what;
+    std::string logged;  // what the log line after the error names
+    std::function<HTEXTURE()> make;
+  } cases[] = {
+      {"from a file", widePath, [&] { return kes->Texture_Load(widePath.c_str()); }},
+      {"decoded ahead", aheadPath, [&] { return kes->Texture_Load(aheadPath.c_str()); }},
+      {"from memory", "image in memory",
+       [&] { return kes->Texture_Load(wide.data(), uint32_t(wide.size())); }},
+      {"made empty", "", [&] { return kes->Texture_Create(17, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kes->Texture_Lock(9999), nullptr);  // another error before
+    EXPECT_EQ(c.make(), 0u);
+    EXPECT_EQ(Error(), "Can't create texture");
+    if (!c.logged.empty()) {
+      const std::string log = testsupport::ReadFile(testsupport::TempDir() + "app.log");
+      EXPECT_NE(log.rfind("Can't create texture\nTexture_Load: " + c.logged), std::string::npos) << log;
+    }
+  }
+  // Nothing of them waits to go up: frames later report nothing more.
+  EXPECT_EQ(kes->Texture_Lock(9999), nullptr);
+  EmptyFrames(3);
+  EXPECT_EQ(Error(), "Can't lock texture");
+
+  const std::string fits = testsupport::WriteTempFile("pics/fits.png", fixtures::Png(kOpaque, 16, 16));
+  HTEXTURE tex = kes->Texture_Load(fits.c_str());
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(DrawnQuadrants(tex, 0), (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
+  kes->Texture_Free(tex);
+}
+
 TEST_F(TextureUploadTest, APictureDecodedAheadBecomesATextureOnAFrameThatHasTime) {
   const std::vector<uint32_t> px = Graded();
   const std::string graded = testsupport::WriteTempFile("pics/ahead-graded.png", fixtures::Png(px, 12, 10));
@@ -474,6 +520,79 @@ TEST_F(TextureTest, AlphaForHitTestsComesFromEveryKindOfTexture) {
   // Freed, the texture answers nothing.
   kes->Texture_Free(file);
   EXPECT_EQ(kesTextureAlpha(kes, file, 7, 3), -1);
+}
+
+TEST_F(TextureTest, AFileTextureKeepsOnlyTheAlphaAroundItsVisibleTexelsAndLocksGiveTheWholePicture) {
+  // 40 x 20 (a 64 x 32 texture): visible texels only in columns 10 to 29
+  // of rows 5 to 14, with graded alpha and a transparent hole; the rest
+  // transparent red, whose colour a lock must still give.
+  std::vector<uint32_t> px(40 * 20, 0x00FF0000u);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 10; x < 30; ++x) px[size_t(y * 40 + x)] = uint32_t(x * 8 + y) << 24 | 0x123456u;
+  px[size_t(9 * 40 + 20)] = 0x00ABCDEFu;
+  const HTEXTURE tex = kes->Texture_Load(testsupport::WriteTempFile("pics/margins.png", fixtures::Png(px, 40, 20)).c_str());
+  const HTEXTURE opaque = kes->Texture_Load(testsupport::WriteTempFile("pics/full.png", fixtures::Png(kOpaque, 16, 16)).c_str());
+  const HTEXTURE clear = kes->Texture_Load(
+      testsupport::WriteTempFile("pics/clear.png", fixtures::Png(std::vector<uint32_t>(12 * 10, 0x00FFFFFFu), 12, 10))
+          .c_str());
+  const std::string png = fixtures::Png(px, 40, 20);
+  const HTEXTURE memory = kes->Texture_Load(png.data(), uint32_t(png.size()));
+  for (HTEXTURE t : {tex, opaque, clear, memory}) ASSERT_NE(t, 0u);
+  // Drawn, the pictures waiting for the device go up.
+  ASSERT_TRUE(kes->Gfx_BeginScene());
+  for (HTEXTURE t : {tex, opaque, clear, memory}) {
+    kesQuad q = Quad(0, 0, 8, 8, 0xFFFFFFFFu, t);
+    kes->Gfx_RenderQuad(&q);
+  }
+  kes->Gfx_EndScene();
+
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 20u * 10u) << "the alpha of the visible rectangle only";
+  EXPECT_EQ(kesTextureCpuBytes(kes, opaque), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(kes, clear), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(kes, memory), 64u * 32u * 4u) << "nothing else gives its texels again";
+  EXPECT_EQ(kesTextureCpuBytes(kes, 9999), 0u);
+  EXPECT_EQ(kesTextureCpuBytes(nullptr, tex), 0u);
+
+  struct Case {
+    int x, y;
+    int alpha;
+  } cases[] = {{10, 5, 10 * 8 + 5},  {29, 5, 29 * 8 + 5}, {10, 14, 10 * 8 + 14}, {29, 14, 29 * 8 + 14},
+               {20, 9, 0},           {9, 5, 0},           {30, 10, 0},           {15, 4, 0},
+               {15, 15, 0},          {0, 0, 0},           {39, 19, 0},           {45, 3, 0},
+               {3, 25, 0},           {64, 0, -1},         {0, -1, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(kesTextureAlpha(kes, tex, c.x, c.y), c.alpha) << "at " << c.x << ", " << c.y;
+  EXPECT_EQ(kesTextureAlpha(kes, clear, 5, 5), 0);
+  EXPECT_EQ(kesTextureAlpha(kes, clear, 12, 5), 0);
+  EXPECT_EQ(kesTextureAlpha(kes, opaque, 15, 0), 0xFF);
+
+  // A lock gives the whole picture, transparent texels with their colours,
+  // and the padding; afterwards the texture keeps only its alpha again.
+  const uint32_t* p = kes->Texture_Lock(tex);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 64u * 32u * 4u + 20u * 10u) << "while locked";
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) wrong += p[y * 64 + x] != (x < 40 && y < 20 ? px[size_t(y * 40 + x)] : 0u);
+  EXPECT_EQ(wrong, 0);
+  kes->Texture_Unlock(tex);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 20u * 10u);
+  // A rectangle lock in a transparent margin.
+  const uint32_t* margin = kes->Texture_Lock(tex, true, 2, 1, 1, 1);
+  ASSERT_NE(margin, nullptr);
+  EXPECT_EQ(*margin, 0x00FF0000u);
+  kes->Texture_Unlock(tex);
+
+  // Written through a lock in its margin, the texture keeps its texels and
+  // hit tests read what was written.
+  uint32_t* w = kes->Texture_Lock(tex, false, 2, 1, 1, 1);
+  ASSERT_NE(w, nullptr);
+  *w = 0x80000000u;
+  kes->Texture_Unlock(tex);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 2, 1), 0x80);
+  EXPECT_EQ(kesTextureAlpha(kes, tex, 29, 14), 29 * 8 + 14);
+  EXPECT_EQ(kesTextureCpuBytes(kes, tex), 64u * 32u * 4u);
+  for (HTEXTURE t : {tex, opaque, clear, memory}) kes->Texture_Free(t);
 }
 
 // ---- The texture loader ----
