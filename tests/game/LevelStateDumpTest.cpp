@@ -15,6 +15,7 @@
 
 #include "game/level/LevelStateDump.h"
 #include "game/level/Task.h"
+#include "game/base/ProfileManager.h"
 #include "game/base/ProfileSaveText.h"
 #include "game/level/LevelStateScript.h"
 #include "support/LuaTestSupport.h"
@@ -198,6 +199,9 @@ struct HostileCase {
   const char* title;
   std::string scene, panel, tasks;
   std::string why;  // a part of the reason given
+  // The time budget of the run, in seconds of processor time (0: the
+  // game's own). A case that must meet another budget first gets room.
+  double seconds = 0;
 };
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.title; }
 
@@ -207,6 +211,11 @@ TEST_P(HostileStateTest, IsRefusedWithTheReasonAndReachesNothing) {
   const HostileCase& c = GetParam();
   std::remove(ScratchFile().c_str());
   Run("hostileMark = 'untouched'");
+  if (c.seconds > 0) {
+    ProfileLoadBudget budget = CProfileManager::GetInstance()->GetLoadBudget();
+    budget.seconds = c.seconds;
+    CProfileManager::GetInstance()->SetLoadBudget(budget);
+  }
   // A scene text of the older form (code) carries the other pieces itself.
   const bool dataForm = c.scene.empty() || c.scene.compare(0, 6, "return") == 0;
   EXPECT_FALSE(Read(c.scene.empty() ? kEmptyScene : c.scene, c.panel.empty() && dataForm ? kEmptyPanel : c.panel,
@@ -230,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"RunsForEverInTheTasks", "", "", "while true do end", "instruction budget"},
         HostileCase{"BuildsAHugeString", "local s=('x'):rep(800000000) return {}", "", "", "rep"},
         HostileCase{"GrowsPastTheMemory", "local s = 'xxxxxxxx' while true do s = s .. s end", "", "",
-                    "memory budget"},
+                    "memory budget", 60},
         HostileCase{"ReachesTheGame", "GetGameManager():GetProfileManager() return {}", "", "",
                     "global 'GetGameManager'"},
         HostileCase{"ReachesTheGlobals", "hostileMark = 'changed'", "", "", "holds no table"},
