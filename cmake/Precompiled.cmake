@@ -16,26 +16,6 @@
 
 set(KES_PCH_DIR ${CMAKE_BINARY_DIR}/pch)
 
-# ccache rewrites the paths of the clone into relative ones before it hashes
-# a command, but only in the options it knows: CMake's clang options
-# (`-Xclang -include-pch -Xclang <file>`) would make every compile that uses
-# a precompiled header miss the cache in a fresh clone. The compiles that
-# use one name the header with `-include`, by which clang finds the
-# precompiled header beside it; the one that makes it names the header
-# relative to the build folder (kes_pch_create_options).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
-endif()
-
-# The options that make the precompiled header of `owner`, set in the
-# caller's folder (the variable is read per folder).
-macro(kes_pch_create_options owner)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    file(RELATIVE_PATH kes_pch_header ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx)
-    set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang ${kes_pch_header} -x c++-header)
-  endif()
-endmacro()
-
 # An object library that owns a precompiled header: it compiles one empty
 # file and links `usage` for the flags and include folders the header needs.
 function(kes_pch_owner name)
@@ -58,35 +38,34 @@ endfunction()
 # script host (framework/script/) and the holder of scripted entities. The
 # other files of those layers must compile without luabind, so they are
 # left out.
-macro(kes_precompile_glue)
-  set(kes_options)
+function(kes_precompile_glue)
+  set(options)
   if(KES_FUZZ)
-    list(APPEND kes_options -fsanitize=fuzzer-no-link)
+    list(APPEND options -fsanitize=fuzzer-no-link)
   endif()
-  kes_pch_owner(kes_glue_pch USAGE dep::luabind OPTIONS ${kes_options}
+  kes_pch_owner(kes_glue_pch USAGE dep::luabind OPTIONS ${options}
     HEADERS <luabind/luabind.hpp> <luabind/adopt_policy.hpp> <lua.hpp> <string> <vector>)
-  kes_pch_create_options(kes_glue_pch)
-  foreach(kes_layer ${ARGN})
-    set_target_properties(${kes_layer} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kes_glue_pch)
-    get_target_property(kes_srcs ${kes_layer} SOURCES)
-    foreach(kes_src ${kes_srcs})
-      if(NOT kes_src MATCHES "(Script\\.cpp|/framework/script/[^/]+\\.cpp|/framework/ScriptEntityHolder\\.cpp)$")
-        set_source_files_properties(${kes_src} TARGET_DIRECTORY ${kes_layer} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  foreach(layer ${ARGN})
+    set_target_properties(${layer} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kes_glue_pch)
+    get_target_property(srcs ${layer} SOURCES)
+    foreach(src ${srcs})
+      if(NOT src MATCHES "(Script\\.cpp|/framework/script/[^/]+\\.cpp|/framework/ScriptEntityHolder\\.cpp)$")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${layer} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endforeach()
-endmacro()
+endfunction()
 
-# The test programs and their support libraries; luabind stays out (few test files include it, and a
+# The test programs and their support libraries. The first target named
+# owns the header; luabind stays out (few test files include it, and a
 # bigger header slows every other file that loads it).
-macro(kes_precompile_tests)
+function(kes_precompile_tests)
   kes_pch_owner(kes_test_pch USAGE GTest::gtest
     HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <functional> <map>
             <memory> <ostream> <string> <utility> <vector>)
-  kes_pch_create_options(kes_test_pch)
-  foreach(kes_target ${ARGN})
-    if(TARGET ${kes_target})
-      set_target_properties(${kes_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kes_test_pch)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kes_test_pch)
     endif()
   endforeach()
-endmacro()
+endfunction()
