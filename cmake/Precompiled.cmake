@@ -5,8 +5,8 @@
 #   compile time;
 # - GoogleTest, which every test file includes.
 # Only system headers go in: a change to the project's own headers never
-# rebuilds them. With ccache (see the top CMakeLists.txt) the precompiled
-# headers and the files that use them are cached like any other compile.
+# rebuilds them. With ccache (see the top CMakeLists.txt) the files that use
+# them are cached, the precompiled headers themselves not (kes_pch_owner).
 #
 # Sharing needs the flags that a precompiled header records to match: the
 # optimisation level and the sanitizers (with the fuzzer's coverage). The
@@ -27,10 +27,17 @@ function(kes_pch_owner name)
   target_link_libraries(${name} PRIVATE ${arg_USAGE})
   target_compile_options(${name} PRIVATE ${arg_OPTIONS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Without the headers' times in it the header is the same bytes in
-    # every clone, so ccache finds the files compiled with it.
+    # Without the headers' times in it the header is the same bytes at
+    # each build in a folder, so ccache finds the files compiled with it.
     target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
+  # The precompiled header is always made anew, never taken from ccache: it
+  # names the headers it was made from by their absolute paths, so one made
+  # in another clone fails to load once that clone is gone. The files that
+  # use it are cached; they hit the cache in the same build folder, and in a
+  # fresh clone they are compiled anew (the precompiled header's bytes,
+  # which ccache hashes, name the clone).
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   target_precompile_headers(${name} PRIVATE ${arg_HEADERS})
 endfunction()
 
@@ -56,8 +63,7 @@ function(kes_precompile_glue)
   endforeach()
 endfunction()
 
-# The test programs and their support libraries. The first target named
-# owns the header; luabind stays out (few test files include it, and a
+# The test programs and their support libraries; luabind stays out (few test files include it, and a
 # bigger header slows every other file that loads it).
 function(kes_precompile_tests)
   kes_pch_owner(kes_test_pch USAGE GTest::gtest
