@@ -41,9 +41,8 @@ function(kes_pch_owner name)
   target_precompile_headers(${name} PRIVATE ${arg_HEADERS})
 endfunction()
 
-# The script glue of the layers from the timer up: `*Script.cpp` files, the
-# script host (framework/script/) and the holder of scripted entities. The
-# other files of those layers must compile without luabind, so they are
+# The script glue of the layers from the timer up: `*Script.cpp` files and
+# the script host (framework/script/). The other files of those layers must compile without luabind, so they are
 # left out.
 function(kes_precompile_glue)
   set(options)
@@ -56,7 +55,7 @@ function(kes_precompile_glue)
     set_target_properties(${layer} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kes_glue_pch)
     get_target_property(srcs ${layer} SOURCES)
     foreach(src ${srcs})
-      if(NOT src MATCHES "(Script\\.cpp|/framework/script/[^/]+\\.cpp|/framework/ScriptEntityHolder\\.cpp)$")
+      if(NOT src MATCHES "(Script\\.cpp|/framework/script/[^/]+\\.cpp)$")
         set_source_files_properties(${src} TARGET_DIRECTORY ${layer} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
