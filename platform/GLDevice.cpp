@@ -62,11 +62,18 @@ constexpr size_t kFramesInFlight = 2;
 // are fenced in groups of up to kFramesPerFence instead, and the threads
 // draw a group as one scene. The ring must hold kFramesInFlight + 1 groups,
 // so a group stays within kGroupVertices (frames as large as the
-// benchmark's 50,000 sprites are fenced one by one). A window that is
-// shown is fenced at every frame: its swap flushes anyway, and the fences
-// bound how far the CPU runs ahead of what the player sees.
+// benchmark's 50,000 sprites are fenced one by one). A scene also holds
+// what the driver keeps for each of its draw calls until it is drawn: in
+// the game's levels (80 to 100 draw calls a frame) each frame more in a
+// group kept about 10 MB more resident. Frames join a group only while it
+// stays within kGroupDraws draw calls: the gain is for frames of many
+// sprites in few draw calls (the sprite benchmark takes two a frame), and
+// frames of many draw calls are fenced one by one. A window that is shown is fenced at every frame: its swap
+// flushes anyway, and the fences bound how far the CPU runs ahead of what
+// the player sees.
 constexpr int kFramesPerFence = 3;
 constexpr uint64_t kGroupVertices = uint64_t(kStreamSegments) * GLDevice::kMaxVertices / (kFramesInFlight + 1);
+constexpr uint64_t kGroupDraws = 32;
 
 // Whether the window belongs to SDL's offscreen driver, which draws into a
 // surface of its own that no display shows.
@@ -419,10 +426,13 @@ struct GLDevice::Impl {
   uint64_t largestFrame = 0;    // most vertices one frame has taken so far
   // Frames fenced together (see kFramesPerFence): where the group being
   // built started, its frames presented so far, and the most vertices one
-  // group has taken.
+  // group has taken; the draw call count where the group and the frame
+  // being built started.
   uint64_t groupStart = 0;
   int groupFrames = 0;
   uint64_t largestGroup = 0;
+  uint64_t groupDrawStart = 0;
+  uint64_t frameDrawStart = 0;
   bool shown = true;  // the window is shown on a display
 
   // The alpha test drops fragments of alpha 0. It changes nothing, and is
@@ -958,6 +968,7 @@ bool GLDevice::Create(const DeviceParams& params, std::string* error) {
   d.frameStart = d.largestFrame = 0;
   d.groupStart = d.largestGroup = 0;
   d.groupFrames = 0;
+  d.groupDrawStart = d.frameDrawStart = m_drawCalls;
   d.MakeStreamBuffer(kFirstStreamSegments);
   std::vector<uint16_t> indices(size_t(kMaxVertices / 4) * 6);
   for (int n = 0; n < kMaxVertices / 4; ++n) {
@@ -1204,22 +1215,29 @@ void GLDevice::EndFrameFences() {
   Impl& d = *m_impl;
   d.largestFrame = std::max(d.largestFrame, d.streamHead - d.frameStart);
   d.frameStart = d.streamHead;
+  const uint64_t frameDraws = m_drawCalls - d.frameDrawStart;
+  d.frameDrawStart = m_drawCalls;
   // Where nothing is shown and nothing else flushes each frame, the next
   // frame joins this one's group while the group, with one more frame as
-  // large as the largest, stays within its bound.
+  // large as the largest in vertices and as this one in draw calls, stays
+  // within its bounds.
   ++d.groupFrames;
   const uint64_t grouped = d.streamHead - d.groupStart;
-  if (!d.shown && !d.earlyFlush && d.groupFrames < kFramesPerFence && grouped + d.largestFrame <= kGroupVertices)
+  const uint64_t groupedDraws = m_drawCalls - d.groupDrawStart;
+  if (!d.shown && !d.earlyFlush && d.groupFrames < kFramesPerFence && grouped + d.largestFrame <= kGroupVertices &&
+      groupedDraws + frameDraws <= kGroupDraws)
     return;
   // Everything drawn so far is behind this fence: the vertex ring reuses
   // segments once it has passed, and the CPU never runs more than
   // kFramesInFlight fenced frames ahead of the drawing, which keeps input
   // lag bounded on drivers with deep queues.
   d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
+  ++m_fencesSet;
   while (d.fences.size() > kFramesInFlight) d.WaitOldestFence();
   d.largestGroup = std::max(d.largestGroup, grouped);
   d.groupStart = d.streamHead;
   d.groupFrames = 0;
+  d.groupDrawStart = m_drawCalls;
 }
 
 bool GLDevice::DrawsToWindow() const { return m_created && m_impl->direct; }
@@ -1804,6 +1822,7 @@ DeviceVertex* GLDevice::LockVertices() {
       }
       if (d.fences.empty())
         d.fences.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), d.streamHead, false});
+  ++m_fencesSet;
       Impl::Fence& fence = d.fences.front();
       while (!fence.passed &&
              glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {

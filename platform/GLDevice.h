@@ -260,6 +260,8 @@ class GLDevice {
   void DrawLines(const DeviceVertex* vertices, int lineCount);
   // Draw calls made so far.
   uint64_t DrawCallCount() const { return m_drawCalls; }
+  // Fences set so far at presents (one ends a frame or a group of frames).
+  uint64_t FenceCount() const { return m_fencesSet; }
 
   // Largest number of vertices one draw call accepts.
   static constexpr int kMaxVertices = 4000;
@@ -292,6 +294,7 @@ class GLDevice {
   DeviceParams m_params;
   uint32_t m_currentTarget = 0;
   uint64_t m_drawCalls = 0;
+  uint64_t m_fencesSet = 0;
   bool m_swapsWithDisplay = false;
 };
 

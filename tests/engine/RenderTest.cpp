@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/KES_Impl.h"
+#include "platform/GLDevice.h"
 #include "support/GfxFixture.h"
 #include "platform/Files.h"
 
@@ -293,6 +294,34 @@ TEST_F(RenderTest, FramesPresentedWithoutAReadBuildOnEachOtherWhileTheRingWraps)
     kes->Gfx_EndScene();
   }
   ExpectScreenRgb(expected);
+}
+
+TEST_F(RenderTest, FramesOfManyDrawCallsAreFencedOneByOne) {
+  // Where no display shows the window, frames of few draw calls are fenced
+  // in groups; the driver holds what it keeps for each draw call until the
+  // group is drawn, so frames of many draw calls (a level of the game takes
+  // 80 to 100) are fenced at every present, and the picture is still the
+  // last frame's.
+  HTEXTURE red = MakeTexture(1, 1, {0xFFFF0000u});
+  HTEXTURE blue = MakeTexture(1, 1, {0xFF0000FFu});
+  constexpr int kFrames = 6, kQuads = 48;
+  const uint64_t fencesBefore = device->FenceCount();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    SCOPED_TRACE(frame);
+    const uint64_t drawsBefore = device->DrawCallCount();
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    // Each quad changes the texture: a draw call each.
+    for (int n = 0; n < kQuads; ++n) {
+      kesQuad q = Quad(float(n), 0, float(n + 1), 1, 0xFFFFFFFFu, (n + frame) % 2 ? red : blue);
+      kes->Gfx_RenderQuad(&q);
+    }
+    kes->Gfx_EndScene();
+    ASSERT_GE(device->DrawCallCount() - drawsBefore, uint64_t(kQuads));
+  }
+  EXPECT_EQ(device->FenceCount() - fencesBefore, uint64_t(kFrames));
+  EXPECT_EQ(Rgb(0, 0), 0xFF0000u);  // the last frame's: red first, then blue
+  EXPECT_EQ(Rgb(1, 0), 0x0000FFu);
 }
 
 TEST_F(RenderTest, SecondTextureKeepsItsTexelSizeWithScaleAndOffset) {
