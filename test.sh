@@ -71,10 +71,11 @@ if [ "${KES_SKIP_FUZZ:-0}" != 1 ]; then
   begin_stage fuzz
   export FUZZ_SECONDS=${KES_FUZZ_SECONDS:-5}
   fuzz_one() {
-    local name=${1%%|*} corpus=${1#*|} work folder
+    local name=${1%%|*} corpus=${1#*|} work folder folders
     work=$(mktemp -d)
-    # The seed folders, joined with commas.
-    for folder in ${corpus//,/ }; do
+    # The seed folders, joined with commas (a folder's name may hold blanks).
+    IFS=, read -ra folders <<< "$corpus"
+    for folder in "${folders[@]}"; do
       if [ -d "$folder" ]; then cp -r "$folder"/. "$work"/; fi
     done
     if ! "build-test/$name" -max_total_time="$FUZZ_SECONDS" -artifact_prefix="build-test/$name-" "$work" \
