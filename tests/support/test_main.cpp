@@ -138,7 +138,16 @@ class FreshFolders : public testing::EmptyTestEventListener {
 // fresh pages, which made page faults a third of the suite's time. A use
 // after free is still caught while the block waits among the last 16 MB
 // freed.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0:quarantine_size_mb=16"; }
+//
+// Freed memory stays with the sanitizer's allocator instead of going back
+// to the system every few seconds: the next picture of the same size would
+// only fault the pages in again, and each return cost every core a flush of
+// its address cache (the driver's thread runs beside the test's). That was
+// a twentieth to a seventh of a scenario's time; it costs a few tens of MB
+// more at the peak and catches exactly as much.
+extern "C" const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
+}
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
