@@ -16,6 +16,7 @@
 #include "EngineTestSupport.h"
 #include "platform/Display.h"
 #include "platform/GLDevice.h"
+#include "support/XServer.h"
 #include "support/test_support.h"
 
 using enginetest::Clock;
@@ -467,48 +468,6 @@ TEST_F(EngineWindow, ClearedBackBufferReadsBackAfterPresent) {
 
 // ---- Under a real X server ----
 
-// Starts Xvfb on a free display; stops it when it goes.
-class XServer {
- public:
-  explicit XServer(const std::vector<std::string>& extra = {}) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      std::string fd = std::to_string(fds[1]);
-      std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv("/usr/bin/Xvfb", argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // Reads what the X server shows on its root window, through libX11 loaded
 // at run time (the program itself never talks to X directly).
 class ScreenReader {
@@ -586,7 +545,7 @@ class VideoDriver {
 };
 
 TEST_F(EngineWindow, RunsOnARealXServerWindowedAndFullScreen) {
-  XServer x;
+  testsupport::XServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
   VideoDriver driver("x11", x.Display());
   ASSERT_TRUE(Initiate(true, 64, 32)) << kes->System_GetErrorMessage();
@@ -867,7 +826,7 @@ TEST_F(EngineWindow, AnXServerThatRefusesForAMomentIsAskedAgain) {
     // A server of its own for each case: nothing of the case before (the
     // engine's own connections, which the server also frees in its own
     // time) is left to free a slot while the case runs.
-    XServer x({"-maxclients", "64"});
+    testsupport::XServer x("800x600x24", {"-maxclients", "64"});
     if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not available";
     ScopedEnv env;
     env.Set("SDL_VIDEODRIVER", nullptr);

@@ -1,13 +1,13 @@
 // The start of the game with real input: the real executable on an X
-// server of its own (xvfb-run), driven by xdotool's synthesized device
+// server of its own (Xvfb), driven by xdotool's synthesized device
 // events, which reach the program through the X server as a player's
 // keyboard and mouse do, not through the program's event queue. The
 // player types a name into the first start's dialog, clicks "Play" on the
 // main menu, waits for the level's play field and clicks the apple, whose
 // place is read from the level's scene file.
 //
-// The test starts itself again under xvfb-run; the run inside the server
-// is the one that plays. Without xvfb-run or xdotool it is skipped. The
+// The test starts itself again inside Xvfb; the run inside the server
+// is the one that plays. Without Xvfb or xdotool it is skipped. The
 // program runs at its own pace here, so each stage waits for the row of
 // the log that shows it was reached, with a generous limit.
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 
 #include "platform/Paths.h"
 #include "support/LuaTestSupport.h"
+#include "support/XServer.h"
 #include "support/test_support.h"
 
 #ifdef KES_GAME_EXE
@@ -224,18 +225,8 @@ void Play() {
 // Runs this test program again inside an X server of its own, with only
 // `test` selected; the run inside does the work.
 void RunInsideAnXServer(const std::string& test) {
-  if (!HasCommand("xvfb-run") || !HasCommand("xdotool"))
-    GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/setup.sh installs both)";
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(length, 0);
-  self[length] = '\0';
-  const std::string command = std::string("env ") + kInside + "=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
-                              "' --gtest_filter=" + test + " 2>&1";
-  std::string output;
-  const bool passed = Shell(command, &output);
-  EXPECT_TRUE(passed) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!HasCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+  testsupport::RunSelfInsideAnXServer(test, kInside, "1280x1024x24");
 }
 
 TEST(RealInputTest, ANewPlayerReachesTheFirstLevelAndFindsTheApple) {

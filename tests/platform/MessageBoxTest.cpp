@@ -16,6 +16,7 @@
 
 #include "platform/CloseSignals.h"
 #include "platform/MessageBox.h"
+#include "support/XServer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -191,18 +192,9 @@ TEST(MessageBox, ClosesOnACloseSignalAndEndsWithItsProgram) {
     return;
   }
   // The boxes draw with the X server's core fonts (xfonts-base).
-  if (!HasCommand("xvfb-run") || !HasCommand("xwininfo") || !Shell("test -f /usr/share/fonts/X11/misc/fonts.dir"))
-    GTEST_SKIP() << "xvfb-run, xwininfo or the X core fonts are not installed (tools/setup.sh installs them)";
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(length, 0);
-  self[length] = '\0';
-  std::string output;
-  const bool passed = Shell(std::string("env ") + kInside + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + self +
-                                "' --gtest_filter=MessageBox.ClosesOnACloseSignalAndEndsWithItsProgram 2>&1",
-                            &output);
-  EXPECT_TRUE(passed) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!HasCommand("xwininfo") || !Shell("test -f /usr/share/fonts/X11/misc/fonts.dir"))
+    GTEST_SKIP() << "xwininfo or the X core fonts are not installed (tools/setup.sh installs them)";
+  testsupport::RunSelfInsideAnXServer("MessageBox.ClosesOnACloseSignalAndEndsWithItsProgram", kInside, "1024x768x24");
 }
 
 }  // namespace
