@@ -7,6 +7,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,11 @@
 namespace plat {
 
 namespace {
+
+// Tests that read no pixels discard the drawing of the devices they make.
+std::atomic<bool> g_discardDrawing{false};
+std::atomic<uint64_t> g_readsWhileDiscarding{0};
+
 // Size of the streaming vertex ring, in units of kMaxVertices vertices
 // (128 KB). Each batch takes only the vertices it draws, so the ring holds
 // many batches per unit. It starts with kFirstStreamSegments (1 MB: several
@@ -396,6 +402,8 @@ struct GLDevice::Impl {
   // since the last present (see kFlushVertices).
   int verticesSinceFlush = 0;
   bool drawnSincePresent = false;
+  // Drawing is discarded (DiscardDrawing was on at the last reset).
+  bool discarding = false;
 
   // The streaming vertex buffer, a ring of vertices. A lock hands out room
   // for kMaxVertices vertices at the ring's head; a draw takes only the
@@ -1089,8 +1097,17 @@ bool GLDevice::Reset(const DeviceParams& params, std::string* error) {
   glBindFramebuffer(GL_FRAMEBUFFER, d.back.fbo);
   d.bottomUp = d.direct;
   SetViewport(0, 0, d.back.width, d.back.height);
+  d.discarding = g_discardDrawing.load();
+  if (d.discarding)
+    glEnable(GL_RASTERIZER_DISCARD);
+  else
+    glDisable(GL_RASTERIZER_DISCARD);
   return true;
 }
+
+void GLDevice::DiscardDrawing(bool on) { g_discardDrawing = on; }
+
+uint64_t GLDevice::ReadsWhileDiscarding() { return g_readsWhileDiscarding.load(); }
 
 void GLDevice::Release() {
   if (!m_context) return;
@@ -1407,6 +1424,7 @@ std::vector<uint32_t> GLDevice::ReadPixels(int x, int y, int width, int height, 
   out.resize(size_t(width) * size_t(height));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   Impl& d = *m_impl;
+  if (d.discarding) ++g_readsWhileDiscarding;
   if (!target && d.direct) {
     // The window, or the copy of it kept at the last present. Its rows run
     // bottom-up: read the band and turn it over.

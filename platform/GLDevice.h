@@ -181,6 +181,13 @@ class GLDevice {
   // Tests: the window's contents are treated as undefined after each swap
   // and really are overwritten, as on double-buffered hardware.
   void SimulateUndefinedSwaps(bool on);
+  // Tests that read no pixels: a device made or reset while this is on
+  // discards all its drawing (draws and clears reach no pixel), which
+  // spares a software rasteriser nearly all of its work. Every read of
+  // pixels from a device that discards is counted, so that such a test can
+  // tell that nothing it ran relied on a picture.
+  static void DiscardDrawing(bool on);
+  static uint64_t ReadsWhileDiscarding();
   // Queued drawing is flushed early in the frame (see Present).
   bool FlushesEarly() const;
   // Fills the window with black and swaps (painting without a device picture).

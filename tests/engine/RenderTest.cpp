@@ -734,4 +734,31 @@ TEST_F(RenderTest, StartBatchHandsOutTheVertexArray) {
   EXPECT_EQ(Rgb(6, 6), 0u);
 }
 
+// Tests that read nothing discard the drawing of the devices they make; a
+// device reset after the switch is off draws again, and every read while it
+// discards is counted.
+TEST_F(RenderTest, ADeviceMadeWhileDrawingIsDiscardedDrawsNothingAndCountsItsReads) {
+  const auto frame = [&](uint32_t background) {
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(background);
+    kes->Gfx_EndScene();
+  };
+  frame(0xFF000000u);
+  ASSERT_EQ(Rgb(0, 0), 0u);
+
+  const plat::DeviceParams params = device->Params();
+  plat::GLDevice::DiscardDrawing(true);
+  ASSERT_TRUE(device->Reset(params, nullptr));
+  plat::GLDevice::DiscardDrawing(false);
+  const uint64_t reads = plat::GLDevice::ReadsWhileDiscarding();
+  frame(0xFF0000FFu);
+  EXPECT_NE(Rgb(0, 0), 0x0000FFu) << "the drawing reached the pixels";
+  EXPECT_EQ(plat::GLDevice::ReadsWhileDiscarding(), reads + 1);
+
+  ASSERT_TRUE(device->Reset(params, nullptr));
+  frame(0xFF0000FFu);
+  EXPECT_EQ(Rgb(0, 0), 0x0000FFu);
+  EXPECT_EQ(plat::GLDevice::ReadsWhileDiscarding(), reads + 1);
+}
+
 }  // namespace

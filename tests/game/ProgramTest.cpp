@@ -396,7 +396,7 @@ TEST(ProgramTest, ShiftBackQuoteWritesASnapshotAndBackQuoteAloneDoesNothing) {
   EXPECT_FALSE(plat::FileExists(a.programFolder + "shot000.bmp"));
 
   Scenario shifted;
-  shifted.Key(1, SDLK_LSHIFT, KMOD_LSHIFT).KeyPress(1, SDLK_BACKQUOTE, KMOD_LSHIFT).Lua(3, kQuitAtFrame3);
+  shifted.DrawFrames().Key(1, SDLK_LSHIFT, KMOD_LSHIFT).KeyPress(1, SDLK_BACKQUOTE, KMOD_LSHIFT).Lua(3, kQuitAtFrame3);
   const Result b = shifted.Run();
   const std::string shot = b.programFolder + "shot000.bmp";
   ASSERT_TRUE(plat::FileExists(shot));

@@ -439,6 +439,11 @@ Scenario& Scenario::WithoutFirstScreen() {
   return *this;
 }
 
+Scenario& Scenario::DrawFrames() {
+  m_drawFrames = true;
+  return *this;
+}
+
 Scenario& Scenario::RunUntil(std::function<bool()> condition, int frameLimit) {
   m_until = std::move(condition);
   m_frameLimit = frameLimit;
@@ -526,6 +531,12 @@ Result Scenario::Run() {
   OrvexFramework::GameApp::SetFirstScreenSkipped(m_noFirstScreen);
   OrvexFramework::EnableExitRequests();
   CHtmlLog::GetInstance()->SetSystemTexts(&kFixedTexts);
+  // Drawing nobody reads is discarded (see DrawFrames).
+  const char* drawAll = getenv("KES_TEST_DRAW_ALL");
+  const bool discard = m_snapshots.empty() && m_namedSnapshots.empty() && !m_drawFrames &&
+                       !(drawAll && *drawAll && std::string(drawAll) != "0");
+  plat::GLDevice::DiscardDrawing(discard);
+  const uint64_t readsBefore = plat::GLDevice::ReadsWhileDiscarding();
   state.start = std::chrono::steady_clock::now();
   g_run = &state;
 
@@ -541,6 +552,9 @@ Result Scenario::Run() {
     app->Run();
   }
   delete app;
+  plat::GLDevice::DiscardDrawing(false);
+  EXPECT_EQ(plat::GLDevice::ReadsWhileDiscarding(), readsBefore)
+      << "the program read pixels while its drawing was discarded: call DrawFrames() on the scenario";
   result.exitCode = started ? 0 : 1;
   const std::string htmlLog = CHtmlLog::GetInstance()->GetFileName();
   OrvexFramework::EndProgramSingletons();

@@ -142,6 +142,12 @@ class Scenario {
   Scenario& EachFrame(std::function<void(int frame)> step);
 
   // ---- Read-backs after frame n's render ----
+  // A run without read-backs discards the program's drawing: it renders
+  // as ever, but no draw reaches a pixel, which spares the software
+  // rasteriser most of a run's time. The run fails when the program reads
+  // pixels itself then. DrawFrames() keeps every frame drawn, as does
+  // KES_TEST_DRAW_ALL=1 in the environment for all runs.
+  Scenario& DrawFrames();
   Scenario& SnapshotAfter(int frame);
   // A read-back after the first render after which the condition holds,
   // kept in Result::named under the name.
@@ -174,6 +180,7 @@ class Scenario {
   int m_frameLimit = 10;
   bool m_noAudio = false;
   bool m_noFirstScreen = false;
+  bool m_drawFrames = false;
   std::function<bool()> m_until;
   double m_wallLimit = 120.0;
   std::multimap<int, std::function<void()>> m_actions;
