@@ -22,6 +22,15 @@ def script(body):
             "all_stages_ran\n")
 
 
+def default_signals():
+    """The close signals as a terminal's shell leaves them: a run started in
+    the background (`cmd &` in a script, nohup) inherits SIGINT or SIGHUP
+    ignored, and bash cannot take back a signal that was ignored when it
+    started."""
+    for sig in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+        signal.signal(sig, signal.SIG_DFL)
+
+
 class Run:
     """The script run by bash in a folder of its own; `kill` (a signal, and a
     line of output to wait for) is sent once the line shows to the script's
@@ -34,7 +43,8 @@ class Run:
             with open(path, "w") as f:
                 f.write(script(body))
             proc = subprocess.Popen(["bash", path], cwd=folder, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, text=True, start_new_session=True)
+                                    stderr=subprocess.STDOUT, text=True, start_new_session=True,
+                                    preexec_fn=default_signals)
             lines = []
             if kill:
                 sig, after = kill
