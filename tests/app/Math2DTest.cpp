@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kMathQuarterTurn = 1.5707964f;
 
 void ExpectRect(const Rect2D& got, const Rect2D& want) {
   EXPECT_EQ(got.x, want.x);
@@ -78,7 +78,7 @@ TEST(PointTest, EqualityZeroAndRotation) {
   EXPECT_FALSE(Point(0, 1).IsZero());
   EXPECT_NE(Point(1, 2), Point(2, 1));
   Point p(12, 5);
-  p.RotateAround(Point(10, 5), kQuarterTurn);
+  p.RotateAround(Point(10, 5), kMathQuarterTurn);
   EXPECT_NEAR(p.x, 10, 1e-5);
   EXPECT_NEAR(p.y, 7, 1e-5);
 }
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"SetGivesTheSixCoefficients", [](Transform2D& t) { t.Set(1, 2, 3, 4, 5, 6); }, {1, 1}, {9, 12}},
         TransformCase{"TranslateMoves", [](Transform2D& t) { t.Translate(10, -2); }, {1, 1}, {11, -1}},
         TransformCase{"ScaleStretches", [](Transform2D& t) { t.Scale(2, 3); }, {1, 1}, {2, 3}},
-        TransformCase{"RotateTurnsXTowardsY", [](Transform2D& t) { t.Rotate(kQuarterTurn); }, {1, 0}, {0, 1}},
+        TransformCase{"RotateTurnsXTowardsY", [](Transform2D& t) { t.Rotate(kMathQuarterTurn); }, {1, 0}, {0, 1}},
         TransformCase{"LaterStepsApplyAfterEarlierOnes",
                       [](Transform2D& t) {
                         t.Translate(1, 0);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"ScaleThenRotateThenMove",
                       [](Transform2D& t) {
                         t.Scale(2, 1);
-                        t.Rotate(kQuarterTurn);
+                        t.Rotate(kMathQuarterTurn);
                         t.Translate(100, 50);
                       },
                       {1, 0},

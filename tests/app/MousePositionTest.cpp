@@ -12,15 +12,15 @@
 
 namespace {
 
-std::function<bool()> g_frame;
-bool FrameFunc() { return g_frame(); }
+std::function<bool()> g_mouseFrame;
+bool MouseFrameFunc() { return g_mouseFrame(); }
 
 // A started engine; the tests' engine front holds it unless a test lets go
 // of the front.
 class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
  protected:
   MousePositionOnEngineTest() {
-    engineOptions.frameFunc = FrameFunc;
+    engineOptions.frameFunc = MouseFrameFunc;
     engineStage = EngineStage::kStarted;
   }
   void SetUp() override {
@@ -30,7 +30,7 @@ class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, Hea
     front->BorrowKES(kes);
   }
   void TearDown() override {
-    g_frame = nullptr;
+    g_mouseFrame = nullptr;
     front.reset();
     WithHeadlessEngine::TearDown();
   }
@@ -41,7 +41,7 @@ class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, Hea
 TEST_F(MousePositionOnEngineTest, SetThenGetThroughTheRunningEngine) {
   std::vector<Point> seen;
   int frame = 0;
-  g_frame = [&] {
+  g_mouseFrame = [&] {
     if (frame == 1) SetMousePosition(30.6f, 12.2f);
     seen.push_back(GetMousePosition());
     return ++frame == 3;
@@ -58,7 +58,7 @@ TEST_F(MousePositionOnEngineTest, AnEngineWithoutAFrontIsNotReached) {
   front.reset();
   std::vector<Point> seen;
   int frame = 0;
-  g_frame = [&] {
+  g_mouseFrame = [&] {
     if (frame == 0) kes->Input_SetMousePos(30, 12);
     if (frame == 1) SetMousePosition(50, 40);
     seen.push_back(GetMousePosition());

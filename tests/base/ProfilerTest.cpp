@@ -232,7 +232,7 @@ TEST_F(ProfilerTest, TimeUnitIsChosenByStrictComparisons) {
   }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ProfilerLines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
     if (c == '\n')
@@ -249,8 +249,8 @@ std::string Pad(const std::string& text, size_t width) {
 
 TEST_F(ProfilerTest, ReportHasFixedWidthLinesWithUnitsAndShares) {
   RunTwoParentFrame();
-  const std::vector<std::string> flat = Lines(profiler_.GetFlatProfileText());
-  const std::vector<std::string> tree = Lines(profiler_.GetCallTreeText());
+  const std::vector<std::string> flat = ProfilerLines(profiler_.GetFlatProfileText());
+  const std::vector<std::string> tree = ProfilerLines(profiler_.GetCallTreeText());
   ASSERT_EQ(flat.size(), 5u);
   ASSERT_EQ(tree.size(), 6u);
   for (const std::string& line : flat) EXPECT_EQ(line.size(), 120u) << line;
@@ -285,7 +285,7 @@ TEST_F(ProfilerTest, ReportCutsFieldsAtTheirWidthAndUsesLargerUnits) {
   Advance(2500000);  // 2.5 s
   Leave();
   profiler_.Update(0.9f);
-  const std::vector<std::string> flat = Lines(profiler_.GetFlatProfileText());
+  const std::vector<std::string> flat = ProfilerLines(profiler_.GetFlatProfileText());
   ASSERT_EQ(flat.size(), 3u);
   EXPECT_EQ(flat[2], std::string(77, 'n') + "    1.0      2 s     100%      2 s     100%");
 }

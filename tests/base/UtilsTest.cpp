@@ -74,7 +74,7 @@ TEST(PathHelpers, ExecutablePathPutsTheProgramFolderBeforeRelativePaths) {
 
 // A locale that writes decimal commas and groups thousands, as many user
 // locales do; the helpers must not be affected by it.
-struct CommaPunct : std::numpunct<char> {
+struct UtilsCommaPunct : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
   char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
@@ -82,7 +82,7 @@ struct CommaPunct : std::numpunct<char> {
 
 class CommaLocale : public testing::Test {
  protected:
-  void SetUp() override { old_ = std::locale::global(std::locale(std::locale::classic(), new CommaPunct)); }
+  void SetUp() override { old_ = std::locale::global(std::locale(std::locale::classic(), new UtilsCommaPunct)); }
   void TearDown() override { std::locale::global(old_); }
   std::locale old_;
 };

@@ -19,7 +19,7 @@ struct Frames {
 };
 Frames g;
 
-bool Frame() {
+bool FocusFrame() {
   ++g.count;
   Clock().now += 16;
   g.onFrame(g.count);
@@ -31,7 +31,7 @@ using AudioFocus = EngineFixture;
 TEST_F(AudioFocus, InjectedFocusEventsMuteOnlyTheFocusFollowingDevice) {
   ASSERT_TRUE(Initiate());
   kes->System_SetStateBool(KES_DONTSUSPEND, true);  // frames go on without focus
-  kes->System_SetStateFunc(KES_FRAMEFUNC, Frame);
+  kes->System_SetStateFunc(KES_FRAMEFUNC, FocusFrame);
   auto follows = plat::OpenManualAudioDevice(44100, "global=false");
   auto global = plat::OpenManualAudioDevice(44100);
   const std::string wav = testsupport::Wav16(1, 44100, std::vector<int16_t>(10000, 8192));

@@ -536,7 +536,7 @@ struct Bmp {
     return 0xFF000000u | b(2) << 16 | b(1) << 8 | b(0);
   }
 };
-Bmp ReadBmp(const std::string& path) {
+Bmp ReadSnapshotBmp(const std::string& path) {
   Bmp bmp;
   bmp.data = testsupport::ReadFile(path);
   if (bmp.data.size() < 54 || bmp.data.compare(0, 2, "BM") != 0) return bmp;
@@ -577,7 +577,7 @@ TEST_F(EngineFixture, SnapshotNumbersAfterTheExistingShotsAndNeverOverwrites) {
     EXPECT_EQ(names.size(), r.existing.size() + 1) << folder;
     for (const std::string& name : r.existing)
       EXPECT_EQ(testsupport::ReadFile(impl->m_appPath + name), "keep");
-    Bmp bmp = ReadBmp(impl->m_appPath + r.written);
+    Bmp bmp = ReadSnapshotBmp(impl->m_appPath + r.written);
     ASSERT_EQ(bmp.width, 64) << r.written;
     EXPECT_EQ(bmp.height, 48);
     EXPECT_EQ(bmp.Pixel(0, 0), 0xFF204080u);

@@ -27,10 +27,10 @@ using moviewriter::MovieSpec;
 constexpr float kDt = 0.03125f;
 constexpr int kRate = 32000;            // the output and the soundtracks: 1000 frames per update
 constexpr uint32_t kNothing = 0x000000u;  // the cleared screen
-constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
+constexpr uint32_t kMovieRed = 0xFFFF0000u, kMovieBlue = 0xFF0000FFu, kMovieGreen = 0xFF00FF00u;
 
 // The colour is near another (the encoder is lossy).
-bool Near(uint32_t a, uint32_t b, int tolerance = 16) {
+bool NearColour(uint32_t a, uint32_t b, int tolerance = 16) {
   for (int shift = 0; shift < 24; shift += 8)
     if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
   return true;
@@ -105,24 +105,24 @@ class MovieEntityTest : public HeadlessEngineFixture {
 };
 
 TEST_F(MovieEntityTest, ShowsEachFrameOnePeriodAfterItsTime) {
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 5}, {kBlue, 5}}), "");
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 5}, {kMovieBlue, 5}}), "");
   ASSERT_TRUE(movie->IsPlaying());
   EXPECT_EQ(Drawn(), kNothing) << "nothing before the first update";
   // Update n has the clock at n/32 s; frame k is due at (k + 1)/25 s.
   const struct {
     int update;
     uint32_t colour;
-  } steps[] = {{1, kNothing}, {2, kRed}, {7, kRed}, {8, kBlue}, {12, kBlue}};
+  } steps[] = {{1, kNothing}, {2, kMovieRed}, {7, kMovieRed}, {8, kMovieBlue}, {12, kMovieBlue}};
   int done = 0;
   for (const auto& step : steps) {
     Frames(step.update - done);
     done = step.update;
     const uint32_t drawn = Drawn();
-    EXPECT_TRUE(step.colour == kNothing ? drawn == kNothing : Near(drawn, step.colour))
+    EXPECT_TRUE(step.colour == kNothing ? drawn == kNothing : NearColour(drawn, step.colour))
         << "update " << step.update << ": 0x" << std::hex << drawn;
   }
   EXPECT_EQ(Drawn(32 + 8, 24), kNothing) << "the 16-pixel picture is centred on the entity";
-  EXPECT_TRUE(Near(Drawn(32 + 7, 24 - 8), kBlue));
+  EXPECT_TRUE(NearColour(Drawn(32 + 7, 24 - 8), kMovieBlue));
 }
 
 TEST_F(MovieEntityTest, TheStartDecodesOnlyTheFirstPictureAndTheQueueGrowsAFrameAtATime) {
@@ -133,7 +133,7 @@ TEST_F(MovieEntityTest, TheStartDecodesOnlyTheFirstPictureAndTheQueueGrowsAFrame
     movie = std::make_unique<CMovieEntity>();
     movie->SetXY(32, 24);
     if (limit != 10) movie->SetQueueLimit(limit);
-    movie->PlayMovie(Movie("q.ogv", {{kRed, 20}, {kBlue, 20}}), "");
+    movie->PlayMovie(Movie("q.ogv", {{kMovieRed, 20}, {kMovieBlue, 20}}), "");
     ASSERT_TRUE(movie->IsPlaying());
     EXPECT_EQ(movie->GetQueuedCount(), 1u) << "limit " << limit;
     size_t before = movie->GetQueuedCount(), most = before;
@@ -145,25 +145,25 @@ TEST_F(MovieEntityTest, TheStartDecodesOnlyTheFirstPictureAndTheQueueGrowsAFrame
       before = now;
     }
     EXPECT_EQ(most, limit) << "the queue still fills to its limit";
-    EXPECT_TRUE(Near(Drawn(), kBlue)) << std::hex << Drawn();
+    EXPECT_TRUE(NearColour(Drawn(), kMovieBlue)) << std::hex << Drawn();
   }
 }
 
 TEST_F(MovieEntityTest, AJumpOfTheClockShowsTheFrameDueThen) {
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 20}, {kBlue, 10}}), "");
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 20}, {kMovieBlue, 10}}), "");
   Frames(2);
-  ASSERT_TRUE(Near(Drawn(), kRed));
+  ASSERT_TRUE(NearColour(Drawn(), kMovieRed));
   movie->Update(0.8f);  // index 21: frame 20 is due, a few frames from 1 on are queued
-  EXPECT_TRUE(Near(Drawn(), kBlue)) << std::hex << Drawn();
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue)) << std::hex << Drawn();
 }
 
 TEST_F(MovieEntityTest, AtTheEndStopsAndDrawsNothing) {
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 2}, {kBlue, 1}}), "");
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 2}, {kMovieBlue, 1}}), "");
   Frames(4);  // index 3: the last frame
-  EXPECT_TRUE(Near(Drawn(), kBlue));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue));
   Frame();  // index 3 again
   EXPECT_TRUE(movie->IsPlaying());
-  EXPECT_TRUE(Near(Drawn(), kBlue)) << "the last frame stays for its period";
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue)) << "the last frame stays for its period";
   Frame();  // index 4
   EXPECT_FALSE(movie->IsPlaying());
   EXPECT_EQ(Drawn(), kNothing);
@@ -175,9 +175,9 @@ TEST_F(MovieEntityTest, RepeatRestartsThePictureAndTheSoundtrack) {
   const std::string sound = Sound("s.wav", 1.0);
   movie->SetRepeat(true);
   EXPECT_TRUE(movie->GetRepeat());
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 2}, {kBlue, 1}}), sound);
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 2}, {kMovieBlue, 1}}), sound);
   Frames(5);
-  EXPECT_TRUE(Near(Drawn(), kBlue));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue));
   ASSERT_EQ(Sounds().size(), 1u);
   EXPECT_EQ(Sounds()[0].position, 5000);
   Frame();  // index 4: the end, and at once the start again
@@ -191,46 +191,46 @@ TEST_F(MovieEntityTest, RepeatRestartsThePictureAndTheSoundtrack) {
   EXPECT_EQ(Sounds()[0].position, 1000);
   EXPECT_EQ(Drawn(), kNothing);
   Frame();
-  EXPECT_TRUE(Near(Drawn(), kRed)) << "the first frame again";
+  EXPECT_TRUE(NearColour(Drawn(), kMovieRed)) << "the first frame again";
 }
 
 TEST_F(MovieEntityTest, DuplicateFramesKeepTheTimesOfTheFramesAfterThem) {
   MovieSpec spec;
   moviewriter::MovieWriter writer(spec);
   const size_t n = size_t(spec.width * spec.height);
-  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kRed), 2));  // frames 0, 1, 2
-  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kBlue)));    // frame 3
-  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kGreen)));   // frame 4
+  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kMovieRed), 2));  // frames 0, 1, 2
+  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kMovieBlue)));    // frame 3
+  ASSERT_TRUE(writer.AddFrame(std::vector<uint32_t>(n, kMovieGreen)));   // frame 4
   movie->PlayMovie(testsupport::WriteTempFile("d.ogv", writer.Finish()), "");
   // Frame 3 is due at 0.16 s (update 6), frame 4 at 0.2 s (update 7).
   Frames(5);
-  EXPECT_TRUE(Near(Drawn(), kRed));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieRed));
   Frame();
-  EXPECT_TRUE(Near(Drawn(), kBlue));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue));
   Frame();
-  EXPECT_TRUE(Near(Drawn(), kGreen));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieGreen));
 }
 
 TEST_F(MovieEntityTest, AMovieOfAnotherSizeShowsNoStaleFrame) {
-  movie->PlayMovie(Movie("big.ogv", {{kRed, 20}}, 32), "");
+  movie->PlayMovie(Movie("big.ogv", {{kMovieRed, 20}}, 32), "");
   Frames(3);
-  ASSERT_TRUE(Near(Drawn(32 + 12, 24), kRed));
+  ASSERT_TRUE(NearColour(Drawn(32 + 12, 24), kMovieRed));
   movie->StopMovie();
   EXPECT_FALSE(movie->IsPlaying());
   EXPECT_EQ(Drawn(), kNothing);
-  movie->PlayMovie(Movie("small.ogv", {{kBlue, 20}}, 8), "");
+  movie->PlayMovie(Movie("small.ogv", {{kMovieBlue, 20}}, 8), "");
   EXPECT_EQ(Drawn(), kNothing);
   Frame();
   EXPECT_EQ(Drawn(), kNothing) << "no frame is due yet";
   Frame();
-  EXPECT_TRUE(Near(Drawn(), kBlue));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieBlue));
   EXPECT_EQ(Drawn(32 + 12, 24), kNothing);
 }
 
 TEST_F(MovieEntityTest, TheSoundtrackPlaysAtTheSoundVolumeAndGoesWithStop) {
   front->GetAudioManager()->SetSoundVolume(0.5f);
   const std::string sound = Sound("s.wav", 1.0);
-  const std::string file = Movie("m.ogv", {{kRed, 20}});
+  const std::string file = Movie("m.ogv", {{kMovieRed, 20}});
   movie->PlayMovie(file, sound);
   movie->PlayMovie(file, sound);  // already playing: nothing
   ASSERT_EQ(Sounds().size(), 1u);
@@ -256,7 +256,7 @@ void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
 class MovieClockPull : public MovieEntityTest, public testing::WithParamInterface<PullCase> {};
 
 TEST_P(MovieClockPull, FollowsTheSoundtrackOnlyWhenItLagsByMoreThan50Ms) {
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 20}}), Sound("s.wav", 1.0));
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 20}}), Sound("s.wav", 1.0));
   Frame(GetParam().audioFrames);
   EXPECT_FLOAT_EQ(movie->GetClock(), GetParam().clock);
 }
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MovieClockPull,
                          [](const testing::TestParamInfo<PullCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MovieEntityTest, WithoutAPlayableSoundtrackKeepsItsOwnClock) {
-  movie->PlayMovie(Movie("m.ogv", {{kRed, 20}}), "missing.ogg");
+  movie->PlayMovie(Movie("m.ogv", {{kMovieRed, 20}}), "missing.ogg");
   EXPECT_TRUE(movie->IsPlaying());
   EXPECT_EQ(movie->GetSoundtrack(), nullptr);
   Frame(5000);
@@ -284,7 +284,7 @@ TEST_F(MovieEntityTest, DrawsWithItsScreenOpacityInTheAlpha) {
   movie->PlayMovie(Movie("m.ogv", {{0xFFFFFFFFu, 4}}), "");
   Frames(2);
   const uint32_t drawn = Drawn();
-  EXPECT_TRUE(Near(drawn, 0x666666u, 3)) << std::hex << drawn;
+  EXPECT_TRUE(NearColour(drawn, 0x666666u, 3)) << std::hex << drawn;
   movie->Detach();
 }
 
@@ -303,10 +303,10 @@ TEST_F(MovieEntityTest, WarnsAboutFilesItCannotPlay) {
 
   MovieSpec spec;
   spec.audio = spec.audioFirst = true;
-  movie->PlayMovie(testsupport::WriteTempFile("vf.ogv", moviewriter::SolidColourMovie(spec, {{kGreen, 5}})), "");
+  movie->PlayMovie(testsupport::WriteTempFile("vf.ogv", moviewriter::SolidColourMovie(spec, {{kMovieGreen, 5}})), "");
   EXPECT_TRUE(movie->IsPlaying());
   Frames(2);
-  EXPECT_TRUE(Near(Drawn(), kGreen));
+  EXPECT_TRUE(NearColour(Drawn(), kMovieGreen));
 }
 
 // ---- Script class ----
@@ -328,7 +328,7 @@ class MovieEntityScriptTest : public WithHeadlessEngine<luatest::LuaTest, Headle
 
 TEST_F(MovieEntityScriptTest, CreateMovieEntityAddsAPlayingMovieToTheManager) {
   MovieSpec spec;
-  const std::string file = testsupport::WriteTempFile("m.ogv", moviewriter::SolidColourMovie(spec, {{kRed, 3}}));
+  const std::string file = testsupport::WriteTempFile("m.ogv", moviewriter::SolidColourMovie(spec, {{kMovieRed, 3}}));
   Run("movie = CreateMovieEntity()\n"
       "movie:SetRepeat(true)\n"
       "movie:PlayMovie('" + file + "', '')\n"

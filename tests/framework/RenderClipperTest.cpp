@@ -12,8 +12,8 @@ namespace {
 using gfxtest::kScreenH;
 using gfxtest::kScreenW;
 
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kClipGreen = 0xFF00FF00u;
+constexpr uint32_t kClipRed = 0xFFFF0000u;
 
 class RenderClipperTest : public gfxtest::GfxFixture {
  protected:
@@ -26,10 +26,10 @@ class RenderClipperTest : public gfxtest::GfxFixture {
     kes->Gfx_Clear(0xFF000000u);
     if (before) before();
     clipper.BeginClipping();
-    kesQuad all = Quad(0, 0, kScreenW, kScreenH, kGreen);
+    kesQuad all = Quad(0, 0, kScreenW, kScreenH, kClipGreen);
     kes->Gfx_RenderQuad(&all);
     clipper.EndClipping();
-    kesQuad dot = Quad(60, 44, 61, 45, kRed);
+    kesQuad dot = Quad(60, 44, 61, 45, kClipRed);
     kes->Gfx_RenderQuad(&dot);
     kes->Gfx_SetClipping();
     kes->Gfx_EndScene();

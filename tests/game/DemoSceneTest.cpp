@@ -17,7 +17,7 @@ using programtest::Image;
 using programtest::Result;
 using programtest::Scenario;
 
-bool AnyLit(const Image& image, int x0, int y0, int x1, int y1) {
+bool AnyLitInScene(const Image& image, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
       if ((image.At(x, y) & 0x00FFFFFFu) != 0) return true;
@@ -64,19 +64,19 @@ TEST(DemoSceneTest, TheSceneIsDrawnAndTheRegionFollowsTheMouse) {
   ASSERT_EQ(r.frames.count(13), 1u);
   const Image& image = r.frames.at(12).image;
   const Image& next = r.frames.at(13).image;
-  EXPECT_TRUE(AnyLit(image, 300, 250, 720, 350)) << "the stage's sprites and ball";
-  EXPECT_TRUE(AnyLit(image, 440, 450, 590, 510)) << "the \"100%\" text";
-  EXPECT_TRUE(AnyLit(image, 400, 100, 620, 150)) << "the title";
-  EXPECT_FALSE(AnyLit(image, 0, 520, 390, 560)) << "the clipped text stays inside its rectangle";
-  EXPECT_FALSE(AnyLit(image, 630, 520, 700, 560)) << "the clipped text stays inside its rectangle";
+  EXPECT_TRUE(AnyLitInScene(image, 300, 250, 720, 350)) << "the stage's sprites and ball";
+  EXPECT_TRUE(AnyLitInScene(image, 440, 450, 590, 510)) << "the \"100%\" text";
+  EXPECT_TRUE(AnyLitInScene(image, 400, 100, 620, 150)) << "the title";
+  EXPECT_FALSE(AnyLitInScene(image, 0, 520, 390, 560)) << "the clipped text stays inside its rectangle";
+  EXPECT_FALSE(AnyLitInScene(image, 630, 520, 700, 560)) << "the clipped text stays inside its rectangle";
   // The banners: 256 x 64 pictures centred on (370, 395) and (654, 395)
   // whose middle band is cream, lettered in the middle only.
   for (const int x : {370, 654}) {
     for (const int bandX : {x - 110, x + 110})
       EXPECT_TRUE(Cream(image.At(bandX, 394)))
           << "the banner at " << x << " shows its band at " << bandX << ": " << std::hex << image.At(bandX, 219);
-    EXPECT_TRUE(AnyLit(image, x - 120, 370, x + 120, 420)) << x;
-    EXPECT_FALSE(AnyLit(image, x - 20, 338, x + 20, 356)) << "nothing above the banner at " << x;
+    EXPECT_TRUE(AnyLitInScene(image, x - 120, 370, x + 120, 420)) << x;
+    EXPECT_FALSE(AnyLitInScene(image, x - 20, 338, x + 20, 356)) << "nothing above the banner at " << x;
   }
   EXPECT_GT(Differing(image, next, 230, 355, 510, 435), 50) << "the wave moves the left banner";
   EXPECT_GT(Differing(image, next, 514, 355, 794, 435), 50) << "the noise moves the right banner";

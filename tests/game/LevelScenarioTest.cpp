@@ -577,18 +577,18 @@ namespace {
 
 using namespace levelscenario;
 
-struct Find {
+struct ThingToFind {
   const char* name;
   int x, y;
 };
 
 // An object of the study or the kitchen, at its centre as the level file
 // places it.
-Find InStudy(const char* name) {
+ThingToFind FindInStudy(const char* name) {
   const levellayout::Place p = levellayout::Study(name);
   return {name, p.x, p.y};
 }
-Find InKitchen(const char* name) {
+ThingToFind FindInKitchen(const char* name) {
   const levellayout::Place p = levellayout::Kitchen(name);
   return {name, p.x, p.y};
 }
@@ -600,20 +600,20 @@ Find InKitchen(const char* name) {
 // info screen closed with a click, and "NO" on the closing question, which
 // leaves for the menu.
 TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
-  std::vector<Find> plain;
+  std::vector<ThingToFind> plain;
   for (const char* name : {"Apple", "Pear", "Book", "Clock", "Cup", "Hat", "Feather", "Key", "Matches", "Lamp"})
-    plain.push_back(InStudy(name));
-  const Find chest = InStudy("Chest"), coin = InStudy("Coin"), candle = InStudy("Candle"),
-             box = InStudy("PuzzleBox");
+    plain.push_back(FindInStudy(name));
+  const ThingToFind chest = FindInStudy("Chest"), coin = FindInStudy("Coin"), candle = FindInStudy("Candle"),
+             box = FindInStudy("PuzzleBox");
   // The mini-game's dials: the first turned once, the third twice, the
   // fourth once.
-  const std::vector<Find> tiles = {{"Dial1", 317, 360}, {"Dial3", 577, 360}, {"Dial3", 577, 360},
+  const std::vector<ThingToFind> tiles = {{"Dial1", 317, 360}, {"Dial3", 577, 360}, {"Dial3", 577, 360},
                                    {"Dial4", 707, 360}};
   Scenario s;
   StartLevel(s);
   s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
   int frame = 5;
-  for (const Find& f : plain) {
+  for (const ThingToFind& f : plain) {
     Click(s, frame, f.x, f.y);
     frame += 3;
   }
@@ -626,13 +626,13 @@ TEST(LevelPlayThroughTest, TheStudyIsPlayedToTheEndByFindingEveryObject) {
   Click(s, 164, candle.x, candle.y);  // the lit candle
   Click(s, 168, box.x, box.y);
   frame = 172;
-  for (const Find& f : tiles) {
+  for (const ThingToFind& f : tiles) {
     Click(s, frame, f.x, f.y);
     frame += 3;
   }
   // The open box stays on the board for 1.2 s (60 frames) before the
   // mini-game closes.
-  const Find rope = InStudy("Rope");
+  const ThingToFind rope = FindInStudy("Rope");
   Click(s, frame + 3 + 62, rope.x - 25, rope.y);  // the rope in the open box, on its coil
   bool infoClosed = false, questionAnswered = false;
   s.EachFrame([&](int) {
@@ -984,8 +984,8 @@ using namespace levelscenario;
 // them; the cog is clicked on its rim, as its axle hole lets clicks through.
 const int kOvenX = levellayout::Kitchen("Oven").x, kOvenY = levellayout::Kitchen("Oven").y;
 const int kCogRimX = levellayout::Kitchen("Cog").x, kCogRimY = levellayout::Kitchen("Cog").y - 10;
-const std::vector<Find> kKitchenThings = {InKitchen("Teapot"), InKitchen("Jar"),    InKitchen("Spoon"),
-                                          InKitchen("Bread"),  InKitchen("Cheese"), InKitchen("Mitt")};
+const std::vector<ThingToFind> kKitchenThings = {FindInKitchen("Teapot"), FindInKitchen("Jar"),    FindInKitchen("Spoon"),
+                                          FindInKitchen("Bread"),  FindInKitchen("Cheese"), FindInKitchen("Mitt")};
 
 // The oven as the player sees it: the shut door's, the open oven's and
 // the cog's opacity.
@@ -1013,10 +1013,10 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
       tipAtOven = Level()->GetTipText()->GetText();
       ovenBefore = OvenState();
     });
-    Click(s, 9, InKitchen("SugarBowl").x, InKitchen("SugarBowl").y);  // a thing that is no task
+    Click(s, 9, FindInKitchen("SugarBowl").x, FindInKitchen("SugarBowl").y);  // a thing that is no task
     s.Call(11, [&] { tipAtThing = Level()->GetTipText()->GetText(); });
     int frame = 13;
-    for (const Find& f : kKitchenThings) {
+    for (const ThingToFind& f : kKitchenThings) {
       Click(s, frame, f.x, f.y);
       frame += 3;
     }
@@ -1033,7 +1033,7 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
       toolsAfter = ToolsHeld();
       tipAfterApply = Level()->GetTipText()->GetText();
     });
-    Click(s, 160, InKitchen("Lens").x, InKitchen("Lens").y);  // the lens among the plates
+    Click(s, 160, FindInKitchen("Lens").x, FindInKitchen("Lens").y);  // the lens among the plates
     s.Lua(300, "GetGameApp():Shutdown(true)");
     s.FrameLimit(304);
     const Result r = s.Run();

@@ -23,11 +23,11 @@ using startsequence::FirstTop;
 
 namespace {
 
-constexpr const char* kFixture = "tests/game/fixtures/startup";
+constexpr const char* kLogoFixture = "tests/game/fixtures/startup";
 
 // Which of the start-up screens is on top: "distributor", "maker",
 // "loading" or "other".
-std::string TopScreen() {
+std::string LogoTopScreen() {
   OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
   EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
   OrvexFramework::CScreenEntity* top = manager ? manager->GetTopScreen() : nullptr;
@@ -40,10 +40,10 @@ std::string TopScreen() {
 // Records the top screen before every frame up to `frames`.
 void RecordTops(Scenario& s, int frames, std::vector<std::string>& tops) {
   tops.assign(size_t(frames), "");
-  for (int n = 0; n < frames; ++n) s.Call(n, [&tops, n] { tops[size_t(n)] = TopScreen(); });
+  for (int n = 0; n < frames; ++n) s.Call(n, [&tops, n] { tops[size_t(n)] = LogoTopScreen(); });
 }
 
-uint32_t Rgb(const Result& r, int frame, int x, int y) {
+uint32_t LogoRgb(const Result& r, int frame, int x, int y) {
   return r.frames.at(frame).image.At(x, y) & 0xFFFFFFu;
 }
 
@@ -62,7 +62,7 @@ TEST_P(LogoSkipTest, TheLogosEndOnPressesInAFrameAndAfterThreeSeconds) {
   const SkipCase& c = GetParam();
   std::vector<std::string> tops;
   Scenario s;
-  s.Base(kFixture).FrameLimit(40);
+  s.Base(kLogoFixture).FrameLimit(40);
   RecordTops(s, 40, tops);
   c.input(s);
   const Result r = s.Run();
@@ -106,7 +106,7 @@ TEST(LogoScreenTest, EachLogoShowsForThreeSecondsStretchedAtFullOpacity) {
   std::vector<std::string> tops;
   bool exitRequestsDuringLogos = true;
   Scenario s;
-  s.Base(kFixture).RunUntil(Scenario::ScreenOnTop("LoadScreen"), 400).SnapshotAfter(40).SnapshotAfter(200);
+  s.Base(kLogoFixture).RunUntil(Scenario::ScreenOnTop("LoadScreen"), 400).SnapshotAfter(40).SnapshotAfter(200);
   RecordTops(s, 400, tops);
   s.Call(10, [&] { exitRequestsDuringLogos = OrvexFramework::exitRequestsEnabled; });
   const Result r = s.Run();
@@ -120,16 +120,16 @@ TEST(LogoScreenTest, EachLogoShowsForThreeSecondsStretchedAtFullOpacity) {
   // The distributor's logo: left half red, right half blue, stretched over
   // the whole screen (read away from the edges that filtering blends).
   ASSERT_EQ(r.frames.count(40), 1u);
-  EXPECT_EQ(Rgb(r, 40, 100, 100), 0xFF0000u);
-  EXPECT_EQ(Rgb(r, 40, 400, 650), 0xFF0000u);
-  EXPECT_EQ(Rgb(r, 40, 620, 100), 0x0000FFu);
-  EXPECT_EQ(Rgb(r, 40, 920, 650), 0x0000FFu);
+  EXPECT_EQ(LogoRgb(r, 40, 100, 100), 0xFF0000u);
+  EXPECT_EQ(LogoRgb(r, 40, 400, 650), 0xFF0000u);
+  EXPECT_EQ(LogoRgb(r, 40, 620, 100), 0x0000FFu);
+  EXPECT_EQ(LogoRgb(r, 40, 920, 650), 0x0000FFu);
   // The maker's logo: top half yellow, bottom half magenta.
   ASSERT_EQ(r.frames.count(200), 1u);
-  EXPECT_EQ(Rgb(r, 200, 100, 100), 0xFFFF00u);
-  EXPECT_EQ(Rgb(r, 200, 920, 300), 0xFFFF00u);
-  EXPECT_EQ(Rgb(r, 200, 100, 450), 0xFF00FFu);
-  EXPECT_EQ(Rgb(r, 200, 920, 600), 0xFF00FFu);
+  EXPECT_EQ(LogoRgb(r, 200, 100, 100), 0xFFFF00u);
+  EXPECT_EQ(LogoRgb(r, 200, 920, 300), 0xFFFF00u);
+  EXPECT_EQ(LogoRgb(r, 200, 100, 450), 0xFF00FFu);
+  EXPECT_EQ(LogoRgb(r, 200, 920, 600), 0xFF00FFu);
   if (HasFailure()) {
     programtest::SavePng(r, 40, "distributor");
     programtest::SavePng(r, 200, "maker");
@@ -138,18 +138,18 @@ TEST(LogoScreenTest, EachLogoShowsForThreeSecondsStretchedAtFullOpacity) {
 
 TEST(LogoScreenTest, TheFirstLogoFadesInFromAFifth) {
   Scenario s;
-  s.Base(kFixture).FrameLimit(3).SnapshotAfter(0);
+  s.Base(kLogoFixture).FrameLimit(3).SnapshotAfter(0);
   const Result r = s.Run();
   ASSERT_EQ(r.frames.count(0), 1u);
   // Opacity 0.2 plus at most one 20 ms fade step: red at a quarter or so.
-  const uint32_t red = (Rgb(r, 0, 200, 384) >> 16) & 0xFF;
+  const uint32_t red = (LogoRgb(r, 0, 200, 384) >> 16) & 0xFF;
   EXPECT_GE(red, 0x33u);
   EXPECT_LE(red, 0x50u);
 }
 
 TEST(LogoScreenTest, ClosingTheWindowDuringALogoQuitsAtOnceWithoutSaving) {
   Scenario s;
-  s.Base(kFixture).FrameLimit(200);
+  s.Base(kLogoFixture).FrameLimit(200);
   s.CloseWindow(20);
   const Result r = s.Run();
   EXPECT_EQ(r.exitCode, 0);

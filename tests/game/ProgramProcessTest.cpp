@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string SaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
+std::string ProcessSaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
 
 pid_t StartGame() {
   const pid_t pid = fork();
@@ -69,7 +69,7 @@ pid_t StartGameAndSignalAtOnce(int sig) {
 bool WaitForStart(pid_t pid) {
   const auto deadline = Clock::now() + std::chrono::seconds(90);
   while (Clock::now() < deadline) {
-    if (testsupport::ReadFile(SaveFolder() + "Log.html").find("GameInit.lua: the global timer runs") !=
+    if (testsupport::ReadFile(ProcessSaveFolder() + "Log.html").find("GameInit.lua: the global timer runs") !=
         std::string::npos)
       return true;
     int status = 0;
@@ -103,17 +103,17 @@ class SignalCloseTest : public testing::TestWithParam<int> {};
 TEST_P(SignalCloseTest, EndsTheProgramWithStatusZeroAfterAnOrderlyShutDown) {
   const pid_t pid = StartGame();
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   kill(pid, GetParam());
   const int status = WaitForEnd(pid);
   ASSERT_NE(status, -1) << "the program did not end";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
+  const std::string log = testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
   // The program is still showing its first logo, where a close request
   // ends the run without saving.
-  EXPECT_EQ(testsupport::ReadFile(SaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
+  EXPECT_EQ(testsupport::ReadFile(ProcessSaveFolder() + "app.ini").find("Windowed=0"), std::string::npos)
       << "the close request during the logos ended the run without Shutdown";
 }
 
@@ -134,8 +134,8 @@ TEST_P(SignalAtOnceTest, IsACloseRequestAnsweredOnceTheLoopRuns) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // The logs are whole: the engine went down in order.
-  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
-  const std::string html = testsupport::ReadFile(SaveFolder() + "Log.html");
+  EXPECT_EQ(LastLine(testsupport::ReadFile(ProcessSaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+  const std::string html = testsupport::ReadFile(ProcessSaveFolder() + "Log.html");
   EXPECT_NE(html.find("KES is destroyed."), std::string::npos);
 }
 
@@ -145,13 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtOnceTest, testing::Values(SIGTERM, SIG
 TEST(ProgramProcessTest, SigintIgnoredByTheParentStillClosesTheProgram) {
   const pid_t pid = StartGameIgnoring(SIGINT);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  ASSERT_TRUE(WaitForStart(pid)) << testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   kill(pid, SIGINT);
   const int status = WaitForEnd(pid);
   ASSERT_NE(status, -1) << "the program ignored SIGINT";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(LastLine(testsupport::ReadFile(SaveFolder() + "app.log")), "----HINT: KES is destroyed.");
+  EXPECT_EQ(LastLine(testsupport::ReadFile(ProcessSaveFolder() + "app.log")), "----HINT: KES is destroyed.");
 }
 
 // Runs the program to its end (killed when it does not end in time);
@@ -173,15 +173,15 @@ int RunGameToEnd(std::string* err) {
 // Every file of the save folder with its contents.
 std::map<std::string, std::string> SaveFolderFiles() {
   std::map<std::string, std::string> files;
-  for (const std::string& name : plat::ListFolder(SaveFolder()))
-    files[name] = testsupport::ReadFile(SaveFolder() + name);
+  for (const std::string& name : plat::ListFolder(ProcessSaveFolder()))
+    files[name] = testsupport::ReadFile(ProcessSaveFolder() + name);
   return files;
 }
 
 TEST(ProgramProcessTest, ASecondCopyOnTheSameSaveFolderSaysSoAndTouchesNoFile) {
   const pid_t first = StartGame();
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitForStart(first)) << testsupport::ReadFile(SaveFolder() + "app.log");
+  ASSERT_TRUE(WaitForStart(first)) << testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   // The first copy holds still while the second runs: any change to the
   // folder is the second copy's.
   kill(first, SIGSTOP);
@@ -206,7 +206,7 @@ TEST(ProgramProcessTest, ASecondCopyOnTheSameSaveFolderSaysSoAndTouchesNoFile) {
   ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string log = testsupport::ReadFile(SaveFolder() + "app.log");
+  const std::string log = testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
   EXPECT_EQ(log.find("KES Started"), log.rfind("KES Started")) << "one copy wrote the log";
 }
@@ -220,7 +220,7 @@ TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFSIGNALED(status));
   std::map<std::string, std::string> entries;
-  ASSERT_TRUE(testsupport::ReadZip(SaveFolder() + "memory.dmp0.zip", &entries));
+  ASSERT_TRUE(testsupport::ReadZip(ProcessSaveFolder() + "memory.dmp0.zip", &entries));
   ASSERT_EQ(entries.count("report.txt"), 1u);
   EXPECT_NE(entries["report.txt"].find("Nela Tarrow and The Sunken Vale"), std::string::npos);
   EXPECT_NE(entries["report.txt"].find("SIGSEGV"), std::string::npos);

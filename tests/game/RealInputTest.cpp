@@ -40,10 +40,10 @@ constexpr char kInside[] = "KES_REAL_INPUT_INSIDE";
 using testsupport::HasCommand;
 using testsupport::Shell;
 
-std::string SaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
+std::string RealInputSaveFolder() { return plat::UserDataFolder() + "Tavik Works/Nela Tarrow/"; }
 
 bool LogHas(const std::string& text) {
-  return testsupport::ReadFile(SaveFolder() + "Log.html").find(text) != std::string::npos;
+  return testsupport::ReadFile(RealInputSaveFolder() + "Log.html").find(text) != std::string::npos;
 }
 
 // The place of an object of Level1's scene table: {"Name", "picture", x, y, ...}.
@@ -153,7 +153,7 @@ void ReachTheFirstLevel(Game& game, std::string& window, const std::string& erro
       [&] { Shell("xdotool search --onlyvisible --pid " + std::to_string(game.Pid()) + " | head -1", &window); }, 120))
       << "the program's window did not appear; the program " << game.EndText()
       << (errors.empty() ? "" : "; standard error:\n" + testsupport::ReadFile(errors))
-      << "\napp.log:\n" << testsupport::ReadFile(SaveFolder() + "app.log");
+      << "\napp.log:\n" << testsupport::ReadFile(RealInputSaveFolder() + "app.log");
   // Without a window manager the keyboard follows the pointer: the pointer
   // goes into the window, and every position is the window's own.
   const auto move = [&](int x, int y) {
@@ -181,7 +181,7 @@ void ReachTheFirstLevel(Game& game, std::string& window, const std::string& erro
       [] { Shell("xdotool key --delay 100 BackSpace BackSpace BackSpace BackSpace BackSpace && xdotool type --delay 0 Nela"); },
       60))
       << "the typed name did not reach the dialog (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
-      << "); the log: " << SaveFolder() << "Log.html";
+      << "); the log: " << RealInputSaveFolder() << "Log.html";
   ASSERT_TRUE(Shell("xdotool key Return"));
   ASSERT_TRUE(WaitFor(
       game, [] { return LogHas("OnUpdateCurrentProfileName [Nela]"); },
@@ -194,7 +194,7 @@ void ReachTheFirstLevel(Game& game, std::string& window, const std::string& erro
       << "\"Play\" did not load the first level";
 }
 
-bool Click(const std::string& window, int x, int y) {
+bool ClickInWindow(const std::string& window, int x, int y) {
   return Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y)) &&
          Shell("xdotool click 1");
 }
@@ -208,7 +208,7 @@ void Play() {
   std::string window;
   ReachTheFirstLevel(game, window);
   if (::testing::Test::HasFatalFailure()) return;
-  const auto click = [&](int x, int y) { return Click(window, x, y); };
+  const auto click = [&](int x, int y) { return ClickInWindow(window, x, y); };
 
   // The level may open with its comic or a hint first: the apple is
   // clicked until the scene reports it found.
@@ -218,7 +218,7 @@ void Play() {
       << "the apple at " << appleX << "," << appleY << " was not found";
   EXPECT_TRUE(LogHas("Level1.lua: OnObjectMouseDown Apple"));
   game.Stop();
-  for (const luatest::LogRow& row : luatest::ReadLogRows(SaveFolder() + "Log.html"))
+  for (const luatest::LogRow& row : luatest::ReadLogRows(RealInputSaveFolder() + "Log.html"))
     if (row.level == "Error") ADD_FAILURE() << "Error row: " << row.text;
 }
 
@@ -258,13 +258,13 @@ void LoseTheDisplay() {
     ReachTheFirstLevel(game, window, errors);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor(
-        game, [] { return LogHas("Level1.lua: OnObjectFound Apple"); }, [&] { Click(window, appleX, appleY); },
+        game, [] { return LogHas("Level1.lua: OnObjectFound Apple"); }, [&] { ClickInWindow(window, appleX, appleY); },
         120))
         << "the apple was not found";
     // The apple goes to the panel in a flight of its own; the window goes
     // at once, in the middle of it.
-    const std::string before = testsupport::ReadFile(SaveFolder() + "profiles.lua");
-    ASSERT_TRUE(Click(window, 20, 20));
+    const std::string before = testsupport::ReadFile(RealInputSaveFolder() + "profiles.lua");
+    ASSERT_TRUE(ClickInWindow(window, 20, 20));
     ASSERT_TRUE(Shell(std::string("xdotool ") + how + " " + window));
     const int status = game.WaitForEnd(60);
     const std::string stderrText = testsupport::ReadFile(errors);
@@ -274,14 +274,14 @@ void LoseTheDisplay() {
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "X connection to"})
       EXPECT_EQ(stderrText.find(report), std::string::npos) << report << " in:\n" << stderrText;
     EXPECT_NE(stderrText.find("The display is gone"), std::string::npos) << stderrText;
-    EXPECT_NE(testsupport::ReadFile(SaveFolder() + "app.log").find("The display is gone: closing."),
+    EXPECT_NE(testsupport::ReadFile(RealInputSaveFolder() + "app.log").find("The display is gone: closing."),
               std::string::npos);
     // The level as it stood was saved: the found apple is in the profile.
-    const std::string after = testsupport::ReadFile(SaveFolder() + "profiles.lua");
+    const std::string after = testsupport::ReadFile(RealInputSaveFolder() + "profiles.lua");
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("Apple"), std::string::npos) << after;
     std::string snapshots;
-    Shell("ls '" + SaveFolder() + "' | grep -i '\\.zip$'", &snapshots);
+    Shell("ls '" + RealInputSaveFolder() + "' | grep -i '\\.zip$'", &snapshots);
     EXPECT_EQ(snapshots, "") << "a crash snapshot was written";
   }
 }

@@ -49,7 +49,7 @@ function OnFreeContent() end
 )";
 
 // What the listener heard, in order: "input <id> <value>" or "answer <id>".
-class RecordingListener : public OrvexFramework::CQuestionListener {
+class DialogRecordingListener : public OrvexFramework::CQuestionListener {
  public:
   void OnInput(const std::string& id, const std::string& value) override {
     heard.push_back("input " + id + " [" + value + "]");
@@ -309,7 +309,7 @@ class ScriptedInputDialogAnswerTest : public gametest::ScreenTest {
   }
 
   std::unique_ptr<gametest::WorkingFolderScope> folder;
-  RecordingListener listener;
+  DialogRecordingListener listener;
   VuskScreen* below = nullptr;
 };
 

@@ -163,7 +163,7 @@ Heard Hear(const std::vector<plat::AudioTraceDevice>& trace, const std::string& 
 }
 
 // What the player saw after a frame's render (read before the next frame).
-struct Seen {
+struct SeenInSequence {
   std::string top;
   bool topAlone = false;
   bool topOpaque = false;
@@ -178,8 +178,8 @@ struct Seen {
   int windowSounds = 0, pressSounds = 0, overSounds = 0;
 };
 
-Seen Look() {
-  Seen seen;
+SeenInSequence Look() {
+  SeenInSequence seen;
   seen.top = TopKind();
   seen.topAlone = TopAloneAndOpaque();
   seen.topOpaque = TopOpaque();
@@ -230,7 +230,7 @@ struct Press {
 
 struct Play {
   Result result;
-  std::vector<Seen> seen;  // seen[n]: after frame n's render
+  std::vector<SeenInSequence> seen;  // seen[n]: after frame n's render
   std::vector<Press> presses;
   int keyFrame = -1;  // the key after the prompt
   int loadingFramesAtIntroData = -1;
@@ -244,7 +244,7 @@ class Player {
   explicit Player(Play& play) : m_play(play) {}
 
   void BeforeFrame(int n) {
-    const Seen seen = Look();
+    const SeenInSequence seen = Look();
     m_play.seen.resize(size_t(n));
     if (n > 0) m_play.seen[size_t(n) - 1] = seen;
     if (n == 1) m_play.iniBefore = testsupport::ReadFile(Save() + "app.ini");
@@ -808,7 +808,7 @@ TEST(StartSequenceScenarioTest, TheLoadingLineWaitsThenGrowsStepByStepUntilTheKe
   ASSERT_FALSE(play.result.timedOut);
   int firstOnTop = -1, firstStep = -1, steps = 0;
   for (size_t n = 0; n < play.seen.size(); ++n) {
-    const Seen& seen = play.seen[n];
+    const SeenInSequence& seen = play.seen[n];
     if (seen.top != "LoadScreen") continue;
     if (firstOnTop < 0) firstOnTop = int(n);
     if (seen.lineWidth <= 0.0f) continue;
@@ -833,7 +833,7 @@ TEST(StartSequenceScenarioTest, TheLoadingLineWaitsThenGrowsStepByStepUntilTheKe
 
 TEST(StartSequenceScenarioTest, TheSoundsFollowTheScreens) {
   const Play& play = ThePlay();
-  const std::vector<Seen>& seen = play.seen;
+  const std::vector<SeenInSequence>& seen = play.seen;
   ASSERT_FALSE(play.result.timedOut);
 
   // The intro's frames: from the first with the intro on top to its close
