@@ -91,6 +91,7 @@ Shown ShowInChild(const SDL_MessageBoxData& data, int* pressed) {
     if (getppid() != parent) KillOwnGroup(0);  // the caller died before the line above
     ChildAnswer answer{0, -1};
     answer.shown = SDL_ShowMessageBox(&data, &answer.pressed) == 0 ? 1 : 0;
+    if (!answer.shown) std::fprintf(stderr, "MessageBox: the box could not be shown: %s\n", SDL_GetError());
     const ssize_t written = write(fds[1], &answer, sizeof answer);
     _exit(written == ssize_t(sizeof answer) ? 0 : 1);
   }

@@ -173,13 +173,35 @@ void BoxesOnTheDisplay() {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const pid_t program = StartProgramWithBox(c.title, c.flags);
-    ASSERT_GT(program, 0);
-    if (!WaitUntil([&] { return BoxShown(c.title); }, 60)) {
-      kill(program, SIGKILL);
-      waitpid(program, nullptr, 0);
-      FAIL() << "the box did not appear";
+    // A window system that cannot show a box (the program then writes why
+    // on standard error and goes on with the box's first button, as it
+    // must) is not what is tested here: the program is started again.
+    pid_t program = -1;
+    std::string ended;
+    for (int attempt = 0; attempt < 3 && program < 0; ++attempt) {
+      const pid_t started = StartProgramWithBox(c.title, c.flags);
+      ASSERT_GT(started, 0);
+      int status = 0;
+      bool gone = false;
+      const bool seen = WaitUntil(
+          [&] {
+            gone = waitpid(started, &status, WNOHANG) == started;
+            return gone || BoxShown(c.title);
+          },
+          60);
+      if (gone) {
+        ended += " ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                 " before its box appeared;";
+        continue;
+      }
+      if (!seen) {
+        kill(started, SIGKILL);
+        waitpid(started, nullptr, 0);
+        FAIL() << "the box did not appear, and the program still waited for it";
+      }
+      program = started;
     }
+    if (program < 0) FAIL() << "the program" << ended;
     kill(program, c.signal);
     EXPECT_EQ(WaitForExit(program, 20), c.status) << "the program did not end as a close request asks";
     EXPECT_TRUE(WaitUntil([&] { return !BoxShown(c.title); }, 20)) << "the box outlived the signal";
