@@ -19,8 +19,7 @@
 #include "framework/ResourceManager.h"
 #include "platform/Clipboard.h"
 #include "platform/GLDevice.h"
-#include "support/EntityTestSupport.h"
-#include "support/HeadlessEngineFixture.h"
+#include "support/FrontedEngineFixture.h"
 #include "support/LuaTestSupport.h"
 #include "support/test_support.h"
 
@@ -96,23 +95,20 @@ void PushStep(const Step& step) {
   if (step.mod & KMOD_CTRL) PushKey(SDLK_LCTRL, KMOD_NONE, false);
 }
 
-class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
+class ConsoleTest : public FrontedEngineFixture {
  protected:
   ConsoleTest() {
     engineOptions.width = 1024;
     engineOptions.height = 768;
     engineOptions.frameFunc = &FrameFunc;
     engineOptions.renderFunc = &RenderFunc;
-    engineStage = EngineStage::kStarted;
   }
   void SetUp() override {
     luatest::OpenTestLog();
     ASSERT_NE(luatest::FreshScriptState(), nullptr);
     luatest::RunLua(kConsoleScript);
-    WithHeadlessEngine::SetUp();
+    FrontedEngineFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    front = std::make_unique<entitytest::TestEngine>();
-    front->BorrowKES(kes);
     RunFrame();  // the window's own start-up events
     CConsole::InstallScriptErrorHook();
     console = CConsole::GetInstance();
@@ -123,8 +119,7 @@ class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
     g_frame = nullptr;
     g_render = nullptr;
     CConsole::Destroy();
-    front.reset();
-    WithHeadlessEngine::TearDown();
+    FrontedEngineFixture::TearDown();
     luatest::CloseTestLog();
   }
 
@@ -150,7 +145,6 @@ class ConsoleTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
 
   CConsole* console = nullptr;
   // The engine front the console reaches the engine through.
-  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 // ---- Keys and characters ----

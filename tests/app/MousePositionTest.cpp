@@ -7,8 +7,7 @@
 
 #include "app/MousePosition.h"
 #include "engine/kes.h"
-#include "support/EntityTestSupport.h"
-#include "support/HeadlessEngineFixture.h"
+#include "support/FrontedEngineFixture.h"
 
 namespace {
 
@@ -17,25 +16,13 @@ bool MouseFrameFunc() { return g_mouseFrame(); }
 
 // A started engine; the tests' engine front holds it unless a test lets go
 // of the front.
-class MousePositionOnEngineTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
+class MousePositionOnEngineTest : public FrontedEngineFixture {
  protected:
-  MousePositionOnEngineTest() {
-    engineOptions.frameFunc = MouseFrameFunc;
-    engineStage = EngineStage::kStarted;
-  }
-  void SetUp() override {
-    WithHeadlessEngine::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    front = std::make_unique<entitytest::TestEngine>();
-    front->BorrowKES(kes);
-  }
+  MousePositionOnEngineTest() { engineOptions.frameFunc = MouseFrameFunc; }
   void TearDown() override {
     g_mouseFrame = nullptr;
-    front.reset();
-    WithHeadlessEngine::TearDown();
+    FrontedEngineFixture::TearDown();
   }
-
-  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 TEST_F(MousePositionOnEngineTest, SetThenGetThroughTheRunningEngine) {

@@ -18,30 +18,18 @@
 #include "base/Profiler.h"
 #include "platform/Clock.h"
 #include "platform/GLDevice.h"
-#include "support/EntityTestSupport.h"
-#include "support/HeadlessEngineFixture.h"
+#include "support/FrontedEngineFixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr uint32_t kGrey = 0xFF808080;
 
-class OverlayTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
+class OverlayTest : public FrontedEngineFixture {
  protected:
   OverlayTest() {
     engineOptions.width = 1024;
     engineOptions.height = 768;
-    engineStage = EngineStage::kStarted;
-  }
-  void SetUp() override {
-    WithHeadlessEngine::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    front = std::make_unique<entitytest::TestEngine>();
-    front->BorrowKES(kes);
-  }
-  void TearDown() override {
-    front.reset();
-    WithHeadlessEngine::TearDown();
   }
 
   // Draws one frame over the background colour and reads it back.
@@ -79,7 +67,6 @@ class OverlayTest : public WithHeadlessEngine<::testing::Test, HeadlessEngine> {
 
   std::vector<uint32_t> pixels;
   // The engine front the drawing reaches the engine through.
-  std::unique_ptr<entitytest::TestEngine> front;
 };
 
 CBarRow Row(float value, const std::string& name = "") {
