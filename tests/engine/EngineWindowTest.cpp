@@ -3,9 +3,7 @@
 // with the suspension of the loop, and presenting the back buffer, under
 // the offscreen driver and under a real X server.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
