@@ -402,6 +402,8 @@ bool GameApp::ShowPauseScreen() {
 void GameApp::OnAnswer(const std::string& id, bool yes) {
   if (id == kQuitQuestionId && yes)
     Shutdown(true);
+  else if (id == kQuitQuestionId)
+    CProfileManager::GetInstance()->OnQuitDeclined();
   else if (id == CPauseScreen::kScreenName)
     m_paused = false;
 }

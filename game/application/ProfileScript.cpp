@@ -18,6 +18,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -31,6 +32,8 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include "game/base/Profile.h"
 #include "game/base/ProfileManager.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelStateScript.h"
+#include "base/HtmlLog.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 
@@ -39,6 +42,67 @@ namespace {
 // A script's switch captures the settings the profile manager reads.
 void SetProfileActive(CProfile& profile, bool active) {
   profile.SetActive(active, CProfileManager::GetInstance()->GetGameSettings());
+}
+
+// What the save file's run has handed to the game's objects so far, against
+// its budget. Set only while the file runs (RunProfileScript): the game's
+// own scripts hand over what they like.
+struct Handed {
+  const ProfileLoadBudget* limits;
+  int players = 0;
+  size_t bytes = 0;
+};
+Handed* g_handed = nullptr;
+
+std::string Megabytes(size_t bytes) {
+  const size_t megabyte = size_t(1) << 20;
+  return bytes % megabyte == 0 ? std::to_string(bytes / megabyte) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+// Counts what a call of the running file hands over, before it is taken;
+// past a budget the call raises the script error that stops the run (the
+// script host turns the exception into one).
+void Hand(int players, size_t bytes) {
+  if (!g_handed) return;
+  g_handed->players += players;
+  g_handed->bytes += std::min(bytes, g_handed->limits->handedBytes + 1);
+  if (g_handed->players > g_handed->limits->players)
+    throw std::runtime_error("the file adds more than its budget of " + std::to_string(g_handed->limits->players) +
+                             " players");
+  if (g_handed->bytes > g_handed->limits->handedBytes)
+    throw std::runtime_error("the file hands the game texts of more than its budget of " +
+                             Megabytes(g_handed->limits->handedBytes));
+}
+
+bool AddNewProfileCounted(CProfileManager& profiles, const std::string& name) {
+  if (!profiles.HasProfile(name)) Hand(1, name.size());
+  return profiles.AddNewProfile(name);
+}
+
+void SetLastLevelNameCounted(CProfile& profile, const std::string& name) {
+  Hand(0, name.size());
+  profile.SetLastLevelName(name);
+}
+
+void SetLastLevelStateDumpCounted(CProfile& profile, const std::string& scene, const std::string& panel,
+                                  const std::string& tasks) {
+  Hand(0, scene.size() + panel.size() + tasks.size());
+  profile.SetLastLevelStateDump(scene, panel, tasks);
+}
+
+// A scene that restores its level by running this text gets statements
+// rebuilt from the checked saved state, never the file's own text
+// (levelstate::StatementsOfSavedState); a state that cannot be read gives
+// the empty text and a Warning row. For saving, the profile's own text.
+std::string GetLastLevelStateDumpForScripts(const CProfile& profile, bool forSaving) {
+  if (forSaving || !profile.HasLastLevelState()) return profile.GetLastLevelStateDump(forSaving);
+  std::string statements, why;
+  const levelstate::SavedTexts texts{profile.GetSavedSceneState(), profile.GetSavedPanelState(),
+                                     profile.GetSavedTaskState()};
+  if (levelstate::StatementsOfSavedState(texts, profile.GetLastLevelName(), statements, why)) return statements;
+  CHtmlLog::GetInstance()->Warning("CProfile::GetLastLevelStateDump : The saved state of the level \"" +
+                                   profile.GetLastLevelName().substr(0, 200) + "\" is refused: " + why);
+  return std::string();
 }
 
 }  // namespace
@@ -57,10 +121,10 @@ bool RegisterProfile(lua_State* state) {
                              .def("IsFullScreenModeEnabled", &CProfile::IsFullScreenModeEnabled)
                              .def("SetCustomCursorEnabled", &CProfile::SetCustomCursorEnabled)
                              .def("IsCustomCursorEnabled", &CProfile::IsCustomCursorEnabled)
-                             .def("SetLastLevelName", &CProfile::SetLastLevelName)
+                             .def("SetLastLevelName", &SetLastLevelNameCounted)
                              .def("GetLastLevelName", &CProfile::GetLastLevelName)
-                             .def("SetLastLevelStateDump", &CProfile::SetLastLevelStateDump)
-                             .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)
+                             .def("SetLastLevelStateDump", &SetLastLevelStateDumpCounted)
+                             .def("GetLastLevelStateDump", &GetLastLevelStateDumpForScripts)
                              // Read in files of an earlier version only.
                              .def("SetStoryFinished", &CProfile::SetStoryFinished)];
   return true;
@@ -71,7 +135,7 @@ bool RegisterProfileManager(lua_State* state) {
   luabind::module(state)[class_<CProfileManager>("CProfileManager")
                              .def("HasProfiles", &CProfileManager::HasProfiles)
                              .def("HasProfile", &CProfileManager::HasProfile)
-                             .def("AddNewProfile", &CProfileManager::AddNewProfile)
+                             .def("AddNewProfile", &AddNewProfileCounted)
                              .def("DeleteProfile", &CProfileManager::DeleteProfile)
                              .def("GetProfile", &CProfileManager::GetProfile)
                              .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
@@ -393,7 +457,7 @@ class StringMethodsHidden {
 }  // namespace
 
 bool RunSandboxedText(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& limits,
-                      int (*prepare)(lua_State*), const char* noun, std::string& error) {
+                      int (*prepare)(lua_State*), const char* noun, std::string& error, ProfileLoadSpent* spent) {
   CScriptManager* host = CScriptManager::GetInstance();
   lua_State* state = host->GetLuaState();
   if (!state) {
@@ -411,8 +475,9 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
     budget.allocator = lua_getallocf(state, &budget.allocatorData);
     budget.byteLimit = limits.bytes;
     budget.noun = noun;
-    budget.instructionsLeft = limits.instructions;
-    budget.hookStep = int(std::min<long long>(kHookStep, std::max<long long>(1, limits.instructions)));
+    // Runs that share the budget: what the earlier ones spent is gone.
+    budget.instructionsLeft = std::max<long long>(1, limits.instructions - (spent ? spent->instructions : 0));
+    budget.hookStep = int(std::min<long long>(kHookStep, budget.instructionsLeft));
     budget.seconds = limits.seconds;
     const lua_Hook oldHook = lua_gethook(state);
     const int oldMask = lua_gethookmask(state);
@@ -422,7 +487,7 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
 
     int status;
     {
-      budget.cpuStart = plat::ThreadCpuSeconds();
+      budget.cpuStart = plat::ThreadCpuSeconds() - (spent ? spent->seconds : 0.0);
       Watchdog& watchdog = Watchdog::Instance();
       const auto watchedBefore = watchdog.Arm(state, &budget);
       lua_pushcfunction(state, &RunSandboxed);
@@ -434,6 +499,12 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
         lua_pushnil(state);
       status = lua_pcall(state, 3, 1, 0);
       watchdog.Disarm(watchedBefore);
+      if (spent) {
+        spent->seconds = plat::ThreadCpuSeconds() - budget.cpuStart;
+        // The instructions since the last count are not known; the time
+        // bounds those.
+        spent->instructions = limits.instructions - budget.instructionsLeft;
+      }
     }
 
     lua_sethook(state, oldHook, oldMask, oldCount);
@@ -471,7 +542,12 @@ bool RunProfileScript(const std::string& text, const std::string& chunkName, con
   if (!state) return false;
   CLuaStackGuard guard(state);
   std::string error;
-  if (RunSandboxedText(text, chunkName, limits, &PrepareProfileEnvironment, "the file", error)) return true;
+  Handed handed{&limits};
+  Handed* const handedBefore = g_handed;
+  g_handed = &handed;
+  const bool ok = RunSandboxedText(text, chunkName, limits, &PrepareProfileEnvironment, "the file", error);
+  g_handed = handedBefore;
+  if (ok) return true;
   lua_pushlstring(state, error.data(), error.size());
   host->ReportError();
   lua_pop(state, 1);

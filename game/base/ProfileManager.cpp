@@ -160,7 +160,35 @@ bool CProfileManager::LoadSaveText(const std::string& bytes) {
   // Without a script state nothing can run the file; it stays as it is.
   if (!CScriptManager::GetInstance()->GetLuaState()) return true;
   const unsigned char stored = static_cast<unsigned char>(bytes.back());
-  return SaveFileChecksum(bytes, bytes.size() - 1) == stored && RunProfileScript(bytes, "@" + m_filePath, m_loadBudget);
+  if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) return false;
+  // What the game holds before the file runs, for a refusal to bring back:
+  // the list, each player's values, the current player and the settings.
+  const std::vector<CPointer<CProfile>> listBefore = m_profiles;
+  std::vector<CProfile> valuesBefore;
+  valuesBefore.reserve(listBefore.size());
+  for (const CPointer<CProfile>& profile : listBefore) valuesBefore.push_back(*profile);
+  const CPointer<CProfile> currentBefore = GetCurrentProfile();
+  const CProfile settingsBefore(std::string(), GetGameSettings());
+  if (!RunProfileScript(bytes, "@" + m_filePath, m_loadBudget)) {
+    const bool switched = GetCurrentProfile() != currentBefore;
+    m_profiles = listBefore;
+    for (size_t i = 0; i < listBefore.size(); ++i) *listBefore[i] = valuesBefore[i];
+    // The file made another player current and so changed the game's
+    // settings: they are the game's own again.
+    if (switched) (currentBefore ? *currentBefore : settingsBefore).ApplySettings();
+    return false;
+  }
+  // The end of the story carries no level state.
+  for (const CPointer<CProfile>& profile : m_profiles) {
+    if (!profile->IsStoryFinished()) continue;
+    if (profile->GetSavedSceneState().empty() && profile->GetSavedPanelState().empty() &&
+        profile->GetSavedTaskState().empty())
+      continue;
+    profile->SetLastLevelStateDump(std::string(), std::string(), std::string());
+    CHtmlLog::GetInstance()->Warning("CProfileManager::LoadProfiles : The player \"" + profile->GetName() +
+                                     "\" has played the story to its end: the level state saved with it is dropped");
+  }
+  return true;
 }
 
 std::string CProfileManager::BuildSaveText() {
@@ -186,6 +214,8 @@ bool CProfileManager::SaveProfiles() {
     CHtmlLog::GetInstance()->Warning(kPrefix +
                                      "A close request stopped the reading of the saved games: the profile file is "
                                      "kept as it is, for the next start to read it whole");
+    // The player chose to play on: what he does now is not saved.
+    if (m_tellSkippedSaves) TellSaveFailed();
     return true;
   }
   const std::string text = BuildSaveText();

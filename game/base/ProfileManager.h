@@ -28,10 +28,29 @@ struct lua_State;
 // lie far above what a real file needs: six players with level states of
 // 150 KB each (a file of about 1 MB) take under 10,000 instructions, under
 // 2 MB and a few milliseconds.
+//
+// What the file hands to the game's own objects is copied outside the
+// script state, so the memory budget does not see it: a small file can
+// build strings of many megabytes in Lua and hand them over again and
+// again. The file's run therefore also counts the players it adds and the
+// bytes of every text it gives them (names, level names, level states,
+// counted each time one is given), and is refused past either budget. The
+// game writes at most six players and a level state of a few kilobytes; a
+// file at these budgets is still written in well under a second, so no
+// save holds a close request for longer.
 struct ProfileLoadBudget {
   long long instructions = 50000000;
   size_t bytes = size_t(128) << 20;
   double seconds = 1.0;
+  int players = 64;
+  size_t handedBytes = size_t(4) << 20;
+};
+
+// What runs that share one budget (the pieces of one saved level state)
+// have spent of it so far.
+struct ProfileLoadSpent {
+  double seconds = 0;
+  long long instructions = 0;
 };
 
 class CProfileManager {
@@ -93,9 +112,8 @@ class CProfileManager {
   // files that processes no longer running left beside it (a save cut short
   // by a kill); a running process's file is left. A missing or empty file
   // is an empty set. A file with a wrong checksum, or whose script fails to
-  // compile or to run, is renamed "profiles.lua.bad" (profiles added
-  // before a failure stay) and so is a file whose run goes past its budget
-  // (SetLoadBudget); when that name cannot be used, the first of
+  // compile or to run, is renamed "profiles.lua.bad" and so is a file whose
+  // run goes past its budget (SetLoadBudget); when that name cannot be used, the first of
   // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
   // Warning row names the file kept, or says that it could not be kept
   // (it then stays, and the next save replaces it). A file whose run a
@@ -106,8 +124,12 @@ class CProfileManager {
   // What LoadProfiles does with the file's bytes: the checksum, then the
   // sandboxed run under the load budget. Answers false when the text is
   // refused (a wrong checksum, a script that fails or runs past its
-  // budget; profiles added before a failure stay); the caller decides what
-  // becomes of the file.
+  // budget, or a run a close request stopped); the caller decides what
+  // becomes of the file. A refused text leaves nothing of what it did:
+  // the players it added go, the players there before get back what they
+  // held, and the game's settings what they were, as if there had been no
+  // file. A player of a read text whose story has ended (the last level
+  // name kStoryEndLevelName) keeps no level state.
   bool LoadSaveText(const std::string& bytes);
   // The budget of the sandboxed run of the file (the defaults unless set).
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
@@ -120,11 +142,17 @@ class CProfileManager {
   // Warning row), for the next start to read it whole.
   void KeepFileAsItIs() { m_keepFileAsItIs = true; }
   bool IsFileKeptAsItIs() const { return m_keepFileAsItIs; }
+  // The player declined to quit after a close request: when the file is
+  // kept as it is, the game goes on with its saves off, and the player is
+  // told so at the next save, as of a save that cannot be written. (While
+  // the game closes, a skipped save tells no one: nothing is lost.)
+  void OnQuitDeclined() { m_tellSkippedSaves = m_keepFileAsItIs; }
   // Writes the file: builds the text, checks that it compiles, and replaces
   // the file atomically. On any failure the old file stays, an Error row
   // is written, the player is told in a message box (once, until a save
   // succeeds again) and the answer is false. After KeepFileAsItIs nothing
-  // is written: a Warning row says so and the answer is true.
+  // is written: a Warning row says so, the player is told after
+  // OnQuitDeclined, and the answer is true.
   bool SaveProfiles();
   // The text SaveProfiles writes (LF line ends, checksum included; empty
   // without profiles). Active profiles capture the game's settings first.
@@ -153,6 +181,7 @@ class CProfileManager {
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
   bool m_keepFileAsItIs = false;
+  bool m_tellSkippedSaves = false;
   LevelStateSaver m_levelStateSaver = nullptr;
   // The player has been told of a failed save since the last good one.
   bool m_saveFailureTold = false;
@@ -163,8 +192,9 @@ class CProfileManager {
 bool CompileProfileScript(const std::string& text, std::string& message);
 // Runs the save file's text as text only, in an environment holding only
 // assert and GetGameManager, with the strings' methods out of reach, within
-// the budget; a failure (going past the budget too) is reported as every
-// script error. False when it failed to compile or to run.
+// the budget (what it hands the game's objects included); a failure (going
+// past the budget too) is reported as every script error. False when it
+// failed to compile or to run.
 bool RunProfileScript(const std::string& text, const std::string& chunkName,
                       const ProfileLoadBudget& budget = ProfileLoadBudget());
 
@@ -177,6 +207,9 @@ bool RunProfileScript(const std::string& text, const std::string& chunkName,
 // the stack for the caller: the chunk's first result when that is a table,
 // else the collector's answer (nil without a collector). On failure
 // nothing is left, `error` says why (`noun`, "the file" say, names the text
-// in the budgets' messages), and the answer is false.
+// in the budgets' messages), and the answer is false. With `spent`, the run
+// shares the budget's time and instructions with the runs before it that
+// were given the same record, and adds its own spending to it.
 bool RunSandboxedText(const std::string& text, const std::string& chunkName, const ProfileLoadBudget& budget,
-                      int (*prepare)(lua_State*), const char* noun, std::string& error);
+                      int (*prepare)(lua_State*), const char* noun, std::string& error,
+                      ProfileLoadSpent* spent = nullptr);

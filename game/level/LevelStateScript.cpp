@@ -337,12 +337,13 @@ std::string Joined(std::initializer_list<const std::string*> texts) {
 // The current form's texts begin so; the older form never did.
 bool IsDataForm(const std::string& text) { return text.compare(0, 6, "return") == 0; }
 
-// Runs a text; its answer stays on the stack.
+// Runs a text; its answer stays on the stack. The texts of one saved
+// level share one budget: `spent` holds what the ones before spent.
 bool RunText(const std::string& text, const std::string& what, const std::string& level, lua_CFunction prepare,
-             std::string& why) {
+             ProfileLoadSpent& spent, std::string& why) {
   std::string error;
   if (!RunSandboxedText(text, "=saved " + what + " of " + level, CProfileManager::GetInstance()->GetLoadBudget(),
-                        prepare, "the saved state", error)) {
+                        prepare, "the saved state", error, &spent)) {
     why = "its " + what + " failed: " + error;
     return false;
   }
@@ -578,24 +579,27 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
   const int top = lua_gettop(state);
   why.clear();
   Reader reader(state, why);
+  ProfileLoadSpent spent;
   bool ok = false;
   // The panel and the tasks written as data.
   const auto readData = [&] {
-    bool read = RunText(texts.panel, "panel state", level, nullptr, why) && HoldsTable(state, "panel state", why) &&
+    bool read = RunText(texts.panel, "panel state", level, nullptr, spent, why) &&
+                HoldsTable(state, "panel state", why) &&
                 reader.Panel(panel);
     lua_settop(state, top);
-    read = read && RunText(texts.tasks, "task state", level, nullptr, why) && HoldsTable(state, "task state", why) &&
+    read = read && RunText(texts.tasks, "task state", level, nullptr, spent, why) &&
+           HoldsTable(state, "task state", why) &&
            reader.Tasks(tasks);
     lua_settop(state, top);
     return read;
   };
   if (IsDataForm(texts.scene)) {
-    ok = readData() && RunText(texts.scene, "scene state", level, nullptr, why);
+    ok = readData() && RunText(texts.scene, "scene state", level, nullptr, spent, why);
   } else if (IsDataForm(texts.panel) && IsDataForm(texts.tasks)) {
     // A scene that writes its state as code (GetLevelGameStateDump), with
     // the panel and the tasks as data: the scene's text runs alone against
     // the stand-ins, which hand over the gameState it assigned.
-    ok = readData() && RunText(Joined({&texts.scene}), "scene state", level, &PrepareStandIns, why) &&
+    ok = readData() && RunText(Joined({&texts.scene}), "scene state", level, &PrepareStandIns, spent, why) &&
          HoldsTable(state, "scene state", why);
     if (ok) {
       const int record = lua_gettop(state);
@@ -604,7 +608,8 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
     }
   } else {
     // The older form: one run of the joined pieces against the stand-ins.
-    ok = RunText(Joined({&texts.scene, &texts.panel, &texts.tasks}), "state", level, &PrepareStandIns, why) &&
+    ok = RunText(Joined({&texts.scene, &texts.panel, &texts.tasks}), "state", level, &PrepareStandIns, spent,
+                    why) &&
          HoldsTable(state, "state", why);
     if (ok) {
       const int record = lua_gettop(state);
@@ -627,6 +632,87 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
     lua_settop(state, top);
   }
   return ok;
+}
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "'" + EscapeLuaLiteral(text) + "'"; }
+
+std::string PanelStatements(const SavedPanel& panel) {
+  std::string text =
+      "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);\n"
+      "-- Tasks on cubes -----------------------------------------\n";
+  for (const SavedCube& cube : panel.cubes) {
+    const std::string place = Quoted(cube.group) + ", " + std::to_string(cube.index) + ", " + NumberText(cube.y);
+    if (cube.gone)
+      text += "\tpanel:AddTaskObject(" + place + ", nil);\n";
+    else if (cube.object.empty())
+      text += "\tpanel:AddEmptyTaskCube(" + place + ");\n";
+    else
+      text += "\tpanel:AddTaskObject(" + place + ", playField:GetObject(" + Quoted(cube.object) + "));\n";
+  }
+  text += "-- Tool list ----------------------------------------------\n";
+  for (const std::string& tool : panel.tools)
+    text += "\tpanel:AddToolObject(playField:GetObject(" + Quoted(tool) + "));\n";
+  return text + "end\n";
+}
+
+std::string TaskStatements(const SavedTasks& tasks) {
+  std::string text;
+  if (!tasks.ignored.empty()) {
+    text += "-- ignore objects ------------------------------------------\ndo\n";
+    for (const std::string& name : tasks.ignored) text += "\tplayField:IgnoreOnTestPoint(" + Quoted(name) + ");\n";
+    text += "end\n------------------------------------------------------------\n";
+  }
+  for (const SavedTask& task : tasks.tasks) {
+    std::vector<std::string> all = task.objects;
+    for (const std::string& name : task.found)
+      if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+    if (all.empty()) continue;
+    text += "do\n\tlocal task = Task(" + Quoted(task.location) + ", " + Quoted(task.singular) + ", " +
+            Quoted(task.plural) + ");\n";
+    for (const std::string& name : all)
+      text += "\tassert(playField:HasObject(" + Quoted(name) + "));\ttask:AddObject(" + Quoted(name) + ");\n";
+    for (const std::string& name : task.found) {
+      const std::string n = Quoted(name);
+      text += "\tdo\n\t\ttask:OnObjectFound(" + n + ");\t-- collected object\n"
+              "\t\tlocal object = playField:GetObject(" + n + ");\n"
+              "\t\tobject:SetToolState(gameState.toolMap[" + n + "] ~= nil and true or false);\n"
+              "\t\tif (object:IsToolObject() == true and "
+              "playField:GetLevelScreen():GetGamePanel():HasToolObject(object) == true) then\n"
+              "\t\t\tplayField:RemoveObject(" + n + ");\tplayField:AddTool(object);\tobject:SetOpacity(0.0);"
+              "\tobject:ResetClippingRect();\tobject:RenderIcon(true);\tauxAttachInPlace(object, playField);\n"
+              "\t\telse\n\t\t\tplayField:DeleteObject(" + n + ");\n\t\tend\n\tend\n";
+    }
+    if (task.highPriority) text += "\ttask:SetHighPriority(true);\n";
+    if (task.requiredCube != -1) text += "\ttask:SetRequiredCubeIndex(" + std::to_string(task.requiredCube) + ");\n";
+    text += "\tplayField:GetLevelScreen():AddTask(task);\nend\n\n";
+  }
+  return text +
+         "playField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();\n"
+         "playField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');\n";
+}
+
+}  // namespace
+
+bool StatementsOfSavedState(const SavedTexts& texts, const std::string& level, std::string& statements,
+                            std::string& why) {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  // Called from a script: room for the copies of nested tables.
+  if (!state || !lua_checkstack(state, 4 * kDeepest + 16)) {
+    why = "there is no script state";
+    return false;
+  }
+  SavedPanel panel;
+  SavedTasks tasks;
+  if (!ReadSavedState(texts, level, panel, tasks, why)) return false;
+  std::string scene;
+  Writer writer(state, why);
+  const bool ok = writer.Value(-1, "the scene's state", 0, scene);
+  DropSceneState();
+  if (!ok) return false;
+  statements = "gameState = " + scene + "\n" + kZoneMethodsSnippet + PanelStatements(panel) + TaskStatements(tasks);
+  return true;
 }
 
 }  // namespace levelstate

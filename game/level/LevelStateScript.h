@@ -21,6 +21,20 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
 // Takes the scene's table that ReadSavedState pushed off the stack again.
 void DropSceneState();
 
+// The saved state as Lua statements that rebuild it, for a scene that
+// restores its level by running the text its profile's
+// "GetLastLevelStateDump"(false) answers: the texts are read as
+// ReadSavedState reads them (in the sandbox, within one budget, checked),
+// and the statements are written from what was read, every name and text
+// escaped, so that the text always compiles and runs nothing the file
+// wrote. They assign gameState and give its zoom zones their methods, put
+// the panel's cubes and tools back, ignore the ignored names, and add every
+// task with its found objects taken out of the scene (a tool in the
+// toolbar back in the tool set) before the counter and the root group are
+// shown. False with `why` when the read fails.
+bool StatementsOfSavedState(const SavedTexts& texts, const std::string& level, std::string& statements,
+                            std::string& why);
+
 // The scene's "GetLevelState"(): the level's state table written as a Lua
 // chunk that answers it (keys in order, so that the same state is the same
 // text). False with `why` when the call fails or its answer is not a table

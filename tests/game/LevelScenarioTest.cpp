@@ -571,6 +571,89 @@ TEST(LevelSaveScenarioTest, AScenesOwnStateTextIsSavedWithItsLevelAndContinued) 
   }
 }
 
+// A scene written to the level-state interface that restores its level
+// as that interface says: in OnSceneLoad(true) it runs what its profile's
+// GetLastLevelStateDump(false) answers. It gives its state as Lua text and
+// keeps a count in it; it has three objects, each a task of its own.
+const char kStatementsScene[] = R"(
+function AssignZoneMethods(zone) end
+function auxAttachInPlace(object, field) end
+function OnSceneLoad(restore)
+  for i, name in ipairs({'Apple', 'Cup', 'Clock'}) do
+    local picture = CreateAnimationByPath('data/Textures/Levels/Objects/' .. string.lower(name) .. '.png')
+    playField:CreateObject(name, picture, 200 + 150 * i, 400, 10, 0, 1, 1)
+  end
+  if restore then
+    DoString(GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelStateDump(false))
+  else
+    gameState = {zoomZones = {}, toolMap = {}, count = 0}
+    for _, name in ipairs({'Apple', 'Cup', 'Clock'}) do
+      local task = Task('RootZoomZone', 'T_' .. name, '')
+      task:AddObject(name)
+      playField:GetLevelScreen():AddTask(task)
+    end
+  end
+end
+function GetLevelGameStateDump()
+  return 'gameState = {zoomZones = {}, toolMap = {}, count = ' .. gameState.count .. '}'
+end
+)";
+
+// Such a scene saves when the player leaves for the menu, and "Play"
+// continues it: its text compiles, the count comes back, the found object
+// stays found and the two others are still to find, with nothing logged
+// as an error.
+TEST(LevelSaveScenarioTest, ASceneThatRunsItsSavedStateAsTheInterfaceSaysGetsItBack) {
+  const std::string scene = "data/Scripts/Levels/Statements.lua";
+  const std::string text = std::string(kBrokenDumpScene) + kStatementsScene;
+  std::string saved;
+  {
+    Scenario s;
+    s.WriteFile(scene, text);
+    StartLevel(s);
+    s.Lua(3, "playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
+    s.Lua(4, "gameState.count = 7 playField:OnObjectFound(playField:GetObject('Apple'))");
+    s.Lua(6, "playField:GetLevelScreen():ExitToMenu()");
+    s.Call(8, [&] { saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua"); });
+    s.Lua(10, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(14);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  }
+  ASSERT_NE(saved.find("profile:SetLastLevelName('" + scene + "');"), std::string::npos);
+
+  Scenario s;
+  s.WriteUserFile("Tavik Works/Nela Tarrow/profiles.lua", saved);
+  s.WriteFile(scene, text);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, "GameLevels[#GameLevels + 1] = '" + scene +
+               "' GetGameManager():GetProfileManager():SetCurrentProfile('Alice') load_level('" + scene + "', true)");
+  std::string count;
+  size_t tasks = 0, open = 0;
+  bool apple = true, cup = false;
+  s.Call(4, [&] {
+    count = luatest::Eval("tostring(gameState.count)");
+    if (Level()) {
+      tasks = Level()->GetTaskList().size();
+      open = size_t(std::count_if(Level()->GetTaskList().begin(), Level()->GetTaskList().end(),
+                                  [](const CTask& t) { return !t.IsComplete(); }));
+    }
+    apple = Field() && Field()->HasObject("Apple");
+    cup = Field() && Field()->HasObject("Cup");
+  });
+  s.Lua(6, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(10);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  EXPECT_EQ(count, "7");
+  EXPECT_EQ(tasks, 3u);
+  EXPECT_EQ(open, 2u);
+  EXPECT_FALSE(apple) << "the found object is out of the scene again";
+  EXPECT_TRUE(cup);
+}
+
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "game/base/ProfileManager.h"
 #include "game/base/ProfileSaveText.h"
 #include "game/level/LevelStateScript.h"
+#include "platform/Clock.h"
 #include "support/LuaTestSupport.h"
 
 namespace {
@@ -268,6 +270,138 @@ INSTANTIATE_TEST_SUITE_P(
                     "a text of 2000 bytes"},
         HostileCase{"HasATaskWithoutItsText", "", "", "return {tasks = {{location = 'Desk'}}}", "singular"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.title); });
+
+// ---- One budget for the pieces of one saved level ----
+
+class SharedBudgetTest : public LevelStateReadTest {
+ protected:
+  void SetBudget(long long instructions, double seconds) {
+    ProfileLoadBudget budget = CProfileManager::GetInstance()->GetLoadBudget();
+    budget.instructions = instructions;
+    budget.seconds = seconds;
+    CProfileManager::GetInstance()->SetLoadBudget(budget);
+  }
+  // The three pieces, each of them busy (`work`, Lua statements) or not.
+  bool ReadBusy(const std::string& work, bool scene, bool panel, bool tasks) {
+    const auto piece = [&](bool busy, const std::string& answer) {
+      return "return (function() " + (busy ? work : std::string()) + " return " + answer + " end)()";
+    };
+    return Read(piece(scene, "{}"), piece(panel, "{cubes = {}, tools = {}}"),
+                piece(tasks, "{ignored = {}, tasks = {}}"));
+  }
+  void ExpectEachAloneButNotAllThree(const std::string& work, const std::string& why) {
+    EXPECT_TRUE(ReadBusy(work, true, false, false)) << m_why;
+    EXPECT_TRUE(ReadBusy(work, false, true, false)) << m_why;
+    EXPECT_TRUE(ReadBusy(work, false, false, true)) << m_why;
+    EXPECT_FALSE(ReadBusy(work, true, true, true)) << "three pieces, three budgets";
+    EXPECT_NE(m_why.find(why), std::string::npos) << m_why;
+  }
+};
+
+TEST_F(SharedBudgetTest, PiecesThatEachSpendMostOfTheInstructionsAreRefusedTogether) {
+  SetBudget(3000000, 60);
+  ExpectEachAloneButNotAllThree("for i = 1, 1200000 do end", "the saved state ran past its instruction budget");
+}
+
+TEST_F(SharedBudgetTest, PiecesThatEachSpendMostOfTheTimeAreRefusedTogether) {
+  // Long strings compared: few instructions, much time. One piece's
+  // processor time is measured, and the budget is twice that.
+  const std::string work =
+      "local s = 'x' for i = 1, 20 do s = s .. s end local a, b = s .. 'y', s .. 'y' "
+      "for i = 1, 600 do local same = a == b end";
+  SetBudget(1LL << 40, 60);
+  const double start = plat::ThreadCpuSeconds();
+  ASSERT_TRUE(ReadBusy(work, true, false, false)) << m_why;
+  const double piece = plat::ThreadCpuSeconds() - start;
+  SetBudget(1LL << 40, 2 * piece);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", 2 * piece);
+  ExpectEachAloneButNotAllThree(work, std::string("the saved state ran past its time budget of ") + seconds + " s");
+}
+
+// ---- The statements a scene that restores by running its state gets ----
+
+// A task as read, with its remaining objects apart from its found ones
+// (statements add every object before they find some).
+std::string Remaining(const levelstate::SavedTask& t) {
+  std::string text = t.location + "|" + t.singular + "|" + t.plural + "|" + (t.highPriority ? "high" : "plain") +
+                     "|" + std::to_string(t.requiredCube) + "|";
+  for (const std::string& name : t.objects)
+    if (std::find(t.found.begin(), t.found.end(), name) == t.found.end()) text += name + ",";
+  text += "|";
+  for (const std::string& name : t.found) text += name + ",";
+  return text;
+}
+
+class StatementsTest : public LevelStateReadTest {
+ protected:
+  // What was read last, as one text: the scene's table (written as the
+  // saves write it), the cubes, the tools, the ignored names and the tasks.
+  std::string Described() {
+    Run("function GetLevelState() return scene end");
+    std::string text, why;
+    EXPECT_TRUE(levelstate::CallSceneLevelState(text, why)) << why;
+    for (const levelstate::SavedCube& c : m_panel.cubes)
+      text += c.group + "|" + std::to_string(c.index) + "|" + levelstate::NumberText(c.y) + "|" + c.object + "|" +
+              (c.gone ? "gone" : "shown") + "\n";
+    for (const std::string& tool : m_panel.tools) text += "tool " + tool + "\n";
+    for (const std::string& name : m_tasks.ignored) text += "ignored " + name + "\n";
+    for (const levelstate::SavedTask& task : m_tasks.tasks) text += Remaining(task) + "\n";
+    return text;
+  }
+};
+
+TEST_F(StatementsTest, CompileAndRebuildWhatWasSavedWhateverItsFormAndItsNames) {
+  const std::string odd = "Ann's \\cup; \"best\"\nreally ]] x')); os.exit(); --";
+  levelstate::SavedPanel panel;
+  panel.cubes = {{"Desk", 0, 250.5f, "Lamp", false}, {"Desk", 1, 350, "", true}, {"Room's", 5, -12, "", false},
+                 {odd, 2, 10, odd, false}};
+  panel.tools = {"Key", odd};
+  CTask fruit("Desk", "L1_TASK_FRUIT", "L1_TASK_FRUIT_PLURAL");
+  fruit.AddObject("Apple");
+  fruit.AddObject("Key");
+  fruit.OnObjectFound("Key");
+  fruit.SetHighPriority(true);
+  fruit.SetRequiredCubeIndex(2);
+  CTask named(odd, odd, "it's plural");
+  named.AddObject(odd);
+  named.AddObject("done;it");
+  named.OnObjectFound("done;it");
+  const std::string tasks = levelstate::TaskStateText({"b;", odd}, {fruit, named});
+  const struct {
+    const char* form;
+    levelstate::SavedTexts texts;
+  } forms[] = {
+      {"tables", {"return {zoomZones = {}, toolMap = {Key = true}, comic = 'it\\'s', count = 3, deep = {a = {b = "
+                  "true}}, [2] = 'two'}",
+                  levelstate::PanelStateText(panel), tasks}},
+      {"the scene's own text and tables",
+       {std::string("gameState = {zoomZones = {}, toolMap = {Key = true}, count = 3}") +
+            levelstate::kZoneMethodsSnippet,
+        levelstate::PanelStateText(panel), tasks}},
+      {"code of older saves", {kOldScene, kOldPanel, kOldTasks}},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    ASSERT_TRUE(Read(f.texts.scene, f.texts.panel, f.texts.tasks)) << m_why;
+    const std::string saved = Described();
+    std::string statements, why;
+    ASSERT_TRUE(levelstate::StatementsOfSavedState(f.texts, "Level.lua", statements, why)) << why;
+    std::string message;
+    EXPECT_TRUE(CompileProfileScript(statements, message)) << message;
+    // Run as code against the stand-ins, the statements give back what was
+    // read from the saved texts.
+    ASSERT_TRUE(Read(statements, "", "")) << m_why << "\n" << statements;
+    EXPECT_EQ(Described(), saved) << statements;
+  }
+}
+
+TEST_F(StatementsTest, AStateThatCannotBeReadGivesNone) {
+  std::string statements = "unchanged", why;
+  EXPECT_FALSE(levelstate::StatementsOfSavedState({"os.exit(1)", "", ""}, "Level.lua", statements, why));
+  EXPECT_NE(why.find("global 'os'"), std::string::npos) << why;
+  EXPECT_EQ(statements, "unchanged");
+}
 
 // ---- Values the level cannot hold ----
 

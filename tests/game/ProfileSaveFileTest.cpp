@@ -308,6 +308,30 @@ TEST_F(SaveFile, AFinishedStoryIsWrittenAsTheLastLevelNameInTheFilesLayout) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// The end of the story carries no level state: one that a file gives it
+// is dropped when the file is read, and the file is written back as a
+// finished story's.
+TEST_F(SaveFile, AFinishedStorysLevelStateIsDroppedWhenTheFileIsRead) {
+  const std::string noState = "\t\t\tprofile:SetLastLevelStateDump('', '', '');\r\n";
+  const std::string bytes =
+      Edited(Fixture("one.lua"), std::string(kNoLevel) + noState,
+             "\t\t\tprofile:SetLastLevelName('TheEnd');\r\n\t\t\tprofile:SetLastLevelStateDump('return {}', "
+             "'return {cubes = {}}', 'return {tasks = {}}');\r\n");
+  ASSERT_FALSE(bytes.empty());
+  WriteFile(bytes);
+  Profiles()->LoadProfiles();
+  const CPointer<CProfile> alice = Profiles()->GetProfile("Alice");
+  ASSERT_TRUE(alice);
+  EXPECT_TRUE(alice->IsStoryFinished());
+  EXPECT_EQ(alice->GetSavedSceneState() + alice->GetSavedPanelState() + alice->GetSavedTaskState(), "");
+  EXPECT_FALSE(HasBad());
+  EXPECT_TRUE(Errors().empty());
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("\"Alice\" has played the story to its end"), std::string::npos) << Warnings()[0];
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Saved(), Edited(Fixture("one.lua"), kNoLevel, "\t\t\tprofile:SetLastLevelName('TheEnd');\r\n"));
+}
+
 // A file of the earlier version noted a finished story on a line of its
 // own after the level state. It still loads: without a level the story's
 // end becomes the last level; a saved level (a new game after the end)
@@ -425,18 +449,55 @@ TEST_F(SaveFile, AWrongChecksumKeepsTheFileAsideAndTheNextSaveLeavesIt) {
   EXPECT_NE(Saved().find("'New'"), std::string::npos);
 }
 
-TEST_F(SaveFile, AFailingScriptKeepsTheProfilesBeforeTheFailureAndTheFileAside) {
-  const std::string bytes = WithChecksum(
-      "GetGameManager():GetProfileManager():AddNewProfile('Early')\n"
-      "assert(false, 'broken save')\n"
-      "GetGameManager():GetProfileManager():AddNewProfile('Late')\n");
-  WriteFile(bytes);
-  EXPECT_TRUE(Profiles()->LoadProfiles());
-  EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Early"});
-  EXPECT_EQ(Bad(), bytes);
-  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("broken save"), std::string::npos) << Errors()[0];
+// A refused file leaves nothing of what it did before it was refused,
+// whatever refused it: the players it added go, a player there before
+// gets back what he held (the current one among them, with the game's
+// settings), and the next save writes the game's players only, never the
+// file's again.
+TEST_F(SaveFile, ARefusedFileLeavesNothingOfWhatItDid) {
+  const std::string before =
+      "local pm = GetGameManager():GetProfileManager()\n"
+      "pm:AddNewProfile('Early') pm:GetProfile('Early'):SetLastLevelName('L1')\n"
+      "pm:GetProfile('Early'):SetMusicVolume(0.125)\n"
+      "pm:GetProfile('Alice'):SetLastLevelName('Forged') pm:GetProfile('Alice'):SetSoundVolume(0.25)\n"
+      "pm:SetCurrentProfile('Early')\n";
+  const struct {
+    const char* what;
+    std::string then;
+    const char* reported;
+    double seconds;  // small where time is to stop the run
+  } cases[] = {
+      {"a failing assertion", "assert(false, 'broken save')", "broken save", 60},
+      {"a run past its time budget", "while true do end", "budget", 0.2},
+      {"texts past what it may hand over",
+       "local s = 'x' for i = 1, 23 do s = s .. s end pm:GetProfile('Early'):SetLastLevelStateDump(s, '', '')",
+       "texts of more than its budget of 4 MB", 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::remove((path + ".bad").c_str());
+    ProfileLoadBudget budget;
+    budget.seconds = c.seconds;
+    Profiles()->SetLoadBudget(budget);
+    MakeAlice();
+    Profiles()->GetProfile("Alice")->SetLastLevelName("L0");
+    ASSERT_TRUE(Profiles()->SaveProfiles());
+    const std::string expected = Saved();
+    const size_t errorsBefore = Errors().size();
+    const std::string bytes = WithChecksum(before + c.then);
+    WriteFile(bytes);
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_EQ(Profiles()->GetProfileNames(), std::vector<std::string>{"Alice"});
+    ASSERT_TRUE(Profiles()->GetCurrentProfile());
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Alice");
+    EXPECT_EQ(Profiles()->GetProfile("Alice")->GetLastLevelName(), "L0");
+    EXPECT_EQ(Bad(), bytes);
+    ASSERT_EQ(Errors().size(), errorsBefore + 1);
+    EXPECT_NE(Errors().back().find(c.reported), std::string::npos) << Errors().back();
+    ASSERT_TRUE(Profiles()->SaveProfiles());
+    EXPECT_EQ(Saved(), expected) << "the game's players and settings as they were";
+  }
 }
 
 TEST_F(SaveFile, AScriptThatDoesNotCompileIsKeptAside) {
@@ -616,6 +677,48 @@ INSTANTIATE_TEST_SUITE_P(
         RunawayCase{"APatternSearchThatBacktracks",
                     "local s = '" + std::string(60, 'a') + "' s:find('.-.-.-.-.-.-.-.-.-.-b')", "method 'find'"}),
     [](const ::testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
+
+// Files that hand the game's own objects more than a file of the game
+// ever holds: refused and kept aside, with nothing of them left, so the
+// next save writes no copy of them.
+class Handed : public SaveFile, public ::testing::WithParamInterface<hostilesave::HandedShape> {};
+
+TEST_P(Handed, IsRefusedKeptAsideAndNeverWrittenBack) {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
+  const std::string bytes = WithChecksum("function LoadProfiles()\n" + GetParam().body + "\nend\n\nLoadProfiles();");
+  WriteFile(bytes);
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_FALSE(Profiles()->HasProfiles());
+  EXPECT_EQ(Bad(), bytes);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(GetParam().budget), std::string::npos) << Errors()[0];
+  EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), kilobytesBefore + 4096);
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_EQ(Saved(), "") << "no player, no copy of the refused file";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, Handed, ::testing::ValuesIn(hostilesave::HandedShapes()),
+                         [](const ::testing::TestParamInfo<hostilesave::HandedShape>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// What the budgets admit is far more than the game writes: six players,
+// each with a level state of 640 KB and long names, load.
+TEST_F(SaveFile, SixPlayersHandingAlmostTheWholeBudgetLoad) {
+  std::string body = "local pm = GetGameManager():GetProfileManager() local s = 'x' for i = 1, 17 do s = s .. s end ";
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "'P" + std::to_string(i) + std::string(200, 'n') + "'";
+    body += "pm:AddNewProfile(" + name + ") pm:GetProfile(" + name + "):SetLastLevelName('" + std::string(200, 'l') +
+            "') pm:GetProfile(" + name + "):SetLastLevelStateDump(s .. s .. s, s, s) ";
+  }
+  WriteFile(WithChecksum("function LoadProfiles()\n" + body + "\nend\n\nLoadProfiles();"));
+  EXPECT_TRUE(Profiles()->LoadProfiles());
+  EXPECT_EQ(Profiles()->GetProfileNames().size(), 6u);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  EXPECT_FALSE(HasBad());
+}
 
 // Texts whose single instructions, or whose compiling, cost far more than
 // an instruction: only time bounds them.
@@ -839,6 +942,32 @@ TEST_F(SaveFile, ASaveThatCannotBeWrittenTellsThePlayerOnce) {
   Profiles()->SetFilePath(testsupport::TempDir() + "missing/profiles.lua");
   EXPECT_FALSE(Profiles()->SaveProfiles());
   EXPECT_EQ(boxes.size(), 2u) << "told again after a save that worked";
+  plat::SetMessageBoxOverride(nullptr);
+}
+
+// After a close request stopped the reading of the saved games, the saves
+// of the run write nothing; once the player chose to play on rather than
+// quit, he is told so, once, as of a save that cannot be written.
+TEST_F(SaveFile, SavesSkippedAfterADeclinedQuitAreToldToThePlayerOnce) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxOverride([&](const std::string& caption, const std::string& text, int) {
+    boxes.push_back(caption + "|" + text);
+    return int(plat::kIdOk);
+  });
+  MakeAlice();
+  ASSERT_TRUE(Profiles()->SaveProfiles());
+  const std::string kept = Saved();
+  Profiles()->GetProfile("Alice")->SetLastLevelName("L1");
+  Profiles()->KeepFileAsItIs();
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_TRUE(boxes.empty()) << "the game is closing: nothing is lost";
+  Profiles()->OnQuitDeclined();
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  EXPECT_TRUE(Profiles()->SaveProfiles());
+  const StringTableManager* texts = StringTableManager::GetInstance();
+  EXPECT_EQ(boxes, std::vector<std::string>{texts->GetString("MSG_SAVE_FAILED_CAPTION") + "|" +
+                                            texts->GetString("MSG_SAVE_FAILED")});
+  EXPECT_EQ(Saved(), kept);
   plat::SetMessageBoxOverride(nullptr);
 }
 

@@ -96,13 +96,17 @@ TEST_F(PlayerProfiles, ActivatingAnActiveProfileAppliesNothing) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// The profile's own text (scripts get statements rebuilt from it instead:
+// LevelStateDumpTest).
 TEST_F(PlayerProfiles, TheDumpWithoutSavingBreaksTheLineAfterEverySemicolon) {
   ASSERT_TRUE(Profiles()->AddNewProfile("X"));
+  const CPointer<CProfile> p = Profiles()->GetProfile("X");
   Run("p = GetGameManager():GetProfileManager():GetProfile('X')");
-  EXPECT_EQ(EvalText("p:GetLastLevelStateDump(false)"), "");
+  EXPECT_EQ(p->GetLastLevelStateDump(false), "");
   Run("p:SetLastLevelStateDump('a;b', 'c', 'd;')");
-  EXPECT_EQ(EvalText("p:GetLastLevelStateDump(false)"), "a;\nbcd;\n");
+  EXPECT_EQ(p->GetLastLevelStateDump(false), "a;\nbcd;\n");
   Run("p:SetLastLevelStateDump('', 'c;', 'd')");
+  EXPECT_EQ(p->GetLastLevelStateDump(false), "");
   EXPECT_EQ(EvalText("p:GetLastLevelStateDump(false)"), "");
   EXPECT_TRUE(Errors().empty());
 }

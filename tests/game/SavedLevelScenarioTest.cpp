@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/menu/MenuScreen.h"
+#include "game/base/GameServices.h"
 #include "game/base/ProfileManager.h"
 #include "game/base/ProfileSaveText.h"
 #include "support/HostileSaveTexts.h"
@@ -122,6 +123,12 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
       {"a field the study has not", "return {chestOpen = true, treasure = true}", tables, tables,
        "the field treasure is none of the level's"},
   };
+  // Three pieces that each spend well under the budget, and together more:
+  // one saved level has one budget.
+  const auto busy = [](const std::string& answer) {
+    return "return (function() for i = 1, 20000000 do end return " + answer + " end)()";
+  };
+  cases.push_back({"three pieces that together go past the budget", busy("{}"), busy("{}"), busy("{}"), "budget"});
   // Texts only time bounds, as the scene's part.
   for (const hostilesave::TimeShape& shape : hostilesave::TimeShapes())
     cases.push_back({shape.name, shape.text, tables, tables, "the saved state ran past its time budget of 0.2 s"});
@@ -203,6 +210,75 @@ TEST(SavedLevelScenarioTest, ACloseRequestWhileASavedStateRunsEndsTheGameAndKeep
     const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
     EXPECT_NE(saved.find("while a == b do end"), std::string::npos) << "the saved game stays for the next start";
   }
+}
+
+// The player asked to quit while a saved level was read, then answered
+// "No" to the quit question: the game plays on with its saves off, and
+// the first save skipped after that tells him, as a save that cannot be
+// written does. The saved game stays for the next start.
+TEST(SavedLevelScenarioTest, PlayingOnAfterACloseRequestStoppedTheSavedLevelSaysThatSavesAreOff) {
+  constexpr int kQuitNoX = 622, kQuitButtonY = 484;
+  const std::string scene = hostilesave::TimeShapes()[0].text;
+  Scenario s;
+  s.WallClockLimit(60);
+  s.Call(1, [] { SetTimeBudget(60); });
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false) " +
+               SavedLevel(kLevel1, scene, "return {}", "return {}"));
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.Call(2, [] { ASSERT_TRUE(CProfileManager::GetInstance()->SaveProfiles()); });
+  s.Call(kPlay, [] {
+    OrvexFramework::GetGameServices()->SetAskBeforeExit(true);
+    Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    luatest::RunLua(std::string("StartLevel('") + kLevel1 + "', true)");
+  });
+  Click(s, kPlay + 40, kQuitNoX, kQuitButtonY);
+  bool level = false;
+  s.Call(kPlay + 80, [&] { level = Level() != nullptr; });
+  s.Lua(kPlay + 82, "playField:GetLevelScreen():ExitToMenu()");
+  s.Lua(kPlay + 100, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kPlay + 104);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_TRUE(level) << "the game plays on";
+  EXPECT_TRUE(HasRowWith(r, "Warning", "is refused, and the level starts new: ", "stopped by a close request"));
+  std::vector<std::string> told;
+  for (const programtest::Box& box : r.boxes)
+    if (box.caption == "Saved game") told.push_back(box.text);
+  EXPECT_EQ(told, std::vector<std::string>{
+                      "Your progress could not be saved just now. The last saved progress is kept."});
+  const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
+  EXPECT_NE(saved.find("while a == b do end"), std::string::npos) << "the saved game stays for the next start";
+}
+
+// A save file that hands the game far more than any file of the game holds
+// (the players it adds and the texts it gives them, which the game copies)
+// is refused at the start and kept aside; the game starts as with no file,
+// and its saves write no copy of the refused one.
+TEST(SavedLevelScenarioTest, ASaveFileThatHandsTheGameTooMuchIsKeptAsideAndNeverWrittenBack) {
+  const std::string text = "function LoadProfiles()\n" + hostilesave::HandedShapes()[0].body +
+                           "\nend\n\nLoadProfiles();\n--\\\\ end of save file";
+  const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
+  Scenario s;
+  s.WriteUserFile(kProfiles, bytes);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  bool players = true;
+  s.Call(1, [&] {
+    players = CProfileManager::GetInstance()->HasProfiles();
+    new CMenuScreen("MenuScreen");
+  });
+  s.Lua(4, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(8);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(players) << "nothing of the refused file stays";
+  EXPECT_TRUE(r.HasRow("Warning",
+                       "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as "
+                       "profiles.lua.bad"));
+  EXPECT_TRUE(HasRowWith(r, "Error", "texts of more than its budget of 4 MB", ""));
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua"), "");
 }
 
 TEST(SavedLevelScenarioTest, ASaveFileThatRunsWithoutEndIsKeptAsideAndTheGameStarts) {
@@ -452,8 +528,9 @@ TEST(SavedLevelScenarioTest, AnotherPlayersHugeLevelStateNeverStopsASave) {
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   std::string bob;
   s.Call(2, [&] {
-    bob = luatest::Eval("GetGameManager():GetProfileManager():GetProfile('Bob'):GetLastLevelName() .. ' ' .. "
-                        "#GetGameManager():GetProfileManager():GetProfile('Bob'):GetLastLevelStateDump(false)");
+    const CPointer<CProfile> profile = CProfileManager::GetInstance()->GetProfile("Bob");
+    if (profile)
+      bob = profile->GetLastLevelName() + " " + std::to_string(profile->GetLastLevelStateDump(false).size());
   });
   s.Lua(3, "GetGameApp():Shutdown(true)");
   s.FrameLimit(6);

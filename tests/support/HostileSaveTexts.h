@@ -34,4 +34,39 @@ inline std::vector<TimeShape> TimeShapes() {
   };
 }
 
+// Save-file bodies (the inside of LoadProfiles) that build large texts in
+// Lua, where the memory budget sees them, and hand them to the game's own
+// objects, which copy them outside it: a file of a few kilobytes could
+// take the game to hundreds of megabytes and make every save as large.
+// Each goes past what the file may hand over; `budget` is a piece of the
+// refusal's message.
+struct HandedShape {
+  const char* name;
+  std::string body;
+  const char* budget;
+};
+
+inline std::vector<HandedShape> HandedShapes() {
+  const std::string manager = "local pm = GetGameManager():GetProfileManager() ";
+  // s: 16 MB, t: 1 MB.
+  const std::string big =
+      "local s = 'x' for i = 1, 24 do s = s .. s end local t = 'y' for i = 1, 20 do t = t .. t end ";
+  return {
+      // The file: three players, each with three 16 MB state texts.
+      {"ThreePlayersWithThreeStateTextsOf16MBEach",
+       big + manager +
+           "for i = 1, 3 do pm:AddNewProfile('P' .. i) pm:GetProfile('P' .. i):SetLastLevelStateDump(s, s, s) end",
+       "texts of more than its budget of 4 MB"},
+      {"OneStateTextOf1MBGivenAgainAndAgain",
+       big + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelStateDump(t, '', '') end",
+       "texts of more than its budget of 4 MB"},
+      {"ANameOf16MB", big + manager + "pm:AddNewProfile(s)", "texts of more than its budget of 4 MB"},
+      {"LevelNamesOf1MB",
+       big + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelName(t .. i) end",
+       "texts of more than its budget of 4 MB"},
+      {"AThousandPlayers", manager + "for i = 1, 1000 do pm:AddNewProfile('P' .. i) end",
+       "more than its budget of 64 players"},
+  };
+}
+
 }  // namespace hostilesave
