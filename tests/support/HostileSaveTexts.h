@@ -3,6 +3,7 @@
 // time budget of the sandboxed run. The profile file's tests and the level
 // state's scenarios run the same table.
 #pragma once
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct HandedShape {
   std::string body;
   const char* budget;
 };
+
+inline void PrintTo(const HandedShape& shape, std::ostream* out) { *out << shape.name; }
 
 inline std::vector<HandedShape> HandedShapes() {
   const std::string manager = "local pm = GetGameManager():GetProfileManager() ";
