@@ -55,7 +55,7 @@ inline std::vector<HandedShape> HandedShapes() {
   const std::string big =
       "local s = 'x' for i = 1, 24 do s = s .. s end local t = 'y' for i = 1, 20 do t = t .. t end ";
   return {
-      // A file of 3.6 KB: three players, each with three state texts of 16 MB.
+      // A file of a few hundred bytes: three players, each with three state texts of 16 MB.
       {"ThreePlayersWithThreeStateTextsOf16MBEach",
        big + manager +
            "for i = 1, 3 do pm:AddNewProfile('P' .. i) pm:GetProfile('P' .. i):SetLastLevelStateDump(s, s, s) end",
