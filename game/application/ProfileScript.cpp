@@ -59,6 +59,7 @@ bool RegisterProfile(lua_State* state) {
                              .def("IsCustomCursorEnabled", &CProfile::IsCustomCursorEnabled)
                              .def("SetLastLevelName", &CProfile::SetLastLevelName)
                              .def("GetLastLevelName", &CProfile::GetLastLevelName)
+                             .def("IsStoryFinished", &CProfile::IsStoryFinished)
                              .def("SetLastLevelStateDump", &CProfile::SetLastLevelStateDump)
                              .def("GetLastLevelStateDump", &CProfile::GetLastLevelStateDump)
                              // Read in files of an earlier version only.
