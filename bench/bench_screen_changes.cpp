@@ -310,7 +310,7 @@ void Plan() {
                            [] { return LevelSettled("Level2"); }),
                      20});
   g_steps.push_back({"the ending to the menu", [] { return LevelSettled("Level2"); },
-                     Timed("the ending to the menu", [] { Lua("Level2.FinishStory()"); },
+                     Timed("the ending to the menu", [] { Lua("StoryEnd.Finish(Level2)"); },
                            [] { return Settled("MenuScreen"); }),
                      10});
 }

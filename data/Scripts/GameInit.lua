@@ -122,7 +122,8 @@ end
 -- with the id "ComicScreen".
 --   "Opening"  Level1 shows it on its first start, before its first hint;
 --   "Victory"  the last level shows it when it is won;
---   "Closing"  the last level opens it when "Victory" closes.
+--   "Closing"  the last level opens it when "Victory" closes
+--              (StoryEnd.lua names both).
 
 -- The game panel takes the screen's left 120 pixels; a character at the
 -- left stands 100 pixels right of it.

@@ -123,6 +123,7 @@ bool RegisterProfile(lua_State* state) {
                              .def("IsCustomCursorEnabled", &CProfile::IsCustomCursorEnabled)
                              .def("SetLastLevelName", &SetLastLevelNameCounted)
                              .def("GetLastLevelName", &CProfile::GetLastLevelName)
+                             .def("IsStoryFinished", &CProfile::IsStoryFinished)
                              .def("SetLastLevelStateDump", &SetLastLevelStateDumpCounted)
                              .def("GetLastLevelStateDump", &GetLastLevelStateDumpForScripts)
                              // Read in files of an earlier version only.

@@ -13,6 +13,7 @@
 #include "framework/EntityManager.h"
 #include "base/HtmlLog.h"
 #include "base/Utils.h"
+#include "platform/Files.h"
 #include "framework/script/ScriptManager.h"
 #include "game/base/GameKeys.h"
 #include "game/base/GameManager.h"
@@ -455,7 +456,32 @@ void CloseLevelsForExit() {
   }
 }
 
+namespace {
+
+// The list of the game's levels that a saved game may continue, and where
+// the content defines it.
+constexpr const char* kLevelListName = "GameLevels (data/Scripts/GameInit.lua)";
+
+// A level that no saved game could continue says so as it is loaded, not
+// only when "Play" later refuses to continue it: it is not listed in
+// GameLevels, or the list is missing. A file that does not exist is left
+// to the level's own load, which fails.
+void ReportUnlistedLevel(const std::string& scene) {
+  const std::string name = scene.substr(0, 200);
+  if (!levelstate::HasGameLevelList()) {
+    CHtmlLog::GetInstance()->Error("load_level : The level \"" + name + "\" is loaded, but there is no list " +
+                                   kLevelListName + ": no saved game can continue any level");
+    return;
+  }
+  if (!plat::FileExists(scene) || levelstate::IsListedLevel(scene, levelstate::GameLevelScripts())) return;
+  CHtmlLog::GetInstance()->Error("load_level : The level \"" + name + "\" is not listed in " + kLevelListName +
+                                 ": a saved game cannot continue it");
+}
+
+}  // namespace
+
 CLevelScreen* load_level(const std::string& scene, bool restore) {
+  if (!restore || !levelstate::HasGameLevelList()) ReportUnlistedLevel(scene);
   std::string why;
   if (restore && !levelstate::IsLevelScriptName(scene, levelstate::GameLevelScripts(), why)) {
     CHtmlLog::GetInstance()->Warning("load_level : The saved level \"" + scene.substr(0, 200) +

@@ -194,5 +194,7 @@ void CloseLevelsForExit();
 // level that cannot be opened (its file or its "OnSceneLoad" fails) goes
 // at once: the main menu comes back with the message that the saved game
 // could not be continued, and its next "Play" starts a new game (null
-// then).
+// then). A level that a saved game could not continue (not listed in the
+// content's GameLevels, or no such list) writes an Error row as it is
+// loaded, and still plays.
 CLevelScreen* load_level(const std::string& scene, bool restore);

@@ -153,6 +153,15 @@ std::string RealPlace(const std::string& path) {
 
 }  // namespace
 
+bool IsListedLevel(const std::string& name, const std::vector<std::string>& levels) {
+  if (std::find(levels.begin(), levels.end(), name) != levels.end()) return true;
+  const std::string place = RealPlace(name);
+  if (place.empty()) return false;
+  for (const std::string& level : levels)
+    if (RealPlace(level) == place) return true;
+  return false;
+}
+
 bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& levels, std::string& why) {
   const std::string folder = kLevelFolder;
   if (name.size() > kLongestLevelName) {

@@ -93,6 +93,10 @@ std::string NumberText(double value);
 // otherwise.
 bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& levels, std::string& why);
 
+// Whether the level `name` is one of `levels` (the content's list of the
+// game's levels): the same name, or a name of the same file.
+bool IsListedLevel(const std::string& name, const std::vector<std::string>& levels);
+
 // Whether the three texts compile as Lua chunks (they are not run); the
 // compiler's message otherwise.
 bool StateCompiles(const std::string& scene, const std::string& panel, const std::string& tasks,

@@ -551,6 +551,15 @@ std::vector<std::string> GameLevelScripts() {
   return levels;
 }
 
+bool HasGameLevelList() {
+  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+  if (!state) return false;
+  lua_getglobal(state, "GameLevels");
+  const bool has = lua_istable(state, -1);
+  lua_pop(state, 1);
+  return has;
+}
+
 void ForgetSceneStateFunctions() {
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
   if (!state) return;

@@ -60,4 +60,8 @@ std::string CallSceneGameStateDump(std::string& why);
 // continue.
 std::vector<std::string> GameLevelScripts();
 
+// Whether the content defines the global table GameLevels at all (it may
+// still be empty).
+bool HasGameLevelList();
+
 }  // namespace levelstate

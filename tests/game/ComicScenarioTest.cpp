@@ -22,6 +22,7 @@
 #include "game/comics/ComicScreen.h"
 #include "game/comics/ComicsManager.h"
 #include "game/menu/MenuScreen.h"
+#include "platform/Audio.h"
 #include "support/LuaTestSupport.h"
 #include "support/LevelScenario.h"
 #include "support/ProgramHarness.h"
@@ -304,6 +305,19 @@ TEST(ComicScenarioTest, WithoutInputTheComicStepsTwentySecondsAfterTheLastStep) 
 // Whether the main menu shows the story's ending over its content.
 bool EndingShown() { return luatest::Eval("MainMenu ~= nil and MainMenu.ending ~= nil") == "true"; }
 
+// How often the hover sound of buttons has started, over the open devices.
+int HoverSoundStarts() {
+  int starts = 0;
+  for (const plat::AudioTraceDevice& device : plat::GetAudioTrace())
+    for (const plat::AudioTraceSound& sound : device.sounds)
+      if (sound.file == "data/Sound/MouseOver.wav") starts += sound.starts;
+  return starts;
+}
+
+// A click soon after the ending came up, while the menu under it still
+// fades in.
+constexpr int kEarlyEndingClick = 60;
+
 // The share of a grid of points over the sky (y 20 to 150, where the menu
 // and the ending draw no text) at which the frame shows the picture.
 float ShareOfSky(const Result& r, int frame, const kesimg::Image& picture) {
@@ -333,6 +347,9 @@ struct StoryEnd {
   std::string levelAfterStory = "unread", levelAfterLateSave = "unread";
   bool endingOverMenu = false, finishedAfterStory = false;
   bool endingAfterCredits = true;
+  int endingFrom = -1;            // the first frame with the ending shown
+  bool endingAfterEarlyClick = false;
+  std::map<int, int> overSounds;  // the hover sound's starts so far, by frame
   std::map<int, std::string> tops;
   Result result;
   std::string savedAtTheEnd;  // the save folder's profiles.lua once the story ended
@@ -344,6 +361,10 @@ StoryEnd PlayTheStoryEnd() {
   levelscenario::StartLevel(s, levelscenario::kLevel2);
   s.FrameMs(50).FrameLimit(170);
   s.EachFrame([&run](int n) { run.tops[n] = startsequence::TopKind(); });
+  s.EachFrame([&run](int n) {
+    if (run.endingFrom < 0 && EndingShown()) run.endingFrom = n;
+    run.overSounds[n] = HoverSoundStarts();
+  });
   s.Lua(2, "OnWin()");
   Click(s, 16);
   // The victory comic's last step: it closes and the closing comic opens.
@@ -378,6 +399,9 @@ StoryEnd PlayTheStoryEnd() {
     run.endingOverMenu = run.tops[69] == "MenuScreen" && ScreensNamed("MenuScreen") == 1 &&
                          !levelscenario::Level() && EndingShown();
   });
+  // A click in the ending's first second (meant for the comic) is ignored.
+  levelscenario::Click(s, kEarlyEndingClick, 512, 400);
+  s.Call(kEarlyEndingClick + 8, [&run] { run.endingAfterEarlyClick = EndingShown(); });
   s.SnapshotAfter(78);
   // A click on the ending opens the credits; a click closes them.
   levelscenario::Click(s, 80, 512, 400);
@@ -490,6 +514,29 @@ TEST(ComicScenarioTest, TheEndingOpensOverTheMenuAndAClickRollsTheCreditsAndAnot
     ADD_FAILURE() << "frames written to " << programtest::SavePng(r, 78, "ending78") << " and "
                   << programtest::SavePng(r, 122, "menu122");
   }
+}
+
+// The ending cannot be skipped by accident: a click in its first second
+// (one meant for the closing comic) leaves it standing, and only a later
+// one opens the credits. The mouse stands over it as it comes up and
+// while it waits, and no hover sound plays: it is no button to the player.
+TEST(ComicScenarioTest, TheEndingIgnoresClicksInItsFirstSecondAndMakesNoHoverSound) {
+  const StoryEnd& run = TheStoryEnd();
+  const Result& r = run.result;
+  ASSERT_GT(run.endingFrom, 0) << "the ending came up";
+  ASSERT_LT(run.endingFrom, kEarlyEndingClick) << "the early click falls on the ending";
+  EXPECT_LE(kEarlyEndingClick - run.endingFrom, 5) << "the early click comes in the ending's first frames";
+  EXPECT_TRUE(run.endingAfterEarlyClick) << "a click in the ending's first second skipped it";
+  EXPECT_EQ(TopAfter(run, kEarlyEndingClick + 8), "MenuScreen") << "the early click opened nothing";
+  EXPECT_EQ(TopAfter(run, 100), "Credits") << "the later click rolled the credits";
+  EXPECT_EQ(startsequence::CountRows(r, "Info", "Lua: MainMenu.lua: MainMenu_OnEndingClick"), 1);
+  const std::vector<std::string> infos = r.Rows("Info");
+  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
+  EXPECT_LT(at("Lua: MainMenu.lua: MainMenu_OnEndingSeen"), at("Lua: MainMenu.lua: MainMenu_OnEndingClick"));
+  // From the frame before the ending until the click that opens the credits.
+  ASSERT_EQ(run.overSounds.count(run.endingFrom - 1), 1u);
+  ASSERT_EQ(run.overSounds.count(80), 1u);
+  EXPECT_EQ(run.overSounds.at(80), run.overSounds.at(run.endingFrom - 1)) << "the ending played a hover sound";
 }
 
 // The ending and the credits are gone, not only covered, before the new

@@ -24,6 +24,8 @@
 #include "game/menu/MenuScreen.h"
 #include "game/base/VuskScreen.h"
 #include "support/LevelScenario.h"
+#include "support/LuaTestSupport.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -478,7 +480,7 @@ TEST(LevelSaveScenarioTest, AStateThatCannotBeSavedKeepsThePreviousSave) {
   StartLevel(s);
   std::string afterFirst;
   s.Call(4, [&] { afterFirst = luatest::Eval("GetGameManager():GetProfileManager():GetCurrentProfile():GetLastLevelName()"); });
-  s.Lua(5, "playField:GetLevelScreen():ScreenDestroy() load_level('" + broken + "', false)");
+  s.Lua(5, ListedLevel(broken) + " playField:GetLevelScreen():ScreenDestroy() load_level('" + broken + "', false)");
   s.Lua(12, "GetGameApp():Shutdown(true)");
   s.FrameLimit(16);
   const Result r = s.Run();
@@ -536,7 +538,7 @@ TEST(LevelSaveScenarioTest, AScenesOwnStateTextIsSavedWithItsLevelAndContinued) 
       s.WriteFile(scene, text + c.function);
       // After the study, whose state functions are others.
       StartLevel(s);
-      s.Lua(3, "playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
+      s.Lua(3, listed + " playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
       s.Lua(4, "gameState.count = 7");
       s.Lua(5, "playField:GetLevelScreen():ExitToMenu()");
       s.Call(8, [&] { saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua"); });
@@ -1173,6 +1175,107 @@ TEST(LevelSaveScenarioTest, TheKitchenMittOpensTheOvenTheLampColumnFollowsAndCon
   EXPECT_NE(std::find(cubes.begin(), cubes.end(), "Cog"), cubes.end());
   EXPECT_EQ(std::find(cubes.begin(), cubes.end(), "Lens"), cubes.end());
   EXPECT_TRUE(Has(SceneRows(r, "Level2.lua"), "OnObjectFound Cog")) << "the restored cog can be found";
+}
+
+}  // namespace
+
+// The list of the game's levels and the story's last level: a level that
+// no saved game could continue (not listed in GameLevels, or no such list)
+// says so with an Error row as it is loaded, and still plays; a third
+// level made the story's last by its table alone ends the story with the
+// comics and the ending over the main menu.
+namespace {
+
+using namespace levelscenario;
+
+// The small fixture level that the cases below load.
+constexpr char kListFixtureLevel[] = "data/Scripts/Levels/OneColumn.lua";
+
+std::string ListFixtureText(const std::string& file) {
+  return testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/" + file);
+}
+
+TEST(LevelListScenarioTest, ALevelNoSavedGameCouldContinueSaysSoAsItIsLoadedAndStillPlays) {
+  struct Case {
+    const char* what;
+    std::string before;  // Lua run before the level is loaded
+    std::string scene;
+    std::string error;  // the Error row's start; empty: none
+  };
+  const std::string fixture = kListFixtureLevel;
+  const Case cases[] = {
+      {"a level missing from the list", "", fixture,
+       "load_level : The level \"" + fixture + "\" is not listed in GameLevels (data/Scripts/GameInit.lua): "
+       "a saved game cannot continue it"},
+      {"no list at all", "GameLevels = nil", kLevel1,
+       "load_level : The level \"" + std::string(kLevel1) + "\" is loaded, but there is no list GameLevels "
+       "(data/Scripts/GameInit.lua): no saved game can continue any level"},
+      {"a list under another name", "LevelList = GameLevels GameLevels = nil", kLevel2,
+       "load_level : The level \"" + std::string(kLevel2) + "\" is loaded, but there is no list GameLevels"},
+      {"a listed level", ListedLevel(fixture), fixture, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.WriteFile(fixture, ListFixtureText("OneColumn.lua"));
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    s.Lua(1, MakePlayer("Alice"));
+    s.Lua(1, c.before);
+    s.Lua(1, "load_level('" + c.scene + "', false)");
+    s.Lua(4, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(8);
+    const Result r = s.Run();
+    ASSERT_EQ(r.exitCode, 0);
+    const std::vector<std::string> errors = r.Rows("Error");
+    if (c.error.empty()) {
+      for (const std::string& e : errors) ADD_FAILURE() << e;
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
+    }
+    // The level plays all the same, and the shut-down saves it.
+    EXPECT_TRUE(r.HasRow("Info", "Play field loaded - " + c.scene));
+    EXPECT_NE(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("SetLastLevelName('" + c.scene + "')"),
+              std::string::npos);
+  }
+}
+
+// A third level whose table sets ENDS_STORY, won: the victory comic, the
+// closing comic, then the main menu with the ending, and the player's
+// profile records the finished story, as after the shipped kitchen.
+TEST(LevelListScenarioTest, AThirdLevelMadeTheLastEndsTheStory) {
+  const std::string scene = "data/Scripts/Levels/Level3.lua";
+  const std::string text = ListFixtureText("Level3.lua");
+  ASSERT_FALSE(text.empty());
+  Scenario s;
+  s.WriteFile(scene, text);
+  StartLevel(s, scene);
+  s.FrameMs(50);
+  s.Lua(2, "OnWin()");
+  // Each comic's two steps, as the player clicks through them.
+  for (int frame : {16, 28, 44, 56}) Click(s, frame, 600, 640);
+  std::string lastLevel;
+  bool ending = false;
+  s.Call(70, [&] {
+    lastLevel = CProfileManager::GetInstance()->GetCurrentProfile()->GetLastLevelName();
+    ending = startsequence::TopKind() == "MenuScreen" && luatest::Eval("MainMenu.ending ~= nil") == "true";
+  });
+  s.Lua(72, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(76);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  std::vector<std::string> story;
+  for (const std::string& row : r.Rows("Info"))
+    for (const char* step : {"Lua: Level3.lua: TellVictory", "Lua: Level3.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+                             "Lua: Level3.lua: FinishStory", "Lua: MainMenu.lua: ShowEnding"})
+      if (row == step) story.push_back(row);
+  EXPECT_EQ(story, (std::vector<std::string>{"Lua: Level3.lua: TellVictory",
+                                             "Lua: Level3.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+                                             "Lua: Level3.lua: OnDialogButtonPress ComicScreen COMIC_CLOSED",
+                                             "Lua: Level3.lua: FinishStory", "Lua: MainMenu.lua: ShowEnding"}));
+  EXPECT_EQ(lastLevel, std::string(CProfile::kStoryEndLevelName));
+  EXPECT_TRUE(ending) << "the ending stands over the main menu";
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 // once the mouse has left them, after the screen they opened has closed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/kesResourceManager.h"
 #include "framework/Engine.h"
 #include "framework/GUIEntity.h"
+#include "framework/SpriteExEntity.h"
+#include "framework/TextEntity.h"
 #include "game/entities/ButtonEntityBase.h"
 #include "game/entities/ButtonExEntity.h"
 #include "game/screens/ScriptedDialog.h"
@@ -489,6 +493,73 @@ TEST(MenuRoadsScenarioTest, TheNameQuestionKeepsTheLettersItsFontDrawsAndRefuses
     ASSERT_NE(blank, std::string::npos) << placed;
     EXPECT_EQ(placed.substr(0, blank), placed.substr(blank + 1));
   }
+}
+
+// The name field's tint and that of the name in it (value and caret), the
+// two pieces the input dialog's script centres on the field.
+struct FieldLook {
+  uint32_t field = 0;
+  uint32_t value = 0;
+};
+
+FieldLook LookAtTheNameField() {
+  FieldLook look;
+  auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager()->GetTopScreen());
+  if (!dialog) return look;
+  // The field's centre, (512, 384 + 24).
+  for (OrvexFramework::CEntity* child : dialog->GetChildren()) {
+    if (child->GetX() != 512.0f || child->GetY() != 408.0f) continue;
+    if (auto* sprite = dynamic_cast<SpriteExEntity*>(child)) look.field = sprite->GetColorValue();
+    if (auto* text = dynamic_cast<TextEntity*>(child)) look.value = text->GetTextColor();
+  }
+  return look;
+}
+
+// A character the font cannot draw is refused so that the player sees it:
+// the field's frame and the name in it turn red, and stay red long enough
+// to notice (past half a second on the game's clock, although the players
+// screen under the dialog calls the dialog's OnUpdate too), then look
+// plain again. A second refusal while the first is shown keeps the red
+// for its own full time.
+TEST(MenuRoadsScenarioTest, ARefusedLetterTurnsTheNameFieldRedForLongEnoughToNotice) {
+  constexpr int kType = 40, kRefused = 42, kAgain = 62;  // 20 ms frames
+  std::remove((plat::UserDataFolder() + "Tavik Works/Nela Tarrow/profiles.lua").c_str());
+  Scenario s;
+  s.WithoutFirstScreen().FrameMs(20);
+  s.Call(1, [] {
+    new VuskScreen("TestScene");
+    new PlayersScreen("PlayersScreen", nullptr, true);
+  });
+  s.Text(kType, "Z");
+  s.Text(kRefused, "\xD0\x96");
+  s.Text(kAgain, "!");
+  std::map<int, FieldLook> looks;
+  for (int frame : {kType + 1, kRefused + 1, kRefused + 25, kAgain + 25, kAgain + 35, kAgain + 45})
+    s.Call(frame, [&looks, frame] { looks[frame] = LookAtTheNameField(); });
+  s.Lua(kAgain + 46, "GetGameApp():Shutdown(false)");
+  s.FrameLimit(kAgain + 50);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  constexpr uint32_t kPlain = 0xFFFFFFFFu, kRed = 0xFFFF5040u;
+  struct Expected {
+    int frame;
+    uint32_t colour;
+    const char* when;
+  };
+  for (const Expected& e : {Expected{kType + 1, kPlain, "before any refusal"},
+                            Expected{kRefused + 1, kRed, "the frame after the refusal"},
+                            Expected{kRefused + 25, kRed, "half a second after it"},
+                            Expected{kAgain + 25, kRed, "half a second after the second, 0.9 s after the first"},
+                            Expected{kAgain + 35, kRed, "0.7 s after the second"},
+                            Expected{kAgain + 45, kPlain, "0.9 s after the second"}}) {
+    SCOPED_TRACE(e.when);
+    EXPECT_EQ(looks[e.frame].field, e.colour);
+    EXPECT_EQ(looks[e.frame].value, e.colour);
+  }
+  int refusals = 0;
+  for (const std::string& row : r.Rows("Info")) refusals += row == "Lua: InputDialog.lua: OnRefuseCharacter";
+  EXPECT_EQ(refusals, 2);
 }
 
 }  // namespace

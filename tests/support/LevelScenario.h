@@ -66,14 +66,25 @@ inline std::string PlayingPlayer(const std::string& scene) {
   return "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelName('" + scene + "')";
 }
 
+// Lua that makes the scene one of the game's levels (listed in
+// GameLevels) unless it is one already: a test's own level stands for a
+// level of the game, which a saved game may continue.
+inline std::string ListedLevel(const std::string& scene) {
+  return "do local listed = false "
+         "for _, level in ipairs(GameLevels) do listed = listed or level == '" + scene + "' end "
+         "if not listed then GameLevels[#GameLevels + 1] = '" + scene + "' end end";
+}
+
 // Starts the scenario with the player and the level loaded before `frame`.
 // The player already plays that level, so the study opens without the
-// comic of a new game.
+// comic of a new game. The level is one of the game's levels
+// (ListedLevel).
 inline Scenario& StartLevel(Scenario& s, const std::string& scene = kLevel1, const std::string& player = "Alice",
                             int frame = 1, bool newGame = false) {
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   s.Lua(frame, MakePlayer(player));
   if (!newGame) s.Lua(frame, PlayingPlayer(scene));
+  s.Lua(frame, ListedLevel(scene));
   s.Lua(frame, "load_level('" + scene + "', false)");
   return s;
 }

@@ -7,15 +7,13 @@
 -- this file is the kitchen's table Level2 (its room, tasks, tool, first
 -- state, the pictures that follow the state, music and tips) and the
 -- kitchen's own rules, which those callbacks call:
---   Level2.OnSceneLoad(restore) a continued kitchen goes on with its story,
---                               and one whose finds are all made is won;
 --   Level2.CanToolBeApplied(tool, object), Level2.OnToolApply(tool, object)
 --                               the oven mitt opens the hot oven, where the
---                               brass cog lies;
---   Level2.OnWin()              the story's last comics, then the main
---                               menu with the ending, where a click
---                               brings the credits;
---   Level2.OnDialogButtonPress(id, value)  the comics' reports.
+--                               brass cog lies.
+-- The kitchen is the story's last level (ENDS_STORY): once won, the
+-- story's last comics, then the main menu with the ending, where a click
+-- brings the credits (StoryEnd.lua); a continued kitchen goes on with
+-- them, and one whose finds are all made is won.
 -- The level's state is the table gameState (LevelParts.lua says what it
 -- holds). Written for Lua 5.2.
 
@@ -23,9 +21,8 @@ local Parts = dofile("data/Scripts/Levels/LevelParts.lua")
 
 Level2 = {
   FILE = "data/Scripts/Levels/Level2.lua",
-  -- The last level name of a player who has finished the story (the menu
-  -- knows it too); it names no scene.
-  STORY_END = "TheEnd",
+  -- The story ends when the kitchen is won.
+  ENDS_STORY = true,
   -- name, picture, x, y, depth, turn in degrees, scale; every object's hot
   -- spot is its centre. The kitchen's own things fill the shelves, the
   -- counter, the range and the table; the listed objects hide among them,
@@ -107,8 +104,6 @@ Level2 = {
   },
   TOOLS = {Mitt = true},
   STATE = {ovenOpen = false},
-  -- The comic on screen while the story ends.
-  SAVED = {comic = {"Victory", "Closing"}},
   -- The oven shut, or open with the cog on its rack (hidden while the door
   -- is shut, so no click finds it).
   PICTURES = {{"ovenOpen", {"OvenOpen", "Cog"}, {"Oven"}}},
@@ -132,11 +127,6 @@ end
 
 -- ---- The kitchen's rules ----
 
--- A continued kitchen goes on with its story.
-function Level2.OnSceneLoad(restore)
-  if restore then Level2.ContinueStory() end
-end
-
 function Level2.CanToolBeApplied(tool, object)
   if tool:GetName() == "Mitt" and object:GetName() == "Oven" then return not gameState.ovenOpen end
   return false
@@ -148,77 +138,4 @@ function Level2.OnToolApply(tool, object)
   Level2.ApplyState()
   Parts.Level():ShowTip(GetTextString("L2_TIP_OVEN_OPEN"))
   return true
-end
-
-function Level2.OnWin()
-  Level2.TellVictory()
-end
-
-function Level2.OnDialogButtonPress(id, value)
-  Level2.OnStoryComicReport(id, value)
-end
-
--- Story
-
--- The won kitchen ends the story: the comic "Victory", then "Closing" as
--- soon as the first one closes, then the main menu. The level's state
--- notes the comic on screen under the key comic.
-function Level2.TellVictory()
-  Log("Level2.lua: TellVictory")
-  gameState.comic = "Victory"
-  Parts.Level():ShowComicScreen("Victory")
-end
-
-function Level2.OnStoryComicReport(id, value)
-  if id ~= "ComicScreen" or value ~= "COMIC_CLOSED" then return end
-  if gameState.comic == "Victory" then
-    gameState.comic = "Closing"
-    Parts.Level():ShowComicScreen("Closing")
-  elseif gameState.comic == "Closing" then
-    gameState.comic = nil
-    Level2.FinishStory()
-  end
-end
-
--- A won kitchen that is continued was left during its last comics: they
--- show again, from the one that was on screen ("Victory" when the saved
--- level does not say), and end the story as before. A kitchen left while
--- its last find was still flying to the panel has nothing left to find
--- either: it is won now.
-function Level2.ContinueStory()
-  if not gameState.won then
-    if not Parts.Level():HasUncompletedTask() then OnWin() end
-    return
-  end
-  local comic = gameState.comic
-  if comic ~= "Victory" and comic ~= "Closing" then comic = "Victory" end
-  Log("Level2.lua: ContinueStory " .. comic)
-  gameState.comic = comic
-  Parts.Level():ShowComicScreen(comic)
-end
-
--- The story is over. The player's profile keeps it as its last level:
--- the name Level2.STORY_END with no saved state, so the menu shows the
--- lamp lit and its next "Play" asks before a new game starts in the study.
--- Then the level stops being the profiles' current level screen (a second
--- call is needed when the manager still remembered an earlier level):
--- that writes the profile file without asking the level for its state,
--- and no later save writes the finished level back. The level goes back
--- to the main menu, which is made at once and, while Level2.endingDue is
--- set, shows the ending; the credits follow from there.
-function Level2.FinishStory()
-  Log("Level2.lua: FinishStory")
-  local profiles = GetGameManager():GetProfileManager()
-  local profile = profiles:GetCurrentProfile()
-  if profile ~= nil then
-    profile:SetLastLevelName(Level2.STORY_END)
-    profile:SetLastLevelStateDump("", "", "")
-  end
-  for _ = 1, 2 do
-    if profiles:GetCurrentLevelScreen() == nil then break end
-    profiles:SetCurrentLevelScreen(nil)
-  end
-  Level2.endingDue = true
-  Parts.Level():ExitToMenu()
-  Level2.endingDue = nil
 end

@@ -31,7 +31,11 @@
 --           object gives; a tip left out is not shown.
 --
 --   SAVED   the fields its state gains while it is played, with their
---           shapes (below; may be left out).
+--           shapes (below; may be left out);
+--   ENDS_STORY  true for the story's last level, and for no other: once
+--           won it shows the story's last comics and ends the story with
+--           the ending over the main menu (StoryEnd.lua, which this file
+--           runs; its state then also saves the comic on screen).
 --
 -- The level's state is the global table gameState: zoomZones (empty),
 -- toolMap (made from TOOLS), won, and the values of STATE. It is saved as
@@ -53,7 +57,8 @@
 --                              saved one can be taken); then the
 --                              pictures follow the state,
 --                              level.OnStateLoaded(restore), the panel
---                              slides in, and level.OnSceneLoad(restore);
+--                              slides in, level.OnSceneLoad(restore), and
+--                              for the last level StoryEnd.OnSceneLoad;
 --   OnObjectMouseDown(object)  a tool held: the tool tip; else
 --                              level.OnObjectMouseDown(object) when it
 --                              answers true takes the click; else an
@@ -68,8 +73,11 @@
 --                              next column of the panel once the current
 --                              one has nothing left to find, and OnWin()
 --                              when this was the last find;
---   OnWin()                    notes the win, then level.OnWin();
---   OnDialogButtonPress(id, value)  level.OnDialogButtonPress(id, value);
+--   OnWin()                    notes the win, then level.OnWin(), and for
+--                              the last level StoryEnd.OnWin;
+--   OnDialogButtonPress(id, value)  level.OnDialogButtonPress(id, value),
+--                              and for the last level
+--                              StoryEnd.OnComicReport;
 --   GetLevelState()            level.OnSave(), then the state table to
 --                              save (LevelParts.SavedState);
 --   GetObjectHintPosition(name) where the hint points;
@@ -82,6 +90,8 @@
 local LevelParts = {
   OBJECTS = "data/Textures/Levels/Objects/",
 }
+
+dofile("data/Scripts/Levels/StoryEnd.lua")
 
 function LevelParts.Level()
   return playField:GetLevelScreen()
@@ -208,14 +218,15 @@ end
 
 -- The shape of a saved state of the level `level` (see the top of this
 -- file): its first state's fields, won, the tool map (a set of names),
--- the empty zoom zones, no finds on their way (a saved level has none), and
--- the fields of its SAVED.
+-- the empty zoom zones, no finds on their way (a saved level has none), the
+-- comic on screen for the story's last level, and the fields of its SAVED.
 function LevelParts.StateShape(level)
   local shape = ShapeOf(level.STATE or {})
   shape.won = "boolean"
   shape.zoomZones = {}
   shape.toolMap = LevelParts.NameSet
   shape.inFlight = false
+  if level.ENDS_STORY then shape.comic = StoryEnd.COMICS end
   for key, field in pairs(level.SAVED or {}) do shape[key] = field end
   return shape
 end
@@ -372,6 +383,7 @@ function LevelParts.Install(level)
     -- still sliding in), even when nothing is left to find there.
     if restore then LevelParts.NextGroupIfDone(level.TASKS) end
     Call("OnSceneLoad", restore)
+    if level.ENDS_STORY then StoryEnd.OnSceneLoad(level, restore) end
   end
 
   function OnSceneFree()
@@ -438,11 +450,13 @@ function LevelParts.Install(level)
     Row("OnWin")
     gameState.won = true
     Call("OnWin")
+    if level.ENDS_STORY then StoryEnd.OnWin(level) end
   end
 
   function OnDialogButtonPress(id, value)
     Row("OnDialogButtonPress " .. id .. " " .. value)
     Call("OnDialogButtonPress", id, value)
+    if level.ENDS_STORY then StoryEnd.OnComicReport(level, id, value) end
   end
 
   function OnButtonPress(name)

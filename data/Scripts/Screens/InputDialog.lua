@@ -10,9 +10,13 @@
 --                            value: the value followed by the caret "|",
 --                            drawn centred in the field;
 --   OnRefuseCharacter()      after a frame in which a typed character was
---                            not taken: the field flashes red briefly;
+--                            not taken: the field's frame and the name in
+--                            it turn red for REFUSED_TIME seconds;
+--   InputDialog_OnRefusalOver()  by the dialog's own timer, REFUSED_TIME
+--                            seconds after a refusal: once the last one is
+--                            over, the field looks plain again;
 --   OnUpdate(dt)             every frame, also while another dialog's file
---                            owns these names: it ends the flash;
+--                            owns these names: it does nothing;
 --   OnFreeContent()          when a dialog is deleted; the content dies with
 --                            its screen, so it does nothing.
 -- Only "YES" and "NO" close the dialog. The window is laid out around the
@@ -25,10 +29,13 @@ local CENTRE_X, CENTRE_Y = 512, 384
 local TEXT_WIDTH = 480
 local TEXT_FONT = "GUITextFont"
 local FIELD_Y = CENTRE_Y + 24
--- The refusal flash: the field's tint and how long it lasts (seconds).
-local REFUSED_COLOUR = "0xFFFF7060"
+-- The refusal: the tint of the field and of the name in it, and how long
+-- it lasts (seconds). It is timed on the dialog's timer, on the game's
+-- clock: OnUpdate may be called several times a frame (the players screen
+-- under the dialog calls it too), so it cannot count the time.
+local REFUSED_COLOUR = "0xFFFF5040"
 local PLAIN_COLOUR = "0xFFFFFFFF"
-local FLASH_TIME = 0.25
+local REFUSED_TIME = 0.8
 
 function OnCreateContent()
   Log("InputDialog.lua: OnCreateContent")
@@ -42,7 +49,8 @@ function OnCreateContent()
     value = Parts.Text(screen, "GUIFont", "", CENTRE_X, FIELD_Y, 3),
     yes = Parts.Button(screen, "Dialog", "YES", "OK", CENTRE_X - 110, CENTRE_Y + 100, 3),
     no = Parts.Button(screen, "Dialog", "NO", "NO", CENTRE_X + 110, CENTRE_Y + 100, 3),
-    flash = 0,
+    -- The refusals whose time is not over yet.
+    refusals = 0,
   }
 end
 
@@ -65,17 +73,29 @@ function OnSetValue(text)
   InputDialog.value:SetText(text)
 end
 
+local function ShowRefused(refused)
+  local colour = refused and REFUSED_COLOUR or PLAIN_COLOUR
+  InputDialog.field:SetColor(colour)
+  InputDialog.value:SetColor(colour)
+end
+
 function OnRefuseCharacter()
   Log("InputDialog.lua: OnRefuseCharacter")
-  InputDialog.field:SetColor(REFUSED_COLOUR)
-  InputDialog.flash = FLASH_TIME
+  InputDialog.refusals = InputDialog.refusals + 1
+  ShowRefused(true)
+  Timer("InputDialog_OnRefusalOver", REFUSED_TIME, dialogScreen:GetTimer())
+end
+
+-- The timer goes with its dialog, so the dialog's content is still there.
+function InputDialog_OnRefusalOver()
+  local dialog = InputDialog
+  if dialog == nil or dialog.refusals <= 0 then return end
+  Log("InputDialog.lua: InputDialog_OnRefusalOver")
+  dialog.refusals = dialog.refusals - 1
+  if dialog.refusals == 0 then ShowRefused(false) end
 end
 
 function OnUpdate(dt)
-  local dialog = InputDialog
-  if not dialog or dialog.flash <= 0 then return end
-  dialog.flash = dialog.flash - dt
-  if dialog.flash <= 0 then dialog.field:SetColor(PLAIN_COLOUR) end
 end
 
 function OnFreeContent()

@@ -5,8 +5,12 @@
 --                                 background (the lighthouse lit once the
 --                                 player has finished the story), the
 --                                 current player's name and the six buttons;
---                                 made by the kitchen that has just ended
---                                 the story, also the ending over them;
+--                                 made by the last level that has just
+--                                 ended the story, also the ending over
+--                                 them;
+--   MainMenu_OnEndingSeen()       by the menu's timer, a second after the
+--                                 ending came up: from now on a click on
+--                                 it counts;
 --   MainMenu_OnEndingClick()      when a click on the ending has opened
 --                                 the credits: the ending goes;
 --   OnUpdateCurrentProfileName()  when the players screen closed with a
@@ -52,11 +56,12 @@ local CREDITS_PICTURES = {
 
 -- The scene a new game starts with.
 local FIRST_LEVEL = "data/Scripts/Levels/Level1.lua"
--- The last level name of a player who has finished the story (the kitchen,
--- Level2.lua, records it and the menu asks before "Play" starts again).
-local STORY_END = "TheEnd"
 
 local Parts = dofile("data/Scripts/Screens/ScreenParts.lua")
+
+-- How long the ending ignores clicks (seconds): the ending screen it
+-- replaced ignored them for its first second.
+local ENDING_SEEN_TIME = 1.0
 
 local BUTTON_X = 512
 local FIRST_BUTTON_Y = 290
@@ -89,17 +94,21 @@ local function ShowPlayerName()
   end
 end
 
--- Whether the current player has played the story to its end: the menu's
--- picture then shows the lighthouse lit.
+-- Whether the current player has played the story to its end (the last
+-- level has recorded it, StoryEnd.lua): the menu's picture then shows the
+-- lighthouse lit.
 local function StoryFinished()
   local profile = GetGameManager():GetProfileManager():GetCurrentProfile()
-  return profile ~= nil and profile:GetLastLevelName() == STORY_END
+  return profile ~= nil and profile:IsStoryFinished()
 end
 
 -- The story's ending over the menu: the lighthouse shining over the vale,
 -- "The End" and a line about what the lamp means to the coast, with an
 -- invisible button over the whole screen. Its name is the menu's
--- "Credits": a click opens the credits, and then the ending goes.
+-- "Credits": a click opens the credits, and then the ending goes. For its
+-- first ENDING_SEEN_TIME seconds (the menu fades in meanwhile) a second
+-- invisible button above it, which tells no one, takes the clicks: a click
+-- meant for the closing comic does not skip the ending.
 local function ShowEnding(screen)
   Log("MainMenu.lua: ShowEnding")
   local ending = {
@@ -110,11 +119,15 @@ local function ShowEnding(screen)
       Parts.Text(screen, "GUITextFont", "ENDING_GO_ON", 512, 724, 11),
     },
     click = Parts.ClickAnywhere(screen, "Credits", 12),
+    wait = Parts.ClickAnywhere(screen, "EndingWait", 13, false),
   }
   -- The title in the lamp's warm light.
   ending.texts[1]:SetColor("0xFFFFE8B0")
   ending.click:SetOnMouseDown("MainMenu_OnEndingClick")
   MainMenu.ending = ending
+  -- The menu's own timer: it runs on the game's clock and goes with the
+  -- menu.
+  Timer("MainMenu_OnEndingSeen", ENDING_SEEN_TIME, screen:GetTimer())
   for i = 1, #CREDITS_PICTURES do
     PrefetchPictures(CREDITS_PICTURES[i])
   end
@@ -143,11 +156,18 @@ function OnCreateContent()
       PrefetchPictures(ENDING_PICTURES[i])
     end
   end
-  -- The kitchen sets Level2.endingDue only while it goes back to the menu
-  -- at the story's end.
-  if Level2 ~= nil and Level2.endingDue == true and StoryFinished() then
+  -- The story's last level sets StoryEnd.endingDue only while it goes
+  -- back to the menu at the story's end.
+  if StoryEnd ~= nil and StoryEnd.endingDue == true and StoryFinished() then
     ShowEnding(screen)
   end
+end
+
+function MainMenu_OnEndingSeen()
+  local ending = MainMenu ~= nil and MainMenu.ending or nil
+  if ending == nil then return end
+  Log("MainMenu.lua: MainMenu_OnEndingSeen")
+  ending.wait:SetVisible(false)
 end
 
 function MainMenu_OnEndingClick()
@@ -168,8 +188,11 @@ function OnUpdateCurrentProfileName()
   ShowBackground()
 end
 
+-- While the ending stands over the menu no button shows: the ending's own
+-- invisible one makes no sound when the mouse enters it.
 function OnHighlightButton(name)
   Log("MainMenu.lua: OnHighlightButton [" .. name .. "]")
+  if MainMenu ~= nil and MainMenu.ending ~= nil then return end
   PlaySound("MouseOver")
 end
 

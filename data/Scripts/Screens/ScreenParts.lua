@@ -61,9 +61,13 @@ function ScreenParts.ShadedWindow(screen, picture, y, caption, captionY, depths)
 end
 
 -- An invisible button named `name` over the whole screen at depth z, so
--- that a click anywhere reaches the screen as its press.
-function ScreenParts.ClickAnywhere(screen, name, z)
-  local button = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", name, screen)
+-- that a click anywhere reaches the screen as its press. With `tell`
+-- false the screen hears nothing of it (no press, no hover): it only
+-- keeps the clicks from what lies below.
+function ScreenParts.ClickAnywhere(screen, name, z, tell)
+  local listener = screen
+  if tell == false then listener = nil end
+  local button = CreateButton("IntroSkip", "IntroSkip", "IntroSkip", name, listener)
   button:SetRect(0, 0, 1024, 768)
   button:AttachTo(screen)
   button:SetZ(z)
