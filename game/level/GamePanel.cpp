@@ -241,6 +241,15 @@ void CGamePanel::OpenToolbar() {
   if (m_toolBar && !m_toolBar->IsOpen()) ButtonPress("MSG_OPEN_TOOLBAR");
 }
 
+void CGamePanel::PressToolbarButtonAt(float x, float y) {
+  for (ButtonExEntity* button : {m_openToolBar, m_closeToolBar}) {
+    if (button && button->IsVisible() && button->HitsDrawnButton(x, y)) {
+      ButtonPress(button->GetName());
+      return;
+    }
+  }
+}
+
 std::string CGamePanel::DrawCubeObject(const CTaskGroup* group) const {
   // Draws among the cubes until one holds an object; a group whose shown
   // cubes are all empty gives nothing rather than drawing for ever.
