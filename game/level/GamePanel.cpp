@@ -586,5 +586,8 @@ void CGamePanel::RestoreState(const levelstate::SavedPanel& saved) {
       AddEmptyTaskCube(cube.group, cube.index, cube.y);
     }
   }
+  // The cubes stand where their breaks put them, whatever heights the save
+  // names (a save of another layout, or a damaged one).
+  for (auto& group : m_groups) group.second->LayOutCubes();
   for (const std::string& tool : saved.tools) AddToolObject(object(tool));
 }
