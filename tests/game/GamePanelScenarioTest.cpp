@@ -251,7 +251,7 @@ TEST(GamePanelScenarioTest, TheColumnsCapStandsOnItsTopCube) {
     ASSERT_TRUE(run.capY.count(m.frame) && run.cube0Y.count(m.frame) && run.result.frames.count(m.frame));
     EXPECT_FLOAT_EQ(run.cube0Y.at(m.frame), m.topCubeY) << m.frame;
     const float cap = run.capY.at(m.frame);
-    EXPECT_GE(cap - 10.0f, 0.0f) << m.frame << ": the cap's arch is cut by the screen's top";
+    ASSERT_GE(cap - 10.0f, 0.0f) << m.frame << ": the cap's arch is cut by the screen's top";
     const float gap = (m.topCubeY - 42.0f) - (cap + 50.0f);
     EXPECT_LE(gap, 0.0f) << m.frame << ": the cap floats over the cube";
     EXPECT_GE(gap, -3.0f) << m.frame << ": the cap sinks into the cube";
