@@ -173,12 +173,12 @@ def cube():
 
 
 def cubes_top():
-    """The crown over a column of cubes. The panel centres it one step (100
-    pixels) above the column's top cube, whose lid then begins 58 pixels
-    below the picture's middle: the crown's foot ends a few pixels above
-    that lid, and the picture's upper part stays clear. A plinth in the
-    panel bar's wood and trim carries an arch with the hint button's green
-    gem."""
+    """The crown over a column of cubes. The panel centres it 90 pixels
+    above the column's top cube, whose lid then begins 48 pixels below the
+    picture's middle: the plinth's foot (50 below the middle) rests on
+    that lid, the arch begins 10 above the middle, and the picture's upper
+    part stays clear. A plinth in the panel bar's wood and trim carries an
+    arch with the hint button's green gem."""
     w, h = 100, 112
     img = big(w, h)
     d = ImageDraw.Draw(img)

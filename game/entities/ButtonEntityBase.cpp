@@ -165,6 +165,10 @@ void ButtonEntityBase::OnLeftButton(bool down) {
 
 bool ButtonEntityBase::TestPoint(float x, float y) {
   if (IsPaused()) return CGUIEntity::TestPoint(x, y);
+  return HitsDrawnButton(x, y);
+}
+
+bool ButtonEntityBase::HitsDrawnButton(float x, float y) {
   const kesSprite* picture = HitPicture();
   if (!picture || m_localRect.x1 != m_localRect.x2) return CGUIEntity::TestPoint(x, y);
   return ButtonTexelHit(*this, picture, x, y);

@@ -51,6 +51,10 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   // The rectangle test when paused, without a picture or given a local
   // rectangle of some width; else the texel test on the picture.
   bool TestPoint(float x, float y) override;
+  // The hit test of a running button, also while this one is paused: the
+  // local rectangle when it has some width, else the picture's texels (the
+  // GUI rectangle without a picture).
+  bool HitsDrawnButton(float x, float y);
 
   // GUI rectangle := (screen x + x, screen y + y, w, h).
   virtual void SetScreenRect(float x, float y, float w, float h);

@@ -88,6 +88,14 @@ class CHintAssistant {
   // A hint window that answers the owner is on the screen stack and not
   // closing.
   bool IsHintWindowOpen() const;
+  // A click at (x, y) has closed one of the owner's hint windows. The
+  // window took the press, which the owner's paused parts never saw; the
+  // level passes it on to what the windows point at there (its panel's
+  // toolbar button). Other owners ignore it.
+  virtual void OnHintClosedByClick(float x, float y) {
+    (void)x;
+    (void)y;
+  }
 
   // The play field stops; a "MSG_DIALOG" message dialog over OKScreen.lua.
   void ShowDialog(float x, float y, const std::string& question, const std::string& caption);

@@ -131,7 +131,13 @@ void CHintDialog::Update(float dt) {
   kes->Input_GetMousePos(&mx, &my);
   if (m_closeRule && !m_closeRule->AcceptsClick(mx, my)) return;
   if (OnCheckBox(mx, my)) return;
+  // Only the first closing click goes on to the owner: more clicks before
+  // the answer (0.2 s later) close nothing more.
+  const bool closing = !m_closedByClick;
+  m_closedByClick = true;
   ButtonPress(kClickOnScreen);
+  if (!closing) return;
+  if (auto* owner = dynamic_cast<CHintAssistant*>(GetListener())) owner->OnHintClosedByClick(mx, my);
 }
 
 void CHintDialog::ButtonPress(const std::string& name) {

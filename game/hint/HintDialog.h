@@ -109,6 +109,7 @@ class CHintDialog : public ScriptedDialog {
   void ToggleTutorial();
 
   bool m_withButtons;
+  bool m_closedByClick = false;  // a click has closed the window
   std::unique_ptr<CCloseByClickConformer> m_closeRule;
   std::vector<CPointer*> m_pointers;
 };

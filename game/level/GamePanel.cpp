@@ -241,6 +241,15 @@ void CGamePanel::OpenToolbar() {
   if (m_toolBar && !m_toolBar->IsOpen()) ButtonPress("MSG_OPEN_TOOLBAR");
 }
 
+void CGamePanel::PressToolbarButtonAt(float x, float y) {
+  for (ButtonExEntity* button : {m_openToolBar, m_closeToolBar}) {
+    if (button && button->IsVisible() && button->HitsDrawnButton(x, y)) {
+      ButtonPress(button->GetName());
+      return;
+    }
+  }
+}
+
 std::string CGamePanel::DrawCubeObject(const CTaskGroup* group) const {
   // Draws among the cubes until one holds an object; a group whose shown
   // cubes are all empty gives nothing rather than drawing for ever.
@@ -577,5 +586,8 @@ void CGamePanel::RestoreState(const levelstate::SavedPanel& saved) {
       AddEmptyTaskCube(cube.group, cube.index, cube.y);
     }
   }
+  // The cubes stand where their breaks put them, whatever heights the save
+  // names (a save of another layout, or a damaged one).
+  for (auto& group : m_groups) group.second->LayOutCubes();
   for (const std::string& tool : saved.tools) AddToolObject(object(tool));
 }

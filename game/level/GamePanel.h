@@ -78,6 +78,10 @@ class CGamePanel : public VuskEntity,
   bool HasToolObject(const CGameObject* object) const;
   void AddToolObject(CGameObject* object);
   void OpenToolbar();
+  // A click that a window over the level took, while the panel was
+  // stopped under it: when it lies on the toolbar button shown (open or
+  // close), that button is pressed.
+  void PressToolbarButtonAt(float x, float y);
 
   // Task groups and cubes.
   bool HasTaskObject(const std::string& name) const;

@@ -48,6 +48,10 @@ void RestoreState(CGamePanel* panel, const levelstate::SavedPanel& saved) {
   if (panel) panel->RestoreState(saved);
 }
 
+void PressToolbarButtonAt(CGamePanel* panel, float x, float y) {
+  if (panel) panel->PressToolbarButtonAt(x, y);
+}
+
 bool HasToolObject(CGamePanel* panel, const CGameObject* object) { return panel && panel->HasToolObject(object); }
 
 void FinishRestore(CGamePanel* panel, const std::string& group) {

@@ -41,6 +41,9 @@ float GetEffectiveLayer(CGamePanel* panel);
 std::string GetStateDump(CGamePanel* panel);
 // A saved panel brought back (LevelStateDump.h).
 void RestoreState(CGamePanel* panel, const levelstate::SavedPanel& saved);
+// A click that a window over the level took: the toolbar button shown
+// (open or close) is pressed when the click lies on it.
+void PressToolbarButtonAt(CGamePanel* panel, float x, float y);
 // Whether the toolbar holds the tool.
 bool HasToolObject(CGamePanel* panel, const CGameObject* object);
 // After a restore: the counter, and the group shown.

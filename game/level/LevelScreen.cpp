@@ -170,6 +170,8 @@ void CLevelScreen::ButtonPress(const std::string& name) { CScriptManager::GetIns
 
 void CLevelScreen::OnInput(const std::string& id, const std::string& value) { CallSceneDialogButtonPress(id, value); }
 
+void CLevelScreen::OnHintClosedByClick(float x, float y) { levelpanel::PressToolbarButtonAt(m_panel, x, y); }
+
 void CLevelScreen::OnAnswer(const std::string& id, bool yes) {
   CallSceneDialogButtonPress(id, yes ? "true" : "false");
   if (id == CHintDialog::kScreenName) OpenWaitingHint();

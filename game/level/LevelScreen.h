@@ -163,6 +163,10 @@ class CLevelScreen : public VuskScreen,
   void ReportMissingPicture(const std::string& object, const std::string& file);
   // The hint window's check box switches the level's tutorial hints.
   bool KeepsTutorialSwitch() const override { return true; }
+  // The click that closed a hint window presses the panel's toolbar
+  // button when it lies on it, as the toolbar's hint points there: one
+  // click closes the hint and opens (or closes) the toolbar.
+  void OnHintClosedByClick(float x, float y) override;
 
  protected:
   void KeepRunningUnderNextScreen() override { SkipNextPause(); }

@@ -134,6 +134,7 @@ bool RegisterHintAssistant(lua_State* L) {
                          .def("ShowTip", &ShowTip3)
                          .def("HideTip", &CHintAssistant::HideTip)
                          .def("IsTipShown", &CHintAssistant::IsTipShown)
+                         .def("IsHintWindowOpen", &CHintAssistant::IsHintWindowOpen)
                          .def("IsHintsActive", &CHintAssistant::IsHintsActive)
                          .def("SetHintsActive", &CHintAssistant::SetHintsActive)
                          .def("ShowHintDialog", &HintAtPoint)

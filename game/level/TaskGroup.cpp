@@ -81,7 +81,7 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
   m_slide->SetKey(VuskAnimationEffector::kOpacity, 0.5f, 1.0f);
   m_slide->SetToStart();
 
-  m_topCap = NewSpriteEntity("CubesTop", "GamePanel_CubesTop", 55.0f, -54.0f, layer);
+  m_topCap = NewSpriteEntity("CubesTop", "GamePanel_CubesTop", 55.0f, kFirstCubeY - kCapAboveCube, layer);
   m_topCap->SetZ(0.9f);
   m_topCap->AttachTo(this);
   m_topSlide.Attach(m_topCap);
@@ -90,7 +90,7 @@ CTaskGroup::CTaskGroup(CGamePanel* panel, const std::string& name, float layer) 
   for (int i = 0; i < kCubes; ++i) {
     CTaskCube& c = m_cubes[size_t(i)];
     c.index = i;
-    c.restingY = kCubeStep * float(i) + 50.0f;
+    c.restingY = kCubeStep * float(i) + kFirstCubeY;
     c.cube = new AnimExEntity;
     c.cube->SetName("TaskCube");
     c.cube->SetAnimationByName(kCubeAnimations[0], true);
@@ -213,7 +213,17 @@ int CTaskGroup::VisibleCubeCount() const {
 
 void CTaskGroup::UpdateTopPosition() {
   const int n = VisibleCubeCount();
-  m_topCap->SetY(float(kCubes - n - 1) * kCubeStep + 50.0f);
+  m_topCap->SetY(float(kCubes - n) * kCubeStep + kFirstCubeY - kCapAboveCube);
+}
+
+void CTaskGroup::LayOutCubes() {
+  int drops = 0;
+  for (int i = kCubes - 1; i >= 0; --i) {
+    CTaskCube& c = m_cubes[size_t(i)];
+    if (!c.IsShown()) ++drops;
+    SetCubeY(i, kCubeStep * float(i + drops) + kFirstCubeY);
+  }
+  UpdateTopPosition();
 }
 
 void CTaskGroup::RemoveEmptyCube(Timer* timer) {

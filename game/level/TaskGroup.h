@@ -45,7 +45,14 @@ struct CTaskCube {
 class CTaskGroup : public VuskEntity {
  public:
   static constexpr int kCubes = 6;
-  static constexpr float kCubeStep = 100.0f;
+  // The column between the screen's top and the panel's bar: the top
+  // cube's middle while all six show, the step from one cube to the next
+  // (and of each drop), and how far the cap's middle lies above the top
+  // shown cube's. The cap's plinth then rests on that cube's lid, and with
+  // six cubes its arch still lies on the screen.
+  static constexpr float kFirstCubeY = 104.0f;
+  static constexpr float kCubeStep = 90.0f;
+  static constexpr float kCapAboveCube = 90.0f;
 
   CTaskGroup(CGamePanel* panel, const std::string& name, float layer);
   CTaskGroup(const CTaskGroup&) = delete;
@@ -66,7 +73,13 @@ class CTaskGroup : public VuskEntity {
   // Puts the object on the first free cube; its icon fades in.
   void PlaceObject(CGameObject* object, bool animate);
   int VisibleCubeCount() const;
+  // The cap on the top shown cube: as high as six shown cubes put it, one
+  // step lower for each cube gone.
   void UpdateTopPosition();
+  // Every cube at the resting place its breaks give it (one step down for
+  // each broken cube at or below it), then the cap on the top shown one:
+  // a restored column stands as the same column played without a break.
+  void LayOutCubes();
   void RemoveEmptyCube(Timer* timer);
   std::string GetCubeObjectName(int i) const;
   bool IsCubeGone(int i) const;

@@ -68,7 +68,7 @@ constexpr int kCapSettled = kClock + 45;
 // along the way is kept by frame.
 struct PanelRun {
   std::map<int, float> rootX;
-  std::map<int, float> cube0Y, cube1Y;
+  std::map<int, float> cube0Y, cube1Y, capY;
   std::map<int, float> keyIconOpacity;
   std::string counterAtStart, counterAfterBook, counterAfterCup;
   std::vector<std::string> mainAtStart, deskAtStart, mainAfterBook, mainAfterBreaks;
@@ -90,6 +90,7 @@ PanelRun RunThePanel() {
     if (CTaskGroup* g = Group("RootZoomZone")) {
       run.cube0Y[f] = g->GetCube(0).cube->GetY();
       run.cube1Y[f] = g->GetCube(1).cube->GetY();
+      run.capY[f] = g->GetTopCap()->GetY();
       run.keyIconOpacity[f] = g->GetCube(1).icon->GetOpacity();
     }
   });
@@ -202,24 +203,26 @@ TEST(GamePanelScenarioTest, ACubeWithoutAnObjectBreaksIntoSixFragmentsThatFallAn
   EXPECT_EQ(run.fragmentsLeft, 0u) << "the fragments go after one second";
 }
 
-// Cube 1 (0.05 s delay): 150 -> 250 in 0.25 s, then bounces up 10 px and
-// 2 px. Then cube 0 is dropped twice, 200 px in all.
+// Cube 1 (0.05 s delay) drops one step (90 px) in 0.25 s, then bounces up
+// a tenth and a fiftieth of the step. Then cube 0 is dropped twice, two
+// steps in all.
 TEST(GamePanelScenarioTest, TheCubesAboveABreakDropAndBounce) {
   const PanelRun& run = ThePanelRun();
   ASSERT_EQ(run.result.exitCode, 0);
   std::map<int, float> cube0Y = run.cube0Y, cube1Y = run.cube1Y;
+  const float first = CTaskGroup::kFirstCubeY, step = CTaskGroup::kCubeStep;
   float bounceTop = 1e9f;
   int firstDown = -1;
-  EXPECT_FLOAT_EQ(cube1Y[kClock - 1], 150.0f);
+  EXPECT_FLOAT_EQ(cube1Y[kClock - 1], first + step);
   for (int f = kClock; f <= kClock + 40; ++f) {
-    if (firstDown < 0 && cube1Y[f] >= 249.9f) firstDown = f;
+    if (firstDown < 0 && cube1Y[f] >= first + 2 * step - 0.1f) firstDown = f;
     if (firstDown >= 0) bounceTop = std::min(bounceTop, cube1Y[f]);
   }
   ASSERT_GE(firstDown, 0);
-  EXPECT_NEAR(bounceTop, 240.0f, 3.0f) << "the first bounce lifts it by 10 px";
-  EXPECT_FLOAT_EQ(cube1Y[kClock + 40], 250.0f);
-  EXPECT_FLOAT_EQ(cube0Y[kCup - 1], 150.0f);
-  EXPECT_FLOAT_EQ(cube0Y[kHat + 59], 350.0f);
+  EXPECT_NEAR(bounceTop, first + 1.9f * step, 3.0f) << "the first bounce lifts it by a tenth of the step";
+  EXPECT_FLOAT_EQ(cube1Y[kClock + 40], first + 2 * step);
+  EXPECT_FLOAT_EQ(cube0Y[kCup - 1], first + step);
+  EXPECT_FLOAT_EQ(cube0Y[kHat + 59], first + 3 * step);
   EXPECT_EQ(run.mainAfterBreaks, (std::vector<std::string>{"Apple", "Key", "<gone>", "<gone>", "<gone>", "Feather"}));
   EXPECT_EQ(run.counterAfterCup, "8");
 }
@@ -230,17 +233,37 @@ bool CloseTo(uint32_t argb, int r, int g, int b, int by = 10) {
          std::abs(int(argb & 0xFF) - b) <= by;
 }
 
-// Once a cube has broken, the column's cap stands one step above its top
-// cube (at y 46, the cube at 150): its green gem at (55, 68) over the
-// plinth's wood.
-TEST(GamePanelScenarioTest, TheColumnsCapIsDrawnAboveItsTopCube) {
+// The column's cap stands on its top cube: at the start, over all six
+// cubes, inside the screen, and once a cube has broken and the column has
+// dropped a step, a step lower on the new top cube. Its green gem shows
+// 22 px below its middle, over the plinth's wood; the plinth ends 50 px
+// below the middle, at the top of the cube's lid (42 px above the cube's
+// middle).
+TEST(GamePanelScenarioTest, TheColumnsCapStandsOnItsTopCube) {
   const PanelRun& run = ThePanelRun();
   ASSERT_EQ(run.result.exitCode, 0);
-  ASSERT_TRUE(run.result.frames.count(kCapSettled));
-  const programtest::Image& image = run.result.frames.at(kCapSettled).image;
-  EXPECT_TRUE(CloseTo(image.At(56, 70), 60, 150, 90, 16)) << std::hex << image.At(56, 70) << " the gem";
-  EXPECT_TRUE(CloseTo(image.At(30, 88), 92, 58, 34)) << std::hex << image.At(30, 88) << " the plinth";
-  if (const char* dir = std::getenv("PANEL_SHOT_DIR")) image.WritePng(std::string(dir) + "/panel_cap.png");
+  struct Moment {
+    int frame;
+    float topCubeY;
+  };
+  const float first = CTaskGroup::kFirstCubeY, step = CTaskGroup::kCubeStep;
+  for (const Moment& m : {Moment{32, first}, Moment{kCapSettled, first + step}}) {
+    ASSERT_TRUE(run.capY.count(m.frame) && run.cube0Y.count(m.frame) && run.result.frames.count(m.frame));
+    EXPECT_FLOAT_EQ(run.cube0Y.at(m.frame), m.topCubeY) << m.frame;
+    const float cap = run.capY.at(m.frame);
+    ASSERT_GE(cap - 10.0f, 0.0f) << m.frame << ": the cap's arch is cut by the screen's top";
+    const float gap = (m.topCubeY - 42.0f) - (cap + 50.0f);
+    EXPECT_LE(gap, 0.0f) << m.frame << ": the cap floats over the cube";
+    EXPECT_GE(gap, -3.0f) << m.frame << ": the cap sinks into the cube";
+    const programtest::Image& image = run.result.frames.at(m.frame).image;
+    const int gemY = int(cap) + 22, plinthY = int(cap) + 42;
+    EXPECT_TRUE(CloseTo(image.At(56, gemY), 60, 150, 90, 16)) << std::hex << image.At(56, gemY) << " the gem";
+    EXPECT_TRUE(CloseTo(image.At(30, plinthY), 92, 58, 34)) << std::hex << image.At(30, plinthY) << " the plinth";
+  }
+  if (const char* dir = std::getenv("PANEL_SHOT_DIR")) {
+    run.result.frames.at(32).image.WritePng(std::string(dir) + "/panel_cap_six_cubes.png");
+    run.result.frames.at(kCapSettled).image.WritePng(std::string(dir) + "/panel_cap.png");
+  }
 }
 
 TEST(GamePanelScenarioTest, TheToolbarOpensLocksAndNamesItsToolsAndTheMenuButtonReports) {
@@ -544,34 +567,51 @@ std::vector<std::string> CubesWithHeights(const std::string& group) {
   return cubes;
 }
 
+// The column's cap and its top shown cube, where they stand.
+std::string CapOverTopCube(const std::string& group) {
+  CTaskGroup* g = Group(group);
+  if (!g) return "no column";
+  int top = 0;
+  while (top < CTaskGroup::kCubes && g->IsCubeGone(top)) ++top;
+  const std::string cube = top < CTaskGroup::kCubes ? std::to_string(int(g->GetCube(top).cube->GetY())) : "none";
+  return "cap @" + std::to_string(int(g->GetTopCap()->GetY())) + " top cube @" + cube;
+}
+
 // The fixture level's four tasks fill four of the column's six cubes; the
 // start breaks one of the other two, and the last stays shown and empty.
 // The shut-down saves the level; continued, the column comes back as it
 // was, the empty cube still shown and empty, and the next find that leaves
 // a cube with nothing to take breaks an empty cube as in an uninterrupted
-// game. A saved level written before the empty cube had its own statement
-// (it named the empty name as its object) still loads without an error;
-// its empty cube comes back broken.
+// game. The column's cap stands on the top cube as it did when played. A
+// saved level written before the empty cube had its own statement (it
+// named the empty name as its object, and the cubes' heights of an older
+// layout) still loads without an error; its empty cube comes back broken,
+// and the column stands as those breaks drop it, the cap on its top.
 TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
   const std::string level = "data/Scripts/Levels/OneColumn.lua";
   const std::string text =
       testsupport::ReadFile(testsupport::SourceDir() + "tests/game/fixtures/levels/OneColumn.lua");
   ASSERT_FALSE(text.empty());
   std::vector<std::string> saved;
+  std::string playedCap;
   {
     Scenario s;
     s.WriteFile(level, text);
     StartLevel(s, level);
-    s.Call(40, [&] { saved = CubesWithHeights("RootZoomZone"); });
+    s.Call(40, [&] {
+      saved = CubesWithHeights("RootZoomZone");
+      playedCap = CapOverTopCube("RootZoomZone");
+    });
     s.Lua(42, "GetGameApp():Shutdown(true)");
     s.FrameLimit(46);
     const Result r = s.Run();
     ASSERT_EQ(r.exitCode, 0);
     for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
   }
-  const std::vector<std::string> expected = {"Teapot @150", "Jar @250",    "Spoon @350",
-                                             "Bread @450",  "<gone> @550", " @550"};
+  const std::vector<std::string> expected = {"Teapot @194", "Jar @284",    "Spoon @374",
+                                             "Bread @464",  "<gone> @554", " @554"};
   ASSERT_EQ(saved, expected);
+  EXPECT_EQ(playedCap, "cap @104 top cube @194") << "the cap on the top cube";
 
   // The fixture level is one of the game's levels here.
   const std::string continueLevel =
@@ -584,7 +624,11 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
     s.FrameMs(kFrameMs).WithoutFirstScreen();
     s.Lua(2, continueLevel);
     std::vector<std::string> continued, afterFind;
-    s.Call(30, [&] { continued = CubesWithHeights("RootZoomZone"); });
+    std::string continuedCap;
+    s.Call(30, [&] {
+      continued = CubesWithHeights("RootZoomZone");
+      continuedCap = CapOverTopCube("RootZoomZone");
+    });
     // The teapot's cube has nothing to take: it breaks, and the cubes
     // above it drop; the empty cube stays.
     s.Lua(32, "playField:OnObjectFound(playField:GetObject('Teapot'))");
@@ -596,6 +640,7 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
     for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
     EXPECT_TRUE(r.HasRow("Info", "Lua: OneColumn.lua: OnSceneLoad true"));
     EXPECT_EQ(continued, expected);
+    EXPECT_EQ(continuedCap, playedCap) << "the cap stands as it did when played";
     EXPECT_EQ(afterFind, (std::vector<std::string>{"<gone>", "Jar", "Spoon", "Bread", "<gone>", ""}));
   }
 
@@ -622,14 +667,20 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
   s.Lua(1, "GetGameManager():GetProfileManager():GetCurrentProfile():SetLastLevelStateDump([==[" + older +
                "]==], '', '') " + continueLevel);
   std::vector<std::string> continued;
-  s.Call(30, [&] { continued = CubeNames("RootZoomZone"); });
+  std::string continuedCap;
+  s.Call(30, [&] {
+    continued = CubesWithHeights("RootZoomZone");
+    continuedCap = CapOverTopCube("RootZoomZone");
+  });
   s.Lua(32, "GetGameApp():Shutdown(true)");
   s.FrameLimit(36);
   const Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
   EXPECT_TRUE(r.HasRow("Info", "Lua: OneColumn.lua: OnSceneLoad true"));
-  EXPECT_EQ(continued, (std::vector<std::string>{"Teapot", "Jar", "Spoon", "Bread", "<gone>", "<gone>"}));
+  EXPECT_EQ(continued, (std::vector<std::string>{"Teapot @284", "Jar @374", "Spoon @464", "Bread @554",
+                                                 "<gone> @644", "<gone> @644"}));
+  EXPECT_EQ(continuedCap, "cap @194 top cube @284");
 }
 
 // A fixture level with one column, out of cheat mode: TAB tints nothing,

@@ -173,6 +173,9 @@ namespace {
 
 using namespace levelscenario;
 
+// One click on the button it points at does what the hint says: the
+// window closes and the toolbar opens (the window takes the press, the
+// panel under it is stopped; the click reaches the button all the same).
 TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtTheToolbarButton) {
   Scenario s;
   StartNewGame(s);
@@ -198,8 +201,22 @@ TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtThe
       tips.emplace_back(arrow->GetScrX(), arrow->GetScrY());
     button = Level()->GetGamePanel()->GetToolTargetPosition();
   });
-  s.Lua(kArrived + 1, "GetGameApp():Shutdown(true)");
-  s.FrameLimit(kArrived + 8);
+  // The player reads the hint for half a second, then clicks the button
+  // where the arrow ends.
+  constexpr int kToolbarX = 63, kToolbarY = 636;
+  const int kButtonClick = kArrived + 25, kOpened = kButtonClick + 45;
+  Click(s, kButtonClick, kToolbarX, kToolbarY);
+  bool hintAfter = true, openAfter = false;
+  float toolbarY = 0.0f;
+  s.Call(kOpened, [&] {
+    hintAfter = false;
+    for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+      hintAfter = hintAfter || dynamic_cast<CHintDialog*>(screen) != nullptr;
+    openAfter = LevelPanel()->ToolBar()->IsOpen();
+    toolbarY = LevelPanel()->ToolBar()->GetY();
+  });
+  s.Lua(kOpened + 1, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(kOpened + 8);
   const Result r = s.Run();
   ASSERT_EQ(r.exitCode, 0);
   for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
@@ -208,6 +225,16 @@ TEST(HintDialogScenarioTest, TheFirstToolToReachThePanelBringsAHintPointingAtThe
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_NEAR(tips[0].x, button.x, 1.0f);
   EXPECT_NEAR(tips[0].y, button.y, 1.0f);
+  EXPECT_NEAR(button.x, float(kToolbarX), 1.0f);
+  EXPECT_NEAR(button.y, float(kToolbarY), 1.0f);
+
+  EXPECT_FALSE(hintAfter) << "the click closed the hint";
+  EXPECT_TRUE(openAfter) << "the same click opened the toolbar";
+  EXPECT_FLOAT_EQ(toolbarY, 200.0f) << "the toolbar slid all the way in";
+  const std::vector<std::string> level = SceneRows(r, "Level1.lua");
+  EXPECT_TRUE(Has(level, "OnDialogButtonPress HintDialog true"));
+  EXPECT_EQ(std::count(level.begin(), level.end(), "OnDialogButtonPress GAME_PANEL MSG_OPEN_TOOLBAR"), 1);
+  EXPECT_FALSE(Has(level, "OnDialogButtonPress GAME_PANEL MSG_CLOSE_TOOLBAR"));
 }
 
 // A window the level opened answers the level. Quitting to the main menu

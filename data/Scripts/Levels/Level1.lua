@@ -23,7 +23,9 @@
 --   Level1.OnWin()              a question: on to the kitchen, or the menu;
 --   Level1.OnDialogButtonPress(id, value)  its answer, the comic's and the
 --                               mini-game's reports;
---   Level1.OnSave()             the tutorial notes whether hints are off.
+--   Level1.OnSave()             the tutorial notes whether hints are off;
+--   Level1.InTutorial()         whether the tutorial runs (wild clicks do
+--                               not count then).
 -- The level's state is the table gameState (LevelParts.lua says what it
 -- holds). Written for Lua 5.2.
 
@@ -221,6 +223,15 @@ function Level1.TutorialOnReachPanel(object)
   tutorial.toolHint = false
   Parts.Level():ShowHintDialog(Level1.TOOL_HINT_X, Level1.TOOL_HINT_Y, Level1.TOOLBAR_X, Level1.TOOLBAR_Y,
                                 GetTextString("L1_HINT_TOOLBAR"), false, false)
+end
+
+-- The tutorial runs from the first start of a new game until its book is
+-- found: the book's hint is due or shows (with the hints on). Wild clicks
+-- do not count then (LevelParts.lua).
+function Level1.InTutorial()
+  local tutorial = gameState.tutorial
+  return tutorial ~= nil and tutorial.bookHint and Parts.Level():IsHintsActive() and
+         playField:HasObject(Level1.TUTORIAL_OBJECT)
 end
 
 -- The tutorial's state as it is saved: whether the player turned hints off.

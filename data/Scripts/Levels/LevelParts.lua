@@ -81,9 +81,20 @@
 --   GetLevelState()            level.OnSave(), then the state table to
 --                              save (LevelParts.SavedState);
 --   GetObjectHintPosition(name) where the hint points;
+--   OnUpdate(dt)               advances the level's clock (for wild
+--                              clicks, below);
 --   OnSceneFree(), OnSetTool(object), OnButtonPress(name) and the mouse
---   and hover callbacks only write their Log row; OnMouseMove,
---   DefaultOnObjectMouseEnter and OnUpdate(dt) do nothing.
+--   and hover callbacks only write their Log row; OnMouseMove and
+--   DefaultOnObjectMouseEnter do nothing.
+-- Wild clicking shakes the mouse away, as the help says: WILD_CLICKS
+-- clicks that find nothing (those that give a wrong-click tip) within
+-- WILD_SECONDS of the level's clock start the application's fast-click
+-- punishment, with the row "WildClicks". A click does not count while a
+-- hint window is over the level (the tutorial's windows let clicks reach
+-- the scene), while level.InTutorial() answers true, while a find flies to
+-- the panel or while the mouse is being shaken already. Any other window
+-- (a dialog, a comic, the mini-game) stops the play field: no click
+-- reaches the level then.
 -- A level may still define one of these globals itself, after Install,
 -- to change it whole.
 
@@ -354,6 +365,30 @@ function LevelParts.ShowTip(keys)
   LevelParts.Level():ShowTip(table.unpack(texts))
 end
 
+-- Wild clicks: how many clicks that find nothing, within how many seconds.
+LevelParts.WILD_CLICKS = 5
+LevelParts.WILD_SECONDS = 1.5
+
+-- Whether a click that found nothing counts as a wild one now (see the
+-- top of this file); state is the level's state table.
+function LevelParts.CountsAsWild(level, state)
+  if GetGameApp():IsFastClickPunishmentEnabled() then return false end
+  if LevelParts.Level():IsHintWindowOpen() then return false end
+  if (state.inFlight or 0) > 0 then return false end
+  return level.InTutorial == nil or not level.InTutorial()
+end
+
+-- Keeps the times of the wild clicks (a list, oldest first) that lie less
+-- than WILD_SECONDS before now, and now's; answers the new list.
+function LevelParts.RecentClicks(times, now)
+  local recent = {}
+  for _, t in ipairs(times) do
+    if now - t < LevelParts.WILD_SECONDS then recent[#recent + 1] = t end
+  end
+  recent[#recent + 1] = now
+  return recent
+end
+
 -- Defines every callback of a level scene for the level `level` (see the
 -- top of this file).
 function LevelParts.Install(level)
@@ -392,6 +427,19 @@ function LevelParts.Install(level)
 
   local tips = level.TIPS or {}
 
+  -- The level's table keeps its clock (level.clock: the seconds its play
+  -- field has run since its file last ran; the file runs again whenever
+  -- the level comes back to the top, and the table is made anew) and the
+  -- times of the recent wild clicks on that clock (level.wildClicks).
+  local function ClickFoundNothing()
+    if not LevelParts.CountsAsWild(level, gameState) then return end
+    level.wildClicks = LevelParts.RecentClicks(level.wildClicks or {}, level.clock or 0)
+    if #level.wildClicks < LevelParts.WILD_CLICKS then return end
+    level.wildClicks = {}
+    Row("WildClicks")
+    GetGameApp():EnableFastClickPunishment()
+  end
+
   function OnObjectMouseDown(object)
     local name = object:GetName()
     Row("OnObjectMouseDown " .. name)
@@ -405,6 +453,7 @@ function LevelParts.Install(level)
       LevelParts.ShowTip({tips[name]})
     else
       LevelParts.ShowTip(tips.wrong or {})
+      ClickFoundNothing()
     end
   end
 
@@ -420,6 +469,7 @@ function LevelParts.Install(level)
   end
 
   function OnUpdate(dt)
+    level.clock = (level.clock or 0) + dt
   end
 
   function OnObjectFound(object)
