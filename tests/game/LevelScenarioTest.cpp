@@ -613,7 +613,7 @@ TEST(LevelSaveScenarioTest, ASceneThatRunsItsSavedStateAsTheInterfaceSaysGetsItB
     Scenario s;
     s.WriteFile(scene, text);
     StartLevel(s);
-    s.Lua(3, "playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
+    s.Lua(3, ListedLevel(scene) + " playField:GetLevelScreen():ScreenDestroy() load_level('" + scene + "', false)");
     s.Lua(4, "gameState.count = 7 playField:OnObjectFound(playField:GetObject('Apple'))");
     s.Lua(6, "playField:GetLevelScreen():ExitToMenu()");
     s.Call(8, [&] { saved = testsupport::ReadFile(OrvexFramework::GetGameApp()->GetSaveFolder() + "profiles.lua"); });
@@ -629,8 +629,8 @@ TEST(LevelSaveScenarioTest, ASceneThatRunsItsSavedStateAsTheInterfaceSaysGetsItB
   s.WriteUserFile("Tavik Works/Nela Tarrow/profiles.lua", saved);
   s.WriteFile(scene, text);
   s.FrameMs(kFrameMs).WithoutFirstScreen();
-  s.Lua(1, "GameLevels[#GameLevels + 1] = '" + scene +
-               "' GetGameManager():GetProfileManager():SetCurrentProfile('Alice') load_level('" + scene + "', true)");
+  s.Lua(1, ListedLevel(scene) + " GetGameManager():GetProfileManager():SetCurrentProfile('Alice') load_level('" +
+               scene + "', true)");
   std::string count;
   size_t tasks = 0, open = 0;
   bool apple = true, cup = false;

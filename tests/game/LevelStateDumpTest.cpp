@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/level/LevelStateDump.h"
 #include "game/level/Task.h"
@@ -289,12 +290,21 @@ class SharedBudgetTest : public LevelStateReadTest {
     return Read(piece(scene, "{}"), piece(panel, "{cubes = {}, tools = {}}"),
                 piece(tasks, "{ignored = {}, tasks = {}}"));
   }
+  // Whether each busy piece alone passes and the three together are
+  // refused for `why`; what went otherwise is added to `failures`.
+  bool EachAloneButNotAllThree(const std::string& work, const std::string& why, std::string& failures) {
+    const bool alone[3] = {ReadBusy(work, true, false, false), ReadBusy(work, false, true, false),
+                           ReadBusy(work, false, false, true)};
+    for (int i = 0; i < 3; ++i)
+      if (!alone[i]) failures += "piece " + std::to_string(i) + " alone was refused: " + m_why + "\n";
+    const bool together = ReadBusy(work, true, true, true);
+    if (together) failures += "three pieces, three budgets\n";
+    else if (m_why.find(why) == std::string::npos) failures += "refused for another reason: " + m_why + "\n";
+    return alone[0] && alone[1] && alone[2] && !together && m_why.find(why) != std::string::npos;
+  }
   void ExpectEachAloneButNotAllThree(const std::string& work, const std::string& why) {
-    EXPECT_TRUE(ReadBusy(work, true, false, false)) << m_why;
-    EXPECT_TRUE(ReadBusy(work, false, true, false)) << m_why;
-    EXPECT_TRUE(ReadBusy(work, false, false, true)) << m_why;
-    EXPECT_FALSE(ReadBusy(work, true, true, true)) << "three pieces, three budgets";
-    EXPECT_NE(m_why.find(why), std::string::npos) << m_why;
+    std::string failures;
+    EXPECT_TRUE(EachAloneButNotAllThree(work, why, failures)) << failures;
   }
 };
 
@@ -305,18 +315,32 @@ TEST_F(SharedBudgetTest, PiecesThatEachSpendMostOfTheInstructionsAreRefusedToget
 
 TEST_F(SharedBudgetTest, PiecesThatEachSpendMostOfTheTimeAreRefusedTogether) {
   // Long strings compared: few instructions, much time. One piece's
-  // processor time is measured, and the budget is twice that.
+  // processor time is measured, and the budget is twice that. A busy
+  // machine (a hyperthread's sibling at work, caches shared) can make one
+  // run take half again as long as the next, so the measure and the check
+  // are tried up to three times; with a budget per piece no try passes.
   const std::string work =
       "local s = 'x' for i = 1, 20 do s = s .. s end local a, b = s .. 'y', s .. 'y' "
       "for i = 1, 600 do local same = a == b end";
-  SetBudget(1LL << 40, 60);
-  const double start = plat::ThreadCpuSeconds();
-  ASSERT_TRUE(ReadBusy(work, true, false, false)) << m_why;
-  const double piece = plat::ThreadCpuSeconds() - start;
-  SetBudget(1LL << 40, 2 * piece);
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", 2 * piece);
-  ExpectEachAloneButNotAllThree(work, std::string("the saved state ran past its time budget of ") + seconds + " s");
+  std::string failures;
+  bool passed = false;
+  for (int attempt = 0; attempt < 3 && !passed; ++attempt) {
+    SetBudget(1LL << 40, 60);
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+      const double start = plat::ThreadCpuSeconds();
+      ASSERT_TRUE(ReadBusy(work, true, false, false)) << m_why;
+      runs.push_back(plat::ThreadCpuSeconds() - start);
+    }
+    std::sort(runs.begin(), runs.end());
+    const double budget = 2 * runs[1];
+    SetBudget(1LL << 40, budget);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", budget);
+    passed = EachAloneButNotAllThree(work, std::string("the saved state ran past its time budget of ") + seconds + " s",
+                                     failures);
+  }
+  EXPECT_TRUE(passed) << failures;
 }
 
 // ---- The statements a scene that restores by running its state gets ----

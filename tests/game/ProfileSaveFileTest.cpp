@@ -684,6 +684,11 @@ INSTANTIATE_TEST_SUITE_P(
 class Handed : public SaveFile, public ::testing::WithParamInterface<hostilesave::HandedShape> {};
 
 TEST_P(Handed, IsRefusedKeptAsideAndNeverWrittenBack) {
+  // Building the texts takes time of its own on a busy machine: only the
+  // budget of what is handed over may stop these files.
+  ProfileLoadBudget budget = Profiles()->GetLoadBudget();
+  budget.seconds = 60;
+  Profiles()->SetLoadBudget(budget);
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
   const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
   const std::string bytes = WithChecksum("function LoadProfiles()\n" + GetParam().body + "\nend\n\nLoadProfiles();");
