@@ -164,6 +164,13 @@ bool CEntity::IsPaused() const {
   return false;
 }
 
+bool CEntity::IsInClosingScreen() const {
+  for (const CEntity* e = this; e; e = e->m_parent) {
+    if (e->m_closingScreen) return true;
+  }
+  return false;
+}
+
 bool CEntity::IsVisible() const { return m_visible && !m_dead && !IsHidden(); }
 
 void CEntity::AttachTo(CEntity* parent) {

@@ -90,6 +90,10 @@ class CEntity : public CCountBase {
   // Visible, not dead and not hidden (own or inherited).
   bool IsVisible() const;
   bool IsDead() const { return m_dead; }
+  // The entity is a screen that is closing (its ScreenDestroy was called:
+  // it fades out and goes), or lies on one. Such an entity takes no more
+  // input, and its screen's script hears no more of it.
+  bool IsInClosingScreen() const;
   bool IsActive() const { return m_active; }
   void SetActive(bool active) { m_active = active; }
   bool IsInRenderList() const { return m_inRenderList; }
@@ -148,6 +152,8 @@ class CEntity : public CCountBase {
   // death leaves the pointer alone. Whoever sets it clears it (null) before
   // the parent goes. An entity attached the usual way is detached first.
   void SetParentWithoutAttaching(CEntity* parent);
+  // A screen that starts to close marks itself; it stays closing.
+  void MarkClosingScreen() { m_closingScreen = true; }
 
   float m_x = 0.0f;
   float m_y = 0.0f;
@@ -172,6 +178,7 @@ class CEntity : public CCountBase {
   void ForEachChild(F&& call);
 
   bool m_inRenderList = false;
+  bool m_closingScreen = false;
   ManagerSlot m_managerSlot = ManagerSlot::None;
   CEngine* m_engine = nullptr;
   std::vector<CEntity*> m_children;

@@ -55,7 +55,7 @@ void CGUIEntity::OnPositionChanged() {
   SetRectCentered(m_rect.x2 - m_rect.x1, m_rect.y2 - m_rect.y1);
 }
 
-bool CGUIEntity::Counts() const { return IsVisible() && !IsPaused(); }
+bool CGUIEntity::Counts() const { return IsVisible() && !IsPaused() && !IsInClosingScreen(); }
 
 void CGUIEntity::LoseHover() {
   if (!m_hover) return;

@@ -48,7 +48,10 @@ class CGUIEntity : public CEntity {
   // Another GUI entity under the point that takes the pointer from this one.
   bool IsCoveredAt(float x, float y);
   // Whether this entity may take the pointer at all: visible, alive and
-  // not hidden (own or inherited), not paused (own or inherited).
+  // not hidden (own or inherited), not paused (own or inherited), and not
+  // on a closing screen: such a screen is on its way out (most leave the
+  // screen stack at once and fade out above the screen below), so the
+  // pointer goes through it to what lies below, as if it were gone.
   bool Counts() const;
   void LoseHover();
 };

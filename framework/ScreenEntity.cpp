@@ -91,6 +91,7 @@ void CScreenEntity::ScreenShow() {
 
 void CScreenEntity::ScreenDestroy() {
   m_destroyAfterFade = true;
+  MarkClosingScreen();
   ScreenHide();
 }
 

@@ -147,7 +147,7 @@ void ButtonEntityBase::OnMouseOver(bool over) {
   // A leave always ends the highlight, even while the button is paused (its
   // screen covered): nothing else would end it later.
   if (!over) EndHoverLook();
-  if (IsPaused()) return;
+  if (IsPaused() || IsInClosingScreen()) return;
   ShowHover(over);
   ReportHover(over);
 }
@@ -158,7 +158,9 @@ void ButtonEntityBase::OnLeftButton(bool down) {
   // release in the same frame, and no other release would come.
   m_pressedByKey = false;
   if (!down) EndPressLook();
-  if (IsPaused()) return;
+  // A closing screen's button tells nobody: a release that comes while its
+  // screen fades out, or its hot key.
+  if (IsPaused() || IsInClosingScreen()) return;
   ShowPress(down);
   ReportButton(down);
 }

@@ -45,7 +45,8 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   // Hides the hand cursor.
   void OnDeactivate() override;
   // A leave or a release ends its look even while paused; otherwise
-  // nothing while paused; else the look, then the report.
+  // nothing while paused or on a closing screen; else the look, then the
+  // report.
   void OnMouseOver(bool over) override;
   void OnLeftButton(bool down) override;
   // The rectangle test when paused, without a picture or given a local

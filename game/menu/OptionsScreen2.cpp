@@ -105,6 +105,8 @@ void OptionsScreen2::SaveSettings() {
 
 void OptionsScreen2::Update(float dt) {
   CScriptedScreen<OptionsScreen2>::Update(dt);
+  // Closing: the script's knobs may be another options screen's by now.
+  if (IsInClosingScreen()) return;
   KES* kes = OrvexFramework::GetGlobalKES();
   if (!kes) return;
   m_leftButtonHeld = kes->Input_GetKeyState(KESK_LBUTTON);

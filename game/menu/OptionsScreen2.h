@@ -31,6 +31,8 @@ class OptionsScreen2 : public CScriptedScreen<OptionsScreen2>, public OrvexFrame
   // OnInput("EXIT_TO_MENU", "") after a confirmed "EXIT".
   OptionsScreen2(const std::string& name, OrvexFramework::CQuestionListener* creator);
 
+  // The screen's update, then the settings moved between the game and the
+  // script, unless the screen is closing.
   void Update(float dt) override;
   // The button sound, the script's "OptionScreen_OnButtonPress", the
   // script's settings applied; then "OK" or "EXIT".

@@ -74,6 +74,9 @@ ScriptedInputDialog::ScriptedInputDialog(const std::string& name, const std::str
 
 void ScriptedInputDialog::Update(float dt) {
   ScriptedDialog::Update(dt);
+  // A closing dialog takes no more typing: what is typed now belongs to
+  // whatever is in front, and the script's field may be another dialog's.
+  if (IsInClosingScreen()) return;
   // The note covers the field: what is typed then is not the name's. Return
   // is the note's "OK", as a click on it would be.
   if (ScriptedDialog* note = ShownNote()) {

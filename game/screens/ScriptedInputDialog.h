@@ -44,7 +44,8 @@ class ScriptedInputDialog : public ScriptedDialog {
                       OrvexFramework::CQuestionListener* listener, bool mandatory);
 
   // The dialog's update, then the characters typed in this frame, then a
-  // press of Return; under its note only Return, for the note.
+  // press of Return; under its note only Return, for the note; once the
+  // dialog is closing, nothing after its update.
   void Update(float dt) override;
   // The dialog's note closes first.
   void ScreenDestroy() override;

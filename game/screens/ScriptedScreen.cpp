@@ -67,6 +67,10 @@ void CScriptedScreenBase::RebindScript() {
 
 void CScriptedScreenBase::Update(float dt) {
   VuskScreen::Update(dt);
+  // A closing screen only fades out. Its file's callbacks may belong to
+  // another copy of the screen by now (the copy made last runs its file
+  // last), and that copy's pieces may be gone before this one.
+  if (IsInClosingScreen()) return;
   CScriptManager::GetInstance()->CallFunction("OnUpdate", dt);
   if (IsClosing() || IsPaused() || !m_keepArrowCursor) return;
   OrvexFramework::CGameServices* app = OrvexFramework::GetGameServices();
@@ -77,6 +81,12 @@ void CScriptedScreenBase::Render() {}
 
 void CScriptedScreenBase::OnActivate() {
   VuskScreen::OnActivate();
+  // A closing screen back on top (the screen above it went) fades on: it
+  // takes back neither its look nor the script's globals.
+  if (IsInClosingScreen()) {
+    Go();
+    return;
+  }
   if (IsHidden()) ScreenShow();
   RebindScript();
   Go();

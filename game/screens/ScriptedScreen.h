@@ -33,13 +33,22 @@ class CScriptedScreenBase : public VuskScreen, public OrvexFramework::CButtonLis
   // over is left alone).
   ~CScriptedScreenBase() override;
 
-  // The screen fade and timer, the script's "OnUpdate"(dt), then the cursor
-  // rule: unless the screen is closing or paused, a kept arrow cursor
-  // replaces any other game cursor.
+  // The screen fade and timer; then, unless the screen is closing (or on a
+  // closing screen), the script's "OnUpdate"(dt) and the cursor rule:
+  // unless the screen is paused, a kept arrow cursor replaces any other
+  // game cursor.
+  //
+  // A closing screen takes no more input and calls no more into its
+  // script: its buttons no longer take the pointer (see CGUIEntity), and
+  // the concrete screens' own per-frame work stops too. Several copies of
+  // a screen may be alive while the older ones fade out, and the globals
+  // of the screen's file (its callbacks and its state table) belong to the
+  // copy that ran the file last, whose pieces may be freed first.
   void Update(float dt) override;
   // The screen draws nothing itself: its script's entities draw.
   void Render() override;
-  // Back on top: shown again if hidden, the script rebound, unpaused.
+  // Back on top: shown again if hidden, the script rebound, unpaused. A
+  // closing screen is only unpaused, so that its fade goes on.
   void OnActivate() override;
   // Covered: paused, unless it is fading out (its fade then finishes); a
   // fade-in ends at full opacity first.

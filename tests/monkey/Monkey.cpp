@@ -197,11 +197,13 @@ class Player {
     if ((pick -= aimed) < 0) {
       ClickOnSomething(frame, top);
     } else if ((pick -= anywhere) < 0) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT, "");
+      ClickAnywhere(frame, SDL_BUTTON_LEFT);
     } else if ((pick -= right) < 0) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_RIGHT, "");
+      ClickAnywhere(frame, SDL_BUTTON_RIGHT);
     } else if ((pick -= move) < 0) {
-      Scenario::PushEvent(Scenario::MouseMoveEvent(Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1)));
+      const int x = Uniform(0, kScreenW - 1);
+      const int y = Uniform(0, kScreenH - 1);
+      Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
     } else if ((pick -= keys) < 0) {
       const SDL_Keycode key = kKeys[Uniform(0, int(sizeof kKeys / sizeof kKeys[0]) - 1)];
       Trace(frame, std::string("key ") + SDL_GetKeyName(key));
@@ -223,8 +225,28 @@ class Player {
     if (m_options.trace) m_log << "monkey: " << m_framesBefore + frame << " [" << TopName() << "] " << what << "\n" << std::flush;
   }
 
+  // The draws are made here from the generator's raw numbers, whose
+  // sequence the standard fixes, rather than by the standard library's
+  // distributions, whose algorithms differ between libraries. Every draw
+  // is a statement of its own (never two among the arguments of one call,
+  // whose order the compiler chooses), so a seed plays the same game in
+  // every build.
   bool Chance(int in, int of) { return Uniform(1, of) <= in; }
-  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+  // low when high is not above it.
+  int Uniform(int low, int high) {
+    const uint32_t draw = static_cast<uint32_t>(m_rng());
+    if (high <= low) return low;
+    const uint64_t span = uint64_t(int64_t(high) - int64_t(low)) + 1;
+    return int(int64_t(low) + int64_t(uint64_t(draw) % span));
+  }
+  // In [0, limit).
+  double UniformReal(double limit) { return double(static_cast<uint32_t>(m_rng())) / 4294967296.0 * limit; }
+
+  void ClickAnywhere(int frame, Uint8 button) {
+    const int x = Uniform(0, kScreenW - 1);
+    const int y = Uniform(0, kScreenH - 1);
+    Click(frame, x, y, button, "");
+  }
 
   static OrvexFramework::CScreenEntity* TopScreen() {
     EntityManager* manager = Manager();
@@ -390,10 +412,10 @@ class Player {
     double sum = 0.0;
     for (const Target& t : targets) sum += t.weight;
     if (targets.empty() || sum <= 0.0) {
-      Click(frame, Uniform(0, kScreenW - 1), Uniform(0, kScreenH - 1), SDL_BUTTON_LEFT, "");
+      ClickAnywhere(frame, SDL_BUTTON_LEFT);
       return;
     }
-    double at = std::uniform_real_distribution<double>(0.0, sum)(m_rng);
+    double at = UniformReal(sum);
     for (const Target& t : targets) {
       at -= t.weight;
       if (at < 0.0 || &t == &targets.back()) {

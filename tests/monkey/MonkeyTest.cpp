@@ -1,7 +1,8 @@
-// The monkey over the shipped game. Without arguments it is the short
-// fixed-seed run the test suite makes; the long run is the same program
-// with a longer run asked for on its command line, e.g. one hour of game
-// time on the sanitizer build:
+// The monkey over the shipped game. Without arguments MonkeyTest is the
+// short fixed-seed run the test suite makes, and MonkeyAtGamePaceTest plays
+// a few fixed seeds at the program's own frame time; the long run is
+// MonkeyTest with a longer run asked for on its command line, e.g. one
+// hour of game time on the sanitizer build:
 //
 //   cd build-test/tests && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
 //       ./monkey --gtest_filter='MonkeyTest.*' --seed=7 --frame-ms=100
@@ -39,12 +40,8 @@ std::vector<std::string> CommandLine() {
   return args;
 }
 
-TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
-  monkey::Options options;
-  std::string message;
-  ASSERT_TRUE(monkey::ParseOptions(CommandLine(), options, message)) << message;
-  const monkey::Report report = monkey::Run(options, std::cout);
-
+// What every run of the monkey must show.
+void ExpectAFaultlessRun(const monkey::Options& options, const monkey::Report& report) {
   EXPECT_FALSE(report.stalled) << "a run of the program ended without rendering, or failed to start";
   EXPECT_GE(report.frames, options.frames);
   for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
@@ -54,6 +51,36 @@ TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
     ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";
     EXPECT_LE(double(report.endKb), double(base) * (1.0 + options.rssGrowthLimit / 100.0))
         << "resident memory grew from " << base << " KiB to " << report.endKb << " KiB";
+  }
+}
+
+TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
+  monkey::Options options;
+  std::string message;
+  ASSERT_TRUE(monkey::ParseOptions(CommandLine(), options, message)) << message;
+  ExpectAFaultlessRun(options, monkey::Run(options, std::cout));
+}
+
+// Random play at the program's own pace: frames of 16 and 20 ms, as the
+// game runs. A screen's half-second fade then lasts 25 to 30 frames, and a
+// quick player's clicks fall inside it (at the 50 ms of the run above it
+// lasts 10). A few seeds, each 80 seconds of game time; the
+// command line of the long run does not reach them.
+TEST(MonkeyAtGamePaceTest, RandomPlayAtTheProgramsFrameTimeEndsWithoutAFault) {
+  struct Case {
+    uint32_t seed;
+    int frameMs;
+    long frames;
+  };
+  const Case cases[] = {{2, 20, 4000}, {3, 16, 5000}, {4, 20, 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + " at " + std::to_string(c.frameMs) + " ms");
+    monkey::Options options;
+    options.seed = c.seed;
+    options.frameMs = c.frameMs;
+    options.frames = c.frames;
+    options.reportEvery = 3000;
+    ExpectAFaultlessRun(options, monkey::Run(options, std::cout));
   }
 }
 
