@@ -30,6 +30,7 @@
 #include "game/level/GameObject.h"
 #include "game/level/HiddenObjectsPlayField.h"
 #include "game/screens/ScriptedDialog.h"
+#include "game/screens/ScriptedScreen.h"
 #include "support/ProgramHarness.h"
 
 namespace monkey {
@@ -88,13 +89,15 @@ const SDL_Keycode kKeys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPAC
 // How often a player clicks a button of that name, against 1 for the
 // rest. A player mostly plays: "Play" on the main menu, "Resume" in the
 // in-game menu, the buttons that close a screen; leaving the game, deleting
-// a player or turning the tutorial off are rare. The yes/no dialogs weigh
-// by the question (see DialogWeight).
+// a player or turning the tutorial off are rare. The menus' other screens
+// (options, players, help, credits) draw a fair share, so that a run at
+// the game's pace visits them often enough to open them again while they
+// fade out. The yes/no dialogs weigh by the question (see DialogWeight).
 double ButtonWeight(const std::string& name) {
   static const std::map<std::string, double> kWeights = {
-      {"Play", 12.0},          {"Exit", 0.4},        {"Help", 1.5},           {"Credits", 1.5},
-      {"MSG_RESUME", 6.0},
-      {"MSG_EXIT", 0.4},       {"MSG_OPTIONS", 0.8}, {"MSG_NEW_PLAYER", 0.5}, {"MSG_DELETE_PLAYER", 0.15},
+      {"Play", 12.0},          {"Exit", 0.4},        {"Help", 2.5},           {"Credits", 2.5},
+      {"Options", 3.0},        {"SelectPlayer", 2.5}, {"MSG_RESUME", 6.0},
+      {"MSG_EXIT", 0.4},       {"MSG_OPTIONS", 2.5}, {"MSG_NEW_PLAYER", 1.0}, {"MSG_DELETE_PLAYER", 0.15},
       {"MSG_OK", 4.0},         {"OK", 4.0},          {"HelpClose", 2.0},      {"CreditsClose", 1.0},
       {"MSG_DISABLE_TUTORIAL", 0.1}, {"MSG_MINIGAME_INGAME_MENU", 0.3},
   };
@@ -151,11 +154,18 @@ class Player {
     const long total = m_framesBefore + frame;
     Observe(total);
     WatchWindow(total);
+    FollowScreens(frame);
     if (m_releaseAt == frame) {
       Scenario::PushEvent(Scenario::MouseButtonEvent(m_releaseX, m_releaseY, m_releaseButton, false));
       m_releaseAt = -1;
     }
     if (m_closing || frame < 1) return;
+    // A quick move planned on a screen's close or reopening comes first,
+    // and while one waits the player does nothing else.
+    if (m_plan.kind != Plan::None) {
+      CarryOutPlan(frame);
+      return;
+    }
     // A close about every 10 minutes of game time, so that a level is
     // played for minutes before the window goes; a focus loss about every
     // 45 s.
@@ -185,9 +195,10 @@ class Player {
     // What the screen asks for sets the mix: a level or a mini-game is
     // played with the mouse on its objects, the name dialog is typed into,
     // the loading screen's prompt waits for a key.
-    int aimed = 50, anywhere = 18, right = 3, move = 9, keys = 11, letters = 6;
+    // In a level a player now and then calls up the in-game menu.
+    int aimed = 50, anywhere = 18, right = 3, move = 9, keys = 11, letters = 6, menu = 0;
     if (!FieldsInPlay(top).empty()) {
-      aimed = 74, anywhere = 6, right = 3, move = 8, keys = 5, letters = 2;
+      aimed = 73, anywhere = 6, right = 3, move = 8, keys = 5, letters = 2, menu = 1;
     } else if (name == "MGS_NEW_PLAYER_NAME") {
       aimed = 30, anywhere = 5, right = 1, move = 4, keys = 10, letters = 47;
     } else if (name == "LoadScreen") {
@@ -205,10 +216,9 @@ class Player {
       const int y = Uniform(0, kScreenH - 1);
       Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
     } else if ((pick -= keys) < 0) {
-      const SDL_Keycode key = kKeys[Uniform(0, int(sizeof kKeys / sizeof kKeys[0]) - 1)];
-      Trace(frame, std::string("key ") + SDL_GetKeyName(key));
-      Scenario::PushEvent(Scenario::KeyEvent(key, true));
-      Scenario::PushEvent(Scenario::KeyEvent(key, false));
+      PressKey(frame, kKeys[Uniform(0, int(sizeof kKeys / sizeof kKeys[0]) - 1)], "");
+    } else if ((pick -= menu) < 0) {
+      PressKey(frame, SDLK_ESCAPE, "");
     } else if ((pick -= letters) < 0) {
       TypeLetter(frame);
     } else {
@@ -330,6 +340,7 @@ class Player {
     if (button == SDL_BUTTON_LEFT && m_window) ++m_windowClicks;
     Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
                      std::to_string(y) + (what.empty() ? "" : " on " + what));
+    if (button == SDL_BUTTON_LEFT) Remember(frame, Hand{0, x, y});
     Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
     Scenario::PushEvent(Scenario::MouseButtonEvent(x, y, button, true));
     m_releaseAt = frame + 1;
@@ -425,6 +436,131 @@ class Player {
     }
   }
 
+  void PressKey(int frame, SDL_Keycode key, const std::string& why) {
+    Trace(frame, std::string("key ") + SDL_GetKeyName(key) + (why.empty() ? "" : " " + why));
+    Remember(frame, Hand{key, 0, 0});
+    Scenario::PushEvent(Scenario::KeyEvent(key, true));
+    Scenario::PushEvent(Scenario::KeyEvent(key, false));
+  }
+
+  // The habit of a quick player: a screen just closed is now and then
+  // opened again at once, the way it was opened, and the new copy is
+  // sometimes closed again at once, the way the first was closed. Most screens leave the
+  // screen stack at once when they close but fade out for half a second,
+  // so the copies live side by side, and either may be freed first. The
+  // player remembers the move that opened each screen (by its name) and
+  // the move that closed it: the last click or key at most kQuickMs of
+  // game time before the screen came or went.
+
+  // A move to make again: a left click at (x, y), or a press of `key`.
+  struct Hand {
+    SDL_Keycode key = 0;
+    int x = 0, y = 0;
+  };
+  struct Move {
+    Hand hand;
+    int frame = -1;
+    std::string top;  // the open screen on top when it was made
+  };
+  // A screen on the stack that is not closing.
+  struct OpenScreen {
+    OrvexFramework::CScreenEntity* screen = nullptr;
+    std::string name;
+  };
+  struct Plan {
+    enum Kind { None, Reopen, AwaitCopy, CloseAgain } kind = None;
+    std::string name;  // the screen's
+    Hand hand;
+    int at = 0;        // the frame of the move; for AwaitCopy, of giving up
+  };
+  static constexpr int kQuickMs = 500;
+  // Game time within which the player opens a screen again, and closes the
+  // new copy again.
+  static constexpr int kReopenMs = 400;
+  static constexpr int kCloseAgainMs = 120;
+
+  int Frames(int ms) const { return std::max(1, ms / m_options.frameMs); }
+
+  void Remember(int frame, const Hand& hand) { m_last = Move{hand, frame, TopOpenName(m_open)}; }
+
+  static std::string TopOpenName(const std::vector<OpenScreen>& open) {
+    return open.empty() ? std::string() : open.back().name;
+  }
+
+  // The screens on the stack but those that are closing (a scripted
+  // screen fading out on its way out may stay on the stack).
+  static std::vector<OpenScreen> OpenScreens() {
+    std::vector<OpenScreen> open;
+    EntityManager* manager = Manager();
+    if (!manager) return open;
+    for (OrvexFramework::CScreenEntity* screen : manager->GetScreens()) {
+      const auto* scripted = dynamic_cast<CScriptedScreenBase*>(screen);
+      if (scripted && scripted->IsClosing()) continue;
+      open.push_back({screen, screen->GetName()});
+    }
+    return open;
+  }
+
+  static bool Holds(const std::vector<OpenScreen>& open, const OrvexFramework::CScreenEntity* screen) {
+    return std::any_of(open.begin(), open.end(), [screen](const OpenScreen& o) { return o.screen == screen; });
+  }
+
+  // The screens that closed and came since the last frame. A screen leaves
+  // this list (the stack, or closes) before it is freed, so a pointer seen
+  // from one frame to the next is the same screen.
+  void FollowScreens(int frame) {
+    const std::vector<OpenScreen> now = OpenScreens();
+    const std::vector<OpenScreen> before = m_open;
+    m_open = now;
+    for (const OpenScreen& o : before)
+      if (!Holds(now, o.screen)) ScreenClosed(frame, o.name);
+    for (const OpenScreen& o : now)
+      if (!Holds(before, o.screen)) ScreenOpened(frame, o.name);
+  }
+
+  bool LastMoveWasQuick(int frame) const { return m_last.frame >= 0 && frame - m_last.frame <= Frames(kQuickMs); }
+
+  void ScreenOpened(int frame, const std::string& name) {
+    if (m_plan.kind == Plan::AwaitCopy && m_plan.name == name) {
+      // The copy opened again: closed again at once now and then.
+      const auto closer = m_closers.find(name);
+      m_plan.kind = Plan::None;
+      if (closer != m_closers.end() && Chance(1, 2)) {
+        const int delay = Uniform(0, Frames(kCloseAgainMs));
+        m_plan = Plan{Plan::CloseAgain, name, closer->second, frame + delay};
+      }
+      return;
+    }
+    if (LastMoveWasQuick(frame) && m_last.top != name) m_openers[name] = m_last;
+  }
+
+  void ScreenClosed(int frame, const std::string& name) {
+    if (LastMoveWasQuick(frame)) m_closers[name] = m_last.hand;
+    if (m_plan.kind != Plan::None || m_closing) return;
+    // Opened again only from where it was opened: the screen below is on
+    // top again.
+    const auto opener = m_openers.find(name);
+    if (opener == m_openers.end() || opener->second.top != TopOpenName(m_open) || !Chance(1, 3)) return;
+    const int delay = Uniform(0, Frames(kReopenMs));
+    m_plan = Plan{Plan::Reopen, name, opener->second.hand, frame + delay};
+  }
+
+  void CarryOutPlan(int frame) {
+    if (m_plan.kind == Plan::AwaitCopy) {
+      if (frame >= m_plan.at) m_plan.kind = Plan::None;
+      return;
+    }
+    if (frame < m_plan.at || m_releaseAt >= 0) return;
+    const Plan plan = m_plan;
+    m_plan.kind = Plan::None;
+    const std::string why = (plan.kind == Plan::Reopen ? "opening " : "closing ") + plan.name + " again";
+    if (plan.hand.key)
+      PressKey(frame, plan.hand.key, "(" + why + ")");
+    else
+      Click(frame, plan.hand.x, plan.hand.y, SDL_BUTTON_LEFT, why);
+    if (plan.kind == Plan::Reopen) m_plan = Plan{Plan::AwaitCopy, plan.name, plan.hand, frame + Frames(kQuickMs)};
+  }
+
   void TypeLetter(int frame) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -450,6 +586,12 @@ class Player {
   int m_releaseX = 0;
   int m_releaseY = 0;
   Uint8 m_releaseButton = SDL_BUTTON_LEFT;
+  // The quick player's memory and intent (see FollowScreens).
+  std::vector<OpenScreen> m_open;
+  Move m_last;
+  std::map<std::string, Move> m_openers;
+  std::map<std::string, Hand> m_closers;
+  Plan m_plan;
   // The window on top that closes on a click (null for any other top).
   OrvexFramework::CScreenEntity* m_window = nullptr;
   std::string m_windowName;

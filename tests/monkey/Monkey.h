@@ -3,11 +3,16 @@
 // one seed, clicks (mostly on what can be clicked, sometimes anywhere),
 // presses keys, types letters, turns the wheel, takes the focus away and
 // gives it back, and now and then closes the window. Its clicks are
-// weighted as a player's: "Play" far more than the other menu buttons,
+// weighted as a player's: "Play" more than each of the other menu buttons,
 // the buttons that go back to the game more than those that leave it, and
 // in a level or a mini-game the scene's objects and the toolbar's tools
-// (read from the play field and the panel) more than anything else; the
-// name dialog gets letters, the loading prompt keys. When the program ends
+// (read from the play field and the panel) more than anything else, with
+// now and then Escape for the in-game menu; the name dialog gets letters,
+// the loading prompt keys. It has a quick player's habit too: it remembers
+// the click or key that opened each screen and the one that closed it, and
+// right after a screen closes it sometimes opens it again the same way
+// within a few frames, while the first copy still fades out, and sometimes
+// closes the new copy again at once. When the program ends
 // (the window closed, "Exit" from the menu, or a quit from a level) the
 // monkey starts it again on the same save folder and goes on until it has
 // played the number of frames asked for.

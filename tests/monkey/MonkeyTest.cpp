@@ -64,15 +64,19 @@ TEST(MonkeyTest, RandomPlayOverEveryRoadEndsWithoutAFault) {
 // Random play at the program's own pace: frames of 16 and 20 ms, as the
 // game runs. A screen's half-second fade then lasts 25 to 30 frames, and a
 // quick player's clicks fall inside it (at the 50 ms of the run above it
-// lasts 10). A few seeds, each 80 seconds of game time; the
-// command line of the long run does not reach them.
+// lasts 10): the monkey opens a screen again while it fades out, and
+// closes the new copy at once. A few seeds, each 80 seconds of game time;
+// each of them, on a program whose fading options screen went on calling
+// into its script, reopened the options screen that way and met the freed
+// knob within its run (seeds 2 and 3 from the in-game menu, seed 12 from
+// the main menu). The command line of the long run does not reach them.
 TEST(MonkeyAtGamePaceTest, RandomPlayAtTheProgramsFrameTimeEndsWithoutAFault) {
   struct Case {
     uint32_t seed;
     int frameMs;
     long frames;
   };
-  const Case cases[] = {{2, 20, 4000}, {3, 16, 5000}, {4, 20, 4000}};
+  const Case cases[] = {{2, 20, 4000}, {3, 16, 5000}, {12, 20, 4000}};
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed) + " at " + std::to_string(c.frameMs) + " ms");
     monkey::Options options;
