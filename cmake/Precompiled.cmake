@@ -63,9 +63,11 @@ function(kes_precompile_glue)
 endfunction()
 
 # The test programs and their support libraries; luabind stays out (few test files include it, and a
-# bigger header slows every other file that loads it).
+# bigger header slows every other file that loads it). Every test program has SDL's flags (its
+# `-D_REENTRANT`) through the test support library, so the header is made with them too: gcc
+# refuses a precompiled header made without a macro the file defines.
 function(kes_precompile_tests)
-  kes_pch_owner(kes_test_pch USAGE GTest::gtest
+  kes_pch_owner(kes_test_pch USAGE GTest::gtest dep::sdl2
     HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <functional> <map>
             <memory> <ostream> <string> <utility> <vector>)
   foreach(target ${ARGN})
