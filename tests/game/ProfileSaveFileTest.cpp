@@ -75,6 +75,21 @@ class SaveFile : public gametest::GameScriptTest {
   static const char* KeptAside() {
     return "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as profiles.lua.bad";
   }
+  // Writes `bytes` as the file and loads it: refused for `reason`, kept
+  // aside as it was with the one Warning that says so, no player in the
+  // game, and nothing of the run left in the script state's memory.
+  void ExpectRefusedAndKeptAside(const std::string& bytes, const std::string& reason) {
+    lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+    const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
+    WriteFile(bytes);
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_FALSE(Profiles()->HasProfiles());
+    EXPECT_EQ(Bad(), bytes);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(reason), std::string::npos) << Errors()[0];
+    EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), kilobytesBefore + 4096);
+  }
 
   entitytest::TestEngine engine;
   AudioManager* audio = nullptr;
@@ -646,20 +661,11 @@ TEST_P(Runaway, IsKeptAsideAndTheGameStartsWithoutIt) {
   ProfileLoadBudget budget;
   budget.seconds = GetParam().seconds;
   Profiles()->SetLoadBudget(budget);
-  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
-  const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
-  const std::string bytes = WithChecksum(GetParam().script);
-  WriteFile(bytes);
-  EXPECT_TRUE(Profiles()->LoadProfiles());
-  EXPECT_FALSE(Profiles()->HasProfiles());
-  EXPECT_EQ(Bad(), bytes);
-  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find(GetParam().reported), std::string::npos) << Errors()[0];
-  // Nothing of the run stays in memory, and the script state is as before:
-  // its own allocator, no hook, the strings' methods back.
-  EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), kilobytesBefore + 4096);
-  EXPECT_EQ(lua_gethook(state), nullptr);
+  ExpectRefusedAndKeptAside(WithChecksum(GetParam().script), GetParam().reported);
+  if (HasFatalFailure()) return;
+  // The script state is as before: its own allocator, no hook, the
+  // strings' methods back.
+  EXPECT_EQ(lua_gethook(CScriptManager::GetInstance()->GetLuaState()), nullptr);
   EXPECT_EQ(EvalText("('ab'):rep(2)"), "abab");
 }
 
@@ -689,17 +695,9 @@ TEST_P(Handed, IsRefusedKeptAsideAndNeverWrittenBack) {
   ProfileLoadBudget budget = Profiles()->GetLoadBudget();
   budget.seconds = 60;
   Profiles()->SetLoadBudget(budget);
-  lua_State* state = CScriptManager::GetInstance()->GetLuaState();
-  const int kilobytesBefore = lua_gc(state, LUA_GCCOUNT, 0);
-  const std::string bytes = WithChecksum("function LoadProfiles()\n" + GetParam().body + "\nend\n\nLoadProfiles();");
-  WriteFile(bytes);
-  EXPECT_TRUE(Profiles()->LoadProfiles());
-  EXPECT_FALSE(Profiles()->HasProfiles());
-  EXPECT_EQ(Bad(), bytes);
-  EXPECT_EQ(Warnings(), std::vector<std::string>{KeptAside()});
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find(GetParam().budget), std::string::npos) << Errors()[0];
-  EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), kilobytesBefore + 4096);
+  ExpectRefusedAndKeptAside(WithChecksum("function LoadProfiles()\n" + GetParam().body + "\nend\n\nLoadProfiles();"),
+                            GetParam().budget);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Profiles()->SaveProfiles());
   EXPECT_EQ(Saved(), "") << "no player, no copy of the refused file";
 }

@@ -76,6 +76,19 @@ void SetTimeBudget(double seconds) {
   CProfileManager::GetInstance()->SetLoadBudget(budget);
 }
 
+// The main menu over an empty program; the save file, as an earlier
+// session left it, holds Alice in the study with `scene` as the saved
+// scene's part. Saved levels are read with a minute's time budget.
+Scenario& SavedStudyBehindTheMenu(Scenario& s, const std::string& scene) {
+  s.Call(1, [] { SetTimeBudget(60); });
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.Lua(1, MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false) " +
+               SavedLevel(kLevel1, scene, "return {}", "return {}"));
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.Call(2, [] { ASSERT_TRUE(CProfileManager::GetInstance()->SaveProfiles()); });
+  return s;
+}
+
 bool HasRowWith(const Result& r, const std::string& level, const std::string& a, const std::string& b) {
   for (const std::string& row : r.Rows(level))
     if (row.find(a) != std::string::npos && row.find(b) != std::string::npos) return true;
@@ -185,13 +198,7 @@ TEST(SavedLevelScenarioTest, ACloseRequestWhileASavedStateRunsEndsTheGameAndKeep
     SCOPED_TRACE(c.what);
     Scenario s;
     s.WallClockLimit(30);
-    s.Call(1, [] { SetTimeBudget(60); });
-    s.FrameMs(kFrameMs).WithoutFirstScreen();
-    s.Lua(1, MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false) " +
-                 SavedLevel(kLevel1, scene, "return {}", "return {}"));
-    s.Call(1, [] { new CMenuScreen("MenuScreen"); });
-    // The saved game as an earlier session left it in the file.
-    s.Call(2, [] { ASSERT_TRUE(CProfileManager::GetInstance()->SaveProfiles()); });
+    SavedStudyBehindTheMenu(s, scene);
     // The close is asked for as "Play" starts the saved level.
     const auto request = c.request;
     s.Call(kPlay, [request] {
@@ -221,12 +228,7 @@ TEST(SavedLevelScenarioTest, PlayingOnAfterACloseRequestStoppedTheSavedLevelSays
   const std::string scene = hostilesave::TimeShapes()[0].text;
   Scenario s;
   s.WallClockLimit(60);
-  s.Call(1, [] { SetTimeBudget(60); });
-  s.FrameMs(kFrameMs).WithoutFirstScreen();
-  s.Lua(1, MakePlayer("Alice") + " GetGameApp():SetCustomCursorVisible(false) " +
-               SavedLevel(kLevel1, scene, "return {}", "return {}"));
-  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
-  s.Call(2, [] { ASSERT_TRUE(CProfileManager::GetInstance()->SaveProfiles()); });
+  SavedStudyBehindTheMenu(s, scene);
   s.Call(kPlay, [] {
     OrvexFramework::GetGameServices()->SetAskBeforeExit(true);
     Scenario::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
