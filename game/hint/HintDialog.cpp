@@ -133,10 +133,10 @@ void CHintDialog::Update(float dt) {
   if (OnCheckBox(mx, my)) return;
   // Only the first closing click goes on to the owner: more clicks before
   // the answer (0.2 s later) close nothing more.
-  const bool closing = !m_closedByClick;
+  const bool firstClose = !m_closedByClick;
   m_closedByClick = true;
   ButtonPress(kClickOnScreen);
-  if (!closing) return;
+  if (!firstClose) return;
   if (auto* owner = dynamic_cast<CHintAssistant*>(GetListener())) owner->OnHintClosedByClick(mx, my);
 }
 

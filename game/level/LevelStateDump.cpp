@@ -137,10 +137,6 @@ constexpr char kLevelFolder[] = "data/Scripts/Levels/";
 // No level script has a longer name.
 constexpr size_t kLongestLevelName = 255;
 
-}  // namespace
-
-namespace {
-
 // The real place of a path (links followed), or the empty text when it
 // does not exist.
 std::string RealPlace(const std::string& path) {
@@ -198,8 +194,7 @@ bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& 
     return false;
   }
   // Other scripts lie there too (the levels' shared parts, the mini-games).
-  for (const std::string& level : levels)
-    if (RealPlace(level) == place) return true;
+  if (IsListedLevel(name, levels)) return true;
   why = "it is none of the game's levels";
   return false;
 }
