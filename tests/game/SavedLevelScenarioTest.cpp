@@ -257,9 +257,11 @@ TEST(SavedLevelScenarioTest, PlayingOnAfterACloseRequestStoppedTheSavedLevelSays
 // A save file that hands the game far more than any file of the game holds
 // (the players it adds and the texts it gives them, which the game copies)
 // is refused at the start and kept aside; the game starts as with no file,
-// and its saves write no copy of the refused one.
+// and its saves write no copy of the refused one. The program reads the file
+// under the game's own time budget, so the shape is one that is cheap to
+// build (a text of 1 MB given again and again): only what it hands stops it.
 TEST(SavedLevelScenarioTest, ASaveFileThatHandsTheGameTooMuchIsKeptAsideAndNeverWrittenBack) {
-  const std::string text = "function LoadProfiles()\n" + hostilesave::HandedShapes()[0].body +
+  const std::string text = "function LoadProfiles()\n" + hostilesave::HandedShapeNamed("OneStateTextOf1MBGivenAgainAndAgain").body +
                            "\nend\n\nLoadProfiles();\n--\\\\ end of save file";
   const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
   Scenario s;
@@ -278,7 +280,8 @@ TEST(SavedLevelScenarioTest, ASaveFileThatHandsTheGameTooMuchIsKeptAsideAndNever
   EXPECT_TRUE(r.HasRow("Warning",
                        "CProfileManager::LoadProfiles : The profile file could not be loaded and was kept as "
                        "profiles.lua.bad"));
-  EXPECT_TRUE(HasRowWith(r, "Error", "texts of more than its budget of 4 MB", ""));
+  EXPECT_TRUE(HasRowWith(r, "Error", "texts of more than its budget of 4 MB", ""))
+      << ::testing::PrintToString(r.Rows("Error"));
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua"), "");
 }

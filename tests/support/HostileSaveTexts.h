@@ -4,6 +4,7 @@
 // state's scenarios run the same table.
 #pragma once
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,25 +52,34 @@ inline void PrintTo(const HandedShape& shape, std::ostream* out) { *out << shape
 
 inline std::vector<HandedShape> HandedShapes() {
   const std::string manager = "local pm = GetGameManager():GetProfileManager() ";
-  // s: 16 MB, t: 1 MB.
-  const std::string big =
-      "local s = 'x' for i = 1, 24 do s = s .. s end local t = 'y' for i = 1, 20 do t = t .. t end ";
+  // Each shape builds only the text it hands over: building 16 MB costs a
+  // sanitizer build a good part of a second of processor time, more on a
+  // busy machine, and a shape that stops at its time budget first would
+  // not show the budget of what is handed.
+  const std::string s16 = "local s = 'x' for i = 1, 24 do s = s .. s end ";
+  const std::string t1 = "local t = 'y' for i = 1, 20 do t = t .. t end ";
   return {
       // A file of a few hundred bytes: three players, each with three state texts of 16 MB.
       {"ThreePlayersWithThreeStateTextsOf16MBEach",
-       big + manager +
+       s16 + manager +
            "for i = 1, 3 do pm:AddNewProfile('P' .. i) pm:GetProfile('P' .. i):SetLastLevelStateDump(s, s, s) end",
        "texts of more than its budget of 4 MB"},
       {"OneStateTextOf1MBGivenAgainAndAgain",
-       big + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelStateDump(t, '', '') end",
+       t1 + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelStateDump(t, '', '') end",
        "texts of more than its budget of 4 MB"},
-      {"ANameOf16MB", big + manager + "pm:AddNewProfile(s)", "texts of more than its budget of 4 MB"},
+      {"ANameOf16MB", s16 + manager + "pm:AddNewProfile(s)", "texts of more than its budget of 4 MB"},
       {"LevelNamesOf1MB",
-       big + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelName(t .. i) end",
+       t1 + manager + "pm:AddNewProfile('P') for i = 1, 8 do pm:GetProfile('P'):SetLastLevelName(t .. i) end",
        "texts of more than its budget of 4 MB"},
       {"AThousandPlayers", manager + "for i = 1, 1000 do pm:AddNewProfile('P' .. i) end",
        "more than its budget of 64 players"},
   };
+}
+
+inline HandedShape HandedShapeNamed(const std::string& name) {
+  for (const HandedShape& shape : HandedShapes())
+    if (name == shape.name) return shape;
+  throw std::invalid_argument("no handed shape " + name);
 }
 
 }  // namespace hostilesave
