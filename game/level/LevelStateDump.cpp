@@ -147,15 +147,19 @@ std::string RealPlace(const std::string& path) {
   return out;
 }
 
+// Whether one of `levels` is the file at the real place `place`.
+bool ListsPlace(const std::string& place, const std::vector<std::string>& levels) {
+  for (const std::string& level : levels)
+    if (RealPlace(level) == place) return true;
+  return false;
+}
+
 }  // namespace
 
 bool IsListedLevel(const std::string& name, const std::vector<std::string>& levels) {
   if (std::find(levels.begin(), levels.end(), name) != levels.end()) return true;
   const std::string place = RealPlace(name);
-  if (place.empty()) return false;
-  for (const std::string& level : levels)
-    if (RealPlace(level) == place) return true;
-  return false;
+  return !place.empty() && ListsPlace(place, levels);
 }
 
 bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& levels, std::string& why) {
@@ -194,7 +198,7 @@ bool IsLevelScriptName(const std::string& name, const std::vector<std::string>& 
     return false;
   }
   // Other scripts lie there too (the levels' shared parts, the mini-games).
-  if (IsListedLevel(name, levels)) return true;
+  if (ListsPlace(place, levels)) return true;
   why = "it is none of the game's levels";
   return false;
 }

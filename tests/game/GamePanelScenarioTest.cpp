@@ -615,8 +615,8 @@ TEST(GamePanelScenarioTest, AnEmptyCubeComesBackEmptyWhenTheLevelIsContinued) {
 
   // The fixture level is one of the game's levels here.
   const std::string continueLevel =
-      "GameLevels[#GameLevels + 1] = '" + level + "' "
-      "local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
+      ListedLevel(level) +
+      " local profile = GetGameManager():GetProfileManager():GetCurrentProfile() "
       "load_level(profile:GetLastLevelName(), true)";
   {
     Scenario s;

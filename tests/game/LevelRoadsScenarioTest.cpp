@@ -25,7 +25,8 @@ using namespace levelscenario;
 constexpr int kFlightFrames = 118;
 constexpr int kSettled = kFlightFrames + 30;
 
-int Count(const std::vector<std::string>& rows, const std::string& text) {
+// How many of the rows hold `text`.
+int CountHolding(const std::vector<std::string>& rows, const std::string& text) {
   int n = 0;
   for (const std::string& row : rows) n += row.find(text) != std::string::npos;
   return n;
@@ -74,9 +75,9 @@ TEST(LevelRoadsScenarioTest, ASceneThatChangesWhatItFoundDoesNotBreakTheFind) {
     ASSERT_EQ(r.exitCode, 0);
     const std::vector<std::string> errors = r.Rows("Error");
     EXPECT_EQ(int(errors.size()), c.errors) << testing::PrintToString(errors);
-    EXPECT_EQ(Count(errors, "CHiddenObjectsPlayField:OnObjectFound : the object \"Apple\" is not in the scene"),
+    EXPECT_EQ(CountHolding(errors, "CHiddenObjectsPlayField:OnObjectFound : the object \"Apple\" is not in the scene"),
               c.errors);
-    EXPECT_EQ(Count(r.Rows("Debug"), "Object added to panel: Apple"), c.arrivals);
+    EXPECT_EQ(CountHolding(r.Rows("Debug"), "Object added to panel: Apple"), c.arrivals);
     EXPECT_TRUE(appleGone);
     EXPECT_TRUE(Has(SceneRows(r, "Level1.lua"), "OnObjectFound Apple"));
   }
@@ -110,7 +111,7 @@ TEST(LevelRoadsScenarioTest, QuittingTheProgramFromInsideALevelWritesNoWarning) 
     EXPECT_LE(r.framesRendered, kClose + 2) << "the close ended the run";
     for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
     EXPECT_EQ(r.Rows("Warning"), std::vector<std::string>{});
-    EXPECT_EQ(Count(SceneRows(r, "Level1.lua"), "OnSceneFree"), 1);
+    EXPECT_EQ(CountHolding(SceneRows(r, "Level1.lua"), "OnSceneFree"), 1);
     EXPECT_EQ(r.liveCountAfter, 0);
   }
 }

@@ -529,7 +529,7 @@ TEST(LevelSaveScenarioTest, AScenesOwnStateTextIsSavedWithItsLevelAndContinued) 
                            "    if saved ~= nil then gameState = saved end\n"
                            "  end\n"
                            "end\n";
-  const std::string listed = "GameLevels[#GameLevels + 1] = '" + scene + "'";
+  const std::string listed = ListedLevel(scene);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string saved;
@@ -998,7 +998,7 @@ TEST(LevelSaveScenarioTest, NamesWithQuotesRoundTripThroughSaveAndContinue) {
   s.WriteFile(scene, text);
   s.FrameMs(kFrameMs).WithoutFirstScreen();
   // The fixture level is one of the game's levels here.
-  s.Lua(1, "GameLevels[#GameLevels + 1] = '" + scene + "' load_level('" + scene + "', true)");
+  s.Lua(1, ListedLevel(scene) + " load_level('" + scene + "', true)");
   bool appleGone = false;
   std::vector<std::string> cubes, tools;
   std::string counter;

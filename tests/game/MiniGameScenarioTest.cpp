@@ -40,10 +40,6 @@ constexpr int kMenuX = 372, kHelpX = 652, kButtonY = 530;
 constexpr int kResumeX = 512, kResumeY = 330, kExitX = 512, kExitY = 490;
 constexpr int kYesX = 402, kYesY = 484;
 
-int Count(const std::vector<std::string>& rows, const std::string& text) {
-  return int(std::count(rows.begin(), rows.end(), text));
-}
-
 // Where a row stands among the rows of its level; -1 when it is missing.
 int IndexOf(const std::vector<std::string>& rows, const std::string& text) {
   const auto found = std::find(rows.begin(), rows.end(), text);

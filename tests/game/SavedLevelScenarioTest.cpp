@@ -340,7 +340,7 @@ TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheN
         ASSERT_EQ(symlink(evil.c_str(), linked.c_str()), 0);
         plat::ClearPathCache();
       });
-      s.Lua(1, "GameLevels[#GameLevels + 1] = '" + linked + "'");
+      s.Lua(1, ListedLevel(linked));
     }
     PlayFromMenu(s, SavedLevel(name, "return {}", "return {}", "return {}"));
     bool message = false, menu = false;

@@ -75,19 +75,8 @@ struct ReopenRun {
 constexpr double kReopenCaseSeconds = 2.6;
 
 // A click that takes one frame (the mouse moves there, the button goes
-// down and up): the player's quickest.
-void ReopenPress(Scenario& s, int frame, ReopenHand hand) {
-  if (hand.x == 0) return;
-  if (hand.x < 0) {
-    s.KeyPress(frame, SDLK_ESCAPE);
-    return;
-  }
-  s.MouseMove(frame, hand.x, hand.y);
-  s.MouseButton(frame, hand.x, hand.y, SDL_BUTTON_LEFT, true);
-  s.MouseButton(frame, hand.x, hand.y, SDL_BUTTON_LEFT, false);
-}
-
-// The same, pushed now, for the frame about to run.
+// down and up), the player's quickest, or a tap of Escape: pushed now, for
+// the frame about to run.
 void ReopenPushPress(ReopenHand hand) {
   if (hand.x == 0) return;
   if (hand.x < 0) {
@@ -98,6 +87,11 @@ void ReopenPushPress(ReopenHand hand) {
   Scenario::PushEvent(Scenario::MouseMoveEvent(hand.x, hand.y));
   Scenario::PushEvent(Scenario::MouseButtonEvent(hand.x, hand.y, SDL_BUTTON_LEFT, true));
   Scenario::PushEvent(Scenario::MouseButtonEvent(hand.x, hand.y, SDL_BUTTON_LEFT, false));
+}
+
+// The same before frame `frame`.
+void ReopenPress(Scenario& s, int frame, ReopenHand hand) {
+  if (hand.x != 0) s.Call(frame, [hand] { ReopenPushPress(hand); });
 }
 
 // A letter typed as text (x, y or z) in every other frame, Backspace in

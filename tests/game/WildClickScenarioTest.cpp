@@ -32,10 +32,6 @@ float MouseAwayFrom(int x, int y) {
 
 bool Punishing() { return luatest::Eval("tostring(GetGameApp():IsFastClickPunishmentEnabled())") == "true"; }
 
-int Count(const std::vector<std::string>& rows, const std::string& text) {
-  return int(std::count(rows.begin(), rows.end(), text));
-}
-
 struct WildCase {
   const char* what;
   const char* scene;

@@ -445,12 +445,12 @@ class Player {
 
   // The habit of a quick player: a screen just closed is now and then
   // opened again at once, the way it was opened, and the new copy is
-  // sometimes closed again at once, the way the first was closed. Most screens leave the
-  // screen stack at once when they close but fade out for half a second,
-  // so the copies live side by side, and either may be freed first. The
-  // player remembers the move that opened each screen (by its name) and
-  // the move that closed it: the last click or key at most kQuickMs of
-  // game time before the screen came or went.
+  // sometimes closed again at once, the way the first was closed. Most
+  // screens leave the screen stack at once when they close but fade out
+  // for half a second, so the copies live side by side, and either may be
+  // freed first. The player remembers the move that opened each screen (by
+  // its name) and the move that closed it: the last click or key at most
+  // kQuickMs of game time before the screen came or went.
 
   // A move to make again: a left click at (x, y), or a press of `key`.
   struct Hand {

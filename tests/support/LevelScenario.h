@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -232,6 +233,11 @@ inline bool Has(const std::vector<std::string>& rows, const std::string& text) {
   for (const std::string& row : rows)
     if (row == text) return true;
   return false;
+}
+
+// How many of the rows are `text`.
+inline int Count(const std::vector<std::string>& rows, const std::string& text) {
+  return int(std::count(rows.begin(), rows.end(), text));
 }
 
 }  // namespace levelscenario
