@@ -309,6 +309,30 @@ TEST(SavedLevelScenarioTest, ASaveFileThatRunsWithoutEndIsKeptAsideAndTheGameSta
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
 }
 
+// A small file that fails with a text of a megabyte (the 54-byte file
+// that fails with 32 MB, made smaller to build quickly): its Error row
+// keeps the text's first bytes and says how much it left out, so the log
+// stays small.
+TEST(SavedLevelScenarioTest, ASaveFileThatFailsWithAHugeTextLeavesOneShortErrorRow) {
+  const std::string text = "local s='<' for i=1,20 do s=s..s end assert(false, s)\n--";
+  const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
+  Scenario s;
+  s.WriteUserFile(kProfiles, bytes);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.FrameLimit(2);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
+  std::vector<std::string> huge;
+  for (const std::string& row : r.Rows("Error"))
+    if (row.find("<<<<") != std::string::npos) huge.push_back(row);
+  ASSERT_EQ(huge.size(), 1u) << ::testing::PrintToString(r.Rows("Error")).substr(0, 2000);
+  EXPECT_LE(huge[0].size(), 4096u);
+  EXPECT_NE(huge[0].find("<<<< ... ("), std::string::npos);
+  EXPECT_NE(huge[0].find(" more bytes left out)"), std::string::npos);
+  EXPECT_LT(testsupport::ReadFile(r.saveFolder + "Log.html").size(), size_t(256) << 10);
+}
+
 TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheNextPlayStartsANewGame) {
   const std::string marker = Scratch("ran");
   const std::string evil = Scratch("evil.lua");
