@@ -108,6 +108,10 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
       // Instructions or time, whichever is spent first on this machine.
       {"an endless loop", "while true do end", "", "", "budget"},
       {"a huge string", "local s=('x'):rep(800000000)", "", "", "'rep'"},
+      // Lua's message quotes the whole unfinished string; the row keeps
+      // its first bytes only.
+      {"an unfinished string of a megabyte", "return '" + std::string(1 << 20, '<') + "\n", tables, tables,
+       "<<<< ... ("},
       {"a cube past the cubes", tables, "return {cubes = {{group = 'Desk', index = 99, y = 250, object = 'Key'}}}",
        tables, "index 99"},
       {"a task object the scene lacks", tables, tables,
