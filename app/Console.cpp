@@ -3,6 +3,7 @@
 #include "app/ConsoleScript.h"
 #include "app/OverlayDrawing.h"
 #include "app/RunLoop.h"
+#include "base/HtmlLog.h"
 #include "engine/kes.h"
 #include "engine/kesFont.h"
 #include "framework/Engine.h"
@@ -125,7 +126,7 @@ void CConsole::Activate() {
 }
 
 void CConsole::Log(const std::string& text) {
-  m_output.push_front(text);
+  m_output.push_front(CHtmlLog::CutText(text));
   if (m_output.size() > kMaxOutputLines) m_output.pop_back();
 }
 

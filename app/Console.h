@@ -47,7 +47,9 @@ class CConsole : public CElement {
   // Shown and not paused: the keys typed now are the console's.
   bool IsOpen() const { return IsVisible() && !IsPaused(); }
 
-  // Adds the newest output line; the 26th line drops the oldest.
+  // Adds the newest output line, cut as a log row's text is
+  // (CHtmlLog::CutText): a console line is drawn every frame. The 26th
+  // line drops the oldest.
   void Log(const std::string& text);
   // Appends the name unless it is registered already.
   void RegisterCommand(const std::string& name);

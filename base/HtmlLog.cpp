@@ -143,6 +143,24 @@ std::string CHtmlLog::EscapeHtml(const std::string& text) {
   return out;
 }
 
+std::string CHtmlLog::CutText(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return std::string(text, length);
+  // Room for the note whatever its count: " ... (" and " more bytes left
+  // out)" with up to 20 digits between.
+  const size_t noteRoom = 48;
+  size_t kept = limit > noteRoom ? limit - noteRoom : 0;
+  // A byte 10xxxxxx continues a UTF-8 character: the cut moves back to the
+  // character's first byte, at most three bytes (a text that is not UTF-8
+  // is cut where the limit falls).
+  const auto continues = [text](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  size_t start = kept;
+  for (int back = 0; back < 3 && start > 0 && continues(start); ++back) --start;
+  if (!continues(start)) kept = start;
+  std::string out(text, kept);
+  out += " ... (" + std::to_string(length - kept) + " more bytes left out)";
+  return out;
+}
+
 void CHtmlLog::WriteHeader() {
   // The old file as a list of lines, each with its line end; the last entry
   // holds what follows the last line end (normally the old footer).
@@ -237,7 +255,8 @@ void CHtmlLog::WriteRow(const std::string& html) {
 }
 
 void CHtmlLog::WriteLevelRow(const char* prefix, const std::string& text) {
-  WriteRow(prefix + EscapeHtml(text));
+  // Cut first: the escaping and the row are built only of what is kept.
+  WriteRow(prefix + EscapeHtml(CutText(text)));
 }
 
 void CHtmlLog::Info(const std::string& text) { WriteLevelRow(kInfoPrefix, text); }

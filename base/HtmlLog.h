@@ -4,6 +4,7 @@
 // the closing footer after every row, so it is complete HTML at all times.
 // Line ends on disk are CR LF.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,7 +21,8 @@ class CHtmlLog {
   // the new run header and the footer.
   void WriteHeader();
 
-  // One row each; the message is HTML-escaped (&, <, >).
+  // One row each; the message is cut to kMaxRowText bytes (CutText) and
+  // then HTML-escaped (&, <, >).
   void Info(const std::string& text);
   void Debug(const std::string& text);
   void Error(const std::string& text);
@@ -34,6 +36,23 @@ class CHtmlLog {
 
   // "&", "<" and ">" as character references.
   static std::string EscapeHtml(const std::string& text);
+
+  // The most bytes of a message that one row keeps: far more than any
+  // message of the game, so that a text a script or a save file built
+  // (megabytes) fills neither the file nor memory.
+  static constexpr size_t kMaxRowText = 4096;
+  // The text whole when it has at most `limit` bytes. Else its first bytes,
+  // ended before a UTF-8 character that would be split, and the note
+  // " ... (N more bytes left out)" with the count of the bytes not kept;
+  // the whole answer has at most `limit` bytes (which must leave room for
+  // the note: 48 bytes), so a text cut once passes a later cut to the
+  // same limit whole. Reads no more of `text` than it keeps, so a caller
+  // can cut a text where it lies (in a script's state, say) without
+  // copying it whole.
+  static std::string CutText(const char* text, size_t length, size_t limit = kMaxRowText);
+  static std::string CutText(const std::string& text, size_t limit = kMaxRowText) {
+    return CutText(text.data(), text.size(), limit);
+  }
 
   // The date text of a run header, for example "05.03.2009, 09:07".
   static std::string FormatDate(int day, int month, int year, int hour, int minute);

@@ -10,12 +10,16 @@ namespace plat {
 namespace {
 
 volatile sig_atomic_t g_closeSignal = 0;
+volatile sig_atomic_t g_closing = 0;  // a close signal was noted in this run
 int g_installs = 0;
 struct sigaction g_previous;
 bool g_installed = false;  // the engine's SIGHUP handler is in place
 bool g_caught = false;     // CatchCloseSignals ran
 
-void OnCloseSignal(int) { g_closeSignal = 1; }
+void OnCloseSignal(int) {
+  g_closeSignal = 1;
+  g_closing = 1;
+}
 
 bool Catch(int signal) {
   struct sigaction action = {};
@@ -60,10 +64,15 @@ void RemoveHangupHandler() {
   g_installed = false;
   // A request noted for the engine run that ends is not carried into the
   // next; with CatchCloseSignals the request belongs to the whole run.
-  if (!g_caught) g_closeSignal = 0;
+  if (!g_caught) {
+    g_closeSignal = 0;
+    g_closing = 0;
+  }
 }
 
 bool CloseSignalPending() { return g_closeSignal != 0; }
+
+bool ClosingOnSignal() { return g_closing != 0; }
 
 bool TakeCloseSignal() {
   if (!g_closeSignal) return false;

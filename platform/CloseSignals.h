@@ -31,4 +31,11 @@ bool TakeCloseSignal();
 // and leaves the request to the frame loop.
 bool CloseSignalPending();
 
+// True from the moment a close signal is noted, taken or not: the program
+// closes on it, and nothing may hold that up. A message box is not shown
+// then (ShowMessageBox), and what one would tell goes to the log only.
+// It stays true for the rest of the run (with CatchCloseSignals), or until
+// the engine's own installation is taken back.
+bool ClosingOnSignal();
+
 }  // namespace plat

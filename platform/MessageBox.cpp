@@ -48,6 +48,9 @@ std::string OneLine(const std::string& text) {
 // The answer of a box nobody can see: its first button.
 int FirstButton(int kind) { return kind == kMbYesNo ? kIdYes : kIdOk; }
 
+// The answer of a box closed without a button.
+int ClosedAnswer(int kind) { return kind == kMbYesNo ? kIdNo : kind == kMbOkCancel ? kIdCancel : kIdOk; }
+
 enum class Shown { kPressed, kClosedBySignal, kFailed, kNoChild };
 
 // The child's answer on the pipe: whether the box was shown, and the
@@ -138,9 +141,17 @@ bool IsHeadless() {
 }
 
 int ShowMessageBox(const std::string& caption, const std::string& text, int flags) {
-  std::string line = "MessageBox: " + OneLine(caption) + ": " + OneLine(text) + "\n";
+  const int kind = flags & 0x0F;
+  // The program closes on a close signal: a box now would hold the exit
+  // until someone pressed a button. It is not shown (nor given to a
+  // test's override) and answers as a box closed without a button.
+  const bool closing = ClosingOnSignal();
+  std::string line =
+      std::string(closing ? "MessageBox not shown (the program closes on a signal): " : "MessageBox: ") +
+      OneLine(caption) + ": " + OneLine(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+  if (closing) return ClosedAnswer(kind);
 
   std::function<int(const std::string&, const std::string&, int)> box;
   {
@@ -149,7 +160,6 @@ int ShowMessageBox(const std::string& caption, const std::string& text, int flag
   }
   if (box) return box(caption, text, flags);
 
-  const int kind = flags & 0x0F;
   if (IsHeadless()) return FirstButton(kind);
 
   SDL_MessageBoxButtonData buttons[2];
@@ -157,18 +167,15 @@ int ShowMessageBox(const std::string& caption, const std::string& text, int flag
   const auto addButton = [&](int id, const char* label, Uint32 keyFlags) {
     buttons[count++] = SDL_MessageBoxButtonData{keyFlags, id, label};
   };
-  int closed;  // the answer when the box is closed without a button
+  const int closed = ClosedAnswer(kind);
   if (kind == kMbYesNo) {
     addButton(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
     addButton(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-    closed = kIdNo;
   } else if (kind == kMbOkCancel) {
     addButton(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
     addButton(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-    closed = kIdCancel;
   } else {
     addButton(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-    closed = kIdOk;
   }
 
   Uint32 boxFlags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;  // OK or Yes first, as on Windows

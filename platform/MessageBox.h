@@ -1,7 +1,12 @@
 // Message boxes that never block a test: every box prints one line
 // "MessageBox: <caption>: <text>" to standard error; with a real display it
 // is also shown; headless (offscreen or dummy video driver, or no display)
-// it returns at once as if OK (or the first button) was pressed.
+// it returns at once as if OK (or the first button) was pressed. A box
+// never holds the program's close on a signal: a close signal noted while
+// it is open closes it, and once one has been noted (ClosingOnSignal) no
+// box is shown at all: its line reads "MessageBox not shown (the program
+// closes on a signal): <caption>: <text>" and it answers as a box closed
+// without a button.
 #pragma once
 #include <functional>
 #include <string>

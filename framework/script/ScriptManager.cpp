@@ -15,6 +15,9 @@ ScriptConsoleHook g_consoleHook = nullptr;
 
 const char kNotAString[] = "(error object is not a string)";
 
+// The most bytes of an error's text that a report keeps.
+constexpr size_t kMaxErrorText = CHtmlLog::kMaxRowText / 2;
+
 // The report for the message at the top of `state`: the console step, then
 // the Error row. Runs inside Lua's message handler too, so nothing escapes.
 void ReportErrorOn(lua_State* state) noexcept {
@@ -345,7 +348,7 @@ std::string CScriptManager::ErrorText(lua_State* state, int index) {
   lua_pushvalue(state, index);
   size_t length = 0;
   const char* text = lua_tolstring(state, -1, &length);
-  std::string message(text, length);
+  std::string message = CHtmlLog::CutText(text, length, kMaxErrorText);
   lua_pop(state, 1);
   return message;
 }

@@ -129,7 +129,10 @@ class CScriptManager {
 
   // The value at `index` as the text of an error message: strings and
   // numbers as Lua shows them, anything else "(error object is not a
-  // string)". The stack is left as it is.
+  // string)". A text longer than half a log row is cut where it lies in
+  // the state (CHtmlLog::CutText), so that an error a script raised with a
+  // text of megabytes is never copied whole, and the report that names
+  // the call before it still fits one row. The stack is left as it is.
   static std::string ErrorText(lua_State* state, int index);
 
   CScriptManager(const CScriptManager&) = delete;

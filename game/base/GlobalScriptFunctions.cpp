@@ -56,7 +56,12 @@ kesAnimation* NewAnimation(const std::string& path, HTEXTURE texture, int uses, 
 
 }  // namespace
 
-void Log(const std::string& text) { CHtmlLog::GetInstance()->Info("Lua: " + text); }
+void Log(const std::string& text) {
+  // Cut before the prefix joins it: a script's text of megabytes is never
+  // copied again, and the row keeps it as cut here.
+  static const std::string kPrefix = "Lua: ";
+  CHtmlLog::GetInstance()->Info(kPrefix + CHtmlLog::CutText(text, CHtmlLog::kMaxRowText - kPrefix.size()));
+}
 
 void LogInt(int value) { CHtmlLog::GetInstance()->Info("Lua: " + std::to_string(value)); }
 

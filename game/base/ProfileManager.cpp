@@ -13,6 +13,7 @@
 #include "base/Utils.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/StringTableManager.h"
+#include "platform/CloseSignals.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -241,6 +242,14 @@ void CProfileManager::TellSaveFailed() {
   if (m_saveFailureTold) return;
   m_saveFailureTold = true;
   const StringTableManager* texts = StringTableManager::GetInstance();
+  // The game closes on a signal (SIGTERM, SIGINT, SIGHUP): nobody may be
+  // there to press OK, and a box would hold the exit. The log tells it.
+  if (plat::ClosingOnSignal()) {
+    const std::string told = "The game closes on a signal: no message box tells the player \"" +
+                             texts->GetString("MSG_SAVE_FAILED") + "\"";
+    CHtmlLog::GetInstance()->Warning("CProfileManager::SaveProfiles : " + told);
+    return;
+  }
   plat::ShowMessageBox(texts->GetString("MSG_SAVE_FAILED_CAPTION"), texts->GetString("MSG_SAVE_FAILED"),
                        plat::kMbOk | plat::kMbIconWarning);
 }

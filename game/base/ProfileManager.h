@@ -152,7 +152,8 @@ class CProfileManager {
   // is written, the player is told in a message box (once, until a save
   // succeeds again) and the answer is false. After KeepFileAsItIs nothing
   // is written: a Warning row says so, the player is told after
-  // OnQuitDeclined, and the answer is true.
+  // OnQuitDeclined, and the answer is true. While the game closes on a
+  // close signal no box is shown: a Warning row tells what it would have.
   bool SaveProfiles();
   // The text SaveProfiles writes (LF line ends, checksum included; empty
   // without profiles). Active profiles capture the game's settings first.

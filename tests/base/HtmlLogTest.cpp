@@ -325,6 +325,58 @@ TEST_F(HtmlLogTest, MessagesAreEscapedButMarkupRowsAndOwnMarkupAreNot) {
   EXPECT_EQ(CHtmlLog::EscapeHtml("&amp;<>"), "&amp;amp;&lt;&gt;");
 }
 
+// A message longer than a row keeps is cut before it is escaped: the row
+// holds its first bytes and says how many it left out, so a text of
+// megabytes adds a few kilobytes to the file.
+TEST_F(HtmlLogTest, ALongMessageIsCutBeforeItIsEscapedAndSaysHowMuchWasLeftOut) {
+  CHtmlLog log;
+  const CHtmlLog::SystemTexts texts = Texts(1);
+  log.SetSystemTexts(&texts);
+  log.SetFileName(path_);
+  log.WriteHeader();
+  const std::string header = testsupport::ReadFile(path_).substr(0, testsupport::ReadFile(path_).size() - 70);
+  log.Error(std::string(1 << 20, '<'));
+
+  std::string kept;
+  for (int i = 0; i < 4048; ++i) kept += "&lt;";
+  EXPECT_EQ(testsupport::ReadFile(path_),
+            header + Row("09:07:41", "Error", "red", kept + " ... (1044528 more bytes left out)") + kFooter);
+}
+
+// Where the cut falls: never inside a UTF-8 character, and with the note
+// the answer stays within the limit, so a text cut once passes a second
+// cut whole.
+TEST(HtmlLogCut, KeepsWholeCharactersAndStaysWithinTheLimit) {
+  const std::string a4045(4045, 'a');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"exactly the limit", std::string(4096, 'a'), std::string(4096, 'a')},
+      {"one byte more", std::string(4097, 'a'), std::string(4048, 'a') + " ... (49 more bytes left out)"},
+      {"a two-byte character across the cut", std::string(4047, 'a') + "\xC3\xA9" + std::string(100, 'b'),
+       std::string(4047, 'a') + " ... (102 more bytes left out)"},
+      {"a three-byte character across the cut",
+       std::string(4046, 'a') + "\xE2\x82\xAC" + std::string(100, 'b'),
+       std::string(4046, 'a') + " ... (103 more bytes left out)"},
+      {"a four-byte character across the cut", a4045 + "\xF0\x9F\x98\x80" + std::string(100, 'b'),
+       a4045 + " ... (104 more bytes left out)"},
+      {"a character that ends at the cut", a4045 + "\xE2\x82\xAC" + std::string(100, 'b'),
+       a4045 + "\xE2\x82\xAC ... (100 more bytes left out)"},
+      {"bytes that are no UTF-8", std::string(4000, 'a') + std::string(1000, '\x80'),
+       std::string(4000, 'a') + std::string(48, '\x80') + " ... (952 more bytes left out)"},
+  };
+  for (const auto& c : cases) {
+    const std::string cut = CHtmlLog::CutText(c.text);
+    EXPECT_TRUE(cut == c.expected) << c.name << ": " << cut.substr(cut.size() > 60 ? cut.size() - 60 : 0);
+    EXPECT_LE(cut.size(), CHtmlLog::kMaxRowText) << c.name;
+    EXPECT_EQ(CHtmlLog::CutText(cut), cut) << c.name;
+  }
+  EXPECT_EQ(CHtmlLog::CutText("abcdefghij" + std::string(100, 'k'), 58),
+            "abcdefghij ... (100 more bytes left out)");
+}
+
 TEST_F(HtmlLogTest, RowIsAppendedWhenTheFileDoesNotEndInTheFooter) {
   CHtmlLog log;
   const CHtmlLog::SystemTexts texts = Texts(1);

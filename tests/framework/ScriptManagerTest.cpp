@@ -189,6 +189,19 @@ const HostCase kHostCases[] = {
      {"Lua error: calling ThrowNumber: 42"},
      "x",
      "nil"},
+    // A script's text of a megabyte as the error: the report keeps its
+    // first 2000 bytes and says how much it left out.
+    {"AnErrorOfAMegabyteIsReportedCut",
+     {},
+     [](CScriptManager& h) {
+       h.DoString("function ThrowHuge() error(string.rep('<', 1048576), 0) end");
+       h.CallFunction("ThrowHuge");
+       return std::string();
+     },
+     "",
+     {"Lua error: calling ThrowHuge: " + std::string(2000, '<') + " ... (1046576 more bytes left out)"},
+     "x",
+     "nil"},
 };
 
 class HostPathTest : public LuaTest, public testing::WithParamInterface<HostCase> {};

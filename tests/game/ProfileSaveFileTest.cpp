@@ -974,6 +974,55 @@ TEST_F(SaveFile, SavesSkippedAfterADeclinedQuitAreToldToThePlayerOnce) {
   plat::SetMessageBoxOverride(nullptr);
 }
 
+// The game closes on a close signal (taken by the frame loop): a save
+// that fails, or one skipped after a declined quit, shows no box, which
+// would hold the exit; a Warning row tells what the box would have.
+TEST_F(SaveFile, WhileTheGameClosesOnASignalASaveThatFailsIsToldInTheLogOnly) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxOverride([&](const std::string& caption, const std::string& text, int) {
+    boxes.push_back(caption + "|" + text);
+    return int(plat::kIdOk);
+  });
+  const std::string told =
+      "CProfileManager::SaveProfiles : The game closes on a signal: no message box tells the "
+      "player \"" +
+      StringTableManager::GetInstance()->GetString("MSG_SAVE_FAILED") + "\"";
+  const auto toldRows = [&] {
+    size_t n = 0;
+    for (const std::string& w : Warnings()) n += w == told ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* name;
+    void (*failSaves)();
+  } cases[] = {
+      {"a file that cannot be written",
+       [] { CProfileManager::GetInstance()->SetFilePath(testsupport::TempDir() + "missing/profiles.lua"); }},
+      {"saves skipped after a declined quit",
+       [] {
+         CProfileManager::GetInstance()->KeepFileAsItIs();
+         CProfileManager::GetInstance()->OnQuitDeclined();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    MakeAlice();
+    c.failSaves();
+    const size_t before = toldRows();
+    plat::InstallHangupHandler();
+    raise(SIGHUP);
+    EXPECT_TRUE(plat::TakeCloseSignal());
+    Profiles()->SaveProfiles();
+    Profiles()->SaveProfiles();
+    plat::RemoveHangupHandler();
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(toldRows(), before + 1) << ::testing::PrintToString(Warnings());
+    boxes.clear();
+  }
+  plat::SetMessageBoxOverride(nullptr);
+}
+
 TEST_F(SaveFile, AnEmptySaveFolderWritesBesideTheProgram) {
   gametest::WorkingFolderScope scope(testsupport::TempDir());
   ASSERT_TRUE(scope.Changed());

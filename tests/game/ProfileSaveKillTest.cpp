@@ -18,6 +18,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "support/ProgramFolder.h"
 #include "support/test_support.h"
 
 #ifdef KES_GAME_EXE
@@ -71,27 +72,9 @@ end
 GTimerDoString('KillTest.Start()', 0.05)
 )lua";
 
-// A program folder of its own: the program (hard-linked, or copied where
-// that cannot be), its ini file and the shipped data, linked entry by
-// entry, with the start-up script replaced by the shipped one plus the
-// loop.
-std::string MakeProgramFolder() {
-  const fs::path folder = testsupport::TempDir() + "program";
-  const fs::path source = testsupport::SourceDir();
-  fs::create_directories(folder / "data" / "Scripts");
-  std::error_code ec;
-  fs::create_hard_link(KES_GAME_EXE, folder / "NelaTarrow", ec);
-  if (ec) fs::copy_file(KES_GAME_EXE, folder / "NelaTarrow");
-  fs::create_symlink(source / "app.ini", folder / "app.ini");
-  for (const fs::directory_entry& e : fs::directory_iterator(source / "data"))
-    if (e.path().filename() != "Scripts") fs::create_symlink(e.path(), folder / "data" / e.path().filename());
-  for (const fs::directory_entry& e : fs::directory_iterator(source / "data" / "Scripts"))
-    if (e.path().filename() != "GameInit.lua")
-      fs::create_symlink(e.path(), folder / "data" / "Scripts" / e.path().filename());
-  const std::string init = testsupport::ReadFile((source / "data" / "Scripts" / "GameInit.lua").string());
-  testsupport::WriteTempFile("program/data/Scripts/GameInit.lua", init + kSaveLoop);
-  return (folder / "NelaTarrow").string();
-}
+// The program in a folder of its own, its start-up script the shipped one
+// plus the loop.
+std::string MakeProgramFolder() { return testsupport::MakeProgramFolder(KES_GAME_EXE, "program", kSaveLoop); }
 
 pid_t Start(const std::string& program) {
   const pid_t pid = fork();

@@ -1,5 +1,6 @@
-// The real executable in a child process: signals that close it, and a
-// fault that leaves a snapshot.
+// The real executable in a child process: signals that close it (a save
+// that fails at that close among them), and a fault that leaves a
+// snapshot.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "support/ProgramFolder.h"
 #include "support/ZipReader.h"
 #include "support/test_support.h"
 
@@ -209,6 +211,74 @@ TEST(ProgramProcessTest, ASecondCopyOnTheSameSaveFolderSaysSoAndTouchesNoFile) {
   const std::string log = testsupport::ReadFile(ProcessSaveFolder() + "app.log");
   EXPECT_EQ(LastLine(log), "----HINT: KES is destroyed.");
   EXPECT_EQ(log.find("KES Started"), log.rfind("KES Started")) << "one copy wrote the log";
+}
+
+// Appended to the start-up script: a player plays the kitchen at once (no
+// logos), goes back to the main menu, where a close is a quit that saves,
+// and a row says when the level has gone (its going saves once more).
+const char kToTheMenu[] = R"lua(
+
+function ProcessTestStart()
+  local pm = GetGameManager():GetProfileManager()
+  pm:AddNewProfile('Nela')
+  pm:SetCurrentProfile('Nela')
+  local logo = GetGameManager():GetCurrentScreen()
+  if logo then logo:ScreenDestroy() end
+  load_level('data/Scripts/Levels/Level2.lua', false)
+  GTimerDoString('playField:GetLevelScreen():ExitToMenu()', 0.2)
+  GTimerDoString("Log('ProcessTest: at the menu')", 2.0)
+end
+
+GTimerDoString('ProcessTestStart()', 0.05)
+)lua";
+
+// SIGTERM at the main menu asks for the quit's save; the save cannot be
+// written (a folder has taken the file's name). With nobody there to press
+// OK, no box may hold the exit: the failure is told in the log only, and
+// the program ends in order.
+TEST(ProgramProcessTest, ASaveThatFailsAtACloseBySignalIsToldInTheLogOnly) {
+  const std::string program = testsupport::MakeProgramFolder(KES_GAME_EXE, "program", kToTheMenu);
+  const std::string errFile = testsupport::TempDir() + "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  bool atMenu = false;
+  while (!atMenu && Clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
+    atMenu = testsupport::ReadFile(ProcessSaveFolder() + "Log.html").find("ProcessTest: at the menu") !=
+             std::string::npos;
+    if (!atMenu) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!atMenu) kill(pid, SIGKILL);
+  ASSERT_TRUE(atMenu) << testsupport::ReadFile(ProcessSaveFolder() + "app.log");
+  const std::string profiles = ProcessSaveFolder() + "profiles.lua";
+  ASSERT_EQ(unlink(profiles.c_str()), 0);
+  ASSERT_TRUE(plat::CreateFolders(profiles));
+
+  const auto signalled = Clock::now();
+  kill(pid, SIGTERM);
+  const int status = WaitForEnd(pid);
+  const double seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+  ASSERT_NE(status, -1) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  RecordProperty("SecondsToEndAfterSigterm", std::to_string(seconds));
+  const std::string err = testsupport::ReadFile(errFile);
+  // (A box about the desktop's size may come at the start.)
+  EXPECT_EQ(err.find("Saved game"), std::string::npos) << err;
+  const std::string html = testsupport::ReadFile(ProcessSaveFolder() + "Log.html");
+  EXPECT_NE(html.find("CProfileManager::SaveProfiles : The profile file could not be written"),
+            std::string::npos);
+  EXPECT_NE(
+      html.find(
+          "CProfileManager::SaveProfiles : The game closes on a signal: no message box tells the player"),
+      std::string::npos);
+  EXPECT_EQ(LastLine(testsupport::ReadFile(ProcessSaveFolder() + "app.log")), "----HINT: KES is destroyed.");
 }
 
 TEST(ProgramProcessTest, ASegmentationFaultLeavesAValidSnapshot) {

@@ -108,6 +108,10 @@ TEST(SavedLevelScenarioTest, AHostileOrImpossibleSavedStateIsRefusedAndTheStudyS
       // Instructions or time, whichever is spent first on this machine.
       {"an endless loop", "while true do end", "", "", "budget"},
       {"a huge string", "local s=('x'):rep(800000000)", "", "", "'rep'"},
+      // Lua's message quotes the whole unfinished string; the row keeps
+      // its first bytes only.
+      {"an unfinished string of a megabyte", "return '" + std::string(1 << 20, '<') + "\n", tables, tables,
+       "<<<< ... ("},
       {"a cube past the cubes", tables, "return {cubes = {{group = 'Desk', index = 99, y = 250, object = 'Key'}}}",
        tables, "index 99"},
       {"a task object the scene lacks", tables, tables,
@@ -307,6 +311,30 @@ TEST(SavedLevelScenarioTest, ASaveFileThatRunsWithoutEndIsKeptAsideAndTheGameSta
                        "profiles.lua.bad"));
   EXPECT_TRUE(HasRowWith(r, "Error", "the file ran past its time budget of 1 s", ""));
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
+}
+
+// A small file that fails with a text of a megabyte (the 54-byte file
+// that fails with 32 MB, made smaller to build quickly): its Error row
+// keeps the text's first bytes and says how much it left out, so the log
+// stays small.
+TEST(SavedLevelScenarioTest, ASaveFileThatFailsWithAHugeTextLeavesOneShortErrorRow) {
+  const std::string text = "local s='<' for i=1,20 do s=s..s end assert(false, s)\n--";
+  const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
+  Scenario s;
+  s.WriteUserFile(kProfiles, bytes);
+  s.FrameMs(kFrameMs).WithoutFirstScreen();
+  s.FrameLimit(2);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
+  std::vector<std::string> huge;
+  for (const std::string& row : r.Rows("Error"))
+    if (row.find("<<<<") != std::string::npos) huge.push_back(row);
+  ASSERT_EQ(huge.size(), 1u) << ::testing::PrintToString(r.Rows("Error")).substr(0, 2000);
+  EXPECT_LE(huge[0].size(), 4096u);
+  EXPECT_NE(huge[0].find("<<<< ... ("), std::string::npos);
+  EXPECT_NE(huge[0].find(" more bytes left out)"), std::string::npos);
+  EXPECT_LT(testsupport::ReadFile(r.saveFolder + "Log.html").size(), size_t(256) << 10);
 }
 
 TEST(SavedLevelScenarioTest, ASavedLevelNameThatIsNoLevelScriptIsNeverRunAndTheNextPlayStartsANewGame) {

@@ -86,6 +86,44 @@ TEST(MessageBox, OverrideSeesTheBoxAndPicksTheAnswer) {
   EXPECT_EQ(capture.Text(), "MessageBox: Quit: Really?\n");
 }
 
+// Once a close signal has been noted, even when the frame loop has taken
+// it, the program is closing on it: no box is shown (a test's override
+// sees none either), each answers as a box closed without a button, and
+// its line says it was not shown. The engine's run that ends takes the
+// state back.
+TEST(MessageBox, NoBoxIsShownWhileTheProgramClosesOnASignal) {
+  int shown = 0;
+  plat::SetMessageBoxOverride([&](const std::string&, const std::string&, int) {
+    ++shown;
+    return plat::kIdOk;
+  });
+  plat::InstallHangupHandler();
+  raise(SIGHUP);
+  EXPECT_TRUE(plat::TakeCloseSignal());
+  const struct {
+    int flags;
+    int answer;
+  } cases[] = {
+      {plat::kMbOk | plat::kMbIconWarning, plat::kIdOk},
+      {plat::kMbOkCancel, plat::kIdCancel},
+      {plat::kMbYesNo, plat::kIdNo},
+  };
+  for (const auto& c : cases) {
+    StderrCapture capture;
+    EXPECT_EQ(plat::ShowMessageBox("Saved game", "Not saved.", c.flags), c.answer) << c.flags;
+    EXPECT_EQ(capture.Text(),
+              "MessageBox not shown (the program closes on a signal): Saved game: Not saved.\n");
+  }
+  EXPECT_EQ(shown, 0);
+  plat::RemoveHangupHandler();
+  {
+    StderrCapture capture;
+    EXPECT_EQ(plat::ShowMessageBox("Saved game", "Not saved.", plat::kMbOk), plat::kIdOk);
+  }
+  plat::SetMessageBoxOverride(nullptr);
+  EXPECT_EQ(shown, 1) << "a box after the run that closed is shown again";
+}
+
 TEST(MessageBox, HeadlessDetection) {
   struct Case {
     const char* driver;
