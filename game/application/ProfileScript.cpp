@@ -39,9 +39,19 @@ T* get_pointer(const CPointer<T>& pointer) {
 
 namespace {
 
-// A script's switch captures the settings the profile manager reads.
-void SetProfileActive(CProfile& profile, bool active) {
-  profile.SetActive(active, CProfileManager::GetInstance()->GetGameSettings());
+// A script's switch captures the settings the profile manager reads (while
+// the save file runs, only the flag is stored).
+void SetProfileActive(CProfile& profile, bool active) { CProfileManager::GetInstance()->SetProfileActive(profile, active); }
+
+bool ReadingFile() { return CProfileManager::GetInstance()->IsReadingFile(); }
+
+// The save file's run reaches no level screen, and saves nothing.
+CLevelScreen* GetCurrentLevelScreenForScripts(const CProfileManager& profiles) {
+  return ReadingFile() ? nullptr : profiles.GetCurrentLevelScreen();
+}
+
+void SetCurrentLevelScreenForScripts(CProfileManager& profiles, CLevelScreen* screen) {
+  if (!ReadingFile()) profiles.SetCurrentLevelScreen(screen);
 }
 
 // What the save file's run has handed to the game's objects so far, against
@@ -94,7 +104,11 @@ void SetLastLevelStateDumpCounted(CProfile& profile, const std::string& scene, c
 // rebuilt from the checked saved state, never the file's own text
 // (levelstate::StatementsOfSavedState); a state that cannot be read gives
 // the empty text and a Warning row. For saving, the profile's own text.
+// The save file's own run reads no state and builds no statements: it gets
+// the empty text, as for a player without a saved level (no file the game
+// writes asks for it, and each read would cost a budget of its own).
 std::string GetLastLevelStateDumpForScripts(const CProfile& profile, bool forSaving) {
+  if (!forSaving && ReadingFile()) return std::string();
   if (forSaving || !profile.HasLastLevelState()) return profile.GetLastLevelStateDump(forSaving);
   std::string statements, why;
   const levelstate::SavedTexts texts{profile.GetSavedSceneState(), profile.GetSavedPanelState(),
@@ -141,8 +155,8 @@ bool RegisterProfileManager(lua_State* state) {
                              .def("GetProfile", &CProfileManager::GetProfile)
                              .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
                              .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)
-                             .def("GetCurrentLevelScreen", &CProfileManager::GetCurrentLevelScreen)
-                             .def("SetCurrentLevelScreen", &CProfileManager::SetCurrentLevelScreen)];
+                             .def("GetCurrentLevelScreen", &GetCurrentLevelScreenForScripts)
+                             .def("SetCurrentLevelScreen", &SetCurrentLevelScreenForScripts)];
   return true;
 }
 

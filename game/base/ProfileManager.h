@@ -73,8 +73,18 @@ class CProfileManager {
   CPointer<CProfile> GetCurrentProfile() const;
   // False when absent. Otherwise every profile is deactivated in list order
   // (the active one captures the game's settings), then the named one is
-  // activated (its settings applied).
+  // activated (its settings applied). While the save file runs only the
+  // flags change (IsReadingFile).
   bool SetCurrentProfile(const std::string& name);
+  // A player switched on or off by a script: CProfile::SetActive with the
+  // game's settings, or while the save file runs the flag alone.
+  void SetProfileActive(CProfile& profile, bool active);
+  // The save file runs (LoadSaveText): its calls into the game only record
+  // values. No setting is applied (no window-mode switch, cursor or volume,
+  // and so no message), none captured, no level state read, no screen
+  // reached and nothing saved; the settings of the player current at the
+  // end are applied once, after the file is accepted.
+  bool IsReadingFile() const { return m_readingFile; }
   std::vector<std::string> GetProfileNames() const;
 
   void SetFilePath(const std::string& path) { m_filePath = path; }
@@ -125,11 +135,14 @@ class CProfileManager {
   // sandboxed run under the load budget. Answers false when the text is
   // refused (a wrong checksum, a script that fails or runs past its
   // budget, or a run a close request stopped); the caller decides what
-  // becomes of the file. A refused text leaves nothing of what it did:
-  // the players it added go, the players there before get back what they
-  // held, and the game's settings what they were, as if there had been no
-  // file. A player of a read text whose story has ended (the last level
-  // name kStoryEndLevelName) keeps no level state.
+  // becomes of the file. The run only records (IsReadingFile); an accepted
+  // text then applies the settings of the player it leaves current, once.
+  // A refused text leaves nothing of what it did: the players it added go,
+  // the players there before get back what they held, and the game's
+  // settings (window mode, cursor, volumes), which it never touched, stay
+  // as they were, as if there had been no file. A player of a read text
+  // whose story has ended (the last level name kStoryEndLevelName) keeps
+  // no level state.
   bool LoadSaveText(const std::string& bytes);
   // The budget of the sandboxed run of the file (the defaults unless set).
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
@@ -182,6 +195,7 @@ class CProfileManager {
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
   bool m_keepFileAsItIs = false;
+  bool m_readingFile = false;
   bool m_tellSkippedSaves = false;
   LevelStateSaver m_levelStateSaver = nullptr;
   // The player has been told of a failed save since the last good one.

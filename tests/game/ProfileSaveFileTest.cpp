@@ -515,6 +515,50 @@ TEST_F(SaveFile, ARefusedFileLeavesNothingOfWhatItDid) {
   }
 }
 
+// The file's calls only record their values: a player it switches on and
+// off brings no volume into the game, and a player's saved level it asks
+// for is neither read nor written as statements (each read would cost a
+// budget of its own). The player current at the end brings his settings
+// once the file is accepted; a refused file leaves the game's as they were.
+TEST_F(SaveFile, AFilesCallsOnlyRecordTheirValues) {
+  const std::string player =
+      "local pm = GetGameManager():GetProfileManager()\n"
+      "pm:AddNewProfile('Loud') local p = pm:GetProfile('Loud') p:SetSoundVolume(0.125) p:SetMusicVolume(0.25)\n"
+      "p:SetLastLevelName('L1') p:SetLastLevelStateDump('while true do end', 'return {}', 'return {}')\n";
+  const struct {
+    const char* what;
+    std::string then;
+    bool accepted;
+    float sound, music;  // the game's afterwards
+  } cases[] = {
+      {"a player switched on and off, then a failure", "p:SetActive(true) p:SetActive(false) assert(false, 'refused')",
+       false, 0.5f, 0.75f},
+      {"the level's statements asked for, again and again",
+       "for i = 1, 3 do assert(p:GetLastLevelStateDump(false) == '') end pm:SetCurrentProfile('Loud')", true, 0.125f,
+       0.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::remove((path + ".bad").c_str());
+    ProfileLoadBudget budget;
+    budget.seconds = 0.2;
+    Profiles()->SetLoadBudget(budget);
+    audio->SetSoundVolume(0.5f);
+    audio->SetMusicVolume(0.75f, false);
+    const size_t warningsBefore = Warnings().size();
+    const size_t errorsBefore = Errors().size();
+    WriteFile(WithChecksum(player + c.then));
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_EQ(HasBad(), !c.accepted);
+    EXPECT_EQ(Profiles()->HasProfiles(), c.accepted);
+    EXPECT_FLOAT_EQ(audio->GetSoundVolume(), c.sound);
+    EXPECT_FLOAT_EQ(audio->GetMusicVolume(), c.music);
+    EXPECT_EQ(Errors().size(), errorsBefore + (c.accepted ? 0 : 1));
+    EXPECT_EQ(Warnings().size(), warningsBefore + (c.accepted ? 0 : 1)) << "only the file kept aside";
+  }
+}
+
 TEST_F(SaveFile, AScriptThatDoesNotCompileIsKeptAside) {
   WriteFile(WithChecksum("function LoadProfiles(\n"));
   EXPECT_TRUE(Profiles()->LoadProfiles());
