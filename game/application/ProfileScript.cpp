@@ -17,6 +17,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include "framework/script/ScriptManager.h"
 #include "game/base/Profile.h"
 #include "game/base/ProfileManager.h"
+#include "game/base/ProfileSaveText.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelStateScript.h"
 #include "base/HtmlLog.h"
@@ -55,8 +57,9 @@ void SetCurrentLevelScreenForScripts(CProfileManager& profiles, CLevelScreen* sc
 }
 
 // What the save file's run has handed to the game's objects so far, against
-// its budget. Set only while the file runs (RunProfileScript): the game's
-// own scripts hand over what they like.
+// its budget: the players, and the bytes the texts take in the file written
+// back. Set only while the file runs (RunProfileScript): the game's own
+// scripts hand over what they like.
 struct Handed {
   const ProfileLoadBudget* limits;
   int players = 0;
@@ -84,19 +87,37 @@ void Hand(int players, size_t bytes) {
                              Megabytes(g_handed->limits->handedBytes));
 }
 
+// What is left of the budget of handed texts.
+size_t Room() {
+  return g_handed->bytes >= g_handed->limits->handedBytes ? 0 : g_handed->limits->handedBytes - g_handed->bytes;
+}
+
+// The bytes `texts` take in the file written back (`size` counts one).
+// Texts longer than the room left are past it whatever their escaping,
+// which never shortens: their length stands for them, and their bytes are
+// not looked at.
+size_t Written(std::initializer_list<const std::string*> texts, size_t (*size)(const std::string&)) {
+  size_t length = 0;
+  for (const std::string* text : texts) length += text->size();
+  if (length > Room()) return length;
+  size_t bytes = 0;
+  for (const std::string* text : texts) bytes += size(*text);
+  return bytes;
+}
+
 bool AddNewProfileCounted(CProfileManager& profiles, const std::string& name) {
-  if (!profiles.HasProfile(name)) Hand(1, name.size());
+  if (g_handed && !profiles.HasProfile(name)) Hand(1, Written({&name}, &SavedSizeOfName));
   return profiles.AddNewProfile(name);
 }
 
 void SetLastLevelNameCounted(CProfile& profile, const std::string& name) {
-  Hand(0, name.size());
+  if (g_handed) Hand(0, Written({&name}, &SavedSizeOfLiteral));
   profile.SetLastLevelName(name);
 }
 
 void SetLastLevelStateDumpCounted(CProfile& profile, const std::string& scene, const std::string& panel,
                                   const std::string& tasks) {
-  Hand(0, scene.size() + panel.size() + tasks.size());
+  if (g_handed) Hand(0, Written({&scene, &panel, &tasks}, &SavedSizeOfStatePart));
   profile.SetLastLevelStateDump(scene, panel, tasks);
 }
 

@@ -159,8 +159,21 @@ bool CProfileManager::LoadProfiles() {
     // A save cut short by a kill leaves its temporary file behind; the
     // files of processes that no longer run are removed at start-up.
     if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
+    if (m_filePath.empty()) return true;  // no profiles yet
     std::string bytes;
-    if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
+    const plat::ReadResult read = plat::ReadWholeFileUpTo(m_filePath, m_loadBudget.fileBytes, bytes);
+    if (read == plat::ReadResult::kUnreadable) return true;  // no profiles yet
+    if (read == plat::ReadResult::kTooLarge) {
+      // Far larger than any file the game writes: damaged, or not the
+      // game's. Reading it whole would cost memory and time for nothing.
+      const size_t most = m_loadBudget.fileBytes, megabyte = size_t(1) << 20;
+      CHtmlLog::GetInstance()->Error(
+          "CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
+          (most % megabyte == 0 ? std::to_string(most / megabyte) + " MB" : std::to_string(most) + " bytes") +
+          ", far larger than any the game writes: it is not read");
+      KeepFileAside();
+      return true;
+    }
     if (!LoadSaveText(bytes) && !m_keepFileAsItIs) KeepFileAside();
   } catch (const std::exception&) {
     CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");

@@ -32,18 +32,25 @@ struct lua_State;
 // What the file hands to the game's own objects is copied outside the
 // script state, so the memory budget does not see it: a small file can
 // build strings of many megabytes in Lua and hand them over again and
-// again. The file's run therefore also counts the players it adds and the
-// bytes of every text it gives them (names, level names, level states,
-// counted each time one is given), and is refused past either budget. The
-// game writes at most six players and a level state of a few kilobytes; a
-// file at these budgets is still written in well under a second, so no
-// save holds a close request for longer.
+// again. The file's run therefore also counts the players it adds and
+// every text it gives them (names, level names, level states, counted
+// each time one is given) by the bytes it takes in the file written back,
+// escaped (a NUL in a name is written as four bytes, twice): a file
+// within the budget is written back as a file of a few megabytes at most.
+// It is refused past either budget. The game writes at most six players
+// and a level state of a few kilobytes; a file at these budgets is still
+// written in well under a second, so no save holds a close request for
+// longer.
+//
+// A file larger than `fileBytes`, far larger than any the game writes, is
+// refused before it is read.
 struct ProfileLoadBudget {
   long long instructions = 50000000;
   size_t bytes = size_t(128) << 20;
   double seconds = 1.0;
   int players = 64;
   size_t handedBytes = size_t(4) << 20;
+  size_t fileBytes = size_t(16) << 20;
 };
 
 // What runs that share one budget (the pieces of one saved level state)
@@ -121,9 +128,11 @@ class CProfileManager {
   // Reads the save file once at start-up. First removes the temporary save
   // files that processes no longer running left beside it (a save cut short
   // by a kill); a running process's file is left. A missing or empty file
-  // is an empty set. A file with a wrong checksum, or whose script fails to
-  // compile or to run, is renamed "profiles.lua.bad" and so is a file whose
-  // run goes past its budget (SetLoadBudget); when that name cannot be used, the first of
+  // is an empty set. A file larger than the budget's file size is not read
+  // (an Error row says so). Such a file, a file with a wrong checksum, or
+  // one whose script fails to compile or to run, is renamed
+  // "profiles.lua.bad" and so is a file whose run goes past its budget
+  // (SetLoadBudget); when that name cannot be used, the first of
   // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
   // Warning row names the file kept, or says that it could not be kept
   // (it then stays, and the next save replaces it). A file whose run a
