@@ -615,10 +615,11 @@ TEST_F(SaveFile, AFileLargerThanItsBudgetIsKeptAsideUnread) {
     EXPECT_EQ(Profiles()->HasProfiles(), fits);
     EXPECT_EQ(HasBad(), !fits);
     ASSERT_EQ(Errors().size(), errorsBefore + (fits ? 0 : 1));
-    if (!fits)
+    if (!fits) {
       EXPECT_EQ(Errors().back(), "CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
                                      std::to_string(bytes.size() - 1) +
                                      " bytes, far larger than any the game writes: it is not read");
+    }
   }
 }
 

@@ -352,11 +352,12 @@ TEST(SavedLevelScenarioTest, ASaveFilesPlayersChangeNothingWhileItRunsAndARefuse
     EXPECT_EQ(customCursor, c.customCursor);
     EXPECT_EQ(messages, 0) << "a message opened while the file ran";
     EXPECT_EQ(startsequence::IniValue(testsupport::ReadFile(r.saveFolder + "app.ini"), "Windowed"), c.windowedInIni);
-    if (c.keptAside)
+    if (c.keptAside) {
       EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
-    else
+    } else {
       EXPECT_NE(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("SetCurrentProfile('Full')"),
                 std::string::npos);
+    }
     EXPECT_EQ(r.Rows("Error").size(), c.keptAside ? 1u : 0u) << ::testing::PrintToString(r.Rows("Error"));
   }
 }
@@ -598,7 +599,9 @@ TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeOrAsTablesContinueA
       // Saved again in the current form, the next start reads the same.
       const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
       EXPECT_NE(Block(saved, c.player).find("return {"), std::string::npos);
-      if (form.savedAgainUnchanged) EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
+      if (form.savedAgainUnchanged) {
+        EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
+      }
     }
   }
 }
