@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Paths.h"
 
@@ -92,14 +93,22 @@ int OpenRegularFile(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
+  return ReadWholeFileUpTo(path, std::numeric_limits<size_t>::max(), out) == ReadResult::kRead;
+}
+
+ReadResult ReadWholeFileUpTo(const std::string& path, size_t most, std::string& out) {
   out.clear();
-  if (path.empty()) return false;
+  if (path.empty()) return ReadResult::kUnreadable;
   int fd = OpenRegularFile(ResolvePath(path));
-  if (fd < 0) return false;
+  if (fd < 0) return ReadResult::kUnreadable;
   struct stat st;
   if (fstat(fd, &st) != 0) {
     close(fd);
-    return false;
+    return ReadResult::kUnreadable;
+  }
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > most) {
+    close(fd);
+    return ReadResult::kTooLarge;
   }
   if (st.st_size > 0) out.reserve(size_t(st.st_size));
   char buf[65536];
@@ -109,13 +118,19 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
       if (errno == EINTR) continue;
       close(fd);
       out.clear();
-      return false;
+      return ReadResult::kUnreadable;
     }
     if (n == 0) break;
+    if (size_t(n) > most - out.size()) {
+      close(fd);
+      out.clear();
+      out.shrink_to_fit();
+      return ReadResult::kTooLarge;
+    }
     out.append(buf, size_t(n));
   }
   close(fd);
-  return true;
+  return ReadResult::kRead;
 }
 
 bool CopyFileOnce(const std::string& source, const std::string& target) {

@@ -1,5 +1,6 @@
 // File helpers over POSIX. Every reading helper goes through ResolvePath.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ int OpenRegularFile(const std::string& path);
 // Reads a whole regular file (resolved path); false when it cannot be read
 // or is not a regular file.
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// ReadWholeFile for a file of at most `most` bytes: a larger one is not
+// read (its size is looked at first, and the reading stops once past
+// `most` should the file grow meanwhile), and `out` is left empty.
+enum class ReadResult { kRead, kUnreadable, kTooLarge };
+ReadResult ReadWholeFileUpTo(const std::string& path, size_t most, std::string& out);
 
 // Copies source to target only when target does not exist yet; never
 // truncates an existing target (O_CREAT|O_EXCL). True when the target

@@ -17,6 +17,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ T* get_pointer(const CPointer<T>& pointer) {
 #include "framework/script/ScriptManager.h"
 #include "game/base/Profile.h"
 #include "game/base/ProfileManager.h"
+#include "game/base/ProfileSaveText.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelStateScript.h"
 #include "base/HtmlLog.h"
@@ -39,14 +41,25 @@ T* get_pointer(const CPointer<T>& pointer) {
 
 namespace {
 
-// A script's switch captures the settings the profile manager reads.
-void SetProfileActive(CProfile& profile, bool active) {
-  profile.SetActive(active, CProfileManager::GetInstance()->GetGameSettings());
+// A script's switch captures the settings the profile manager reads (while
+// the save file runs, only the flag is stored).
+void SetProfileActive(CProfile& profile, bool active) { CProfileManager::GetInstance()->SetProfileActive(profile, active); }
+
+bool ReadingFile() { return CProfileManager::GetInstance()->IsReadingFile(); }
+
+// The save file's run reaches no level screen, and saves nothing.
+CLevelScreen* GetCurrentLevelScreenForScripts(const CProfileManager& profiles) {
+  return ReadingFile() ? nullptr : profiles.GetCurrentLevelScreen();
+}
+
+void SetCurrentLevelScreenForScripts(CProfileManager& profiles, CLevelScreen* screen) {
+  if (!ReadingFile()) profiles.SetCurrentLevelScreen(screen);
 }
 
 // What the save file's run has handed to the game's objects so far, against
-// its budget. Set only while the file runs (RunProfileScript): the game's
-// own scripts hand over what they like.
+// its budget: the players, and the bytes the texts take in the file written
+// back. Set only while the file runs (RunProfileScript): the game's own
+// scripts hand over what they like.
 struct Handed {
   const ProfileLoadBudget* limits;
   int players = 0;
@@ -74,19 +87,37 @@ void Hand(int players, size_t bytes) {
                              Megabytes(g_handed->limits->handedBytes));
 }
 
+// What is left of the budget of handed texts.
+size_t Room() {
+  return g_handed->bytes >= g_handed->limits->handedBytes ? 0 : g_handed->limits->handedBytes - g_handed->bytes;
+}
+
+// The bytes `texts` take in the file written back (`size` counts one).
+// Texts longer than the room left are past it whatever their escaping,
+// which never shortens: their length stands for them, and their bytes are
+// not looked at.
+size_t Written(std::initializer_list<const std::string*> texts, size_t (*size)(const std::string&)) {
+  size_t length = 0;
+  for (const std::string* text : texts) length += text->size();
+  if (length > Room()) return length;
+  size_t bytes = 0;
+  for (const std::string* text : texts) bytes += size(*text);
+  return bytes;
+}
+
 bool AddNewProfileCounted(CProfileManager& profiles, const std::string& name) {
-  if (!profiles.HasProfile(name)) Hand(1, name.size());
+  if (g_handed && !profiles.HasProfile(name)) Hand(1, Written({&name}, &SavedSizeOfName));
   return profiles.AddNewProfile(name);
 }
 
 void SetLastLevelNameCounted(CProfile& profile, const std::string& name) {
-  Hand(0, name.size());
+  if (g_handed) Hand(0, Written({&name}, &SavedSizeOfLiteral));
   profile.SetLastLevelName(name);
 }
 
 void SetLastLevelStateDumpCounted(CProfile& profile, const std::string& scene, const std::string& panel,
                                   const std::string& tasks) {
-  Hand(0, scene.size() + panel.size() + tasks.size());
+  if (g_handed) Hand(0, Written({&scene, &panel, &tasks}, &SavedSizeOfStatePart));
   profile.SetLastLevelStateDump(scene, panel, tasks);
 }
 
@@ -94,7 +125,11 @@ void SetLastLevelStateDumpCounted(CProfile& profile, const std::string& scene, c
 // rebuilt from the checked saved state, never the file's own text
 // (levelstate::StatementsOfSavedState); a state that cannot be read gives
 // the empty text and a Warning row. For saving, the profile's own text.
+// The save file's own run reads no state and builds no statements: it gets
+// the empty text, as for a player without a saved level (no file the game
+// writes asks for it, and each read would cost a budget of its own).
 std::string GetLastLevelStateDumpForScripts(const CProfile& profile, bool forSaving) {
+  if (!forSaving && ReadingFile()) return std::string();
   if (forSaving || !profile.HasLastLevelState()) return profile.GetLastLevelStateDump(forSaving);
   std::string statements, why;
   const levelstate::SavedTexts texts{profile.GetSavedSceneState(), profile.GetSavedPanelState(),
@@ -141,8 +176,8 @@ bool RegisterProfileManager(lua_State* state) {
                              .def("GetProfile", &CProfileManager::GetProfile)
                              .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
                              .def("SetCurrentProfile", &CProfileManager::SetCurrentProfile)
-                             .def("GetCurrentLevelScreen", &CProfileManager::GetCurrentLevelScreen)
-                             .def("SetCurrentLevelScreen", &CProfileManager::SetCurrentLevelScreen)];
+                             .def("GetCurrentLevelScreen", &GetCurrentLevelScreenForScripts)
+                             .def("SetCurrentLevelScreen", &SetCurrentLevelScreenForScripts)];
   return true;
 }
 

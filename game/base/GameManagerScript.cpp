@@ -59,6 +59,11 @@ void ReleaseFocus(VuskScreen* screen) {
 
 void VectorEq(lua_State* state, const kesVector& a, const kesVector& b) { lua_pushboolean(state, a == b); }
 
+// The save file's run reaches no screen: its calls only record.
+VuskScreen* GetCurrentScreenForScripts(const GameManager& manager) {
+  return CProfileManager::GetInstance()->IsReadingFile() ? nullptr : manager.GetCurrentScreen();
+}
+
 bool RegisterWave(lua_State* L) {
   using luabind::class_;
   using luabind::def;
@@ -67,7 +72,7 @@ bool RegisterWave(lua_State* L) {
   lb::module(L)[
       class_<GameManager>("GameManager")
           .def("GetProfileManager", &GameManager::GetProfileManager)
-          .def("GetCurrentScreen", &GameManager::GetCurrentScreen),
+          .def("GetCurrentScreen", &GetCurrentScreenForScripts),
       class_<OrvexFramework::CSpriteEntity, lb::bases<OrvexFramework::CEntity>>("SpriteEntity"),
       class_<kesRect>("Rect")
           .def(lb::constructor<>())

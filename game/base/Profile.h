@@ -30,6 +30,9 @@ class CProfile : public RefCounted {
   // activating an inactive one applies the profile's settings. The same
   // flag again changes nothing. game: the settings to capture.
   void SetActive(bool active, const ProfileGameSettings& game);
+  // The flag alone, nothing captured and nothing applied: what a save
+  // file's run does (its calls only record; CProfileManager::IsReadingFile).
+  void RecordActive(bool active) { m_active = active; }
 
   void SetSoundVolume(float volume) { m_soundVolume = volume; }
   float GetSoundVolume() const { return m_soundVolume; }

@@ -74,6 +74,11 @@ CPointer<CProfile> CProfileManager::GetCurrentProfile() const {
 bool CProfileManager::SetCurrentProfile(const std::string& name) {
   const CPointer<CProfile> chosen = GetProfile(name);
   if (!chosen) return false;
+  if (m_readingFile) {
+    for (const CPointer<CProfile>& profile : m_profiles) profile->RecordActive(false);
+    chosen->RecordActive(true);
+    return true;
+  }
   // A copy: deactivating runs no script, but the list stays untouched
   // whatever a profile does.
   const std::vector<CPointer<CProfile>> profiles = m_profiles;
@@ -81,6 +86,13 @@ bool CProfileManager::SetCurrentProfile(const std::string& name) {
   for (const CPointer<CProfile>& profile : profiles) profile->SetActive(false, game);
   chosen->SetActive(true, game);
   return true;
+}
+
+void CProfileManager::SetProfileActive(CProfile& profile, bool active) {
+  if (m_readingFile)
+    profile.RecordActive(active);
+  else
+    profile.SetActive(active, GetGameSettings());
 }
 
 std::vector<std::string> CProfileManager::GetProfileNames() const {
@@ -147,8 +159,21 @@ bool CProfileManager::LoadProfiles() {
     // A save cut short by a kill leaves its temporary file behind; the
     // files of processes that no longer run are removed at start-up.
     if (!m_filePath.empty()) plat::RemoveStaleReplaceFiles(m_filePath);
+    if (m_filePath.empty()) return true;  // no profiles yet
     std::string bytes;
-    if (m_filePath.empty() || !plat::ReadWholeFile(m_filePath, bytes)) return true;  // no profiles yet
+    const plat::ReadResult read = plat::ReadWholeFileUpTo(m_filePath, m_loadBudget.fileBytes, bytes);
+    if (read == plat::ReadResult::kUnreadable) return true;  // no profiles yet
+    if (read == plat::ReadResult::kTooLarge) {
+      // Far larger than any file the game writes: damaged, or not the
+      // game's. Reading it whole would cost memory and time for nothing.
+      const size_t most = m_loadBudget.fileBytes, megabyte = size_t(1) << 20;
+      CHtmlLog::GetInstance()->Error(
+          "CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
+          (most % megabyte == 0 ? std::to_string(most / megabyte) + " MB" : std::to_string(most) + " bytes") +
+          ", far larger than any the game writes: it is not read");
+      KeepFileAside();
+      return true;
+    }
     if (!LoadSaveText(bytes) && !m_keepFileAsItIs) KeepFileAside();
   } catch (const std::exception&) {
     CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : Some errors occured while profiles were loading !");
@@ -163,20 +188,25 @@ bool CProfileManager::LoadSaveText(const std::string& bytes) {
   const unsigned char stored = static_cast<unsigned char>(bytes.back());
   if (SaveFileChecksum(bytes, bytes.size() - 1) != stored) return false;
   // What the game holds before the file runs, for a refusal to bring back:
-  // the list, each player's values, the current player and the settings.
+  // the list and each player's values. The game's settings need nothing:
+  // the run only records, so they are untouched until it is accepted.
   const std::vector<CPointer<CProfile>> listBefore = m_profiles;
   std::vector<CProfile> valuesBefore;
   valuesBefore.reserve(listBefore.size());
   for (const CPointer<CProfile>& profile : listBefore) valuesBefore.push_back(*profile);
-  const CPointer<CProfile> currentBefore = GetCurrentProfile();
-  const CProfile settingsBefore(std::string(), GetGameSettings());
-  if (!RunProfileScript(bytes, "@" + m_filePath, m_loadBudget)) {
-    const bool switched = GetCurrentProfile() != currentBefore;
+  bool accepted = false;
+  {
+    // Down again however the run ends.
+    struct Reading {
+      bool& flag;
+      explicit Reading(bool& f) : flag(f) { flag = true; }
+      ~Reading() { flag = false; }
+    } reading(m_readingFile);
+    accepted = RunProfileScript(bytes, "@" + m_filePath, m_loadBudget);
+  }
+  if (!accepted) {
     m_profiles = listBefore;
     for (size_t i = 0; i < listBefore.size(); ++i) *listBefore[i] = valuesBefore[i];
-    // The file made another player current and so changed the game's
-    // settings: they are the game's own again.
-    if (switched) (currentBefore ? *currentBefore : settingsBefore).ApplySettings();
     return false;
   }
   // The end of the story carries no level state.
@@ -189,6 +219,8 @@ bool CProfileManager::LoadSaveText(const std::string& bytes) {
     CHtmlLog::GetInstance()->Warning("CProfileManager::LoadProfiles : The player \"" + profile->GetName() +
                                      "\" has played the story to its end: the level state saved with it is dropped");
   }
+  // The player the file made current brings his settings, once.
+  if (const CPointer<CProfile> current = GetCurrentProfile()) current->ApplySettings();
   return true;
 }
 

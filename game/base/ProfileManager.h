@@ -32,18 +32,25 @@ struct lua_State;
 // What the file hands to the game's own objects is copied outside the
 // script state, so the memory budget does not see it: a small file can
 // build strings of many megabytes in Lua and hand them over again and
-// again. The file's run therefore also counts the players it adds and the
-// bytes of every text it gives them (names, level names, level states,
-// counted each time one is given), and is refused past either budget. The
-// game writes at most six players and a level state of a few kilobytes; a
-// file at these budgets is still written in well under a second, so no
-// save holds a close request for longer.
+// again. The file's run therefore also counts the players it adds and
+// every text it gives them (names, level names, level states, counted
+// each time one is given) by the bytes it takes in the file written back,
+// escaped (a NUL in a name is written as four bytes, twice): a file
+// within the budget is written back as a file of a few megabytes at most.
+// It is refused past either budget. The game writes at most six players
+// and a level state of a few kilobytes; a file at these budgets is still
+// written in well under a second, so no save holds a close request for
+// longer.
+//
+// A file larger than `fileBytes`, far larger than any the game writes, is
+// refused before it is read.
 struct ProfileLoadBudget {
   long long instructions = 50000000;
   size_t bytes = size_t(128) << 20;
   double seconds = 1.0;
   int players = 64;
   size_t handedBytes = size_t(4) << 20;
+  size_t fileBytes = size_t(16) << 20;
 };
 
 // What runs that share one budget (the pieces of one saved level state)
@@ -73,8 +80,18 @@ class CProfileManager {
   CPointer<CProfile> GetCurrentProfile() const;
   // False when absent. Otherwise every profile is deactivated in list order
   // (the active one captures the game's settings), then the named one is
-  // activated (its settings applied).
+  // activated (its settings applied). While the save file runs only the
+  // flags change (IsReadingFile).
   bool SetCurrentProfile(const std::string& name);
+  // A player switched on or off by a script: CProfile::SetActive with the
+  // game's settings, or while the save file runs the flag alone.
+  void SetProfileActive(CProfile& profile, bool active);
+  // The save file runs (LoadSaveText): its calls into the game only record
+  // values. No setting is applied (no window-mode switch, cursor or volume,
+  // and so no message), none captured, no level state read, no screen
+  // reached and nothing saved; the settings of the player current at the
+  // end are applied once, after the file is accepted.
+  bool IsReadingFile() const { return m_readingFile; }
   std::vector<std::string> GetProfileNames() const;
 
   void SetFilePath(const std::string& path) { m_filePath = path; }
@@ -111,9 +128,11 @@ class CProfileManager {
   // Reads the save file once at start-up. First removes the temporary save
   // files that processes no longer running left beside it (a save cut short
   // by a kill); a running process's file is left. A missing or empty file
-  // is an empty set. A file with a wrong checksum, or whose script fails to
-  // compile or to run, is renamed "profiles.lua.bad" and so is a file whose
-  // run goes past its budget (SetLoadBudget); when that name cannot be used, the first of
+  // is an empty set. A file larger than the budget's file size is not read
+  // (an Error row says so). Such a file, a file with a wrong checksum, or
+  // one whose script fails to compile or to run, is renamed
+  // "profiles.lua.bad" and so is a file whose run goes past its budget
+  // (SetLoadBudget); when that name cannot be used, the first of
   // "profiles.lua.bad1" to "profiles.lua.bad99" where nothing is yet. The
   // Warning row names the file kept, or says that it could not be kept
   // (it then stays, and the next save replaces it). A file whose run a
@@ -125,11 +144,14 @@ class CProfileManager {
   // sandboxed run under the load budget. Answers false when the text is
   // refused (a wrong checksum, a script that fails or runs past its
   // budget, or a run a close request stopped); the caller decides what
-  // becomes of the file. A refused text leaves nothing of what it did:
-  // the players it added go, the players there before get back what they
-  // held, and the game's settings what they were, as if there had been no
-  // file. A player of a read text whose story has ended (the last level
-  // name kStoryEndLevelName) keeps no level state.
+  // becomes of the file. The run only records (IsReadingFile); an accepted
+  // text then applies the settings of the player it leaves current, once.
+  // A refused text leaves nothing of what it did: the players it added go,
+  // the players there before get back what they held, and the game's
+  // settings (window mode, cursor, volumes), which it never touched, stay
+  // as they were, as if there had been no file. A player of a read text
+  // whose story has ended (the last level name kStoryEndLevelName) keeps
+  // no level state.
   bool LoadSaveText(const std::string& bytes);
   // The budget of the sandboxed run of the file (the defaults unless set).
   void SetLoadBudget(const ProfileLoadBudget& budget) { m_loadBudget = budget; }
@@ -182,6 +204,7 @@ class CProfileManager {
   bool m_customCursor = true;
   ProfileLoadBudget m_loadBudget;
   bool m_keepFileAsItIs = false;
+  bool m_readingFile = false;
   bool m_tellSkippedSaves = false;
   LevelStateSaver m_levelStateSaver = nullptr;
   // The player has been told of a failed save since the last good one.

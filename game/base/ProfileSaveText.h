@@ -4,6 +4,7 @@
 // preceded by CR, and the checksum leaves CR and LF out, so a reader
 // accepts either line end.
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The escaping of one level-state dump part into the body of a
@@ -22,6 +23,15 @@ std::string EscapeForSaveFile(const std::string& part);
 // never stands bare, so a level state's text may be broken after every
 // ';'); every other byte stays.
 std::string EscapeLuaLiteral(const std::string& text);
+
+// The bytes a text takes in the file on disk, where a CR precedes every
+// LF: a level-state part as EscapeForSaveFile writes it, a text as
+// EscapeLuaLiteral writes it, and a player's name as the file holds it
+// (its comment line, the literal of its block and the literal of the
+// closing statement). What a save file hands the game is counted so.
+size_t SavedSizeOfStatePart(const std::string& part);
+size_t SavedSizeOfLiteral(const std::string& text);
+size_t SavedSizeOfName(const std::string& name);
 
 // A text for a Lua comment line: CR and LF become blanks.
 std::string EscapeCommentText(const std::string& text);

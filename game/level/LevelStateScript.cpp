@@ -13,15 +13,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/script/ScriptManager.h"
 #include "game/base/ProfileManager.h"
 #include "game/base/ProfileSaveText.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
 
 namespace levelstate {
 
@@ -381,15 +386,68 @@ bool IsName(const std::string& key) {
   return std::none_of(std::begin(kReserved), std::end(kReserved), [&](const char* word) { return key == word; });
 }
 
+// The most bytes the statements of a saved state may take: far above what
+// a level's state makes (a few kilobytes), far below what a forged one
+// could (each of 20,000 names of 1 KB written seven times, escaped).
+constexpr size_t kMostStatementBytes = size_t(4) << 20;
+
+// The statements of a read state are written under the budget that the
+// state was read under: what is left of its processor time, close requests
+// looked at as the writing goes (at its start and every 20 ms of processor
+// time), and a bound on their size. Each check is made between two
+// statements (or values), none of which is larger than a few kilobytes.
+class StatementBudget {
+ public:
+  StatementBudget(const ProfileLoadBudget& limits, const ProfileLoadSpent& spent, std::string& why)
+      : m_seconds(limits.seconds), m_cpuStart(plat::ThreadCpuSeconds() - spent.seconds), m_why(why) {}
+
+  // False, with `why`, once `text` is past the size or the time is spent or
+  // a close request waits. A close request also keeps the save file as it
+  // is, as when it stops the reading of the state.
+  bool Allows(const std::string& text) {
+    if (text.size() > kMostStatementBytes)
+      return Refuse("its statements would take more than " + std::to_string(kMostStatementBytes >> 20) + " MB");
+    const double now = plat::ThreadCpuSeconds();
+    if (now - m_cpuStart > m_seconds) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", m_seconds);
+      return Refuse(std::string("the saved state ran past its time budget of ") + seconds + " s");
+    }
+    if (now - m_lastLook >= kLookEvery) {
+      m_lastLook = now;
+      if (plat::CloseRequestPending()) {
+        CProfileManager::GetInstance()->KeepFileAsItIs();
+        return Refuse("the saved state was stopped by a close request");
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr double kLookEvery = 0.02;
+
+  bool Refuse(const std::string& text) {
+    m_why = text;
+    return false;
+  }
+
+  double m_seconds;
+  double m_cpuStart;
+  double m_lastLook = -std::numeric_limits<double>::infinity();
+  std::string& m_why;
+};
+
 // Writes the value at `index` (a table's keys in order: whole numbers,
-// then texts).
+// then texts). With a budget, what it writes is held to it.
 class Writer {
  public:
-  Writer(lua_State* state, std::string& why) : m_state(state), m_why(why) {}
+  Writer(lua_State* state, std::string& why, StatementBudget* budget = nullptr)
+      : m_state(state), m_why(why), m_budget(budget) {}
 
   bool Value(int index, const std::string& where, int depth, std::string& out) {
     index = lua_absindex(m_state, index);
     if (++m_values > kMostValues) return Fail(where + " holds more than " + std::to_string(kMostValues) + " values");
+    if (m_budget && !m_budget->Allows(out)) return false;
     switch (lua_type(m_state, index)) {
       case LUA_TBOOLEAN:
         out += lua_toboolean(m_state, index) ? "true" : "false";
@@ -469,6 +527,7 @@ class Writer {
 
   lua_State* m_state;
   std::string& m_why;
+  StatementBudget* m_budget;
   int m_values = 0;
 };
 
@@ -578,8 +637,11 @@ bool SceneHasLevelState() {
   return has;
 }
 
-bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPanel& panel, SavedTasks& tasks,
-                    std::string& why) {
+namespace {
+
+// ReadSavedState, with what the read spent of its budget in `spent`.
+bool ReadSavedStateSpending(const SavedTexts& texts, const std::string& level, SavedPanel& panel,
+                            SavedTasks& tasks, ProfileLoadSpent& spent, std::string& why) {
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
   if (!state) {
     why = "there is no script state";
@@ -588,7 +650,6 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
   const int top = lua_gettop(state);
   why.clear();
   Reader reader(state, why);
-  ProfileLoadSpent spent;
   bool ok = false;
   // The panel and the tasks written as data.
   const auto readData = [&] {
@@ -643,15 +704,25 @@ bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPane
   return ok;
 }
 
+}  // namespace
+
+bool ReadSavedState(const SavedTexts& texts, const std::string& level, SavedPanel& panel, SavedTasks& tasks,
+                    std::string& why) {
+  ProfileLoadSpent spent;
+  return ReadSavedStateSpending(texts, level, panel, tasks, spent, why);
+}
+
 namespace {
 
 std::string Quoted(const std::string& text) { return "'" + EscapeLuaLiteral(text) + "'"; }
 
-std::string PanelStatements(const SavedPanel& panel) {
-  std::string text =
+// The panel's statements, appended to `text` under the budget.
+bool PanelStatements(const SavedPanel& panel, StatementBudget& budget, std::string& text) {
+  text +=
       "do\n\tlocal panel = playField:GetLevelScreen():GetGamePanel();\tassert(panel ~= nil);\n"
       "-- Tasks on cubes -----------------------------------------\n";
   for (const SavedCube& cube : panel.cubes) {
+    if (!budget.Allows(text)) return false;
     const std::string place = Quoted(cube.group) + ", " + std::to_string(cube.index) + ", " + NumberText(cube.y);
     if (cube.gone)
       text += "\tpanel:AddTaskObject(" + place + ", nil);\n";
@@ -661,28 +732,41 @@ std::string PanelStatements(const SavedPanel& panel) {
       text += "\tpanel:AddTaskObject(" + place + ", playField:GetObject(" + Quoted(cube.object) + "));\n";
   }
   text += "-- Tool list ----------------------------------------------\n";
-  for (const std::string& tool : panel.tools)
+  for (const std::string& tool : panel.tools) {
+    if (!budget.Allows(text)) return false;
     text += "\tpanel:AddToolObject(playField:GetObject(" + Quoted(tool) + "));\n";
-  return text + "end\n";
+  }
+  text += "end\n";
+  return budget.Allows(text);
 }
 
-std::string TaskStatements(const SavedTasks& tasks) {
-  std::string text;
+// The tasks' statements, appended to `text` under the budget. The work is
+// linear in the names: a task's found names are looked up in a set of its
+// objects.
+bool TaskStatements(const SavedTasks& tasks, StatementBudget& budget, std::string& text) {
   if (!tasks.ignored.empty()) {
     text += "-- ignore objects ------------------------------------------\ndo\n";
-    for (const std::string& name : tasks.ignored) text += "\tplayField:IgnoreOnTestPoint(" + Quoted(name) + ");\n";
+    for (const std::string& name : tasks.ignored) {
+      if (!budget.Allows(text)) return false;
+      text += "\tplayField:IgnoreOnTestPoint(" + Quoted(name) + ");\n";
+    }
     text += "end\n------------------------------------------------------------\n";
   }
   for (const SavedTask& task : tasks.tasks) {
+    if (!budget.Allows(text)) return false;
     std::vector<std::string> all = task.objects;
+    std::unordered_set<std::string> listed(task.objects.begin(), task.objects.end());
     for (const std::string& name : task.found)
-      if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+      if (listed.insert(name).second) all.push_back(name);
     if (all.empty()) continue;
     text += "do\n\tlocal task = Task(" + Quoted(task.location) + ", " + Quoted(task.singular) + ", " +
             Quoted(task.plural) + ");\n";
-    for (const std::string& name : all)
+    for (const std::string& name : all) {
+      if (!budget.Allows(text)) return false;
       text += "\tassert(playField:HasObject(" + Quoted(name) + "));\ttask:AddObject(" + Quoted(name) + ");\n";
+    }
     for (const std::string& name : task.found) {
+      if (!budget.Allows(text)) return false;
       const std::string n = Quoted(name);
       text += "\tdo\n\t\ttask:OnObjectFound(" + n + ");\t-- collected object\n"
               "\t\tlocal object = playField:GetObject(" + n + ");\n"
@@ -697,9 +781,10 @@ std::string TaskStatements(const SavedTasks& tasks) {
     if (task.requiredCube != -1) text += "\ttask:SetRequiredCubeIndex(" + std::to_string(task.requiredCube) + ");\n";
     text += "\tplayField:GetLevelScreen():AddTask(task);\nend\n\n";
   }
-  return text +
-         "playField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();\n"
-         "playField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');\n";
+  text +=
+      "playField:GetLevelScreen():GetGamePanel():UpdateCounterAndTopObjectPosition();\n"
+      "playField:GetLevelScreen():GetGamePanel():SetCurrentTaskGroup('RootZoomZone');\n";
+  return budget.Allows(text);
 }
 
 }  // namespace
@@ -714,14 +799,17 @@ bool StatementsOfSavedState(const SavedTexts& texts, const std::string& level, s
   }
   SavedPanel panel;
   SavedTasks tasks;
-  if (!ReadSavedState(texts, level, panel, tasks, why)) return false;
-  std::string scene;
-  Writer writer(state, why);
-  const bool ok = writer.Value(-1, "the scene's state", 0, scene);
+  ProfileLoadSpent spent;
+  if (!ReadSavedStateSpending(texts, level, panel, tasks, spent, why)) return false;
+  StatementBudget budget(CProfileManager::GetInstance()->GetLoadBudget(), spent, why);
+  std::string text = "gameState = ";
+  Writer writer(state, why, &budget);
+  bool ok = writer.Value(-1, "the scene's state", 0, text);
   DropSceneState();
-  if (!ok) return false;
-  statements = "gameState = " + scene + "\n" + kZoneMethodsSnippet + PanelStatements(panel) + TaskStatements(tasks);
-  return true;
+  if (ok) text += std::string("\n") + kZoneMethodsSnippet;
+  ok = ok && PanelStatements(panel, budget, text) && TaskStatements(tasks, budget, text);
+  if (ok) statements.swap(text);
+  return ok;
 }
 
 }  // namespace levelstate

@@ -5,6 +5,7 @@
 // refused by the check, and the saved level name's check.
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/base/ProfileSaveText.h"
 #include "game/level/LevelStateScript.h"
 #include "platform/Clock.h"
+#include "platform/CloseSignals.h"
 #include "support/LuaTestSupport.h"
 
 namespace {
@@ -425,6 +427,51 @@ TEST_F(StatementsTest, AStateThatCannotBeReadGivesNone) {
   EXPECT_FALSE(levelstate::StatementsOfSavedState({"os.exit(1)", "", ""}, "Level.lua", statements, why));
   EXPECT_NE(why.find("global 'os'"), std::string::npos) << why;
   EXPECT_EQ(statements, "unchanged");
+}
+
+// The statements of a forged state stay within a few megabytes and within
+// the budget the state was read under: thousands of distinct long names,
+// each found (written seven times, each ';' escaped to four bytes), would
+// make about 28 MB; they are refused with the reason instead. A close
+// request that waits stops the writing, as it stops a reading, and keeps
+// the save file as it is.
+TEST_F(StatementsTest, StatementsPastTheirSizeOrAtACloseRequestAreRefused) {
+  // 2,000 names of about 515 bytes, built in the sandbox by a small text.
+  const std::string names =
+      "return (function() local s = ';' for i = 1, 9 do s = s .. s end local t = {} "
+      "for i = 1, 2000 do t[i] = i .. s end "
+      "return {tasks = {{location = 'RootZoomZone', singular = 'X', objects = t, found = t}}} end)()";
+  const levelstate::SavedTexts small = {"return {}", "return {}", "return {tasks = {}}"};
+  const struct {
+    const char* what;
+    levelstate::SavedTexts texts;
+    bool closeRequest;
+    const char* why;
+  } cases[] = {
+      {"names making 28 MB of statements", {"return {}", "return {}", names}, false,
+       "its statements would take more than 4 MB"},
+      {"a close request waiting", small, true, "stopped by a close request"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.closeRequest) {
+      plat::InstallHangupHandler();
+      raise(SIGHUP);
+    }
+    std::string statements = "unchanged", why;
+    const bool written = levelstate::StatementsOfSavedState(c.texts, "Level.lua", statements, why);
+    if (c.closeRequest) {
+      plat::TakeCloseSignal();
+      plat::RemoveHangupHandler();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_TRUE(statements == "unchanged") << statements.size() << " bytes of statements";
+    EXPECT_EQ(CProfileManager::GetInstance()->IsFileKeptAsItIs(), c.closeRequest);
+  }
+  // The same small state with no request waiting is written.
+  std::string statements, why;
+  EXPECT_TRUE(levelstate::StatementsOfSavedState(small, "Level.lua", statements, why)) << why;
 }
 
 // ---- Values the level cannot hold ----

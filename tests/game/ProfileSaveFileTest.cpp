@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utils.h"
 #include "framework/StringTableManager.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -265,6 +266,13 @@ std::string Repeat(const std::string& piece, int count) {
   return out;
 }
 
+std::string Mixed(int count) {
+  std::string out;
+  static const std::string kPieces[] = {";", "\n", "'", "\\", "\r", std::string(1, '\0'), "x", "\r\n", "]]", "\xFF"};
+  for (int i = 0; i < count; ++i) out += kPieces[(i * 7 + i / 10) % 10];
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ProfileFile, DumpEscaping,
     ::testing::Values(
@@ -282,6 +290,37 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"AHundredAndTwentyGroupsStayOneChain", Repeat(Repeat("x\n", 30), 120),
                    Repeat(Repeat("x\\n'..\n'", 30) + "'\n)..\n(\n'", 119) + Repeat("x\\n'..\n'", 30)}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+// What a save file hands the game is counted as the bytes it takes in the
+// file written back: the count of a text is what the file holds on disk,
+// escaped, in every form (a chain of groups, a tree of pieces).
+TEST(SavedSize, IsWhatTheFileHoldsOnDisk) {
+  const std::string texts[] = {"",
+                               "plain",
+                               std::string(3000, '\0'),
+                               Repeat("x;", 31) + "y",
+                               Repeat(";", 30),
+                               Repeat("\n", 3601),
+                               Repeat("'\\\r", 5000),
+                               Mixed(100000)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(SavedSizeOfStatePart(text), ToCrLf(EscapeForSaveFile(text)).size());
+    EXPECT_EQ(SavedSizeOfLiteral(text), ToCrLf(EscapeLuaLiteral(text)).size());
+  }
+}
+
+TEST_F(SaveFile, ANamesCountIsWhatItAddsToTheFile) {
+  const std::string name = std::string("O'\0\n;x", 6) + Repeat("\\", 100);
+  std::string sizes[2];
+  for (int i = 0; i < 2; ++i) {
+    Restart();
+    ASSERT_TRUE(Profiles()->AddNewProfile(i == 0 ? std::string() : name));
+    ASSERT_TRUE(Profiles()->SetCurrentProfile(i == 0 ? std::string() : name));
+    sizes[i] = ToCrLf(Profiles()->BuildSaveText());
+  }
+  EXPECT_EQ(sizes[1].size() - sizes[0].size(), SavedSizeOfName(name));
+}
 
 TEST_F(SaveFile, AnEmptyFirstPartWritesThreeEmptyParts) {
   MakeAlice();
@@ -512,6 +551,75 @@ TEST_F(SaveFile, ARefusedFileLeavesNothingOfWhatItDid) {
     EXPECT_NE(Errors().back().find(c.reported), std::string::npos) << Errors().back();
     ASSERT_TRUE(Profiles()->SaveProfiles());
     EXPECT_EQ(Saved(), expected) << "the game's players and settings as they were";
+  }
+}
+
+// The file's calls only record their values: a player it switches on and
+// off brings no volume into the game, and a player's saved level it asks
+// for is neither read nor written as statements (each read would cost a
+// budget of its own). The player current at the end brings his settings
+// once the file is accepted; a refused file leaves the game's as they were.
+TEST_F(SaveFile, AFilesCallsOnlyRecordTheirValues) {
+  const std::string player =
+      "local pm = GetGameManager():GetProfileManager()\n"
+      "pm:AddNewProfile('Loud') local p = pm:GetProfile('Loud') p:SetSoundVolume(0.125) p:SetMusicVolume(0.25)\n"
+      "p:SetLastLevelName('L1') p:SetLastLevelStateDump('while true do end', 'return {}', 'return {}')\n";
+  const struct {
+    const char* what;
+    std::string then;
+    bool accepted;
+    float sound, music;  // the game's afterwards
+  } cases[] = {
+      {"a player switched on and off, then a failure", "p:SetActive(true) p:SetActive(false) assert(false, 'refused')",
+       false, 0.5f, 0.75f},
+      {"the level's statements asked for, again and again",
+       "for i = 1, 3 do assert(p:GetLastLevelStateDump(false) == '') end pm:SetCurrentProfile('Loud')", true, 0.125f,
+       0.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::remove((path + ".bad").c_str());
+    ProfileLoadBudget budget;
+    budget.seconds = 0.2;
+    Profiles()->SetLoadBudget(budget);
+    audio->SetSoundVolume(0.5f);
+    audio->SetMusicVolume(0.75f, false);
+    const size_t warningsBefore = Warnings().size();
+    const size_t errorsBefore = Errors().size();
+    WriteFile(WithChecksum(player + c.then));
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_EQ(HasBad(), !c.accepted);
+    EXPECT_EQ(Profiles()->HasProfiles(), c.accepted);
+    EXPECT_FLOAT_EQ(audio->GetSoundVolume(), c.sound);
+    EXPECT_FLOAT_EQ(audio->GetMusicVolume(), c.music);
+    EXPECT_EQ(Errors().size(), errorsBefore + (c.accepted ? 0 : 1));
+    EXPECT_EQ(Warnings().size(), warningsBefore + (c.accepted ? 0 : 1)) << "only the file kept aside";
+  }
+}
+
+// A file far larger than any the game writes is refused before it is read
+// whole, and kept aside as a damaged file is.
+TEST_F(SaveFile, AFileLargerThanItsBudgetIsKeptAsideUnread) {
+  const std::string bytes = Fixture("one.lua");
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "a file of the budget's size" : "a file one byte larger");
+    Restart();
+    std::remove((path + ".bad").c_str());
+    ProfileLoadBudget budget;
+    budget.fileBytes = bytes.size() - (fits ? 0 : 1);
+    Profiles()->SetLoadBudget(budget);
+    const size_t errorsBefore = Errors().size();
+    WriteFile(bytes);
+    EXPECT_TRUE(Profiles()->LoadProfiles());
+    EXPECT_EQ(Profiles()->HasProfiles(), fits);
+    EXPECT_EQ(HasBad(), !fits);
+    ASSERT_EQ(Errors().size(), errorsBefore + (fits ? 0 : 1));
+    if (!fits) {
+      EXPECT_EQ(Errors().back(), "CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
+                                     std::to_string(bytes.size() - 1) +
+                                     " bytes, far larger than any the game writes: it is not read");
+    }
   }
 }
 
@@ -906,12 +1014,6 @@ TEST_P(LargeTexts, AreWrittenAndReadBackForEveryPlayer) {
   EXPECT_EQ(bob->GetSavedSceneState() + bob->GetSavedPanelState() + bob->GetSavedTaskState(), "a;bcd");
 }
 
-std::string Mixed(int count) {
-  std::string out;
-  static const std::string kPieces[] = {";", "\n", "'", "\\", "\r", std::string(1, '\0'), "x", "\r\n", "]]", "\xFF"};
-  for (int i = 0; i < count; ++i) out += kPieces[(i * 7 + i / 10) % 10];
-  return out;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     ProfileFile, LargeTexts,

@@ -11,9 +11,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Paths.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/menu/MenuScreen.h"
@@ -22,6 +24,7 @@
 #include "game/base/ProfileSaveText.h"
 #include "support/HostileSaveTexts.h"
 #include "support/LevelScenario.h"
+#include "support/ShippedSequencePlayer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -290,6 +293,75 @@ TEST(SavedLevelScenarioTest, ASaveFileThatHandsTheGameTooMuchIsKeptAsideAndNever
   EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua"), "");
 }
 
+// The save file is read at the start, before the first screen, and its
+// calls only record: the players it switches bring nothing into the game
+// while it runs (no window-mode switch, no cursor, no message, whose own
+// scripts would run inside the file's sandbox); the player it leaves
+// current brings his settings once it is accepted, and a refused file
+// leaves the window, the cursor and app.ini as they were.
+TEST(SavedLevelScenarioTest, ASaveFilesPlayersChangeNothingWhileItRunsAndARefusedFileNothingAtAll) {
+  const std::string players =
+      "local pm = GetGameManager():GetProfileManager() "
+      "pm:AddNewProfile('Full') local f = pm:GetProfile('Full') "
+      "f:SetFullScreenModeEnabled(true) f:SetCustomCursorEnabled(false) "
+      "pm:AddNewProfile('Window') pm:GetProfile('Window'):SetFullScreenModeEnabled(false) ";
+  const struct {
+    const char* what;
+    int desktopWidth;  // 0: the harness's desktop, too small for a windowed game
+    std::string body;
+    bool fullScreen, customCursor;
+    const char* windowedInIni;
+    bool keptAside;
+  } cases[] = {  // in this order: the save folder's app.ini stays from one to the next
+      {"refused after a full-screen player with the system cursor came and went", 1280,
+       players + "f:SetActive(true) f:SetActive(false) assert(false, 'refused')", false, true, "1", true},
+      {"accepted after a hundred switches between a windowed and a full-screen player", 0,
+       players + "for i = 1, 50 do pm:SetCurrentProfile('Window') pm:SetCurrentProfile('Full') end", true, false, "0",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int width = c.desktopWidth;
+    plat::SetDesktopSizeOverride(width == 0 ? std::function<bool(int*, int*)>()
+                                            : [width](int* w, int* h) {
+                                                *w = width;
+                                                *h = 1024;
+                                                return true;
+                                              });
+    const std::string text =
+        "function LoadProfiles()\n" + c.body + "\nend\n\nLoadProfiles();\n--\\\\ end of save file";
+    const std::string bytes = text + static_cast<char>(SaveFileChecksum(text, text.size()));
+    Scenario s;
+    s.WriteUserFile(kProfiles, bytes);
+    s.FrameMs(kFrameMs).WithoutFirstScreen();
+    bool fullScreen = !c.fullScreen, customCursor = !c.customCursor;
+    int messages = -1;
+    s.Call(1, [&] {
+      fullScreen = OrvexFramework::GetGameApp()->IsFullScreen();
+      customCursor = OrvexFramework::GetGameApp()->IsCustomCursorEnabled();
+      messages = 0;
+      for (OrvexFramework::CScreenEntity* screen : Manager()->GetScreens())
+        if (dynamic_cast<ScriptedDialog*>(screen)) ++messages;
+    });
+    s.Lua(2, "GetGameApp():Shutdown(true)");
+    s.FrameLimit(4);
+    const Result r = s.Run();
+    plat::SetDesktopSizeOverride(nullptr);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(fullScreen, c.fullScreen);
+    EXPECT_EQ(customCursor, c.customCursor);
+    EXPECT_EQ(messages, 0) << "a message opened while the file ran";
+    EXPECT_EQ(startsequence::IniValue(testsupport::ReadFile(r.saveFolder + "app.ini"), "Windowed"), c.windowedInIni);
+    if (c.keptAside) {
+      EXPECT_EQ(testsupport::ReadFile(r.saveFolder + "profiles.lua.bad"), bytes);
+    } else {
+      EXPECT_NE(testsupport::ReadFile(r.saveFolder + "profiles.lua").find("SetCurrentProfile('Full')"),
+                std::string::npos);
+    }
+    EXPECT_EQ(r.Rows("Error").size(), c.keptAside ? 1u : 0u) << ::testing::PrintToString(r.Rows("Error"));
+  }
+}
+
 TEST(SavedLevelScenarioTest, ASaveFileThatRunsWithoutEndIsKeptAsideAndTheGameStarts) {
   // The loop of the hostile level state as the file's own body, checksum
   // valid, under the game's own budget.
@@ -527,7 +599,9 @@ TEST(SavedLevelScenarioTest, TheStudyAndTheKitchenSavedAsCodeOrAsTablesContinueA
       // Saved again in the current form, the next start reads the same.
       const std::string saved = testsupport::ReadFile(r.saveFolder + "profiles.lua");
       EXPECT_NE(Block(saved, c.player).find("return {"), std::string::npos);
-      if (form.savedAgainUnchanged) EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
+      if (form.savedAgainUnchanged) {
+        EXPECT_EQ(Block(saved, c.player), Block(form.profiles, c.player));
+      }
     }
   }
 }

@@ -38,6 +38,31 @@ TEST(Files, ReadAndTestExistenceThroughTheResolver) {
   EXPECT_FALSE(plat::FileExists(""));
 }
 
+// A file larger than the reader's bound is not read: its size is looked
+// at first, and a file that says it is empty (as the system's own files
+// do) is read only up to the bound.
+TEST(Files, AReadUpToABoundRefusesALargerFileAndKeepsNothingOfIt) {
+  const std::string path = WriteTempFile("bounded.bin", std::string(1000, 'x'));
+  const struct {
+    const char* what;
+    std::string path;
+    size_t most;
+    plat::ReadResult result;
+    size_t read;
+  } cases[] = {
+      {"a file of the bound", path, 1000, plat::ReadResult::kRead, 1000},
+      {"a file one byte past it", path, 999, plat::ReadResult::kTooLarge, 0},
+      {"a file whose size says nothing", "/proc/self/status", 10, plat::ReadResult::kTooLarge, 0},
+      {"no file", TempDir() + "missing.bin", 10, plat::ReadResult::kUnreadable, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = "stale";
+    EXPECT_EQ(plat::ReadWholeFileUpTo(c.path, c.most, out), c.result);
+    EXPECT_EQ(out.size(), c.read);
+  }
+}
+
 TEST(Files, CreateFoldersMakesEveryLevel) {
   const std::string deep = TempDir() + "a\\b/c\\d";
   EXPECT_TRUE(plat::CreateFolders(deep));

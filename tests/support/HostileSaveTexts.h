@@ -73,6 +73,15 @@ inline std::vector<HandedShape> HandedShapes() {
        "texts of more than its budget of 4 MB"},
       {"AThousandPlayers", manager + "for i = 1, 1000 do pm:AddNewProfile('P' .. i) end",
        "more than its budget of 64 players"},
+      // Texts counted as the file writes them back, escaped: a name of 1 MB
+      // of NULs takes 9 MB there (each NUL four bytes, in two literals),
+      // a state of 1.5 MB of ';' 6 MB.
+      {"ANameOf1MBOfNuls", manager + "local t = '\\0' for i = 1, 20 do t = t .. t end pm:AddNewProfile(t)",
+       "texts of more than its budget of 4 MB"},
+      {"AStateOf1Point5MBOfSemicolons",
+       manager + "local t = ';' for i = 1, 19 do t = t .. t end t = t .. t .. t pm:AddNewProfile('P') "
+                 "pm:GetProfile('P'):SetLastLevelStateDump(t, '', '')",
+       "texts of more than its budget of 4 MB"},
   };
 }
 
