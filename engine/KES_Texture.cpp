@@ -241,12 +241,12 @@ void KES_Impl::_UploadSomeWaiting() {
   size_t texels = 0;
   int pictures = 0;
   const int64_t start = plat::ReadCounter();
-  const int64_t frequency = plat::CounterFrequency();
+  const int64_t ticks = int64_t(pace.microseconds) * plat::CounterFrequency() / 1000000;
   auto budgetLeft = [&] {
     if (pace.pictures >= 0 && pictures >= pace.pictures) return false;
     if (pictures == 0) return true;
     if (texels >= pace.texels) return false;
-    return pace.microseconds < 0 || (plat::ReadCounter() - start) * 1000000 < int64_t(pace.microseconds) * frequency;
+    return pace.microseconds < 0 || plat::ReadCounter() - start < ticks;
   };
   while (!m_gfx.waitingTextures.empty() && budgetLeft()) {
     const HTEXTURE tex = m_gfx.waitingTextures.front();
