@@ -186,6 +186,8 @@ void KES_Impl::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t c
     if (m_gfx.curBlendMode != BLEND_DEFAULT) _SetBlendMode(BLEND_DEFAULT);
     if (m_gfx.curTexture) _SetTexture(0, 0);
     if (m_gfx.curTexture2) _SetTexture(1, 0);
+    // The batch found no new room (see _RenderBatch): the scene draws no more.
+    if (!m_gfx.vertArray) return;
   }
   kesVertex* v = m_gfx.vertArray + size_t(m_gfx.nPrim) * KESPRIM_LINES;
   v[0] = kesVertex{x1, y1, z, color, 0, 0, 0, 0};
@@ -202,6 +204,7 @@ void KES_Impl::Gfx_RenderTriple(const kesTriple* triple) {
     if (m_gfx.curBlendMode != triple->blend) _SetBlendMode(triple->blend);
     if (m_gfx.curTexture != triple->tex) _SetTexture(0, triple->tex);
     if (m_gfx.curTexture2) _SetTexture(1, 0);
+    if (!m_gfx.vertArray) return;
   }
   std::memcpy(m_gfx.vertArray + size_t(m_gfx.nPrim) * KESPRIM_TRIPLES, triple->v, sizeof triple->v);
   ++m_gfx.nPrim;
@@ -215,6 +218,7 @@ void KES_Impl::Gfx_RenderQuad(const kesQuad* quad) {
   if (m_gfx.curPrimType != KESPRIM_QUADS || m_gfx.nPrim >= kMaxQuads || m_gfx.curTexture != quad->tex ||
       m_gfx.curTexture2 != quad->tex2 || m_gfx.curBlendMode != quad->blend) {
     _BeginQuadRun(quad);
+    if (!m_gfx.vertArray) return;
   }
   if (quad->tex2) _SetStage1Transform(quad);
   std::memcpy(m_gfx.vertArray + size_t(m_gfx.nPrim) * KESPRIM_QUADS, quad->v, sizeof quad->v);
@@ -263,6 +267,7 @@ kesVertex* KES_Impl::Gfx_StartBatch(int prim_type, HTEXTURE tex, HTEXTURE tex2, 
   if (m_gfx.curBlendMode != blend) _SetBlendMode(blend);
   if (m_gfx.curTexture != tex) _SetTexture(0, tex);
   if (m_gfx.curTexture2 != tex2) _SetTexture(1, tex2);
+  if (!m_gfx.vertArray) return nullptr;
   if (max_prim) *max_prim = kKesVertexBufferSize / prim_type;
   return m_gfx.vertArray;
 }
@@ -468,7 +473,10 @@ void KES_Impl::_GfxReleaseBuffers() {
 
 // Draws the batch. Inside a scene the vertex buffer is locked again for the
 // next primitives; outside one (clipping or transform changes between
-// scenes) nothing is locked, so no scene seems open afterwards.
+// scenes) nothing is locked, so no scene seems open afterwards. A lock the
+// device cannot give (the driver out of memory) leaves no room either: the
+// rest of the scene draws nothing, and callers that go on to write a
+// primitive check for the room first.
 void KES_Impl::_RenderBatch(bool endScene) {
   KES_PROFILE_ZONE("KES_Impl::_render_batch");
   if (!m_gfx.vertArray) return;

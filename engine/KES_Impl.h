@@ -292,10 +292,11 @@ class KES_Impl final : public KES {
   // Makes the device texture of a record whose picture is still waiting
   // (kesTextureRecord::waiting); false when the device refuses it.
   bool _UploadWaiting(HTEXTURE tex, kesTextureRecord& rec);
-  // At the end of a frame, within kTexelsAheadPerFrame texels and
-  // kMicrosecondsAheadPerFrame (at least one picture): uploads waiting
-  // pictures, oldest first, then makes device textures of pictures decoded
-  // ahead, earliest asked first.
+  // At the end of a frame, at the pace of m_gfx.uploadPace (by default
+  // within kTexelsAheadPerFrame texels and kMicrosecondsAheadPerFrame of the
+  // platform's counter, at least one picture): uploads waiting pictures,
+  // oldest first, then makes device textures of pictures decoded ahead,
+  // earliest asked first.
   void _UploadSomeWaiting();
   // Frees the textures made ahead and gives back their share of the
   // prefetch's budget.

@@ -10,13 +10,13 @@
 // released, and from then on the texture keeps its copy. Render-target
 // textures are read back from the device when they are locked.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "engine/ImageDecode.h"
 #include "engine/KES_Impl.h"
 #include "base/Profiler.h"
+#include "platform/Clock.h"
 #include "platform/GLDevice.h"
 
 namespace {
@@ -237,12 +237,16 @@ bool KES_Impl::_UploadWaiting(HTEXTURE tex, kesTextureRecord& rec) {
 }
 
 void KES_Impl::_UploadSomeWaiting() {
+  const kesUploadPace& pace = m_gfx.uploadPace;
   size_t texels = 0;
-  const auto start = std::chrono::steady_clock::now();
+  int pictures = 0;
+  const int64_t start = plat::ReadCounter();
+  const int64_t ticks = int64_t(pace.microseconds) * plat::CounterFrequency() / 1000000;
   auto budgetLeft = [&] {
-    return texels == 0 || (texels < kTexelsAheadPerFrame &&
-                           std::chrono::steady_clock::now() - start <
-                               std::chrono::microseconds(kMicrosecondsAheadPerFrame));
+    if (pace.pictures >= 0 && pictures >= pace.pictures) return false;
+    if (pictures == 0) return true;
+    if (texels >= pace.texels) return false;
+    return pace.microseconds < 0 || plat::ReadCounter() - start < ticks;
   };
   while (!m_gfx.waitingTextures.empty() && budgetLeft()) {
     const HTEXTURE tex = m_gfx.waitingTextures.front();
@@ -252,6 +256,7 @@ void KES_Impl::_UploadSomeWaiting() {
       continue;
     }
     texels += it->second.waiting.size();
+    ++pictures;
     _UploadWaiting(tex, it->second);
   }
   // Pictures decoded ahead become textures on frames that have time, so
@@ -262,6 +267,7 @@ void KES_Impl::_UploadSomeWaiting() {
   while (m_prefetch && budgetLeft() && m_prefetch->TakeReady(&name, &image, &cost)) {
     KES_PROFILE_ZONE("KES_Impl::MakeTextureAhead");
     texels += image.pixels.size();
+    ++pictures;
     kesTextureAhead ahead;
     kesTextureRecord& rec = ahead.rec;
     rec.lockable = Lockable(image.format);

@@ -335,6 +335,7 @@ struct GLDevice::Impl {
   // such as the offscreen driver's); else they are undefined afterwards.
   bool preserved = false;
   bool simulateUndefined = false;
+  bool failVertexLocks = false;  // SimulateFailedVertexLocks
   bool windowAlpha = false;  // the window's framebuffer stores alpha
   // Copy of the window taken before a swap, for reads around a present,
   // in the window's own row order.
@@ -1278,6 +1279,8 @@ int GLDevice::DisplayRefreshRate() const {
   return std::max(mode.refresh_rate, 0);
 }
 
+void GLDevice::SimulateFailedVertexLocks(bool on) { m_impl->failVertexLocks = on; }
+
 void GLDevice::SimulateUndefinedSwaps(bool on) {
   m_impl->simulateUndefined = on;
   m_impl->preserved = !on && WindowKeepsContents();
@@ -1813,6 +1816,7 @@ DeviceVertex* GLDevice::LockVertices() {
   if (!m_created) return nullptr;
   Impl& d = *m_impl;
   if (d.streamLocked) return d.streamLocked;
+  if (d.failVertexLocks) return nullptr;
   bool orphan = false;
   if (d.streamOffset + kMaxVertices > d.ringVertices) {
     // Too little room before the end of the storage: the ring wraps.

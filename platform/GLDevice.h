@@ -227,6 +227,9 @@ class GLDevice {
   // Lowers the largest side the device takes, as a device with smaller
   // textures has (for tests); the next Create reads the device's own again.
   void LimitTextureSide(int side);
+  // Tests: every new lock of the vertex buffer fails while this is on, as
+  // a driver out of memory lets it (a lock already held stays).
+  void SimulateFailedVertexLocks(bool on);
   // Uploads ARGB texels (row 0 at the top, width * height of them) to a
   // rectangle of the texture. On a texture kept in part, texels outside the
   // kept part that are all transparent black change nothing; any other
@@ -256,7 +259,9 @@ class GLDevice {
   // Each lock takes fresh room further along the buffer, right behind the
   // vertices the last draw used (only those are used up), so the device
   // never writes over vertices of draws still queued.
-  DeviceVertex* LockVertices();  // null without a device
+  // Null without a device, and when the driver cannot map the room (out
+  // of memory, say; a ring that grows asks it for new storage).
+  DeviceVertex* LockVertices();
   void UnlockVertices();
   void DrawLockedQuads(int quadCount);  // 4 vertices per quad, fixed indices
   void DrawLockedTriangles(int triangleCount);

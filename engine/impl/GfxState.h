@@ -19,6 +19,18 @@ constexpr int kKesVertexBufferSize = 4000;
 constexpr size_t kTexelsAheadPerFrame = size_t(1024) * 1024;
 constexpr int kMicrosecondsAheadPerFrame = 4000;
 
+// The pace of those uploads. The time is read from the platform's counter,
+// so that under a controlled clock (a fixed frame time) only the texels
+// count and a run uploads the same pictures in the same frames whatever
+// the machine's load. Tests set other paces to reach the extremes a
+// loaded or an idle machine gives: nothing ahead (each picture goes up at
+// its first bind), one picture a frame, or everything at once.
+struct kesUploadPace {
+  size_t texels = kTexelsAheadPerFrame;
+  int microseconds = kMicrosecondsAheadPerFrame;  // negative: no time limit
+  int pictures = -1;                              // at most this many a frame; negative: no cap
+};
+
 struct kesTextureRecord {
   uint32_t glTexture = 0;               // the device's texture name
   int width = 0, height = 0;            // size of the texture (level 0), powers of two
@@ -76,6 +88,7 @@ struct kesGfxState {
   std::vector<HTEXTURE> waitingTextures;  // loaded, not yet on the device, oldest first
   std::map<std::string, kesTextureAhead> madeAhead;  // by the file's path
   uint32_t nextTexture = 1;
+  kesUploadPace uploadPace;
   std::map<HTARGET, kesTargetRecord> targets;
   std::vector<HTARGET> targetList;  // newest first
   uint32_t nextTarget = 1;

@@ -734,6 +734,61 @@ TEST_F(RenderTest, StartBatchHandsOutTheVertexArray) {
   EXPECT_EQ(Rgb(6, 6), 0u);
 }
 
+// A batch drawn in the middle of a scene locks new room in the vertex
+// buffer for what follows; a driver that cannot map it (out of memory, as
+// a growing ring asks it for new storage) leaves the scene without room.
+// A primitive that needed that batch then draws nothing and writes
+// nowhere, as does every later one of the scene, and the scene still
+// ends; the next scene draws again.
+TEST_F(RenderTest, APrimitiveWhoseNewBatchFindsNoRoomDrawsNothingAndTheNextSceneDrawsAgain) {
+  HTEXTURE green = MakeTexture(1, 1, {0xFF00FF00u});
+  kesTriple triple;
+  triple.tex = green;
+  triple.blend = BLEND_DEFAULT;
+  const float xy[3][2] = {{20, 0}, {30, 0}, {20, 10}};
+  for (int i = 0; i < 3; ++i) triple.v[i] = kesVertex{xy[i][0], xy[i][1], 0.5f, 0xFFFFFFFFu, 0, 0, 0, 0};
+  const kesQuad redQuad = Quad(0, 0, 8, 8, 0xFFFF0000u);
+  const kesQuad greenQuad = Quad(20, 0, 28, 8, 0xFFFFFFFFu, green);
+  struct Case {
+    const char* what;
+    std::function<void()> draw;  // needs a new batch after the red quad
+  } cases[] = {
+      {"a quad of another texture", [&] { kes->Gfx_RenderQuad(&greenQuad); }},
+      {"a triangle", [&] { kes->Gfx_RenderTriple(&triple); }},
+      {"a line", [&] { kes->Gfx_RenderLine(20, 4.5f, 30, 4.5f, 0xFF00FF00u); }},
+      {"a batch of its own",
+       [&] {
+         int most = -1;
+         kesVertex* v = kes->Gfx_StartBatch(KESPRIM_QUADS, green, 0, BLEND_DEFAULT, &most);
+         EXPECT_EQ(v, nullptr);
+         EXPECT_EQ(most, 0);
+         if (v) {
+           for (int i = 0; i < 4; ++i) v[i] = greenQuad.v[i];
+           kes->Gfx_FinishBatch(1);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kes->Gfx_RenderQuad(&redQuad);
+    device->SimulateFailedVertexLocks(true);
+    c.draw();
+    c.draw();
+    kes->Gfx_RenderQuad(&redQuad);
+    kes->Gfx_EndScene();
+    device->SimulateFailedVertexLocks(false);
+    EXPECT_EQ(Rgb(4, 4), 0xFF0000u) << "the batch before it is drawn";
+    EXPECT_EQ(Rgb(21, 2), 0u);
+    ASSERT_TRUE(kes->Gfx_BeginScene());
+    kes->Gfx_Clear(0xFF000000u);
+    kes->Gfx_RenderQuad(&greenQuad);
+    kes->Gfx_EndScene();
+    EXPECT_EQ(Rgb(21, 2), 0x00FF00u);
+  }
+}
+
 // Tests that read nothing discard the drawing of the devices they make; a
 // device reset after the switch is off draws again, and every read while it
 // discards is counted.

@@ -14,6 +14,8 @@
 #include "engine/TextureLoad.h"
 #include "engine/TexturePrefetch.h"
 #include "base/HtmlLog.h"
+#include "platform/Clock.h"
+#include "support/EngineAccess.h"
 #include "support/GfxFixture.h"
 
 namespace {
@@ -375,6 +377,65 @@ TEST_F(TextureUploadTest, PicturesFromFilesAreWholeAtTheirFirstDrawHoweverLateTh
       kes->Texture_Free(sibling);
     }
     kes->Texture_Free(tex);
+  }
+}
+
+TEST_F(TextureUploadTest, HowManyPicturesGoUpAfterAFrameFollowsTheClockAndThePaceNotTheMachine) {
+  // Four small pictures wait after their load; each frame's end uploads
+  // some of them. The time that allows is read from the platform's clock:
+  // one that stands still within a frame (a fixed frame time) lets the
+  // texels alone decide, so a run uploads the same pictures in the same
+  // frames however busy the machine is; one that runs fast (a loaded
+  // machine) lets one picture a frame through. Tests set the paces of the
+  // extremes: none ahead (each goes up at its first bind), one a frame,
+  // all at once.
+  using testsupport::UploadPace;
+  struct Case {
+    const char* what;
+    int64_t counterStep;  // counter ticks (microseconds) a reading moves the clock on
+    UploadPace pace;
+    std::vector<int> waitingAfterFrames;  // after 1, 2, ... empty frames
+  } cases[] = {
+      {"a clock that stands still within the frame", 0, UploadPace::kProgram, {0}},
+      {"a clock that runs 10 ms a reading", 10000, UploadPace::kProgram, {3, 2, 1, 0}},
+      {"none ahead", 0, UploadPace::kNoneAhead, {4, 4}},
+      {"one a frame", 0, UploadPace::kOneAFrame, {3, 2, 1, 0}},
+      {"all at once, on a loaded machine", 10000, UploadPace::kAllAtOnce, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int64_t counter = 0;
+    plat::ClockOverride clock;
+    clock.counter = [&counter, &c] { return counter += c.counterStep; };
+    clock.frequency = 1000000;
+    plat::SetClockOverride(&clock);
+    testsupport::SetEngineUploadPace(c.pace);
+    std::vector<HTEXTURE> textures;
+    for (int i = 0; i < 4; ++i) {
+      const std::string path =
+          testsupport::WriteTempFile("pics/paced" + std::to_string(i) + ".png", fixtures::Png(kOpaque, 16, 16));
+      textures.push_back(kes->Texture_Load(path.c_str()));
+      ASSERT_NE(textures.back(), 0u);
+    }
+    // An opaque picture keeps nothing on the CPU once it went up.
+    auto waiting = [&] {
+      int n = 0;
+      for (HTEXTURE tex : textures) n += kesTextureCpuBytes(kes, tex) != 0;
+      return n;
+    };
+    ASSERT_EQ(waiting(), 4);
+    std::vector<int> seen;
+    for (size_t frame = 0; frame < c.waitingAfterFrames.size(); ++frame) {
+      EmptyFrames(1);
+      seen.push_back(waiting());
+    }
+    EXPECT_EQ(seen, c.waitingAfterFrames);
+    // However late, a picture is whole at its first draw.
+    EXPECT_EQ(DrawnQuadrants(textures[3], 20),
+              (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
+    for (HTEXTURE tex : textures) kes->Texture_Free(tex);
+    testsupport::SetEngineUploadPace(UploadPace::kProgram);
+    plat::SetClockOverride(nullptr);
   }
 }
 

@@ -39,6 +39,14 @@ SDL_Window* EngineWindow();
 // in this process from memory: test programs start the engine on the same
 // files many times. What it answers is what decoding the same bytes gives.
 void KeepDecodedPictures();
+// How many pictures go to the device after each frame: as the program
+// does (by texels and time), none ahead (each goes up at its first bind,
+// as on a machine too busy to upload ahead), one a frame, or every one
+// waiting at once (as on an idle machine). The engine object must exist.
+enum class UploadPace { kProgram, kNoneAhead, kOneAFrame, kAllAtOnce };
+void SetEngineUploadPace(UploadPace pace);
+// The pace named by "none", "one" or "all"; kProgram for anything else.
+UploadPace UploadPaceNamed(const char* name);
 // Sets the engine's time (the sum of the frame deltas, in seconds). The
 // engine object must exist.
 void SetEngineTime(float seconds);

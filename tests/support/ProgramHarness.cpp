@@ -547,6 +547,11 @@ Result Scenario::Run() {
   result.saveFolder = app->GetSaveFolder().empty() ? root : app->GetSaveFolder();
   if (started) {
     if (KES* kes = app->GetKES()) kes->System_SetStateFunc(KES_RENDERFUNC, &RenderHook);
+    // The pace of the pictures' uploads a loaded or an idle machine gives
+    // (none ahead, one a frame, all at once), for runs that look for
+    // what depends on it.
+    if (testsupport::EngineExists())
+      testsupport::SetEngineUploadPace(testsupport::UploadPaceNamed(getenv("KES_TEST_UPLOADS")));
     state.RunActionsBefore(0);
     state.now += uint32_t(m_frameMs);
     app->Run();
