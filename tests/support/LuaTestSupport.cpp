@@ -102,7 +102,10 @@ std::string Eval(const std::string& expression) {
   const std::string chunk = "return tostring(" + expression + ")";
   if (luaL_loadstring(state, chunk.c_str()) != LUA_OK || lua_pcall(state, 0, 1, 0) != LUA_OK)
     return "error: " + CScriptManager::ErrorText(state, -1);
-  return CScriptManager::ErrorText(state, -1);
+  // The value whole: ErrorText cuts a long text as an error row would.
+  size_t length = 0;
+  const char* text = lua_tolstring(state, -1, &length);
+  return text ? std::string(text, length) : std::string();
 }
 
 void LuaTest::SetUp() {
