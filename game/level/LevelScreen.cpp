@@ -150,15 +150,23 @@ void CLevelScreen::OnActivate() {
 
 void CLevelScreen::ScreenDestroy() {
   VuskScreen::ScreenDestroy();
-  if (EntityManager* manager = GetManager()) {
+  // Every screen the level opened answers to it: the windows (hints,
+  // questions, info), a comic, the help. None of them may call the level
+  // once it is gone, also not one that fades out off the screen stack: each
+  // lets go of the level, and those still open close with it.
+  GameManager* game = GameManager::GetExisting();
+  EntityManager* manager = GetManager();
+  if (game) {
     const OrvexFramework::CQuestionListener* self = this;
-    const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
-    for (OrvexFramework::CScreenEntity* screen : screens) {
-      auto* dialog = dynamic_cast<ScriptedDialog*>(screen);
-      if (!dialog || dialog->GetListener() != self) continue;
-      dialog->ForgetListener();
-      dialog->ScreenDestroy();
-      manager->RemoveScreen(dialog);
+    const std::vector<VuskScreen*> screens = game->GetLiveScreens();
+    for (VuskScreen* screen : screens) {
+      if (screen == this || !game->IsLiveScreen(screen) || !screen->LetGoOfListener(self)) continue;
+      if (auto* dialog = dynamic_cast<ScriptedDialog*>(screen)) {
+        dialog->ScreenDestroy();
+        if (manager) manager->RemoveScreen(dialog);
+      } else if (auto* scripted = dynamic_cast<CScriptedScreenBase*>(screen)) {
+        if (!scripted->IsClosing()) scripted->ScreenDestroy();
+      }
     }
   }
   if (!m_playField) return;
@@ -287,7 +295,12 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
 }
 
 void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
-  if (!object) return;
+  // A closing level has freed its scene, which hears nothing more: a find
+  // that lands while the level fades out (the player left it during the
+  // flight) neither wins the level nor opens anything over what comes
+  // next. The find itself is in the level's saved state, taken before the
+  // level closed, and a continued level with nothing left to find is won.
+  if (!object || IsOwnerClosing() || !m_playField || m_playField->IsSceneFreed()) return;
   CHtmlLog::GetInstance()->Debug("Object added to panel: " + object->GetName());
   auto* fade = new OrvexFramework::CAnimationEffector;
   fade->AttachTo(object);

@@ -64,9 +64,12 @@ class CLevelScreen : public VuskScreen,
   // Another screen is on top: the play field stops unless it was told to
   // keep running under this one; the panel always stops.
   void OnDeactivate() override;
-  // Fade out and go; the scene is freed at once ("OnSceneFree"). The
-  // windows the level opened (hints, questions, info) go with it: they
-  // would otherwise answer a level that is gone.
+  // Fade out and go; the scene is freed at once ("OnSceneFree"). Every
+  // screen the level opened lets go of it (hints, questions, info, a
+  // comic, the help), also one that already fades out, and those still
+  // open close with it: they would otherwise answer a level that is gone.
+  // A closing level opens nothing more, and a find that lands while it
+  // fades out tells the freed scene nothing (see OnObjectAddToPanel).
   void ScreenDestroy() override;
   // The scene's "OnButtonPress"(name).
   void ButtonPress(const std::string& name) override;
@@ -114,6 +117,7 @@ class CLevelScreen : public VuskScreen,
   // flies to its cube (or the toolbar) and arrives after 2.35 s.
   void OnObjectFound(CGameObject* object);
   // The arrival: a Debug row, the fade, the scene's "OnObjectReachPanel".
+  // Nothing on a closing level.
   void OnObjectAddToPanel(CGameObject* object);
 
   // The saved level's three texts (LevelStateDump.h): the scene's state
