@@ -562,11 +562,14 @@ TEST(ComicScenarioTest, AClickInTheEndingsFirstFrameReachesNeitherTheEndingNorTh
   EXPECT_TRUE(run.endingAfterFirstFrameClick) << "the click skipped the ending";
   EXPECT_EQ(TopAfter(run, kFirstEndingFrame + 2), "MenuScreen") << "the click opened something";
   const std::vector<std::string> infos = r.Rows("Info");
-  const auto at = [&](const std::string& row) { return std::find(infos.begin(), infos.end(), row) - infos.begin(); };
+  const auto at = [&](const std::string& row) {
+    return std::find(infos.begin(), infos.end(), row) - infos.begin();
+  };
   EXPECT_LT(at("Lua: MainMenu.lua: MainMenu_OnEndingSeen"), at("Lua: MainMenu.lua: MainMenu_OnEndingClick"))
       << "the ending took a click before its wait was over";
   EXPECT_EQ(startsequence::CountRows(r, "Info", "Lua: MainMenu.lua: MainMenu_OnEndingClick"), 1);
-  EXPECT_EQ(TopAfter(run, 142), std::string(CMenuScreen::kRestartId)) << "the menu answers \"Play\" after the credits";
+  EXPECT_EQ(TopAfter(run, 142), std::string(CMenuScreen::kRestartId))
+      << "the menu answers \"Play\" after the credits";
 }
 
 // The ending and the credits are gone, not only covered, before the new

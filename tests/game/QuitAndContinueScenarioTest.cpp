@@ -451,7 +451,8 @@ TEST_P(QuitAndContinueScenarioTest, PlayAfterARestartBringsTheLevelBackAsItWas) 
       // landed then told it nothing, and nothing opened over the menu.
       EXPECT_TRUE(r.HasRow("Info", "Lua: Level2.lua: OnSceneFree"));
       EXPECT_FALSE(r.HasRow("Info", "Lua: Level2.lua: OnWin")) << "the closing level was won";
-      EXPECT_FALSE(r.HasRow("Info", "Lua: comicScreen.lua: OnCreateContent")) << "a comic opened over the menu";
+      EXPECT_FALSE(r.HasRow("Info", "Lua: comicScreen.lua: OnCreateContent"))
+          << "a comic opened over the menu";
     }
   }
   const Continued after = RestartAndPlay(c.moment);

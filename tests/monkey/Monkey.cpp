@@ -167,11 +167,12 @@ Whereabouts g_where;
 // where, so that the run can be replayed with its seed.
 void SayWhereTheSanitizerStopped() {
   if (g_where.log) g_where.log->flush();
-  std::fprintf(stderr,
-               "monkey: FAILED: the sanitizer stopped the program at frame %ld (run %d) of seed %u at %d ms a "
-               "frame; its report is above. Replay: --seed=%u --frame-ms=%d --frames=%ld\n",
-               g_where.frame, g_where.run, unsigned(g_where.seed), g_where.frameMs, unsigned(g_where.seed),
-               g_where.frameMs, g_where.frame + 1);
+  std::fprintf(
+      stderr,
+      "monkey: FAILED: the sanitizer stopped the program at frame %ld (run %d) of seed %u at %d ms a "
+      "frame; its report is above. Replay: --seed=%u --frame-ms=%d --frames=%ld\n",
+      g_where.frame, g_where.run, unsigned(g_where.seed), g_where.frameMs, unsigned(g_where.seed),
+      g_where.frameMs, g_where.frame + 1);
   std::fflush(stderr);
 }
 #endif
@@ -436,10 +437,11 @@ class Player {
     const long ms = (total - m_unansweredSince) * m_options.frameMs;
     if (m_unansweredReported || m_unanswered < kUnansweredClicks || ms <= kUnansweredMs) return;
     m_unansweredReported = true;
-    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + m_unansweredTop + "\" answered none of " +
-                             std::to_string(m_unanswered) + " clicks on its buttons from frame " +
-                             std::to_string(m_unansweredSince) + " (" + std::to_string(ms / 1000) +
-                             " s of game time; the last on " + m_lastUnanswered + ")";
+    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + m_unansweredTop +
+                             "\" answered none of " + std::to_string(m_unanswered) +
+                             " clicks on its buttons from frame " + std::to_string(m_unansweredSince) + " (" +
+                             std::to_string(ms / 1000) + " s of game time; the last on " + m_lastUnanswered +
+                             ")";
     m_report.deadScreens.push_back(line);
     m_log << "monkey: screen answers no click: " << line << "\n" << std::flush;
   }
@@ -490,7 +492,8 @@ class Player {
         y = float(Uniform(int(r.y1), int(r.y2) - 1));
         if (!OnScreen(x, y)) continue;
       }
-      targets.push_back({int(x), int(y), weight, name, !dynamic_cast<CPlayField*>(gui) && IsPartOf(gui, top)});
+      targets.push_back(
+          {int(x), int(y), weight, name, !dynamic_cast<CPlayField*>(gui) && IsPartOf(gui, top)});
     }
     for (CPlayField* field : FieldsInPlay(top)) {
       const bool carrying = dynamic_cast<CHiddenObjectsPlayField*>(field) &&

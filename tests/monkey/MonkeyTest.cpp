@@ -115,8 +115,9 @@ TEST(MonkeySanitizerTest, AReportOfTheSanitizerEndsTheRunWithItsSeedAndFrame) {
     volatile int* data = four.data();
     std::printf("%d\n", data[4]);
   };
-  EXPECT_DEATH(readPastTheEnd(), "heap-buffer-overflow(.|\n)*monkey: FAILED: the sanitizer stopped the program at "
-                                 "frame -1 \\(run 0\\) of seed 303 at 16 ms");
+  EXPECT_DEATH(readPastTheEnd(),
+               "heap-buffer-overflow(.|\n)*monkey: FAILED: the sanitizer stopped the program at "
+               "frame -1 \\(run 0\\) of seed 303 at 16 ms");
 #endif
 }
 
