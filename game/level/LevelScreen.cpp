@@ -148,27 +148,25 @@ void CLevelScreen::OnActivate() {
   }
 }
 
-void CLevelScreen::ScreenDestroy() {
-  VuskScreen::ScreenDestroy();
-  // Every screen the level opened answers to it: the windows (hints,
-  // questions, info), a comic, the help. None of them may call the level
-  // once it is gone, also not one that fades out off the screen stack: each
-  // lets go of the level, and those still open close with it.
+void LetScreensGoOf(const OrvexFramework::CQuestionListener* listener) {
   GameManager* game = GameManager::GetExisting();
-  EntityManager* manager = GetManager();
-  if (game) {
-    const OrvexFramework::CQuestionListener* self = this;
-    const std::vector<VuskScreen*> screens = game->GetLiveScreens();
-    for (VuskScreen* screen : screens) {
-      if (screen == this || !game->IsLiveScreen(screen) || !screen->LetGoOfListener(self)) continue;
-      if (auto* dialog = dynamic_cast<ScriptedDialog*>(screen)) {
-        dialog->ScreenDestroy();
-        if (manager) manager->RemoveScreen(dialog);
-      } else if (auto* scripted = dynamic_cast<CScriptedScreenBase*>(screen)) {
-        if (!scripted->IsClosing()) scripted->ScreenDestroy();
-      }
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
+  if (!game || !listener) return;
+  const std::vector<VuskScreen*> screens = game->GetLiveScreens();
+  for (VuskScreen* screen : screens) {
+    if (!game->IsLiveScreen(screen) || !screen->LetGoOfListener(listener)) continue;
+    if (auto* dialog = dynamic_cast<ScriptedDialog*>(screen)) {
+      dialog->ScreenDestroy();
+      if (manager) manager->RemoveScreen(dialog);
+    } else if (auto* scripted = dynamic_cast<CScriptedScreenBase*>(screen)) {
+      if (!scripted->IsClosing()) scripted->ScreenDestroy();
     }
   }
+}
+
+void CLevelScreen::ScreenDestroy() {
+  VuskScreen::ScreenDestroy();
+  LetScreensGoOf(this);
   if (!m_playField) return;
   m_playField->Stop();
   if (!m_playField->IsSceneFreed()) m_playField->Free();
@@ -215,6 +213,9 @@ bool CLevelScreen::HasUncompletedTask() const {
 }
 
 void CLevelScreen::ExitToMenu() {
+  // A closing level is on its way already, and whoever closed it opened
+  // what follows.
+  if (IsOwnerClosing()) return;
   // The level as it is now (a win among it) is saved before it goes.
   CProfileManager::GetInstance()->SaveProfiles();
   if (m_playField) m_playField->Stop();
@@ -225,12 +226,14 @@ void CLevelScreen::ExitToMenu() {
 }
 
 void CLevelScreen::ShowHelpScreen() {
+  if (IsOwnerClosing()) return;
   auto* help = new CHelpScreen("Help", this);
   help->SetLayer(10.0f);
   help->SetZ(100.0f);
 }
 
 void CLevelScreen::RunMiniGame(const std::string& scene) {
+  if (IsOwnerClosing()) return;
   if (m_playField) m_playField->Stop();
   auto* miniGame = new CMiniGameScreen(scene, this);
   miniGame->AttachTo(this);

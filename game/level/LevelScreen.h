@@ -96,7 +96,8 @@ class CLevelScreen : public VuskScreen,
   CHiddenObjectsPlayField* GetPlayField() const { return m_playField; }
 
   // The profiles are saved (with the level as it is), the play field
-  // stops, the level goes and the main menu opens.
+  // stops, the level goes and the main menu opens. Nothing on a closing
+  // level, which opens no help and no mini-game either.
   void ExitToMenu();
   void ShowHelpScreen();
   // The play field stops and the mini-game of that scene opens over the
@@ -191,6 +192,12 @@ class CLevelScreen : public VuskScreen,
   CHiddenObjectsPlayField* m_playField = nullptr;
   CGamePanel* m_panel = nullptr;
 };
+
+// The listener (a closing level or mini-game) is going away: every live
+// screen that answers it (a dialog, a hint, an info screen, a comic, the
+// help), also one that already fades out off the screen stack, lets go of
+// it, and those still open close: none calls the listener once it is gone.
+void LetScreensGoOf(const OrvexFramework::CQuestionListener* listener);
 
 // The program is ending: every level and mini-game still open is closed
 // as the game closes them (ScreenDestroy), so that their scenes are freed
