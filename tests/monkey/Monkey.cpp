@@ -220,6 +220,7 @@ class Player {
     }
     if (Chance(1, 45000 / m_options.frameMs)) {
       ++m_report.focusLosses;
+      Moved(frame);
       Trace(frame, "focus lost");
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
       return;
@@ -376,14 +377,19 @@ class Player {
   // A screen on top whose buttons the player clicks again and again while
   // nothing happens is dead to the player, even when nothing fails (a
   // button left over the screen that swallows every click, say). A click
-  // counts as answered by anything the player could notice or the game
-  // writes: a Log row (of any kind, so a row that has nothing to do with
-  // the click answers it too: the check errs on the side of silence), a
-  // sound that starts, or a screen that opens or closes. A streak of
-  // unanswered clicks on the top screen's own buttons that reaches both
-  // limits below is reported; any answer ends the streak. Healthy screens
-  // answer every press with its sound or a row at once; a screen that
+  // on a button of the top screen counts as answered by anything the
+  // player could notice or the game writes from its press until the
+  // player's next move (at most kAnswerMs later, at least the press and
+  // the release): a Log row of any kind, a sound that starts, or a screen
+  // that opens or closes. Anything counts, so the check errs on the side
+  // of silence. Each screen keeps its streak of unanswered clicks over the
+  // screens that come and go above it (a key that still opens another
+  // screen over a dead menu does not make the menu's buttons answer); an
+  // answered click ends the screen's streak, and a streak that reaches
+  // both limits (kUnansweredClicks, kUnansweredMs) is reported. Healthy
+  // screens answer a press at once with its sound or a row; a screen that
   // waits on purpose (the ending's first second) waits far shorter.
+  static constexpr int kAnswerMs = 300;
 
   static bool IsPartOf(const OrvexFramework::CEntity* entity, const OrvexFramework::CEntity* screen) {
     if (!screen) return false;
@@ -393,7 +399,7 @@ class Player {
   }
 
   // What the player could notice: the log's size, the sounds started so
-  // far and the open screens.
+  // far and the screens on the stack.
   struct Noticeable {
     long long logBytes = -1;
     long soundStarts = 0;
@@ -414,39 +420,75 @@ class Player {
     return n;
   }
 
-  // A click on a button of the top screen: it starts a streak or adds to
-  // one.
+  // A click on a button of the top screen, waiting for its answer.
+  struct AwaitedAnswer {
+    const OrvexFramework::CScreenEntity* screen = nullptr;
+    std::string name, what;
+    long frame = 0;
+    Noticeable before;
+  };
+  // A screen's unanswered clicks in a row.
+  struct Streak {
+    long clicks = 0;
+    long since = 0;  // the frame of the first
+    std::string name, last;
+    bool reported = false;
+  };
+
+  // The player makes a move: the clicks still waiting for an answer are
+  // judged now (after their press and release), as what follows may be
+  // the new move's.
+  void Moved(int frame) { m_movedAt = m_framesBefore + frame; }
+
   void NoteButtonClick(int frame, const std::string& what) {
-    const long total = m_framesBefore + frame;
-    if (m_unanswered == 0) {
-      m_unansweredSince = total;
-      m_unansweredTop = ScreenKey();
-      m_beforeClicks = Notice();
-      m_unansweredReported = false;
-    }
-    ++m_unanswered;
-    m_lastUnanswered = what;
+    m_awaited.push_back({TopScreen(), ScreenKey(), what, m_framesBefore + frame, Notice()});
   }
 
   void WatchAnswers(long total) {
-    if (m_unanswered == 0) return;
-    if (!(Notice() == m_beforeClicks)) {
-      m_unanswered = 0;
-      return;
+    if (m_awaited.empty()) return;
+    const Noticeable now = Notice();
+    const long window = std::max<long>(2, kAnswerMs / m_options.frameMs);
+    std::vector<AwaitedAnswer> waiting;
+    for (AwaitedAnswer& a : m_awaited) {
+      const bool answered = !(now == a.before);
+      const bool due = total >= a.frame + window || (m_movedAt > a.frame && total >= a.frame + 2);
+      if (!answered && !due) {
+        waiting.push_back(std::move(a));
+        continue;
+      }
+      Streak& streak = m_streaks[a.screen];
+      if (answered) {
+        streak = Streak();
+        continue;
+      }
+      if (streak.clicks++ == 0) {
+        streak.since = a.frame;
+        streak.name = a.name;
+      }
+      streak.last = a.what;
+      ReportIfDead(streak, total);
     }
-    const long ms = (total - m_unansweredSince) * m_options.frameMs;
-    if (m_unansweredReported || m_unanswered < kUnansweredClicks || ms <= kUnansweredMs) return;
-    m_unansweredReported = true;
-    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + m_unansweredTop +
-                             "\" answered none of " + std::to_string(m_unanswered) +
-                             " clicks on its buttons from frame " + std::to_string(m_unansweredSince) + " (" +
-                             std::to_string(ms / 1000) + " s of game time; the last on " + m_lastUnanswered +
-                             ")";
+    m_awaited = std::move(waiting);
+    // A screen gone from the stack takes its streak along (its address may
+    // come back as another screen's).
+    for (auto it = m_streaks.begin(); it != m_streaks.end();)
+      it = std::count(now.screens.begin(), now.screens.end(), it->first) ? std::next(it) : m_streaks.erase(it);
+  }
+
+  void ReportIfDead(Streak& streak, long total) {
+    const long ms = (total - streak.since) * m_options.frameMs;
+    if (streak.reported || streak.clicks < kUnansweredClicks || ms <= kUnansweredMs) return;
+    streak.reported = true;
+    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + streak.name +
+                             "\" answered none of " + std::to_string(streak.clicks) +
+                             " clicks on its buttons from frame " + std::to_string(streak.since) + " (" +
+                             std::to_string(ms / 1000) + " s of game time; the last on " + streak.last + ")";
     m_report.deadScreens.push_back(line);
     m_log << "monkey: screen answers no click: " << line << "\n" << std::flush;
   }
 
   void Click(int frame, int x, int y, Uint8 button, const std::string& what) {
+    Moved(frame);
     if (button == SDL_BUTTON_LEFT && m_window) ++m_windowClicks;
     Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
                      std::to_string(y) + (what.empty() ? "" : " on " + what));
@@ -549,6 +591,7 @@ class Player {
   }
 
   void PressKey(int frame, SDL_Keycode key, const std::string& why) {
+    Moved(frame);
     Trace(frame, std::string("key ") + SDL_GetKeyName(key) + (why.empty() ? "" : " " + why));
     Remember(frame, Hand{key, 0, 0});
     Scenario::PushEvent(Scenario::KeyEvent(key, true));
@@ -674,6 +717,7 @@ class Player {
   }
 
   void TypeLetter(int frame) {
+    Moved(frame);
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     const char letter = char(Chance(1, 2) ? 'a' + Uniform(0, 25) : 'A' + Uniform(0, 25));
@@ -710,14 +754,12 @@ class Player {
   long m_windowSince = 0;
   long m_windowClicks = 0;
   bool m_windowReported = false;
-  // The streak of clicks on the top screen's buttons that nothing answered
-  // (see WatchAnswers).
-  long m_unanswered = 0;
-  long m_unansweredSince = 0;
-  std::string m_unansweredTop;
-  std::string m_lastUnanswered;
-  Noticeable m_beforeClicks;
-  bool m_unansweredReported = false;
+  // The clicks on the top screen's buttons waiting for an answer, each
+  // screen's streak of unanswered ones, and the frame of the player's last
+  // move (see WatchAnswers).
+  std::vector<AwaitedAnswer> m_awaited;
+  std::map<const OrvexFramework::CScreenEntity*, Streak> m_streaks;
+  long m_movedAt = -1;
 };
 
 }  // namespace

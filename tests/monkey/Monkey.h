@@ -93,9 +93,10 @@ struct Report {
 // monkey clicks.
 constexpr long kStuckWindowMs = 120000;
 
-// Clicks on the top screen's buttons in a row, and the game time they span
-// at least, that nothing answers (no Log row, no sound, no screen opened or
-// closed) before the screen counts as one that takes no click.
+// Clicks on a screen's buttons in a row while it is on top, and the game
+// time they span at least, that nothing answers (no Log row, no sound, no
+// screen opened or closed from the press until the player's next move)
+// before the screen counts as one that takes no click.
 constexpr long kUnansweredClicks = 20;
 constexpr long kUnansweredMs = 20000;
 
