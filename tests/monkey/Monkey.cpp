@@ -472,7 +472,8 @@ class Player {
     // A screen gone from the stack takes its streak along (its address may
     // come back as another screen's).
     for (auto it = m_streaks.begin(); it != m_streaks.end();)
-      it = std::count(now.screens.begin(), now.screens.end(), it->first) ? std::next(it) : m_streaks.erase(it);
+      it =
+          std::count(now.screens.begin(), now.screens.end(), it->first) ? std::next(it) : m_streaks.erase(it);
   }
 
   void ReportIfDead(Streak& streak, long total) {
