@@ -41,6 +41,12 @@ class GameManager {
   // in the stack; when it was current, the last screen of the stack becomes
   // current (none when the stack is empty).
   void RemoveScreen(VuskScreen* screen);
+  // Every live game screen, in the order they were made (those fading out
+  // off the screen stack among them).
+  const std::vector<VuskScreen*>& GetLiveScreens() const { return m_screenStack; }
+  bool IsLiveScreen(const VuskScreen* screen) const {
+    return m_liveScreens.count(const_cast<VuskScreen*>(screen)) != 0;
+  }
 
   void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
   const std::string& GetDataFolder() const { return m_dataFolder; }

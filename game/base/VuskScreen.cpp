@@ -24,3 +24,5 @@ void VuskScreen::Update(float dt) {
 }
 
 bool VuskScreen::CanPauseOnFocusLoss() { return false; }
+
+bool VuskScreen::LetGoOfListener(const OrvexFramework::CQuestionListener*) { return false; }

@@ -8,6 +8,10 @@
 #include "framework/ScreenEntity.h"
 #include "timer/Timer.h"
 
+namespace OrvexFramework {
+class CQuestionListener;
+}
+
 class VuskScreen : public OrvexFramework::CScreenEntity {
  public:
   explicit VuskScreen(const std::string& name);
@@ -17,6 +21,10 @@ class VuskScreen : public OrvexFramework::CScreenEntity {
   void Update(float dt) override;
   // Whether losing the window focus may open the pause screen over it.
   virtual bool CanPauseOnFocusLoss();
+  // The question listener is going away (a closing level). A screen that
+  // answers it lets go of it and answers nobody from now on: true. Any
+  // other screen is left alone: false.
+  virtual bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener);
 
   Timer* GetTimer() { return &m_timer; }
 

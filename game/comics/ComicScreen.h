@@ -46,6 +46,13 @@ class CComicScreen : public CScriptedScreen<CComicScreen> {
 
   float GetElapsed() const { return m_elapsed; }
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
+  // The listener (the level the comic plays over) is going away: the
+  // comic tells nobody about its steps from now on.
+  bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
+    if (!listener || m_listener != listener) return false;
+    m_listener = nullptr;
+    return true;
+  }
   // The elapsed time of the last step, shared by every comic screen.
   static float GetLastStepTime() { return s_lastStep; }
 

@@ -113,10 +113,27 @@ void ButtonEntityBase::SetScreenRect(float x, float y, float w, float h) {
   CGUIEntity::SetRect(GetScrX() + x, GetScrY() + y, w, h);
 }
 
-void ButtonEntityBase::SetRect(float x, float y, float w, float h) { m_localRect = kesRect(x, y, x + w, y + h); }
+void ButtonEntityBase::SetRect(float x, float y, float w, float h) {
+  m_localRect = kesRect(x, y, x + w, y + h);
+  PlaceScreenRect();
+}
+
+void ButtonEntityBase::PlaceScreenRect() {
+  SetScreenRect(m_localRect.x1, m_localRect.y1, m_localRect.x2 - m_localRect.x1, m_localRect.y2 - m_localRect.y1);
+}
+
+void ButtonEntityBase::OnPositionChanged() {
+  CPushButton::OnPositionChanged();
+  PlaceScreenRect();
+}
+
+void ButtonEntityBase::OnAttached() {
+  CPushButton::OnAttached();
+  PlaceScreenRect();
+}
 
 void ButtonEntityBase::Update(float dt) {
-  SetScreenRect(m_localRect.x1, m_localRect.y1, m_localRect.x2 - m_localRect.x1, m_localRect.y2 - m_localRect.y1);
+  PlaceScreenRect();
   if (IsPaused()) return;
   CGUIEntity::Update(dt);
   KES* kes = KesOf(*this);
@@ -166,11 +183,16 @@ void ButtonEntityBase::OnLeftButton(bool down) {
 }
 
 bool ButtonEntityBase::TestPoint(float x, float y) {
+  // Another entity's update asks too, before this button's own update in
+  // the frame: the rectangle is taken where the button stands now (its
+  // parent may have moved since).
+  PlaceScreenRect();
   if (IsPaused()) return CGUIEntity::TestPoint(x, y);
   return HitsDrawnButton(x, y);
 }
 
 bool ButtonEntityBase::HitsDrawnButton(float x, float y) {
+  PlaceScreenRect();
   const kesSprite* picture = HitPicture();
   if (!picture || m_localRect.x1 != m_localRect.x2) return CGUIEntity::TestPoint(x, y);
   return ButtonTexelHit(*this, picture, x, y);

@@ -38,7 +38,9 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   // entity manager.
   ~ButtonEntityBase() override;
 
-  // The GUI rectangle from the local one; unless paused, the input step,
+  // The GUI rectangle from the local one (kept current whenever the
+  // local rectangle or the position changes, and before every hit test);
+  // unless paused, the input step,
   // the end of a press whose release came while paused (the mouse button
   // is up), the hotkey and the hand cursor following the mouse.
   void Update(float dt) override;
@@ -60,7 +62,14 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   // GUI rectangle := (screen x + x, screen y + y, w, h).
   virtual void SetScreenRect(float x, float y, float w, float h);
   // The local rectangle (x, y, x + w, y + h), relative to the position.
+  // The GUI rectangle follows at once: a button covers what lies under it
+  // from the moment it is made and placed, not only from its first update
+  // (a click in the frame that makes a screen would otherwise pass through
+  // the screen's buttons made in that frame to those made before them).
   virtual void SetRect(float x, float y, float w, float h);
+  // The children, then the GUI rectangle from the local one.
+  void OnPositionChanged() override;
+  void OnAttached() override;
   virtual void SetHotKey(int key) { m_hotKey = key; }
 
   void SetOnMouseDownCallback(Callback c) { m_onDown = std::move(c); }
@@ -86,6 +95,8 @@ class ButtonEntityBase : public OrvexFramework::CPushButton {
   virtual const kesSprite* HitPicture() const = 0;
 
  private:
+  // GUI rectangle := the local one at the button's screen position.
+  void PlaceScreenRect();
   // The callback of entering or leaving, of a press or a release.
   void ReportHover(bool over);
   void ReportButton(bool down);

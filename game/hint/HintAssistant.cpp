@@ -307,6 +307,7 @@ void CHintAssistant::ShowInfoScreen(const std::string& text) {
 }
 
 void CHintAssistant::ShowComicScreen(const std::string& name) {
+  if (IsOwnerClosing()) return;
   StopPlayField();
   PlaceDialog(new CComicScreen(name, m_owner));
 }

@@ -105,7 +105,7 @@ class CHintAssistant {
   void ShowInfoScreen(const std::string& text);
   // The play field stops; the comic scene of that name plays over the
   // owner, which hears each step as "ComicScreen" and gets its play field
-  // back when the comic is gone.
+  // back when the comic is gone. Nothing while the owner closes.
   void ShowComicScreen(const std::string& name);
 
   // The entities of the tip, for the owner and for tests.

@@ -52,6 +52,7 @@ CHiddenObjectsPlayField::CHiddenObjectsPlayField(CLevelScreen* level)
   SetRect(kLeft, 0.0f, 1024.0f - kLeft, 768.0f);
   // Set again now that the object is whole: scripts see its own class.
   ::SetPlayFieldGlobal("playField", this);
+  m_fieldHold = CScriptManager::GetInstance()->HoldGlobal("playField");
   CreateMask();
 }
 
@@ -65,6 +66,10 @@ CHiddenObjectsPlayField::~CHiddenObjectsPlayField() {
   CScriptManager* host = CScriptManager::GetInstance();
   if (host->GlobalHolds("play_field", m_globalHold)) host->ClearGlobal("play_field");
   host->ReleaseHold(m_globalHold);
+  // A script that runs after the level is gone (a timer of another screen,
+  // say) finds no play field rather than a freed one.
+  if (host->GlobalHolds("playField", m_fieldHold)) host->ClearGlobal("playField");
+  host->ReleaseHold(m_fieldHold);
 }
 
 void CHiddenObjectsPlayField::CreateMask() {

@@ -30,7 +30,8 @@ class CHiddenObjectsPlayField : public CPlayField {
   // Named "playField" (and the Lua global "playField" set to it), the
   // rectangle from x 120 over the rest of the screen, the mask object made.
   explicit CHiddenObjectsPlayField(CLevelScreen* level);
-  // Destroys every tool the player still owns.
+  // Destroys every tool the player still owns. The Lua globals "playField"
+  // and "play_field" go when they still name this field.
   ~CHiddenObjectsPlayField() override;
 
   // The base update; the carried tool follows the mouse (a right press
@@ -100,5 +101,6 @@ class CHiddenObjectsPlayField : public CPlayField {
   std::map<std::string, CGameObject*> m_tools;
   bool m_tintOn = false;
   std::map<CGameObject*, uint32_t> m_savedColors;
-  ScriptGlobalHold m_globalHold;
+  ScriptGlobalHold m_globalHold;  // on "play_field"
+  ScriptGlobalHold m_fieldHold;   // on "playField"
 };

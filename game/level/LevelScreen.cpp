@@ -148,19 +148,25 @@ void CLevelScreen::OnActivate() {
   }
 }
 
-void CLevelScreen::ScreenDestroy() {
-  VuskScreen::ScreenDestroy();
-  if (EntityManager* manager = GetManager()) {
-    const OrvexFramework::CQuestionListener* self = this;
-    const std::vector<OrvexFramework::CScreenEntity*> screens = manager->GetScreens();
-    for (OrvexFramework::CScreenEntity* screen : screens) {
-      auto* dialog = dynamic_cast<ScriptedDialog*>(screen);
-      if (!dialog || dialog->GetListener() != self) continue;
-      dialog->ForgetListener();
+void LetScreensGoOf(const OrvexFramework::CQuestionListener* listener) {
+  GameManager* game = GameManager::GetExisting();
+  EntityManager* manager = OrvexFramework::GetGlobalEntityManager();
+  if (!game || !listener) return;
+  const std::vector<VuskScreen*> screens = game->GetLiveScreens();
+  for (VuskScreen* screen : screens) {
+    if (!game->IsLiveScreen(screen) || !screen->LetGoOfListener(listener)) continue;
+    if (auto* dialog = dynamic_cast<ScriptedDialog*>(screen)) {
       dialog->ScreenDestroy();
-      manager->RemoveScreen(dialog);
+      if (manager) manager->RemoveScreen(dialog);
+    } else if (auto* scripted = dynamic_cast<CScriptedScreenBase*>(screen)) {
+      if (!scripted->IsClosing()) scripted->ScreenDestroy();
     }
   }
+}
+
+void CLevelScreen::ScreenDestroy() {
+  VuskScreen::ScreenDestroy();
+  LetScreensGoOf(this);
   if (!m_playField) return;
   m_playField->Stop();
   if (!m_playField->IsSceneFreed()) m_playField->Free();
@@ -207,6 +213,9 @@ bool CLevelScreen::HasUncompletedTask() const {
 }
 
 void CLevelScreen::ExitToMenu() {
+  // A closing level is on its way already, and whoever closed it opened
+  // what follows.
+  if (IsOwnerClosing()) return;
   // The level as it is now (a win among it) is saved before it goes.
   CProfileManager::GetInstance()->SaveProfiles();
   if (m_playField) m_playField->Stop();
@@ -217,12 +226,14 @@ void CLevelScreen::ExitToMenu() {
 }
 
 void CLevelScreen::ShowHelpScreen() {
+  if (IsOwnerClosing()) return;
   auto* help = new CHelpScreen("Help", this);
   help->SetLayer(10.0f);
   help->SetZ(100.0f);
 }
 
 void CLevelScreen::RunMiniGame(const std::string& scene) {
+  if (IsOwnerClosing()) return;
   if (m_playField) m_playField->Stop();
   auto* miniGame = new CMiniGameScreen(scene, this);
   miniGame->AttachTo(this);
@@ -287,7 +298,12 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
 }
 
 void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
-  if (!object) return;
+  // A closing level has freed its scene, which hears nothing more: a find
+  // that lands while the level fades out (the player left it during the
+  // flight) neither wins the level nor opens anything over what comes
+  // next. The find itself is in the level's saved state, taken before the
+  // level closed, and a continued level with nothing left to find is won.
+  if (!object || IsOwnerClosing() || !m_playField || m_playField->IsSceneFreed()) return;
   CHtmlLog::GetInstance()->Debug("Object added to panel: " + object->GetName());
   auto* fade = new OrvexFramework::CAnimationEffector;
   fade->AttachTo(object);

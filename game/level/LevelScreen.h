@@ -64,9 +64,12 @@ class CLevelScreen : public VuskScreen,
   // Another screen is on top: the play field stops unless it was told to
   // keep running under this one; the panel always stops.
   void OnDeactivate() override;
-  // Fade out and go; the scene is freed at once ("OnSceneFree"). The
-  // windows the level opened (hints, questions, info) go with it: they
-  // would otherwise answer a level that is gone.
+  // Fade out and go; the scene is freed at once ("OnSceneFree"). Every
+  // screen the level opened lets go of it (hints, questions, info, a
+  // comic, the help), also one that already fades out, and those still
+  // open close with it: they would otherwise answer a level that is gone.
+  // A closing level opens nothing more, and a find that lands while it
+  // fades out tells the freed scene nothing (see OnObjectAddToPanel).
   void ScreenDestroy() override;
   // The scene's "OnButtonPress"(name).
   void ButtonPress(const std::string& name) override;
@@ -93,7 +96,8 @@ class CLevelScreen : public VuskScreen,
   CHiddenObjectsPlayField* GetPlayField() const { return m_playField; }
 
   // The profiles are saved (with the level as it is), the play field
-  // stops, the level goes and the main menu opens.
+  // stops, the level goes and the main menu opens. Nothing on a closing
+  // level, which opens no help and no mini-game either.
   void ExitToMenu();
   void ShowHelpScreen();
   // The play field stops and the mini-game of that scene opens over the
@@ -114,6 +118,7 @@ class CLevelScreen : public VuskScreen,
   // flies to its cube (or the toolbar) and arrives after 2.35 s.
   void OnObjectFound(CGameObject* object);
   // The arrival: a Debug row, the fade, the scene's "OnObjectReachPanel".
+  // Nothing on a closing level.
   void OnObjectAddToPanel(CGameObject* object);
 
   // The saved level's three texts (LevelStateDump.h): the scene's state
@@ -187,6 +192,12 @@ class CLevelScreen : public VuskScreen,
   CHiddenObjectsPlayField* m_playField = nullptr;
   CGamePanel* m_panel = nullptr;
 };
+
+// The listener (a closing level or mini-game) is going away: every live
+// screen that answers it (a dialog, a hint, an info screen, a comic, the
+// help), also one that already fades out off the screen stack, lets go of
+// it, and those still open close: none calls the listener once it is gone.
+void LetScreensGoOf(const OrvexFramework::CQuestionListener* listener);
 
 // The program is ending: every level and mini-game still open is closed
 // as the game closes them (ScreenDestroy), so that their scenes are freed

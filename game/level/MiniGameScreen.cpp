@@ -60,6 +60,8 @@ void CMiniGameScreen::OnDeactivate() {
 
 void CMiniGameScreen::ScreenDestroy() {
   CScriptedScreen<CMiniGameScreen>::ScreenDestroy();
+  // The windows the mini-game opened answer to it: they go with it.
+  LetScreensGoOf(this);
   if (!m_playField) return;
   m_playField->Stop();
   if (!m_playField->IsSceneFreed()) m_playField->Free();

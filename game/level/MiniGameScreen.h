@@ -56,6 +56,8 @@ class CMiniGameScreen : public CScriptedScreen<CMiniGameScreen>,
   // A screen above: the play field stops too.
   void OnDeactivate() override;
   // Fade out and go; the play field stops and its scene is freed once.
+  // The screens the mini-game opened let go of it (LetScreensGoOf), and a
+  // closing mini-game opens no more windows.
   void ScreenDestroy() override;
   // The button sound; then the outcome messages, the in-game menu and the
   // help (the script's "OnShowHelp"). An outcome counts once: a closing
@@ -77,6 +79,9 @@ class CMiniGameScreen : public CScriptedScreen<CMiniGameScreen>,
   CLevelScreen* GetLevel() const { return m_level; }
   // An outcome went to the parent.
   bool IsFinished() const { return m_finished; }
+
+ protected:
+  bool IsOwnerClosing() const override { return IsClosing(); }
 
  private:
   OrvexFramework::CQuestionListener* m_parent;

@@ -21,6 +21,11 @@ class CHelpScreen : public CScriptedScreen<CHelpScreen>, public OrvexFramework::
   void ButtonPress(const std::string& name) override;
 
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
+  bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
+    if (!listener || m_listener != listener) return false;
+    m_listener = nullptr;
+    return true;
+  }
 
  private:
   OrvexFramework::CQuestionListener* m_listener;

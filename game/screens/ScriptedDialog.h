@@ -43,6 +43,11 @@ class ScriptedDialog : public CScriptedScreen<ScriptedDialog> {
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
   // The listener is going away: the dialog answers nobody from now on.
   void ForgetListener() { m_listener = nullptr; }
+  bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
+    if (!listener || m_listener != listener) return false;
+    m_listener = nullptr;
+    return true;
+  }
 
  protected:
   struct DeferredStart {};

@@ -317,6 +317,12 @@ int HoverSoundStarts() {
 // A click soon after the ending came up, while the menu under it still
 // fades in.
 constexpr int kEarlyEndingClick = 60;
+// The closing comic's last step (a click in frame 56) makes the menu with
+// the ending; the menu's buttons and the ending's first update is frame 57.
+// A click then, over "Play", as a quick player's second click after the
+// comic's last one.
+constexpr int kFirstEndingFrame = 57;
+constexpr int kPlayX = 512, kPlayY = 290;
 
 // The share of a grid of points over the sky (y 20 to 150, where the menu
 // and the ending draw no text) at which the frame shows the picture.
@@ -349,6 +355,7 @@ struct StoryEnd {
   bool endingAfterCredits = true;
   int endingFrom = -1;            // the first frame with the ending shown
   bool endingAfterEarlyClick = false;
+  bool endingAfterFirstFrameClick = false;
   std::map<int, int> overSounds;  // the hover sound's starts so far, by frame
   std::map<int, std::string> tops;
   Result result;
@@ -399,7 +406,10 @@ StoryEnd PlayTheStoryEnd() {
     run.endingOverMenu = run.tops[69] == "MenuScreen" && ScreensNamed("MenuScreen") == 1 &&
                          !levelscenario::Level() && EndingShown();
   });
-  // A click in the ending's first second (meant for the comic) is ignored.
+  // A click in the ending's first frame, over the menu's "Play", and one
+  // in its first second (meant for the comic) are ignored.
+  Click(s, kFirstEndingFrame, kPlayX, kPlayY);
+  s.Call(kFirstEndingFrame + 2, [&run] { run.endingAfterFirstFrameClick = EndingShown(); });
   levelscenario::Click(s, kEarlyEndingClick, 512, 400);
   s.Call(kEarlyEndingClick + 8, [&run] { run.endingAfterEarlyClick = EndingShown(); });
   s.SnapshotAfter(78);
@@ -537,6 +547,29 @@ TEST(ComicScenarioTest, TheEndingIgnoresClicksInItsFirstSecondAndMakesNoHoverSou
   ASSERT_EQ(run.overSounds.count(run.endingFrom - 1), 1u);
   ASSERT_EQ(run.overSounds.count(80), 1u);
   EXPECT_EQ(run.overSounds.at(80), run.overSounds.at(run.endingFrom - 1)) << "the ending played a hover sound";
+}
+
+// The menu and the ending are made in one frame, and the click of that
+// frame's first update, over "Play", reaches neither the menu's "Play"
+// (which would ask to start the story again) nor the ending (which would
+// roll the credits at once): the ending's wait covers the menu from the
+// moment it is made. Once the wait is over, a click on the ending rolls
+// the credits and the menu answers again after them.
+TEST(ComicScenarioTest, AClickInTheEndingsFirstFrameReachesNeitherTheEndingNorTheMenu) {
+  const StoryEnd& run = TheStoryEnd();
+  const Result& r = run.result;
+  ASSERT_EQ(run.endingFrom, kFirstEndingFrame) << "the click falls in the ending's first frame";
+  EXPECT_TRUE(run.endingAfterFirstFrameClick) << "the click skipped the ending";
+  EXPECT_EQ(TopAfter(run, kFirstEndingFrame + 2), "MenuScreen") << "the click opened something";
+  const std::vector<std::string> infos = r.Rows("Info");
+  const auto at = [&](const std::string& row) {
+    return std::find(infos.begin(), infos.end(), row) - infos.begin();
+  };
+  EXPECT_LT(at("Lua: MainMenu.lua: MainMenu_OnEndingSeen"), at("Lua: MainMenu.lua: MainMenu_OnEndingClick"))
+      << "the ending took a click before its wait was over";
+  EXPECT_EQ(startsequence::CountRows(r, "Info", "Lua: MainMenu.lua: MainMenu_OnEndingClick"), 1);
+  EXPECT_EQ(TopAfter(run, 142), std::string(CMenuScreen::kRestartId))
+      << "the menu answers \"Play\" after the credits";
 }
 
 // The ending and the credits are gone, not only covered, before the new

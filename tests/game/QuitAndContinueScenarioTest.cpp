@@ -262,6 +262,8 @@ enum class Moment {
   VictoryComic,      // the kitchen won, "Victory" showing
   ClosingComic,      // the kitchen won, "Closing" showing
   LastFindFlying,    // the kitchen's last find on its way to the panel
+  LastFindLanding,   // the same a moment before it lands: it lands while
+                     // the level fades out on the road to the menu
 };
 
 // Adds the steps that reach the moment; the road follows. Also answers
@@ -318,12 +320,21 @@ bool AddMoment(Scenario& s, Player& p, Moment moment) {
       return false;
     case Moment::VictoryComic:
     case Moment::ClosingComic:
-    case Moment::LastFindFlying: {
+    case Moment::LastFindFlying:
+    case Moment::LastFindLanding: {
       StartLevel(s, kLevel2);
       p.Then(LevelOnTop, [](int) { luatest::RunLua(kKitchenFindAllButFour); }, 3);
       for (const auto& [x, y] : kKitchen) p.ThenClick(LevelOnTop, x, y, 3);
       if (moment == Moment::LastFindFlying) {
         p.Then([] { return true; }, [](int) {}, 20);
+        return false;
+      }
+      if (moment == Moment::LastFindLanding) {
+        // The find lands 2.35 s (118 frames) after the press; the in-game
+        // menu pauses the flight 104 frames after it, so the find has 14
+        // frames left, and the level's fade-out on the way to the menu
+        // lasts 25.
+        p.Then([] { return true; }, [](int) {}, 100);
         return false;
       }
       p.Then([] { return FullyOnTop(kComic); }, [](int) {}, 5);
@@ -435,10 +446,18 @@ TEST_P(QuitAndContinueScenarioTest, PlayAfterARestartBringsTheLevelBackAsItWas) 
     ASSERT_GE(quitFrame, 0) << "the moment never came";
     ASSERT_TRUE(p.Done()) << "the road was not taken to its end";
     EXPECT_LE(r.framesRendered, p.LastActed() + 15) << "the road ended the run";
+    if (c.moment == Moment::LastFindLanding) {
+      // The level had freed its scene as it began to close: the find that
+      // landed then told it nothing, and nothing opened over the menu.
+      EXPECT_TRUE(r.HasRow("Info", "Lua: Level2.lua: OnSceneFree"));
+      EXPECT_FALSE(r.HasRow("Info", "Lua: Level2.lua: OnWin")) << "the closing level was won";
+      EXPECT_FALSE(r.HasRow("Info", "Lua: comicScreen.lua: OnCreateContent"))
+          << "a comic opened over the menu";
+    }
   }
   const Continued after = RestartAndPlay(c.moment);
   for (const std::string& e : after.errors) ADD_FAILURE() << e;
-  if (c.moment == Moment::LastFindFlying) {
+  if (c.moment == Moment::LastFindFlying || c.moment == Moment::LastFindLanding) {
     // The flight does not come back; the finds do, and the win they make.
     EXPECT_EQ(after.view.found, before.found);
   } else {
@@ -486,6 +505,7 @@ TEST_P(QuitAndContinueScenarioTest, PlayAfterARestartBringsTheLevelBackAsItWas) 
       }
       break;
     case Moment::LastFindFlying:
+    case Moment::LastFindLanding:
       EXPECT_EQ(topBefore, kLevel2);
       EXPECT_EQ(after.top, kComic) << "the kitchen with nothing left to find is won";
       EXPECT_NE(after.view.scene.find("won true"), std::string::npos);
@@ -519,7 +539,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BookHint_Sigterm", Moment::BookHint, Road::Sigterm},
                       Case{"BookHintOff_WindowClose", Moment::BookHintOff, Road::WindowClose},
                       Case{"WinQuestion_WindowClose", Moment::WinQuestion, Road::WindowClose},
-                      Case{"LastFindFlying_WindowClose", Moment::LastFindFlying, Road::WindowClose}),
+                      Case{"LastFindFlying_WindowClose", Moment::LastFindFlying, Road::WindowClose},
+                      Case{"LastFindLanding_InGameMenu", Moment::LastFindLanding, Road::InGameMenu}),
     CaseName);
 
 }  // namespace

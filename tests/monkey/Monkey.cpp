@@ -6,9 +6,11 @@
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #define KES_MONKEY_ASAN 1
 #endif
 #endif
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <map>
 #include <random>
 
+#include "base/HtmlLog.h"
 #include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
@@ -31,6 +34,7 @@
 #include "game/level/HiddenObjectsPlayField.h"
 #include "game/screens/ScriptedDialog.h"
 #include "game/screens/ScriptedScreen.h"
+#include "platform/Audio.h"
 #include "support/ProgramHarness.h"
 
 namespace monkey {
@@ -121,6 +125,7 @@ struct Target {
   int y = 0;
   double weight = 0.0;
   std::string what;
+  bool topButton = false;  // a button (or other control) of the top screen
 };
 
 bool OnScreen(float x, float y) { return x >= 0.0f && y >= 0.0f && x < float(kScreenW) && y < float(kScreenH); }
@@ -144,6 +149,34 @@ std::vector<CPlayField*> FieldsInPlay(OrvexFramework::CScreenEntity* top) {
   return fields;
 }
 
+// Where the monkey stands, for the words it leaves when the sanitizer
+// ends the process (the report names the fault, not the run).
+struct Whereabouts {
+  uint32_t seed = 0;
+  int frameMs = 0;
+  long frame = -1;  // over all runs
+  int run = 0;
+  std::ostream* log = nullptr;
+};
+Whereabouts g_where;
+
+#ifdef KES_MONKEY_ASAN
+// Called by the sanitizer after its report, before the process ends (a
+// report of AddressSanitizer, or of the undefined-behaviour checks that halt
+// on their first error): the run fails, and the last line says so and
+// where, so that the run can be replayed with its seed.
+void SayWhereTheSanitizerStopped() {
+  if (g_where.log) g_where.log->flush();
+  std::fprintf(
+      stderr,
+      "monkey: FAILED: the sanitizer stopped the program at frame %ld (run %d) of seed %u at %d ms a "
+      "frame; its report is above. Replay: --seed=%u --frame-ms=%d --frames=%ld\n",
+      g_where.frame, g_where.run, unsigned(g_where.seed), g_where.frameMs, unsigned(g_where.seed),
+      g_where.frameMs, g_where.frame + 1);
+  std::fflush(stderr);
+}
+#endif
+
 // One player's hands over one run of the program.
 class Player {
  public:
@@ -152,8 +185,11 @@ class Player {
 
   void Frame(int frame) {
     const long total = m_framesBefore + frame;
+    g_where.frame = total;
+    g_where.run = m_report.runs;
     Observe(total);
     WatchWindow(total);
+    WatchAnswers(total);
     FollowScreens(frame);
     if (m_releaseAt == frame) {
       Scenario::PushEvent(Scenario::MouseButtonEvent(m_releaseX, m_releaseY, m_releaseButton, false));
@@ -184,6 +220,7 @@ class Player {
     }
     if (Chance(1, 45000 / m_options.frameMs)) {
       ++m_report.focusLosses;
+      Moved(frame);
       Trace(frame, "focus lost");
       Scenario::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
       return;
@@ -336,7 +373,123 @@ class Player {
     m_log << "monkey: stuck window: " << line << "\n" << std::flush;
   }
 
+  // ---- A screen that answers none of its buttons ----
+  // A screen on top whose buttons the player clicks again and again while
+  // nothing happens is dead to the player, even when nothing fails (a
+  // button left over the screen that swallows every click, say). A click
+  // on a button of the top screen counts as answered by anything the
+  // player could notice or the game writes from its press until the
+  // player's next move (at most kAnswerMs later, at least the press and
+  // the release): a Log row of any kind, a sound that starts, or a screen
+  // that opens or closes. Anything counts, so the check errs on the side
+  // of silence. Each screen keeps its streak of unanswered clicks over the
+  // screens that come and go above it (a key that still opens another
+  // screen over a dead menu does not make the menu's buttons answer); an
+  // answered click ends the screen's streak, and a streak that reaches
+  // both limits (kUnansweredClicks, kUnansweredMs) is reported. Healthy
+  // screens answer a press at once with its sound or a row; a screen that
+  // waits on purpose (the ending's first second) waits far shorter.
+  static constexpr int kAnswerMs = 300;
+
+  static bool IsPartOf(const OrvexFramework::CEntity* entity, const OrvexFramework::CEntity* screen) {
+    if (!screen) return false;
+    for (const OrvexFramework::CEntity* e = entity; e; e = e->GetParent())
+      if (e == screen) return true;
+    return false;
+  }
+
+  // What the player could notice: the log's size, the sounds started so
+  // far and the screens on the stack.
+  struct Noticeable {
+    long long logBytes = -1;
+    long soundStarts = 0;
+    std::vector<const OrvexFramework::CScreenEntity*> screens;
+    bool operator==(const Noticeable& o) const {
+      return logBytes == o.logBytes && soundStarts == o.soundStarts && screens == o.screens;
+    }
+  };
+
+  static Noticeable Notice() {
+    Noticeable n;
+    struct stat info {};
+    if (::stat(CHtmlLog::GetInstance()->GetFileName().c_str(), &info) == 0) n.logBytes = info.st_size;
+    for (const plat::AudioTraceDevice& device : plat::GetAudioTrace())
+      for (const plat::AudioTraceSound& sound : device.sounds) n.soundStarts += sound.starts;
+    if (EntityManager* manager = Manager())
+      for (OrvexFramework::CScreenEntity* screen : manager->GetScreens()) n.screens.push_back(screen);
+    return n;
+  }
+
+  // A click on a button of the top screen, waiting for its answer.
+  struct AwaitedAnswer {
+    const OrvexFramework::CScreenEntity* screen = nullptr;
+    std::string name, what;
+    long frame = 0;
+    Noticeable before;
+  };
+  // A screen's unanswered clicks in a row.
+  struct Streak {
+    long clicks = 0;
+    long since = 0;  // the frame of the first
+    std::string name, last;
+    bool reported = false;
+  };
+
+  // The player makes a move: the clicks still waiting for an answer are
+  // judged now (after their press and release), as what follows may be
+  // the new move's.
+  void Moved(int frame) { m_movedAt = m_framesBefore + frame; }
+
+  void NoteButtonClick(int frame, const std::string& what) {
+    m_awaited.push_back({TopScreen(), ScreenKey(), what, m_framesBefore + frame, Notice()});
+  }
+
+  void WatchAnswers(long total) {
+    if (m_awaited.empty()) return;
+    const Noticeable now = Notice();
+    const long window = std::max<long>(2, kAnswerMs / m_options.frameMs);
+    std::vector<AwaitedAnswer> waiting;
+    for (AwaitedAnswer& a : m_awaited) {
+      const bool answered = !(now == a.before);
+      const bool due = total >= a.frame + window || (m_movedAt > a.frame && total >= a.frame + 2);
+      if (!answered && !due) {
+        waiting.push_back(std::move(a));
+        continue;
+      }
+      Streak& streak = m_streaks[a.screen];
+      if (answered) {
+        streak = Streak();
+        continue;
+      }
+      if (streak.clicks++ == 0) {
+        streak.since = a.frame;
+        streak.name = a.name;
+      }
+      streak.last = a.what;
+      ReportIfDead(streak, total);
+    }
+    m_awaited = std::move(waiting);
+    // A screen gone from the stack takes its streak along (its address may
+    // come back as another screen's).
+    for (auto it = m_streaks.begin(); it != m_streaks.end();)
+      it =
+          std::count(now.screens.begin(), now.screens.end(), it->first) ? std::next(it) : m_streaks.erase(it);
+  }
+
+  void ReportIfDead(Streak& streak, long total) {
+    const long ms = (total - streak.since) * m_options.frameMs;
+    if (streak.reported || streak.clicks < kUnansweredClicks || ms <= kUnansweredMs) return;
+    streak.reported = true;
+    const std::string line = "run " + std::to_string(m_report.runs) + ": \"" + streak.name +
+                             "\" answered none of " + std::to_string(streak.clicks) +
+                             " clicks on its buttons from frame " + std::to_string(streak.since) + " (" +
+                             std::to_string(ms / 1000) + " s of game time; the last on " + streak.last + ")";
+    m_report.deadScreens.push_back(line);
+    m_log << "monkey: screen answers no click: " << line << "\n" << std::flush;
+  }
+
   void Click(int frame, int x, int y, Uint8 button, const std::string& what) {
+    Moved(frame);
     if (button == SDL_BUTTON_LEFT && m_window) ++m_windowClicks;
     Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
                      std::to_string(y) + (what.empty() ? "" : " on " + what));
@@ -382,7 +535,8 @@ class Player {
         y = float(Uniform(int(r.y1), int(r.y2) - 1));
         if (!OnScreen(x, y)) continue;
       }
-      targets.push_back({int(x), int(y), weight, name});
+      targets.push_back(
+          {int(x), int(y), weight, name, !dynamic_cast<CPlayField*>(gui) && IsPartOf(gui, top)});
     }
     for (CPlayField* field : FieldsInPlay(top)) {
       const bool carrying = dynamic_cast<CHiddenObjectsPlayField*>(field) &&
@@ -430,6 +584,7 @@ class Player {
     for (const Target& t : targets) {
       at -= t.weight;
       if (at < 0.0 || &t == &targets.back()) {
+        if (t.topButton) NoteButtonClick(frame, t.what);
         Click(frame, t.x, t.y, SDL_BUTTON_LEFT, t.what);
         return;
       }
@@ -437,6 +592,7 @@ class Player {
   }
 
   void PressKey(int frame, SDL_Keycode key, const std::string& why) {
+    Moved(frame);
     Trace(frame, std::string("key ") + SDL_GetKeyName(key) + (why.empty() ? "" : " " + why));
     Remember(frame, Hand{key, 0, 0});
     Scenario::PushEvent(Scenario::KeyEvent(key, true));
@@ -562,6 +718,7 @@ class Player {
   }
 
   void TypeLetter(int frame) {
+    Moved(frame);
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     const char letter = char(Chance(1, 2) ? 'a' + Uniform(0, 25) : 'A' + Uniform(0, 25));
@@ -598,6 +755,12 @@ class Player {
   long m_windowSince = 0;
   long m_windowClicks = 0;
   bool m_windowReported = false;
+  // The clicks on the top screen's buttons waiting for an answer, each
+  // screen's streak of unanswered ones, and the frame of the player's last
+  // move (see WatchAnswers).
+  std::vector<AwaitedAnswer> m_awaited;
+  std::map<const OrvexFramework::CScreenEntity*, Streak> m_streaks;
+  long m_movedAt = -1;
 };
 
 }  // namespace
@@ -656,7 +819,15 @@ long HeapInUseKb() {
 #endif
 }
 
+void WatchForSanitizerReports(const Options& options, std::ostream& log) {
+  g_where = Whereabouts{options.seed, options.frameMs, -1, 0, &log};
+#ifdef KES_MONKEY_ASAN
+  __sanitizer_set_death_callback(&SayWhereTheSanitizerStopped);
+#endif
+}
+
 Report Run(const Options& options, std::ostream& log) {
+  WatchForSanitizerReports(options, log);
   Report report;
   std::mt19937 rng(options.seed);
   log << "monkey: seed " << options.seed << ", " << options.frames << " frames of " << options.frameMs << " ms\n";
@@ -709,6 +880,8 @@ Report Run(const Options& options, std::ostream& log) {
         << report.longestWindowMs / 1000 << "." << report.longestWindowMs % 1000 / 100 << " s of game time\n";
   log << "monkey: " << report.stuckWindows.size() << " windows stuck on top\n";
   for (const std::string& w : report.stuckWindows) log << "monkey:   " << w << "\n";
+  log << "monkey: " << report.deadScreens.size() << " screens that answered no click\n";
+  for (const std::string& d : report.deadScreens) log << "monkey:   " << d << "\n";
   for (const std::string& e : report.errors) log << "monkey:   " << e << "\n";
   log << "monkey: resident at the end " << report.endKb / 1024 << " MB";
   if (report.levelStartKb > 0)
@@ -728,6 +901,7 @@ Report Run(const Options& options, std::ostream& log) {
     log << "\n";
   }
   log << std::flush;
+  g_where.log = nullptr;
   return report;
 }
 

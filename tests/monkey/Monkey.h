@@ -22,7 +22,11 @@
 // among them) and the process's resident memory at intervals. A window
 // that a click should close (a hint, a dialog, an info screen, a comic)
 // and that stays on top for more than two minutes of game time while the
-// monkey clicks is reported as stuck: a player could not get past it.
+// monkey clicks is reported as stuck: a player could not get past it. So
+// is a screen on top that answers none of its buttons over many clicks and
+// seconds. On a sanitizer build a report of the sanitizer ends the process;
+// the monkey then says where the run stood (seed, frame, run) before it
+// goes.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -79,15 +83,33 @@ struct Report {
   std::vector<std::string> stuckWindows;
   long longestWindowMs = 0;                 // the longest stay of such a window on top
   std::string longestWindow;                // and its name
+  // The screens on top that answered none of at least kUnansweredClicks
+  // clicks on their buttons in a row over more than kUnansweredMs:
+  // "run N: name answered none of C clicks ...".
+  std::vector<std::string> deadScreens;
 };
 
 // Game time a window that closes on a click may stay on top while the
 // monkey clicks.
 constexpr long kStuckWindowMs = 120000;
 
+// Clicks on a screen's buttons in a row while it is on top, and the game
+// time they span at least, that nothing answers (no Log row, no sound, no
+// screen opened or closed from the press until the player's next move)
+// before the screen counts as one that takes no click.
+constexpr long kUnansweredClicks = 20;
+constexpr long kUnansweredMs = 20000;
+
 // Runs the monkey in the calling test (it needs the test main's fresh
 // folders) and writes its progress lines to `log`.
 Report Run(const Options& options, std::ostream& log);
+
+// On a sanitizer build: a report of the sanitizer, which ends the process,
+// is followed by a line on standard error that says the run failed and
+// where it stood ("monkey: FAILED: the sanitizer stopped the program at
+// frame F (run R) of seed S ..."), after `log` is flushed. Run does this
+// itself; nothing on other builds.
+void WatchForSanitizerReports(const Options& options, std::ostream& log);
 
 // The process's resident memory in KiB, -1 when it cannot be read.
 long ResidentKb();

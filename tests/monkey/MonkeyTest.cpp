@@ -18,9 +18,13 @@
 // while it clicks, and, when a limit is given,
 // on resident memory at the end above the limit over its value once the
 // first level had started (or, when no level was reached, once the main
-// menu had come up). A crash or a sanitizer report ends the process.
+// menu had come up), and on a screen on top that answers none of its
+// buttons over many clicks and seconds. A crash or a sanitizer report ends
+// the process; after a sanitizer's report the monkey's last line says the
+// run failed, and at which frame of which seed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -46,6 +50,7 @@ void ExpectAFaultlessRun(const monkey::Options& options, const monkey::Report& r
   EXPECT_GE(report.frames, options.frames);
   for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
   for (const std::string& w : report.stuckWindows) ADD_FAILURE() << "a window that closes on a click stayed: " << w;
+  for (const std::string& d : report.deadScreens) ADD_FAILURE() << "a screen on top took no click: " << d;
   if (options.rssGrowthLimit > 0) {
     const long base = report.levelStartKb > 0 ? report.levelStartKb : report.menuKb;
     ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";
@@ -86,6 +91,34 @@ TEST(MonkeyAtGamePaceTest, RandomPlayAtTheProgramsFrameTimeEndsWithoutAFault) {
     options.reportEvery = 3000;
     ExpectAFaultlessRun(options, monkey::Run(options, std::cout));
   }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KES_MONKEY_TEST_ASAN 1
+#endif
+#endif
+
+// A fault the sanitizer finds ends the process at once, with no test left
+// to fail: the monkey's last words say that the run failed and where it
+// stood, so that the seed can be replayed to the frame.
+TEST(MonkeySanitizerTest, AReportOfTheSanitizerEndsTheRunWithItsSeedAndFrame) {
+#ifndef KES_MONKEY_TEST_ASAN
+  GTEST_SKIP() << "a build without the sanitizer";
+#else
+  monkey::Options options;
+  options.seed = 303;
+  options.frameMs = 16;
+  const auto readPastTheEnd = [&options] {
+    monkey::WatchForSanitizerReports(options, std::cout);
+    std::vector<int> four(4);
+    volatile int* data = four.data();
+    std::printf("%d\n", data[4]);
+  };
+  EXPECT_DEATH(readPastTheEnd(),
+               "heap-buffer-overflow(.|\n)*monkey: FAILED: the sanitizer stopped the program at "
+               "frame -1 \\(run 0\\) of seed 303 at 16 ms");
+#endif
 }
 
 // The command line of the long run is read as documented above; a typo

@@ -10,9 +10,12 @@
 --                                 them;
 --   MainMenu_OnEndingSeen()       by the menu's timer, a second after the
 --                                 ending came up: from now on a click on
---                                 it counts;
+--                                 it counts (and, should the ending have
+--                                 gone before, the menu's buttons do);
 --   MainMenu_OnEndingClick()      when a click on the ending has opened
---                                 the credits: the ending goes;
+--                                 the credits: the ending goes, with the
+--                                 button that waited over it, so that the
+--                                 menu answers once the credits close;
 --   OnUpdateCurrentProfileName()  when the players screen closed with a
 --                                 chosen player: the name and the
 --                                 background are shown again;
@@ -108,7 +111,10 @@ end
 -- "Credits": a click opens the credits, and then the ending goes. For its
 -- first ENDING_SEEN_TIME seconds (the menu fades in meanwhile) a second
 -- invisible button above it, which tells no one, takes the clicks: a click
--- meant for the closing comic does not skip the ending.
+-- meant for the closing comic does not skip the ending. That button is
+-- kept apart from the ending (MainMenu.endingWait): it goes when its time
+-- is up or with the ending, whichever comes first, and never stays to
+-- swallow the menu's clicks.
 local function ShowEnding(screen)
   Log("MainMenu.lua: ShowEnding")
   local ending = {
@@ -125,6 +131,7 @@ local function ShowEnding(screen)
   ending.texts[1]:SetColor("0xFFFFE8B0")
   ending.click:SetOnMouseDown("MainMenu_OnEndingClick")
   MainMenu.ending = ending
+  MainMenu.endingWait = ending.wait
   -- The menu's own timer: it runs on the game's clock and goes with the
   -- menu.
   Timer("MainMenu_OnEndingSeen", ENDING_SEEN_TIME, screen:GetTimer())
@@ -163,11 +170,18 @@ function OnCreateContent()
   end
 end
 
+-- The button that made the ending wait goes, whether or not the ending
+-- still stands.
+local function EndWaiting()
+  local wait = MainMenu ~= nil and MainMenu.endingWait or nil
+  if wait == nil then return end
+  MainMenu.endingWait = nil
+  wait:SetVisible(false)
+end
+
 function MainMenu_OnEndingSeen()
-  local ending = MainMenu ~= nil and MainMenu.ending or nil
-  if ending == nil then return end
   Log("MainMenu.lua: MainMenu_OnEndingSeen")
-  ending.wait:SetVisible(false)
+  EndWaiting()
 end
 
 function MainMenu_OnEndingClick()
@@ -180,6 +194,7 @@ function MainMenu_OnEndingClick()
     ending.texts[i]:SetVisible(false)
   end
   ending.click:SetVisible(false)
+  EndWaiting()
 end
 
 function OnUpdateCurrentProfileName()
