@@ -41,6 +41,8 @@ class GameManager {
   // in the stack; when it was current, the last screen of the stack becomes
   // current (none when the stack is empty).
   void RemoveScreen(VuskScreen* screen);
+  // The live screen whose own timer that is, or null.
+  VuskScreen* FindScreenOfTimer(const Timer* timer) const;
 
   void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
   const std::string& GetDataFolder() const { return m_dataFolder; }

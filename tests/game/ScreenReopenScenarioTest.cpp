@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/ScreenEntity.h"
+#include "framework/SpriteExEntity.h"
 #include "game/base/ProfileManager.h"
 #include "game/base/VuskScreen.h"
 #include "game/menu/MenuScreen.h"
@@ -500,6 +501,105 @@ TEST(ScreenReopenScenarioTest, AScreenOpenedAgainInALevelWhileItFadesOutKeepsToI
        {"Lua: MainMenu.lua: OnCreateContent"}, {}},
   };
   RunReopenCases(cases, true, 20, doubleClicks);
+}
+
+// The colour of the name field's frame in the name question on top, or 0.
+uint32_t TopNameFieldColour() {
+  auto* dialog = dynamic_cast<ScriptedInputDialog*>(Manager() ? Manager()->GetTopScreen() : nullptr);
+  if (!dialog) return 0;
+  // The field's centre, (512, 384 + 24).
+  for (OrvexFramework::CEntity* child : dialog->GetChildren())
+    if (child->GetX() == 512.0f && child->GetY() == 408.0f)
+      if (auto* sprite = dynamic_cast<SpriteExEntity*>(child)) return sprite->GetColorValue();
+  return 0;
+}
+
+// A refused letter turns the name field red for 0.8 s on the dialog's own
+// timer. Question A refuses one, is answered "No" at once and fades out;
+// the player asks again while it fades, and question B refuses one too. A
+// closing question's timer calls nothing into the script, whose globals
+// are B's by then: B's field stays red for its own 0.8 s. Then, three
+// times, A is answered "No" within a few frames of its refusal, B comes in
+// the first frame after A has left the screen stack, one long frame (a
+// hitch) follows as B opens, and B refuses a letter and is answered "No"
+// at once: B goes while A, still fading out, has its timer due, which
+// then would colour B's field as it is freed (the sanitizer build reports
+// any such use). Neither question's flash ends: both closed first.
+TEST(ScreenReopenScenarioTest, ANameQuestionsRefusalFlashIsItsOwnAndEndsWithItsQuestion) {
+  constexpr int kFrameMs = 20;
+  // Frames from the refusal in A: A's "No" (answered 0.2 s later), "New
+  // player" once A has left the stack, B's refusal.
+  constexpr int kANo = 7, kNew = 20, kBRefuses = 22;
+  constexpr int kPlayers = 150, kFirstNew = 180, kFirst = 215, kApart = 120;
+  Scenario s;
+  s.WithoutFirstScreen();
+  s.Lua(1, levelscenario::MakePlayer("Alice"));
+  s.Call(1, [] { new CMenuScreen("MenuScreen"); });
+  s.FrameMs(kFrameMs);
+  s.Lua(2, "GetGameApp():SetCustomCursorVisible(false)");
+  ReopenPress(s, kPlayers, kMenuPlayers);
+  ReopenPress(s, kFirstNew, kPlayersNew);
+  // B kept open.
+  s.Text(kFirst, "/");
+  ReopenPress(s, kFirst + kANo, kQuestionNo);
+  ReopenPress(s, kFirst + kNew, kPlayersNew);
+  s.Text(kFirst + kBRefuses, "/");
+  std::map<int, uint32_t> colours;
+  for (int after : {1, 30, 38, 45}) {
+    const int frame = kFirst + kBRefuses + after;
+    s.Call(frame, [&colours, after] { colours[after] = TopNameFieldColour(); });
+  }
+  s.Lua(kFirst + kApart - 2, "Log('the flash over')");
+  ReopenPress(s, kFirst + kApart - 1, kQuestionNo);
+  ReopenPress(s, kFirst + kApart + 20, kPlayersNew);
+  // B answered at once, a hitch as it opens: "New player" in the first
+  // frame after A has left the screen stack, the long frame next, in which
+  // B refuses, and B's "No" in the frame after.
+  int start = kFirst + kApart + 50;
+  struct Hitch {
+    int aNo;       // frames after the refusal in A
+    bool at_once;  // B refuses and is answered in one frame
+    int newAt = -1;
+  };
+  std::vector<Hitch> hitches = {{4, false}, {4, true}, {5, true}};
+  for (Hitch& hitch : hitches) {
+    const int from = start;
+    s.Text(from, "/");
+    ReopenPress(s, from + hitch.aNo, kQuestionNo);
+    s.EachFrame([&s, &hitch, from](int frame) {
+      if (frame <= from + hitch.aNo || !Manager()) return;
+      if (hitch.newAt < 0 && TopScreenName() == "PlayersScreen") {
+        hitch.newAt = frame;
+        ReopenPushPress(kPlayersNew);
+        s.LongFrame(frame + 1, 250);
+      } else if (hitch.newAt >= 0 && frame == hitch.newAt + 1) {
+        PushLetter('/');
+        if (hitch.at_once) ReopenPushPress(kQuestionNo);
+      } else if (hitch.newAt >= 0 && frame == hitch.newAt + 2 && !hitch.at_once) {
+        ReopenPushPress(kQuestionNo);
+      }
+    });
+    ReopenPress(s, from + 70, kPlayersNew);
+    start += kApart;
+  }
+  s.Lua(start, "GetGameApp():Shutdown(true)");
+  s.FrameLimit(start + 5);
+  const Result r = s.Run();
+  ASSERT_EQ(r.exitCode, 0);
+  for (const std::string& e : r.Rows("Error")) ADD_FAILURE() << e;
+  constexpr uint32_t kRed = 0xFFFF5040u, kPlain = 0xFFFFFFFFu;
+  EXPECT_EQ(colours[1], kRed) << "B's refusal";
+  EXPECT_EQ(colours[30], kRed) << "0.6 s into B's refusal, past A's time";
+  EXPECT_EQ(colours[38], kRed) << "0.76 s into B's refusal";
+  EXPECT_EQ(colours[45], kPlain) << "0.9 s into B's refusal";
+  // One flash ended while its question was open: B's own.
+  std::vector<std::string> ends;
+  bool over = false;
+  for (const std::string& row : r.Rows("Info")) {
+    if (row == "Lua: the flash over") over = true;
+    if (row == "Lua: InputDialog.lua: InputDialog_OnRefusalOver") ends.push_back(over ? "after" : "before");
+  }
+  EXPECT_EQ(ends, std::vector<std::string>{"before"});
 }
 
 }  // namespace
