@@ -79,6 +79,12 @@ struct Report {
   std::vector<std::string> stuckWindows;
   long longestWindowMs = 0;                 // the longest stay of such a window on top
   std::string longestWindow;                // and its name
+  // Clicks on a piece of a closing screen (one fading out) that something
+  // acted on before that screen was gone: "run N: frame F, click on the
+  // closing S: row".
+  std::vector<std::string> coveredActions;
+  int coveredClicks = 0;                    // such clicks watched
+  int secondClicks = 0;                     // second clicks after a click that closed a screen
 };
 
 // Game time a window that closes on a click may stay on top while the
