@@ -255,6 +255,8 @@ struct DoubleClickCase {
   std::vector<ReopenHand> leave;  // 0.6 s apart, once all is gone: back where the case began
   bool endsProgram = false;       // the close quits the program (the run's last case)
   const char* player = nullptr;   // the player the name question adds, if any
+  // Instead of the close again, these presses, `gapMs` apart.
+  std::vector<ReopenHand> then = {};
 };
 
 // The players there were before the first press and once all is gone.
@@ -316,8 +318,14 @@ void ScheduleDoubleClick(Scenario& s, const DoubleClickCase& c, size_t index, in
   s.Call(close, [&run] { run.playersBefore = CProfileManager::GetInstance()->GetProfileNames(); });
   ReopenPress(s, close, c.close);
   for (int k = 0; k <= 10; ++k) s.Call(close + k, [] { PushLetter('q'); });
-  const int second = close + std::max(1, frames(c.gapMs / 1000.0));
-  ReopenPress(s, second, c.close);
+  const int gap = std::max(1, frames(c.gapMs / 1000.0));
+  int second = close + gap;
+  if (c.then.empty()) {
+    ReopenPress(s, second, c.close);
+  } else {
+    for (size_t i = 0; i < c.then.size(); ++i) ReopenPress(s, close + gap * int(i + 1), c.then[i]);
+    second = close + gap * int(c.then.size());
+  }
   mark(second + 2, "rest");
   s.MouseMove(second + 2, kRestX, kRestY);
   at = close + frames(1.2);
@@ -423,11 +431,11 @@ TEST(ScreenReopenScenarioTest, AScreenOpenedAgainFromTheMainMenuWhileItFadesOutK
        false, true, nullptr, kNoHand},
       {"credits, the click on the menu lost, late", "Credits", kNoHand, kMenuCredits, kCreditsAnywhere, kNoHand,
        false, false, nullptr, kNoHand},
-      // The help screen stays on the stack while it fades, so the menu
-      // beneath waits: the click on "Help" opens nothing, and the one on
-      // the closing screen's page button turns no page.
-      {"help", "Help", kNoHand, kMenuHelp, kHelpClose, kNoHand, false, true,
-       "Lua: HelpScreen.lua: HelpScreen_OnButtonPress [HelpPage]", kHelpPage},
+      // The help screen has nothing over the menu's "Help".
+      {"help, the second freed first", "Help", kNoHand, kMenuHelp, kHelpClose, kNoHand, true, true, nullptr,
+       kNoHand},
+      {"help, the first freed first", "Help", kNoHand, kMenuHelp, kHelpClose, kNoHand, true, false, nullptr,
+       kNoHand},
   };
   // Then, in the same run, double clicks on what closes the menu's
   // screens, each press 100 to 400 ms after the first; the options' OK
@@ -443,6 +451,15 @@ TEST(ScreenReopenScenarioTest, AScreenOpenedAgainFromTheMainMenuWhileItFadesOutK
       {"players OK, 250 ms", {kMenuPlayers}, nullptr, kPlayersOk, 250, nullptr, {}, {}},
       {"help Close, 300 ms", {kMenuHelp}, nullptr, kHelpClose, 300,
        "Lua: HelpScreen.lua: HelpScreen_OnButtonPress [HelpClose]", {}, {}},
+      // Close, "Help" again and its Close, 300 ms apart: the help screen
+      // has nothing over the menu's "Help", which opens it again while the
+      // first fades out, and the last click is the new one's "Close",
+      // never the menu's "Credits" beneath.
+      {"help Close, Help, Close, 300 ms apart", {kMenuHelp}, nullptr, kHelpClose, 300, nullptr,
+       {"Lua: MainMenu.lua: OnHighlightButton [Help]", "Lua: HelpScreen.lua: OnCreateContent",
+        "Lua: HelpScreen.lua: HelpScreen_OnButtonPress [HelpClose]"},
+       {},
+       false, nullptr, {kMenuHelp, kHelpClose}},
       {"credits, 200 ms", {kMenuCredits}, nullptr, kMenuCredits, 200, nullptr, {}, {}},
       {"the quit question's No, 350 ms", {kMenuExit}, nullptr, kQuestionNo, 350, nullptr, {}, {}},
       {"the name question's OK, 100 ms", {kMenuPlayers, kPlayersNew}, "Bob", kQuestionYes, 100, nullptr, {},
