@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 
@@ -596,6 +595,7 @@ class Player {
     const OrvexFramework::CEntity* screen = nullptr;
     std::string name;
     std::streamoff logAt = 0;
+    std::streamoff logEnd = 0;  // the log up to the last frame the screen was shown through
     int frame = 0;
     int until = 0;
   };
@@ -647,18 +647,24 @@ class Player {
     const std::streamoff at = LogSize();
     if (at < 0) return;
     ++m_report.coveredClicks;
-    m_watch = CoveredWatch{true, screen, screen->GetName(), at, frame, frame + Frames(kWatchMs)};
+    m_watch = CoveredWatch{true, screen, screen->GetName(), at, at, frame, frame + Frames(kWatchMs)};
     Trace(frame, "click on the closing " + m_watch.name);
   }
 
   // True while the watch goes on.
   bool WatchCoveredClick(int frame) {
     if (!m_watch.on) return false;
-    if (frame <= m_watch.until && StillShown(m_watch.screen)) return true;
+    // Shown all through the last frame: what was written then counts. In
+    // the frame its fade ended the screen uncovered what it covered.
+    const bool shown = StillShown(m_watch.screen);
+    if (shown) m_watch.logEnd = LogSize();
+    if (frame <= m_watch.until && shown) return true;
     m_watch.on = false;
     std::ifstream in(CHtmlLog::GetInstance()->GetFileName(), std::ios::binary);
     in.seekg(m_watch.logAt);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string written(size_t(std::max<std::streamoff>(0, m_watch.logEnd - m_watch.logAt)), '\0');
+    in.read(&written[0], std::streamsize(written.size()));
+    written.resize(size_t(in.gcount()));
     static const char* const kActing[] = {"OnHighlightButton", "OnButtonPress",         "OnObjectMouseDown",
                                           "OnObjectRightMouseDown", "OnDialogButtonPress", "MainMenu_OnEndingClick",
                                           "StartLevel"};
