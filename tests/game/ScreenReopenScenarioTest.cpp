@@ -10,7 +10,11 @@
 // the first one, closed early, goes first. Letters are typed throughout.
 // A closing copy must reach neither the other copy's script pieces nor
 // take input: the sanitizer build reports any use of a freed piece, and
-// the tests read what the copies did.
+// the tests read what the copies did. The same runs then double-click
+// every button that closes a screen of the menus and the levels: a
+// closing screen still covers what lay under it, so the second click acts
+// neither on it nor beneath it, and the name question gives the name its
+// field showed at the click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -575,7 +579,7 @@ TEST(ScreenReopenScenarioTest, ANameQuestionsRefusalFlashIsItsOwnAndEndsWithItsQ
   int start = kFirst + kApart + 50;
   struct Hitch {
     int aNo;       // frames after the refusal in A
-    bool at_once;  // B refuses and is answered in one frame
+    bool atOnce;  // B refuses and is answered in one frame
     int newAt = -1;
   };
   std::vector<Hitch> hitches = {{4, false}, {4, true}, {5, true}};
@@ -591,8 +595,8 @@ TEST(ScreenReopenScenarioTest, ANameQuestionsRefusalFlashIsItsOwnAndEndsWithItsQ
         s.LongFrame(frame + 1, 250);
       } else if (hitch.newAt >= 0 && frame == hitch.newAt + 1) {
         PushLetter('/');
-        if (hitch.at_once) ReopenPushPress(kQuestionNo);
-      } else if (hitch.newAt >= 0 && frame == hitch.newAt + 2 && !hitch.at_once) {
+        if (hitch.atOnce) ReopenPushPress(kQuestionNo);
+      } else if (hitch.newAt >= 0 && frame == hitch.newAt + 2 && !hitch.atOnce) {
         ReopenPushPress(kQuestionNo);
       }
     });
