@@ -94,6 +94,8 @@ class CEntity : public CCountBase {
   // it fades out and goes), or lies on one. Such an entity takes no more
   // input, and its screen's script hears no more of it.
   bool IsInClosingScreen() const;
+  // The entity itself is a closing screen.
+  bool IsClosingScreen() const { return m_closingScreen; }
   bool IsActive() const { return m_active; }
   void SetActive(bool active) { m_active = active; }
   bool IsInRenderList() const { return m_inRenderList; }

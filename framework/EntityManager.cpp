@@ -238,6 +238,20 @@ bool EntityManager::CompareRenderOrder(CEntity* a, CEntity* b) {
   return KeyLess(a->GetScrZ(), b->GetScrZ());
 }
 
+bool EntityManager::IsUnderClosingScreen(const CEntity* entity) const {
+  if (!entity || entity->IsInClosingScreen()) return false;
+  const float layer = entity->GetEffectiveLayer();
+  const float z = entity->GetScrZ();
+  for (const CEntity* other : m_entities) {
+    // Visible: alive and not yet hidden by the end of its fade.
+    if (!other || !other->IsClosingScreen() || !other->IsVisible()) continue;
+    const float otherLayer = other->GetEffectiveLayer();
+    if (KeyLess(layer, otherLayer)) return true;
+    if (!KeyLess(otherLayer, layer) && KeyLess(z, other->GetScrZ())) return true;
+  }
+  return false;
+}
+
 void EntityManager::SortRenderList() {
   // Each key is computed once; ties keep their list order.
   m_sortKeys.clear();

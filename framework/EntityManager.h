@@ -60,6 +60,13 @@ class EntityManager {
   void PushScreen(CScreenEntity* screen);
   void RemoveScreen(CScreenEntity* screen);
   CScreenEntity* GetTopScreen() const { return m_screens.empty() ? nullptr : m_screens.back(); }
+  // Whether a closing screen (its ScreenDestroy was called) still fades
+  // out in render order above `entity`, which is not on it. Such a screen
+  // covers what lies under it until it is gone: the screen beneath, in
+  // front again, takes neither a second press of a key that closed the
+  // other (Escape, Return) nor, through its own tests of the mouse, a
+  // click meant for it.
+  bool IsUnderClosingScreen(const CEntity* entity) const;
   const std::vector<CScreenEntity*>& GetScreens() const { return m_screens; }
 
   // The first listed entity with that full name; pending entities are not

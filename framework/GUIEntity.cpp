@@ -55,7 +55,9 @@ void CGUIEntity::OnPositionChanged() {
   SetRectCentered(m_rect.x2 - m_rect.x1, m_rect.y2 - m_rect.y1);
 }
 
-bool CGUIEntity::Counts() const { return IsVisible() && !IsPaused() && !IsInClosingScreen(); }
+bool CGUIEntity::Covers() const { return IsVisible() && !IsPaused(); }
+
+bool CGUIEntity::TakesPointer() const { return Covers() && !IsInClosingScreen(); }
 
 void CGUIEntity::LoseHover() {
   if (!m_hover) return;
@@ -73,7 +75,7 @@ bool CGUIEntity::IsCoveredAt(float x, float y) {
       later = true;
       continue;
     }
-    if (!other->Counts() || !other->TestPoint(x, y)) continue;
+    if (!other->Covers() || !other->TestPoint(x, y)) continue;
     const float otherLayer = other->GetEffectiveLayer();
     if (otherLayer > layer) return true;
     if (otherLayer < layer) continue;
@@ -93,8 +95,9 @@ void CGUIEntity::Update(float) {
   const bool leftUp = kes && kes->Input_KeyUp(kLeftButton);
   const bool rightUp = kes && kes->Input_KeyUp(kRightButton);
 
-  if (!Counts() || !TestPoint(mx, my)) {
-    // Not under the mouse, or not visible: as if the mouse had left.
+  if (!TakesPointer() || !TestPoint(mx, my)) {
+    // Not under the mouse, not visible, or closing: as if the mouse had
+    // left.
     LoseHover();
   } else if (IsCoveredAt(mx, my)) {
     LoseHover();

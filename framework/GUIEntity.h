@@ -47,12 +47,16 @@ class CGUIEntity : public CEntity {
  private:
   // Another GUI entity under the point that takes the pointer from this one.
   bool IsCoveredAt(float x, float y);
-  // Whether this entity may take the pointer at all: visible, alive and
-  // not hidden (own or inherited), not paused (own or inherited), and not
-  // on a closing screen: such a screen is on its way out (most leave the
-  // screen stack at once and fade out above the screen below), so the
-  // pointer goes through it to what lies below, as if it were gone.
-  bool Counts() const;
+  // Whether this entity covers what lies under it: visible, alive and
+  // not hidden (own or inherited), not paused (own or inherited). An
+  // entity of a closing screen covers too until the screen is gone: most
+  // screens leave the screen stack at once and fade out above the screen
+  // below, which is in front again; a click or a hover meant for the
+  // closing screen (a double click on its "OK") must not reach that one.
+  bool Covers() const;
+  // Whether this entity may take the pointer itself: it covers and is not
+  // on a closing screen, which takes no more input.
+  bool TakesPointer() const;
   void LoseHover();
 };
 

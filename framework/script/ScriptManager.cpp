@@ -261,6 +261,23 @@ void CScriptManager::ReleaseHold(GlobalHold& hold) {
   hold = GlobalHold();
 }
 
+CScriptManager::GlobalHold CScriptManager::HoldValue(lua_State* state, int index) {
+  GlobalHold hold;
+  if (!m_state || !state) return hold;
+  lua_pushvalue(state, index);
+  hold.ref = luaL_ref(state, LUA_REGISTRYINDEX);
+  if (hold.ref != LUA_NOREF && hold.ref != LUA_REFNIL) hold.state = m_stateNumber;
+  return hold;
+}
+
+void CScriptManager::CallHeld(const GlobalHold& hold, const char* name) {
+  if (!m_state || hold.state != m_stateNumber) return;
+  CallScope scope(name);
+  CLuaStackGuard guard(m_state);
+  lua_rawgeti(m_state, LUA_REGISTRYINDEX, hold.ref);
+  if (lua_pcall(m_state, 0, 0, 0) != LUA_OK) ReportError();
+}
+
 void CScriptManager::SetGlobalFromTop(const char* name) {
   lua_pushcfunction(m_state, &SetGlobalOf);
   lua_insert(m_state, -2);

@@ -104,6 +104,13 @@ class CScriptManager {
   bool GlobalHolds(const char* name, const GlobalHold& hold);
   // Lets the value go; the hold then holds nothing.
   void ReleaseHold(GlobalHold& hold);
+  // A hold on the value at `index` of `state` (the host's state or one of
+  // its threads), for script glue that keeps a function to call later.
+  GlobalHold HoldValue(lua_State* state, int index);
+  // Calls the held value without arguments, as CallFunction calls a global
+  // (its errors are reported as those of a call named `name`). A hold of
+  // an earlier state, or of nothing, calls nothing.
+  void CallHeld(const GlobalHold& hold, const char* name);
 
   // Writes the Error row "Lua error: " + the value at the top of the stack.
   void LogLuaError();

@@ -12,6 +12,7 @@
 #include "framework/script/ScriptManager.h"
 #include "game/base/GameManagerScript.h"
 #include "game/base/ProfileManager.h"
+#include "game/base/VuskScreen.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ void GameManager::RemoveScreen(VuskScreen* screen) {
   const auto it = std::find(m_screenStack.begin(), m_screenStack.end(), screen);
   if (it != m_screenStack.end()) m_screenStack.erase(it);
   if (m_currentScreen == screen) m_currentScreen = m_screenStack.empty() ? nullptr : m_screenStack.back();
+}
+
+VuskScreen* GameManager::FindScreenOfTimer(const Timer* timer) const {
+  if (!timer) return nullptr;
+  for (VuskScreen* screen : m_liveScreens)
+    if (screen->GetTimer() == timer) return screen;
+  return nullptr;
 }
 
 HTEXTURE GameManager::GetTexture(const std::string& path, const std::string& alphaMask) {

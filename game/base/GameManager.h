@@ -47,6 +47,8 @@ class GameManager {
   bool IsLiveScreen(const VuskScreen* screen) const {
     return m_liveScreens.count(const_cast<VuskScreen*>(screen)) != 0;
   }
+  // The live screen whose own timer that is, or null.
+  VuskScreen* FindScreenOfTimer(const Timer* timer) const;
 
   void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
   const std::string& GetDataFolder() const { return m_dataFolder; }

@@ -16,6 +16,7 @@
 #include "engine/kesVector.h"
 #include "framework/Engine.h"
 #include "framework/TextUtils.h"
+#include "framework/script/ScriptManager.h"
 #include "framework/script/ScriptRegistration.h"
 #include "game/base/GameManager.h"
 #include "game/base/GlobalScriptFunctions.h"
@@ -64,6 +65,24 @@ VuskScreen* GetCurrentScreenForScripts(const GameManager& manager) {
   return CProfileManager::GetInstance()->IsReadingFile() ? nullptr : manager.GetCurrentScreen();
 }
 
+// "Timer": the name of a global function, or a function itself (one bound
+// to the state of the screen that schedules it, say), called once after
+// the delay.
+void TimerCall(const luabind::object& callback, float delay, Timer* timer) {
+  const int type = luabind::type(callback);
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+    GlobalScript::AddTimerCall(luabind::object_cast<std::string>(callback), delay, timer);
+  } else if (type == LUA_TFUNCTION) {
+    lua_State* state = callback.interpreter();
+    callback.push(state);
+    const ScriptGlobalHold hold = CScriptManager::GetInstance()->HoldValue(state, -1);
+    lua_pop(state, 1);
+    GlobalScript::AddTimerHeldCall(hold, delay, timer);
+  } else {
+    CScriptManager::GetInstance()->ReportMessage("Timer: a function or the name of one is expected");
+  }
+}
+
 bool RegisterWave(lua_State* L) {
   using luabind::class_;
   using luabind::def;
@@ -103,7 +122,7 @@ bool RegisterWave(lua_State* L) {
       def("LogFloat", &LogFloat),
       def("GetTextString", &GetTextString),
       def("ColorARGB", &ColorARGB),
-      def("Timer", &AddTimerCall),
+      def("Timer", &TimerCall),
       def("TimerDoString", &AddTimerDoString),
       def("GTimerDoString", &AddGlobalTimerDoString),
       def("DoString", &DoString),

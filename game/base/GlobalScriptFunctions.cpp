@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -39,6 +40,20 @@ Timer* TimerOrDefault(Timer* timer) {
 
 void AddOneShot(Timer* timer, std::function<void()> callback, float delay, const char* description) {
   timer->Add(std::move(callback), delay, description, false, 0.0f, -1.0f, false);
+}
+
+// A call into the script made on a screen's own timer is that screen's:
+// once the screen is closing it calls nothing. A closing screen fades out
+// for up to half a second, and meanwhile another copy of it may have run
+// the same file, whose globals (the callbacks, the state table) are then
+// the other copy's, and its pieces may be freed before this screen. The
+// timer goes with its screen, so the screen outlives the call.
+std::function<void()> OwnScreenCall(Timer* timer, std::function<void()> call) {
+  VuskScreen* screen = GameManager::GetInstance()->FindScreenOfTimer(timer);
+  if (!screen) return call;
+  return [screen, call = std::move(call)] {
+    if (!screen->IsInClosingScreen()) call();
+  };
 }
 
 std::function<void()> DoStringCall(const std::string& code) {
@@ -83,11 +98,25 @@ std::string ColorARGB(int alpha, int red, int green, int blue) {
 }
 
 void AddTimerCall(const std::string& functionName, float delay, Timer* timer) {
-  AddOneShot(TimerOrDefault(timer), BindScriptFunctionCall(functionName), delay, "Timer");
+  timer = TimerOrDefault(timer);
+  AddOneShot(timer, OwnScreenCall(timer, BindScriptFunctionCall(functionName)), delay, "Timer");
+}
+
+void AddTimerHeldCall(const ScriptGlobalHold& function, float delay, Timer* timer) {
+  // The hold goes with the action (a hold of a state reset since holds
+  // nothing, and letting it go does nothing).
+  const auto hold = std::shared_ptr<ScriptGlobalHold>(new ScriptGlobalHold(function), [](ScriptGlobalHold* held) {
+    CScriptManager::GetInstance()->ReleaseHold(*held);
+    delete held;
+  });
+  timer = TimerOrDefault(timer);
+  AddOneShot(timer, OwnScreenCall(timer, [hold] { CScriptManager::GetInstance()->CallHeld(*hold, "Timer"); }), delay,
+             "Timer");
 }
 
 void AddTimerDoString(const std::string& code, float delay, Timer* timer) {
-  AddOneShot(TimerOrDefault(timer), DoStringCall(code), delay, "TimerDoString");
+  timer = TimerOrDefault(timer);
+  AddOneShot(timer, OwnScreenCall(timer, DoStringCall(code)), delay, "TimerDoString");
 }
 
 void AddGlobalTimerDoString(const std::string& code, float delay) {

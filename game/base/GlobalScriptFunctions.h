@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/kesVector.h"
+#include "framework/script/ScriptGlobalHold.h"
 
 class Timer;
 class kesAnimation;
@@ -29,8 +30,13 @@ std::string GetTextString(const std::string& key);
 std::string ColorARGB(int alpha, int red, int green, int blue);
 
 // One-shot delayed calls. A null timer means the current screen's timer;
-// without a current screen, a Warning row and the global timer.
+// without a current screen, a Warning row and the global timer. A call on
+// a screen's own timer does nothing once that screen is closing.
 void AddTimerCall(const std::string& functionName, float delay, Timer* timer);
+// The same with a function value the script handed over (held until the
+// action goes), so that a screen's delayed call can be bound to that
+// screen's own state rather than to a global name.
+void AddTimerHeldCall(const ScriptGlobalHold& function, float delay, Timer* timer);
 void AddTimerDoString(const std::string& code, float delay, Timer* timer);
 void AddGlobalTimerDoString(const std::string& code, float delay);
 void DoString(const std::string& code);

@@ -350,7 +350,12 @@ void CGamePanel::Update(float dt) {
   VuskEntity::Update(dt);
   KES* kes = OrvexFramework::GetGlobalKES();
   CHiddenObjectsPlayField* field = m_level ? m_level->GetPlayField() : nullptr;
-  if (kes && field && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
+  // A screen closing over the level (the in-game menu or a dialog fading
+  // out) still covers it: a second click or Escape meant for that screen
+  // does nothing here.
+  EntityManager* manager = GetManager();
+  const bool covered = manager && manager->IsUnderClosingScreen(this);
+  if (kes && field && !covered && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
     float mx = 0.0f, my = 0.0f;
     kes->Input_GetMousePos(&mx, &my);
     if (CGameObject* carried = field->GetTool()) {
@@ -365,7 +370,7 @@ void CGamePanel::Update(float dt) {
   }
   // Each press of Escape is one request, however long it is held and
   // however short it is between two frames.
-  if (gamekeys::KeyDown(KESK_ESCAPE)) ButtonPress("MSG_INGAME_MENU");
+  if (!covered && gamekeys::KeyDown(KESK_ESCAPE)) ButtonPress("MSG_INGAME_MENU");
   m_hint.UpdateRegeneration(dt);
   BlinkToolbarButton(false);
 }

@@ -1,5 +1,6 @@
 #include "game/menu/HelpScreen.h"
 
+#include "framework/EntityManager.h"
 #include "framework/script/ScriptManager.h"
 
 CHelpScreen::CHelpScreen(const std::string& name, OrvexFramework::CQuestionListener* listener)
@@ -14,4 +15,9 @@ void CHelpScreen::ButtonPress(const std::string& name) {
   CScriptedScreen<CHelpScreen>::ButtonPress(name);
   CScriptManager::GetInstance()->CallFunction("HelpScreen_OnButtonPress", name);
   if (m_listener) m_listener->OnInput(GetName(), name);
+}
+
+void CHelpScreen::ScreenDestroy() {
+  CScriptedScreen<CHelpScreen>::ScreenDestroy();
+  if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
 }

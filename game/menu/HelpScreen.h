@@ -19,6 +19,10 @@ class CHelpScreen : public CScriptedScreen<CHelpScreen>, public OrvexFramework::
   // The button sound, the script's "HelpScreen_OnButtonPress"(name), then
   // the listener's OnInput(this screen's name, name).
   void ButtonPress(const std::string& name) override;
+  // Closing, it leaves the screen stack at once, as the other screens do:
+  // the screen beneath is in front while it fades out, and a click where
+  // it has nothing (its opener, say) is that screen's.
+  void ScreenDestroy() override;
 
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
   bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {

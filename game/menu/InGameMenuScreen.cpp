@@ -28,6 +28,9 @@ void InGameMenuSceen::Update(float dt) {
   CScriptedScreen<InGameMenuSceen>::Update(dt);
   m_elapsed += dt;
   if (IsClosing() || IsCovered()) return;
+  // Its options or its question closing over it still cover it: a second
+  // Escape meant for them does not close the menu.
+  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreen(this)) return;
   // A press of Escape, not the key held: the press that opened the menu
   // came in a frame before the menu's first update, and one held on
   // does not close it again.

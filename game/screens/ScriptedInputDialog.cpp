@@ -5,8 +5,10 @@
 
 #include "engine/kes.h"
 #include "engine/kesFont.h"
+#include "framework/Engine.h"
 #include "framework/EntityManager.h"
 #include "framework/FontTable.h"
+#include "framework/GUIEntity.h"
 #include "framework/QuestionListener.h"
 #include "framework/StringManager.h"
 #include "framework/script/ScriptManager.h"
@@ -79,12 +81,27 @@ void ScriptedInputDialog::Update(float dt) {
   if (IsInClosingScreen()) return;
   // The note covers the field: what is typed then is not the name's. Return
   // is the note's "OK", as a click on it would be.
+  EntityManager* manager = GetManager();
   if (ScriptedDialog* note = ShownNote()) {
-    EntityManager* manager = GetManager();
     if (manager && manager->GetTopScreen() == note && !note->IsPressed() && gamekeys::KeyDown(KESK_ENTER))
       note->ButtonPress("YES");
     return;
   }
+  // Return is the "OK" button (its sound, its answer), once per press; what
+  // is typed in the frame of the press comes after the name. While the note
+  // fades out over the dialog, a second Return meant for it answers
+  // nothing.
+  if (!IsClosing() && !IsPressed() && gamekeys::KeyDown(KESK_ENTER)) {
+    if (!manager || !manager->IsUnderClosingScreen(this)) ButtonPress("YES");
+    return;
+  }
+  // Once "OK" or "No" is pressed the dialog waits for its answer: the name
+  // is the one the field showed at the press.
+  if (m_answering) return;
+  // The dialog updates before its buttons: a click on "OK" or "No" in this
+  // frame has not reached the dialog yet, but the letters of the frame
+  // come after the name it gives.
+  if (AnswerButtonClicked()) return;
   // Every character of the frame, in the order typed: a paste or a burst
   // of key repeats brings several at once.
   std::string typed = m_value;
@@ -95,8 +112,23 @@ void ScriptedInputDialog::Update(float dt) {
   // The field shows the refusal: the player sees that the key did not
   // simply go unnoticed.
   if (refused) ShowRefusal();
-  // Return is the "OK" button (its sound, its answer), once per press.
-  if (!IsClosing() && !IsPressed() && gamekeys::KeyDown(KESK_ENTER)) ButtonPress("YES");
+}
+
+bool ScriptedInputDialog::AnswerButtonClicked() {
+  if (!gamekeys::KeyDown(KESK_LBUTTON)) return false;
+  OrvexFramework::CEngine* engine = GetEngine();
+  if (!engine) return false;
+  for (OrvexFramework::CEntity* child : GetChildren()) {
+    if (child->GetName() != "YES" && child->GetName() != "NO") continue;
+    auto* button = dynamic_cast<OrvexFramework::CGUIEntity*>(child);
+    if (button && button->IsVisible() && button->TestPoint(engine->GetMouseX(), engine->GetMouseY())) return true;
+  }
+  return false;
+}
+
+void ScriptedInputDialog::ButtonPress(const std::string& name) {
+  if ((name == "YES" || name == "NO") && !IsPressed() && !IsInClosingScreen()) m_answering = true;
+  ScriptedDialog::ButtonPress(name);
 }
 
 void ScriptedInputDialog::ShowRefusal() {
@@ -147,11 +179,14 @@ void ScriptedInputDialog::OnAnswer(const std::string& name) {
   // A name is never empty: "YES" without a character typed keeps the
   // dialog open, whether or not it may be cancelled, and a dialog that
   // must be answered is not cancelled. Either way a note says why.
+  // A note keeps the dialog open: once it is gone, typing goes on.
   if (yes && m_value.empty()) {
+    m_answering = false;
     TellWhyNot(kEmptyNameKey);
     return;
   }
   if (m_mandatory && !yes) {
+    m_answering = false;
     TellWhyNot(kNameNeededKey);
     return;
   }

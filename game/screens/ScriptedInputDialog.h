@@ -43,10 +43,15 @@ class ScriptedInputDialog : public ScriptedDialog {
   ScriptedInputDialog(const std::string& name, const std::string& caption, const std::string& initialValue,
                       OrvexFramework::CQuestionListener* listener, bool mandatory);
 
-  // The dialog's update, then the characters typed in this frame, then a
-  // press of Return; under its note only Return, for the note; once the
-  // dialog is closing, nothing after its update.
+  // The dialog's update, then a press of Return, else the characters
+  // typed in this frame; under its note only Return, for the note; while
+  // the note fades out no Return; once "OK" or "No" is pressed (the answer
+  // comes 0.2 s later) nothing typed is taken; once the dialog is closing,
+  // nothing after its update.
   void Update(float dt) override;
+  // A press of "YES" or "NO" ends the typing until the answer: the value
+  // is the one the field showed at the press. Then the dialog's press.
+  void ButtonPress(const std::string& name) override;
   // The dialog's note closes first.
   void ScreenDestroy() override;
   // Covered by another screen, it goes on running unless it is closing.
@@ -69,6 +74,13 @@ class ScriptedInputDialog : public ScriptedDialog {
   // The note, while it is on the screen stack above the dialog; else null.
   ScriptedDialog* ShownNote() const;
 
+  // The left button went down in this frame on the dialog's "YES" or "NO"
+  // button (a click its update has not seen yet).
+  bool AnswerButtonClicked();
+
   std::string m_value;
   bool m_mandatory;
+  // "YES" or "NO" was pressed and its answer is due; a note that keeps
+  // the dialog open ends it.
+  bool m_answering = false;
 };

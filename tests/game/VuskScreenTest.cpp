@@ -114,6 +114,34 @@ TEST_F(VuskScreenTest, AScreensTimerStopsWithItAndIsDroppedWithIt) {
   EXPECT_EQ(Errors().size(), errors) << "the dropped call never runs";
 }
 
+// What a script schedules on a screen's own timer, by a function's name,
+// as a text or as a function, runs while the screen is open; a function
+// keeps what it was made with. Once the screen is closing (it fades out,
+// and another copy of it may own its file's globals by then) none of them
+// runs, while the screen's own work on its timer goes on.
+TEST_F(VuskScreenTest, AClosingScreensTimerCallsNothingIntoTheScript) {
+  auto* screen = new JournalScreen("dialog");
+  manager->Update(0.0f);
+  const char* schedule =
+      "local mine = state\n"
+      "Timer(function() table.insert(calls, 'function ' .. mine) end, 0.1, nil)\n"
+      "Timer('ByName', 0.1, nil)\n"
+      "TimerDoString(\"table.insert(calls, 'text')\", 0.1, nil)";
+  ASSERT_TRUE(Runs("calls = {} state = 'first' function ByName() table.insert(calls, 'name') end"));
+  ASSERT_TRUE(Runs(schedule));
+  ASSERT_TRUE(Runs("state = 'second'"));
+  for (int i = 0; i < 4; ++i) manager->Update(0.05f);
+  EXPECT_EQ(EvalText("table.concat(calls, ', ')"), "function first, name, text");
+  ASSERT_TRUE(Runs(schedule));
+  bool ownWork = false;
+  screen->GetTimer()->Add(0.1f, [&ownWork] { ownWork = true; });
+  screen->ScreenDestroy();
+  for (int i = 0; i < 4; ++i) manager->Update(0.05f);
+  EXPECT_EQ(EvalText("table.concat(calls, ', ')"), "function first, name, text") << "the closing screen's calls ran";
+  EXPECT_TRUE(ownWork);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(VuskScreenTest, ScreenMethodsReachTheOverrides) {
   new JournalScreen("menu");
   manager->Update(0.0f);

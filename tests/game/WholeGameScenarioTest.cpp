@@ -68,17 +68,26 @@ std::string TopName() {
   return top ? top->GetName() : std::string();
 }
 
-// The top screen of that name has faded in fully.
-bool Settled(const std::string& name) {
-  OrvexFramework::CScreenEntity* top = Top();
-  return top && top->GetName() == name && top->GetScrOpacity() >= 1.0f;
+// No screen that closed still fades out over `entity`: a closing screen
+// covers what lay under it until it is gone.
+bool Uncovered(const OrvexFramework::CEntity* entity) {
+  EntityManager* manager = levelscenario::Manager();
+  return manager && !manager->IsUnderClosingScreen(entity);
 }
 
-// A level screen alone on top, faded in: its play field takes clicks.
+// The top screen of that name has faded in fully, and nothing closing
+// covers it.
+bool Settled(const std::string& name) {
+  OrvexFramework::CScreenEntity* top = Top();
+  return top && top->GetName() == name && top->GetScrOpacity() >= 1.0f && Uncovered(top);
+}
+
+// A level screen alone on top, faded in, nothing closing over it (the
+// mini-game fading out, say): its play field takes clicks.
 bool LevelReady() {
   OrvexFramework::CScreenEntity* top = Top();
   return top && dynamic_cast<CLevelScreen*>(top) && top->GetScrOpacity() >= 1.0f && levelscenario::Field() &&
-         !levelscenario::Field()->IsPaused();
+         !levelscenario::Field()->IsPaused() && Uncovered(levelscenario::Field());
 }
 
 // A comic on top that is not closing.

@@ -24,6 +24,7 @@
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
 #include "framework/ScreenEntity.h"
+#include "base/HtmlLog.h"
 #include "game/comics/ComicScreen.h"
 #include "game/hint/HintDialog.h"
 #include "game/level/LevelScreen.h"
@@ -196,6 +197,8 @@ class Player {
       m_releaseAt = -1;
     }
     if (m_closing || frame < 1) return;
+    // While a click on a closing screen is watched, the player waits.
+    if (WatchCoveredClick(frame)) return;
     // A quick move planned on a screen's close or reopening comes first,
     // and while one waits the player does nothing else.
     if (m_plan.kind != Plan::None) {
@@ -494,6 +497,7 @@ class Player {
     Trace(frame, (button == SDL_BUTTON_LEFT ? "click " : "right click ") + std::to_string(x) + "," +
                      std::to_string(y) + (what.empty() ? "" : " on " + what));
     if (button == SDL_BUTTON_LEFT) Remember(frame, Hand{0, x, y});
+    if (button == SDL_BUTTON_LEFT) StartWatch(frame, x, y);
     Scenario::PushEvent(Scenario::MouseMoveEvent(x, y));
     Scenario::PushEvent(Scenario::MouseButtonEvent(x, y, button, true));
     m_releaseAt = frame + 1;
@@ -624,7 +628,7 @@ class Player {
     std::string name;
   };
   struct Plan {
-    enum Kind { None, Reopen, AwaitCopy, CloseAgain } kind = None;
+    enum Kind { None, Reopen, AwaitCopy, CloseAgain, SecondClick } kind = None;
     std::string name;  // the screen's
     Hand hand;
     int at = 0;        // the frame of the move; for AwaitCopy, of giving up
@@ -693,6 +697,7 @@ class Player {
   void ScreenClosed(int frame, const std::string& name) {
     if (LastMoveWasQuick(frame)) m_closers[name] = m_last.hand;
     if (m_plan.kind != Plan::None || m_closing) return;
+    if (PlanSecondClick(frame, name)) return;
     // Opened again only from where it was opened: the screen below is on
     // top again.
     const auto opener = m_openers.find(name);
@@ -709,12 +714,129 @@ class Player {
     if (frame < m_plan.at || m_releaseAt >= 0) return;
     const Plan plan = m_plan;
     m_plan.kind = Plan::None;
-    const std::string why = (plan.kind == Plan::Reopen ? "opening " : "closing ") + plan.name + " again";
+    if (plan.kind == Plan::SecondClick) ++m_report.secondClicks;
+    const std::string why = plan.kind == Plan::SecondClick
+                                ? "again, a double click on what closed " + plan.name
+                                : (plan.kind == Plan::Reopen ? "opening " : "closing ") + plan.name + " again";
     if (plan.hand.key)
       PressKey(frame, plan.hand.key, "(" + why + ")");
     else
       Click(frame, plan.hand.x, plan.hand.y, SDL_BUTTON_LEFT, why);
     if (plan.kind == Plan::Reopen) m_plan = Plan{Plan::AwaitCopy, plan.name, plan.hand, frame + Frames(kQuickMs)};
+  }
+
+  // The habit of a double click: a click (or a key) that closed a screen
+  // is now and then made again 80 to 400 ms after the first, while the
+  // screen fades out. A dialog closes 0.2 s after its button, so its
+  // second click may come at once.
+  static constexpr int kSecondClickMinMs = 80;
+  static constexpr int kSecondClickMaxMs = 400;
+
+  bool PlanSecondClick(int frame, const std::string& name) {
+    if (!LastMoveWasQuick(frame) || !Chance(1, 3)) return false;
+    const int after = Uniform(kSecondClickMinMs, kSecondClickMaxMs);
+    m_plan = Plan{Plan::SecondClick, name, m_last.hand, std::max(frame, m_last.frame + Frames(after))};
+    return true;
+  }
+
+  // A closing screen covers what lies under it until it is gone: a click
+  // on one of its pieces (its GUI entity is the topmost there) must make
+  // nothing act, on it or beneath it. What acts shows in the Log rows of
+  // the callbacks below: a button highlighted or pressed, a click on a
+  // level's object, a level's dialog or panel button, a level started.
+  // The watch lasts until the screen is gone or 0.3 s, and the player
+  // waits meanwhile, so that no other move of its own explains a row.
+  struct CoveredWatch {
+    bool on = false;
+    const OrvexFramework::CEntity* screen = nullptr;
+    std::string name;
+    std::streamoff logAt = 0;
+    std::streamoff logEnd = 0;  // the log up to the last frame the screen was shown through
+    int frame = 0;
+    int until = 0;
+  };
+  static constexpr int kWatchMs = 300;
+
+  // The screen (or null) whose piece takes the pointer at (x, y) as the
+  // GUI entities stood after the last frame, when that screen is closing.
+  static const OrvexFramework::CEntity* ClosingScreenAt(float x, float y) {
+    const OrvexFramework::CGUIEntity* top = nullptr;
+    for (const OrvexFramework::CGUIEntity* gui : OrvexFramework::CGUIEntity::GetAll()) {
+      if (!gui->IsVisible() || gui->IsPaused() || !const_cast<OrvexFramework::CGUIEntity*>(gui)->TestPoint(x, y))
+        continue;
+      // The later of two at equal layer and depth is above, as for the
+      // pointer itself.
+      if (top && (gui->GetEffectiveLayer() < top->GetEffectiveLayer() ||
+                  (gui->GetEffectiveLayer() == top->GetEffectiveLayer() && gui->GetScrZ() < top->GetScrZ())))
+        continue;
+      top = gui;
+    }
+    if (!top || !top->IsInClosingScreen()) return nullptr;
+    const OrvexFramework::CEntity* closing = top;
+    while (closing && !closing->IsClosingScreen()) closing = closing->GetParent();
+    // A screen in front that takes clicks by itself (a comic, say) and is
+    // drawn above the closing one takes the click, whatever GUI entity
+    // lies under it.
+    const OrvexFramework::CScreenEntity* front = TopScreen();
+    if (!closing || !front) return closing;
+    const float layer = closing->GetEffectiveLayer(), frontLayer = front->GetEffectiveLayer();
+    if (frontLayer > layer || (frontLayer == layer && front->GetScrZ() > closing->GetScrZ())) return nullptr;
+    return closing;
+  }
+
+  static bool StillShown(const OrvexFramework::CEntity* screen) {
+    EntityManager* manager = Manager();
+    if (!manager) return false;
+    const std::vector<OrvexFramework::CEntity*> all = manager->GetEntities();
+    return std::find(all.begin(), all.end(), screen) != all.end() && screen->IsVisible();
+  }
+
+  static std::streamoff LogSize() {
+    std::ifstream in(CHtmlLog::GetInstance()->GetFileName(), std::ios::binary | std::ios::ate);
+    return in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+  }
+
+  void StartWatch(int frame, int x, int y) {
+    if (m_watch.on) return;
+    const OrvexFramework::CEntity* screen = ClosingScreenAt(float(x), float(y));
+    if (!screen) return;
+    const std::streamoff at = LogSize();
+    if (at < 0) return;
+    ++m_report.coveredClicks;
+    m_watch = CoveredWatch{true, screen, screen->GetName(), at, at, frame, frame + Frames(kWatchMs)};
+    Trace(frame, "click on the closing " + m_watch.name);
+  }
+
+  // True while the watch goes on.
+  bool WatchCoveredClick(int frame) {
+    if (!m_watch.on) return false;
+    // Shown all through the last frame: what was written then counts. In
+    // the frame its fade ended the screen uncovered what it covered.
+    const bool shown = StillShown(m_watch.screen);
+    if (shown) m_watch.logEnd = LogSize();
+    if (frame <= m_watch.until && shown) return true;
+    m_watch.on = false;
+    std::ifstream in(CHtmlLog::GetInstance()->GetFileName(), std::ios::binary);
+    in.seekg(m_watch.logAt);
+    std::string written(size_t(std::max<std::streamoff>(0, m_watch.logEnd - m_watch.logAt)), '\0');
+    in.read(&written[0], std::streamsize(written.size()));
+    written.resize(size_t(in.gcount()));
+    static const char* const kActing[] = {"OnHighlightButton", "OnButtonPress",         "OnObjectMouseDown",
+                                          "OnObjectRightMouseDown", "OnDialogButtonPress", "MainMenu_OnEndingClick",
+                                          "StartLevel"};
+    for (const luatest::LogRow& row : luatest::ParseLogRows(written)) {
+      if (row.level != "Info") continue;
+      for (const char* acting : kActing) {
+        if (row.text.find(acting) == std::string::npos) continue;
+        const std::string line = "run " + std::to_string(m_report.runs) + ": frame " +
+                                 std::to_string(m_framesBefore + m_watch.frame) + ", click on the closing " +
+                                 m_watch.name + ": " + row.text;
+        m_report.coveredActions.push_back(line);
+        m_log << "monkey: acted under a closing screen: " << line << "\n" << std::flush;
+        break;
+      }
+    }
+    return false;
   }
 
   void TypeLetter(int frame) {
@@ -749,6 +871,7 @@ class Player {
   std::map<std::string, Move> m_openers;
   std::map<std::string, Hand> m_closers;
   Plan m_plan;
+  CoveredWatch m_watch;
   // The window on top that closes on a click (null for any other top).
   OrvexFramework::CScreenEntity* m_window = nullptr;
   std::string m_windowName;
@@ -878,6 +1001,9 @@ Report Run(const Options& options, std::ostream& log) {
   if (!report.longestWindow.empty())
     log << "monkey: the longest stay on top of a window that closes on a click: \"" << report.longestWindow << "\", "
         << report.longestWindowMs / 1000 << "." << report.longestWindowMs % 1000 / 100 << " s of game time\n";
+  log << "monkey: " << report.secondClicks << " second clicks after a close, " << report.coveredClicks
+      << " clicks on a closing screen, " << report.coveredActions.size() << " of them acted on\n";
+  for (const std::string& a : report.coveredActions) log << "monkey:   " << a << "\n";
   log << "monkey: " << report.stuckWindows.size() << " windows stuck on top\n";
   for (const std::string& w : report.stuckWindows) log << "monkey:   " << w << "\n";
   log << "monkey: " << report.deadScreens.size() << " screens that answered no click\n";

@@ -87,6 +87,12 @@ struct Report {
   // clicks on their buttons in a row over more than kUnansweredMs:
   // "run N: name answered none of C clicks ...".
   std::vector<std::string> deadScreens;
+  // Clicks on a piece of a closing screen (one fading out) that something
+  // acted on before that screen was gone: "run N: frame F, click on the
+  // closing S: row".
+  std::vector<std::string> coveredActions;
+  int coveredClicks = 0;                    // such clicks watched
+  int secondClicks = 0;                     // second clicks after a click that closed a screen
 };
 
 // Game time a window that closes on a click may stay on top while the

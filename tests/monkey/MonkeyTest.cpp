@@ -51,6 +51,8 @@ void ExpectAFaultlessRun(const monkey::Options& options, const monkey::Report& r
   for (const std::string& e : report.errors) ADD_FAILURE() << "Error row: " << e;
   for (const std::string& w : report.stuckWindows) ADD_FAILURE() << "a window that closes on a click stayed: " << w;
   for (const std::string& d : report.deadScreens) ADD_FAILURE() << "a screen on top took no click: " << d;
+  for (const std::string& a : report.coveredActions)
+    ADD_FAILURE() << "a click on a closing screen acted beneath it: " << a;
   if (options.rssGrowthLimit > 0) {
     const long base = report.levelStartKb > 0 ? report.levelStartKb : report.menuKb;
     ASSERT_GT(base, 0) << "neither a level nor the main menu was reached: no memory to compare with";

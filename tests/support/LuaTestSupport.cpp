@@ -67,8 +67,10 @@ void CloseTestLog() {
   CHtmlLog::GetInstance()->SetSystemTexts(nullptr);
 }
 
-std::vector<LogRow> ReadLogRows(const std::string& path) {
-  const std::string text = WithoutCarriageReturns(testsupport::ReadFile(path));
+std::vector<LogRow> ReadLogRows(const std::string& path) { return ParseLogRows(testsupport::ReadFile(path)); }
+
+std::vector<LogRow> ParseLogRows(const std::string& html) {
+  const std::string text = WithoutCarriageReturns(html);
   // A row's level ends in this markup; its name follows the colour.
   const std::string levelEnd = ":</FONT>\n\t\t</STRONG></FONT>";
   const std::string rowEnd = "\t</FONT></TD>\n</TR>\n";

@@ -37,6 +37,8 @@ struct LogRow {
 };
 // Every row of the log file at `path`, in order.
 std::vector<LogRow> ReadLogRows(const std::string& path);
+// The rows of a piece of the HTML log made of whole rows.
+std::vector<LogRow> ParseLogRows(const std::string& html);
 // The texts of the rows of one level in the current HTML log, in order.
 std::vector<std::string> LogTexts(const std::string& level);
 

@@ -166,7 +166,8 @@ struct RunState {
     }
     // The clock moves on before the actions run: an action may start a
     // nested frame loop (a blocked script), which waits for time to pass.
-    now += uint32_t(scenario->m_frameMs);
+    const auto longFrame = scenario->m_longFrames.find(frame);
+    now += uint32_t(longFrame != scenario->m_longFrames.end() ? longFrame->second : scenario->m_frameMs);
     const int framesBefore = frame;
     RunActionsBefore(frame);
     // A nested loop that ran frames ended with a frame that rendered
@@ -275,6 +276,11 @@ Scenario& Scenario::WriteUserFile(const std::string& relative, const std::string
   m_userFiles.emplace_back(relative, data);
   return *this;
 }
+Scenario& Scenario::LongFrame(int frame, int ms) {
+  m_longFrames[frame] = ms < 1 ? 1 : (ms > 1000 ? 1000 : ms);
+  return *this;
+}
+
 Scenario& Scenario::FrameMs(int ms) {
   EXPECT_TRUE(ms >= 1 && ms <= 200) << "frame times are whole milliseconds from 1 to 200";
   m_frameMs = ms < 1 ? 1 : (ms > 200 ? 200 : ms);

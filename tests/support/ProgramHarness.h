@@ -93,6 +93,11 @@ class Scenario {
   // ---- The run ----
   // Whole milliseconds, 1 to 200.
   Scenario& FrameMs(int ms);
+  // One frame that takes longer on the clock (a hitch, as a loaded machine
+  // gives): the clock moves on `ms` milliseconds, 1 to 1000, before frame
+  // `frame` instead of the frame time. A step may ask for it during the
+  // run, for a frame after its own.
+  Scenario& LongFrame(int frame, int ms);
   // After this many renders the harness closes the window as a player would.
   Scenario& FrameLimit(int frames);
   // No audio device: the sound probe and the audio manager both fail.
@@ -177,6 +182,7 @@ class Scenario {
   std::vector<std::pair<std::string, std::string>> m_userFiles;
   std::vector<std::pair<std::string, std::string>> m_env;
   int m_frameMs = 20;
+  std::map<int, int> m_longFrames;  // frame -> milliseconds
   int m_frameLimit = 10;
   bool m_noAudio = false;
   bool m_noFirstScreen = false;

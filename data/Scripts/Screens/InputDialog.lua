@@ -12,9 +12,10 @@
 --   OnRefuseCharacter()      after a frame in which a typed character was
 --                            not taken: the field's frame and the name in
 --                            it turn red for REFUSED_TIME seconds;
---   InputDialog_OnRefusalOver()  by the dialog's own timer, REFUSED_TIME
---                            seconds after a refusal: once the last one is
---                            over, the field looks plain again;
+--   InputDialog_OnRefusalOver(dialog)  by the dialog's own timer,
+--                            REFUSED_TIME seconds after a refusal, for the
+--                            dialog that refused: once its last refusal is
+--                            over, its field looks plain again;
 --   OnUpdate(dt)             every frame, also while another dialog's file
 --                            owns these names: it does nothing;
 --   OnFreeContent()          when a dialog is deleted; the content dies with
@@ -73,26 +74,30 @@ function OnSetValue(text)
   InputDialog.value:SetText(text)
 end
 
-local function ShowRefused(refused)
+local function ShowRefused(dialog, refused)
   local colour = refused and REFUSED_COLOUR or PLAIN_COLOUR
-  InputDialog.field:SetColor(colour)
-  InputDialog.value:SetColor(colour)
+  dialog.field:SetColor(colour)
+  dialog.value:SetColor(colour)
 end
 
+-- The timer's call is bound to the dialog that refused: another question
+-- may have run this file since (one asked again while this one fades
+-- out), and InputDialog is then that one's.
 function OnRefuseCharacter()
   Log("InputDialog.lua: OnRefuseCharacter")
-  InputDialog.refusals = InputDialog.refusals + 1
-  ShowRefused(true)
-  Timer("InputDialog_OnRefusalOver", REFUSED_TIME, dialogScreen:GetTimer())
+  local dialog = InputDialog
+  dialog.refusals = dialog.refusals + 1
+  ShowRefused(dialog, true)
+  Timer(function() InputDialog_OnRefusalOver(dialog) end, REFUSED_TIME, dialogScreen:GetTimer())
 end
 
--- The timer goes with its dialog, so the dialog's content is still there.
-function InputDialog_OnRefusalOver()
-  local dialog = InputDialog
+-- The timer goes with its dialog, and calls nothing once the dialog
+-- closes, so the dialog's content is still there.
+function InputDialog_OnRefusalOver(dialog)
   if dialog == nil or dialog.refusals <= 0 then return end
   Log("InputDialog.lua: InputDialog_OnRefusalOver")
   dialog.refusals = dialog.refusals - 1
-  if dialog.refusals == 0 then ShowRefused(false) end
+  if dialog.refusals == 0 then ShowRefused(dialog, false) end
 end
 
 function OnUpdate(dt)
