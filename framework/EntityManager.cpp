@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/Entity.h"
+#include "framework/GUIEntity.h"
 #include "framework/ScreenEntity.h"
 #include "base/HtmlLog.h"
 
@@ -238,16 +239,42 @@ bool EntityManager::CompareRenderOrder(CEntity* a, CEntity* b) {
   return KeyLess(a->GetScrZ(), b->GetScrZ());
 }
 
+namespace {
+
+// Whether the closing screen `closing` is drawn above `entity`; at equal
+// layer and depth the one listed later (made later) is above.
+bool ClosingScreenAbove(const CEntity* closing, const CEntity* entity, const std::vector<CEntity*>& listed) {
+  // Visible: alive and not yet hidden by the end of its fade.
+  if (!closing || !closing->IsClosingScreen() || !closing->IsVisible()) return false;
+  const float layer = entity->GetEffectiveLayer(), otherLayer = closing->GetEffectiveLayer();
+  if (KeyLess(layer, otherLayer)) return true;
+  if (KeyLess(otherLayer, layer)) return false;
+  if (KeyLess(entity->GetScrZ(), closing->GetScrZ())) return true;
+  if (KeyLess(closing->GetScrZ(), entity->GetScrZ())) return false;
+  for (const CEntity* e : listed) {
+    if (e == entity) return true;    // the entity first: the closing screen is later
+    if (e == closing) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool EntityManager::IsUnderClosingScreen(const CEntity* entity) const {
   if (!entity || entity->IsInClosingScreen()) return false;
-  const float layer = entity->GetEffectiveLayer();
-  const float z = entity->GetScrZ();
-  for (const CEntity* other : m_entities) {
-    // Visible: alive and not yet hidden by the end of its fade.
-    if (!other || !other->IsClosingScreen() || !other->IsVisible()) continue;
-    const float otherLayer = other->GetEffectiveLayer();
-    if (KeyLess(layer, otherLayer)) return true;
-    if (!KeyLess(otherLayer, layer) && KeyLess(z, other->GetScrZ())) return true;
+  for (const CEntity* other : m_entities)
+    if (ClosingScreenAbove(other, entity, m_entities)) return true;
+  return false;
+}
+
+bool EntityManager::IsUnderClosingScreenAt(const CEntity* entity, float x, float y) const {
+  if (!entity || entity->IsInClosingScreen()) return false;
+  for (OrvexFramework::CGUIEntity* piece : OrvexFramework::CGUIEntity::GetAll()) {
+    if (!piece || !piece->IsInClosingScreen() || !piece->Covers() || !piece->TestPoint(x, y)) continue;
+    const CEntity* closing = piece;
+    while (closing && !closing->IsClosingScreen()) closing = closing->GetParent();
+    // Listed: a piece's screen is freed with it, never before.
+    if (closing && ClosingScreenAbove(closing, entity, m_entities)) return true;
   }
   return false;
 }

@@ -67,6 +67,12 @@ class EntityManager {
   // other (Escape, Return) nor, through its own tests of the mouse, a
   // click meant for it.
   bool IsUnderClosingScreen(const CEntity* entity) const;
+  // Whether a piece of such a closing screen (a GUI entity that still
+  // covers) lies at (x, y) above `entity`: a screen that takes a click
+  // anywhere (an info screen, a hint without buttons, a tool dropped by a
+  // right click) leaves a click there alone; a click where the closing
+  // screen has nothing is its own.
+  bool IsUnderClosingScreenAt(const CEntity* entity, float x, float y) const;
   const std::vector<CScreenEntity*>& GetScreens() const { return m_screens; }
 
   // The first listed entity with that full name; pending entities are not

@@ -38,6 +38,14 @@ class CGUIEntity : public CEntity {
   // Every live GUI entity, in creation order.
   static const std::vector<CGUIEntity*>& GetAll();
 
+  // Whether this entity covers what lies under it: visible, alive and
+  // not hidden (own or inherited), not paused (own or inherited). An
+  // entity of a closing screen covers too until the screen is gone: most
+  // screens leave the screen stack at once and fade out above the screen
+  // below, which is in front again; a click or a hover meant for the
+  // closing screen (a double click on its "OK") must not reach that one.
+  bool Covers() const;
+
  protected:
   kesRect m_rect;
   bool m_hover = false;
@@ -47,13 +55,6 @@ class CGUIEntity : public CEntity {
  private:
   // Another GUI entity under the point that takes the pointer from this one.
   bool IsCoveredAt(float x, float y);
-  // Whether this entity covers what lies under it: visible, alive and
-  // not hidden (own or inherited), not paused (own or inherited). An
-  // entity of a closing screen covers too until the screen is gone: most
-  // screens leave the screen stack at once and fade out above the screen
-  // below, which is in front again; a click or a hover meant for the
-  // closing screen (a double click on its "OK") must not reach that one.
-  bool Covers() const;
   // Whether this entity may take the pointer itself: it covers and is not
   // on a closing screen, which takes no more input.
   bool TakesPointer() const;

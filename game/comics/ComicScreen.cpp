@@ -1,5 +1,6 @@
 #include "game/comics/ComicScreen.h"
 
+#include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"
 #include "base/Utils.h"
 #include "game/screens/EngineSprites.h"
@@ -30,7 +31,10 @@ void CComicScreen::Update(float dt) {
   m_elapsed += dt;
   if (IsClosing()) return;
   const float sinceStep = m_elapsed - s_lastStep;
-  const bool input = startscreens::KeyPressedThisFrame();
+  // A key or a click meant for a screen that closes above the comic
+  // (covering it until gone) does not turn the comic's page.
+  EntityManager* manager = GetManager();
+  const bool input = startscreens::KeyPressedThisFrame() && !(manager && manager->IsUnderClosingScreen(this));
   if (!(sinceStep > kMinStepInterval && (input || sinceStep > kIdleStepInterval))) return;
   s_lastStep = m_elapsed;
   const bool more = CComicsManager::GetInstance()->UpdateCurrentComic();

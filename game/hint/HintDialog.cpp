@@ -129,6 +129,8 @@ void CHintDialog::Update(float dt) {
   if (!kes || !kes->Input_KeyDown(KESK_LBUTTON) || m_withButtons || IsClosing()) return;
   float mx = 0.0f, my = 0.0f;
   kes->Input_GetMousePos(&mx, &my);
+  // A click on a piece of a screen that closes above it is that screen's.
+  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreenAt(this, mx, my)) return;
   if (m_closeRule && !m_closeRule->AcceptsClick(mx, my)) return;
   if (OnCheckBox(mx, my)) return;
   // Only the first closing click goes on to the owner: more clicks before

@@ -2,6 +2,7 @@
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
+#include "framework/EntityManager.h"
 
 CInfoScreen::CInfoScreen(float x, float y, const std::string& text,
                          OrvexFramework::CQuestionListener* listener)
@@ -14,5 +15,10 @@ CInfoScreen::CInfoScreen(float x, float y, const std::string& text,
 void CInfoScreen::Update(float dt) {
   ScriptedDialog::Update(dt);
   KES* kes = OrvexFramework::GetGlobalKES();
-  if (kes && kes->Input_KeyDown(KESK_LBUTTON) && !IsClosing()) ButtonPress("YES");
+  if (!kes || !kes->Input_KeyDown(KESK_LBUTTON) || IsClosing()) return;
+  // A click on a piece of a screen that closes above it is that screen's.
+  float mx = 0.0f, my = 0.0f;
+  kes->Input_GetMousePos(&mx, &my);
+  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreenAt(this, mx, my)) return;
+  ButtonPress("YES");
 }

@@ -550,7 +550,9 @@ TEST(LevelSaveScenarioTest, AScenesOwnStateTextIsSavedWithItsLevelAndContinued) 
         EXPECT_EQ(e.find("cannot be saved"), std::string::npos) << e;
     }
     EXPECT_NE(saved.find("profile:SetLastLevelName('" + scene + "');"), std::string::npos) << "the level is recorded";
-    if (!c.function.empty()) EXPECT_NE(saved.find("count = 7"), std::string::npos);
+    if (!c.function.empty()) {
+      EXPECT_NE(saved.find("count = 7"), std::string::npos);
+    }
 
     Scenario s;
     s.WriteUserFile("Tavik Works/Nela Tarrow/profiles.lua", saved);

@@ -41,7 +41,9 @@ using programtest::Scenario;
 
 // A hand on the program: a left click at (x, y), or, with x == -1, a tap
 // of Escape, with x == -2 one of Return, with x == -3 one of P (the main
-// menu's key for the players screen); x == 0 does nothing.
+// menu's key for the players screen); with x == -4 the level shows an
+// info screen (one that closes on a click anywhere), with x == -5 the
+// panel opens the in-game menu over whatever is shown; x == 0 does nothing.
 struct ReopenHand {
   int x = 0, y = 0;
 };
@@ -49,6 +51,8 @@ constexpr ReopenHand kNoHand{0, 0};
 constexpr ReopenHand kEscape{-1, 0};
 constexpr ReopenHand kReturn{-2, 0};
 constexpr ReopenHand kPlayersKey{-3, 0};
+constexpr ReopenHand kShowInfo{-4, 0};
+constexpr ReopenHand kPanelOpensMenu{-5, 0};
 
 struct ReopenCase {
   const char* what;
@@ -101,7 +105,12 @@ void ReopenPushPress(ReopenHand hand) {
 
 // The same before frame `frame`.
 void ReopenPress(Scenario& s, int frame, ReopenHand hand) {
-  if (hand.x != 0) s.Call(frame, [hand] { ReopenPushPress(hand); });
+  if (hand.x == -4)
+    s.Lua(frame, "playField:GetLevelScreen():ShowInfoScreen(GetTextString('L1_COIN_INFO'))");
+  else if (hand.x == -5)
+    s.Call(frame, [] { levelscenario::Level()->GetGamePanel()->ButtonPress("MSG_INGAME_MENU"); });
+  else if (hand.x != 0)
+    s.Call(frame, [hand] { ReopenPushPress(hand); });
 }
 
 // A letter typed as text (x, y or z) in every other frame, Backspace in
@@ -212,12 +221,15 @@ void CheckReopen(const ReopenCase& c, const ReopenRun& run, const Result& r) {
     const ReopenCopy& first = run.copies[0];
     const ReopenCopy& second = run.copies[1];
     EXPECT_LT(second.made, first.gone) << "the second copy came after the first was gone";
-    if (c.secondGoesFirst)
+    if (c.secondGoesFirst) {
       EXPECT_LT(second.gone, first.gone) << "the second copy was not freed first";
-    else
+    } else {
       EXPECT_LT(first.gone, second.gone) << "the first copy was not freed first";
+    }
   }
-  if (c.refusedRow) EXPECT_FALSE(r.HasRow("Info", c.refusedRow)) << "the closing copy took a press";
+  if (c.refusedRow) {
+    EXPECT_FALSE(r.HasRow("Info", c.refusedRow)) << "the closing copy took a press";
+  }
 }
 
 // The main menu's buttons, the screens' own and the dialogs'.
@@ -269,10 +281,11 @@ struct DoubleClickRun {
 };
 
 // Rows that show something acting after a close: a screen made, a button
-// highlighted or pressed, a help page turned, a click on the level, a name
-// question's value changed, a level started.
-const char* const kActingRows[] = {"OnCreateContent",  "OnHighlightButton", "OnButtonPress", "HelpScreen.lua: page",
-                                   "OnObjectMouseDown", "OnSetValue",        "StartLevel"};
+// highlighted or pressed, a help page turned, a click on the level, an
+// info screen closed, a name question's value changed, a level started.
+const char* const kActingRows[] = {"OnCreateContent",      "OnHighlightButton", "OnButtonPress",
+                                   "HelpScreen.lua: page", "OnObjectMouseDown", "OnDialogButtonPress InfoScreen",
+                                   "OnSetValue",           "StartLevel"};
 
 // Where the mouse rests after the double click: nothing of the menu, the
 // study or their screens lies there.
@@ -518,6 +531,10 @@ TEST(ScreenReopenScenarioTest, AScreenOpenedAgainInALevelWhileItFadesOutKeepsToI
        {kQuestionNo, kInGameResume}},
       {"the quit question's No, 100 ms", {kEscape, kInGameExit}, nullptr, kQuestionNo, 100, nullptr, {},
        {kInGameResume}},
+      // An info screen beneath closes on a click anywhere, but not on one
+      // on the closing menu's button; the leave click closes it.
+      {"back to the game over an info screen, 150 ms", {kShowInfo, kPanelOpensMenu}, nullptr, kInGameResume, 150,
+       nullptr, {}, {kInGameResume}},
       {"the quit question's Yes, 350 ms", {kEscape, kInGameExit}, nullptr, kQuestionYes, 350, nullptr,
        {"Lua: MainMenu.lua: OnCreateContent"}, {}},
   };

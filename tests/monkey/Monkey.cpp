@@ -24,7 +24,6 @@
 #include "framework/EntityManager.h"
 #include "framework/GUIEntity.h"
 #include "framework/ScreenEntity.h"
-#include "base/HtmlLog.h"
 #include "game/comics/ComicScreen.h"
 #include "game/hint/HintDialog.h"
 #include "game/level/LevelScreen.h"
@@ -781,6 +780,13 @@ class Player {
     if (!closing || !front) return closing;
     const float layer = closing->GetEffectiveLayer(), frontLayer = front->GetEffectiveLayer();
     if (frontLayer > layer || (frontLayer == layer && front->GetScrZ() > closing->GetScrZ())) return nullptr;
+    // At equal layer and depth the screen made later is drawn above.
+    if (frontLayer == layer && front->GetScrZ() == closing->GetScrZ() && Manager()) {
+      for (const OrvexFramework::CEntity* e : Manager()->GetEntities()) {
+        if (e == closing) return nullptr;
+        if (e == front) break;
+      }
+    }
     return closing;
   }
 
@@ -789,6 +795,15 @@ class Player {
     if (!manager) return false;
     const std::vector<OrvexFramework::CEntity*> all = manager->GetEntities();
     return std::find(all.begin(), all.end(), screen) != all.end() && screen->IsVisible();
+  }
+
+  // Whether the pointer still lies on a piece of that closing screen. The
+  // game may move it away by itself (the shake of the wild-click
+  // punishment): where it then lies, the closing screen has nothing, and
+  // what acts there acts as it would without that screen.
+  static bool PointerStillOn(const OrvexFramework::CEntity* screen) {
+    const OrvexFramework::CEngine* engine = OrvexFramework::GetGlobalEngine();
+    return engine && ClosingScreenAt(engine->GetMouseX(), engine->GetMouseY()) == screen;
   }
 
   static std::streamoff LogSize() {
@@ -812,7 +827,7 @@ class Player {
     if (!m_watch.on) return false;
     // Shown all through the last frame: what was written then counts. In
     // the frame its fade ended the screen uncovered what it covered.
-    const bool shown = StillShown(m_watch.screen);
+    const bool shown = StillShown(m_watch.screen) && PointerStillOn(m_watch.screen);
     if (shown) m_watch.logEnd = LogSize();
     if (frame <= m_watch.until && shown) return true;
     m_watch.on = false;
