@@ -376,9 +376,13 @@ void CheckDoubleClick(const DoubleClickCase& c, size_t index, const DoubleClickR
   for (const std::string& name : run.playersAfter)
     if (std::find(run.playersBefore.begin(), run.playersBefore.end(), name) == run.playersBefore.end())
       added.push_back(name);
-  if (!c.endsProgram) EXPECT_EQ(added, c.player ? std::vector<std::string>{c.player} : std::vector<std::string>{});
+  if (!c.endsProgram) {
+    EXPECT_EQ(added, c.player ? std::vector<std::string>{c.player} : std::vector<std::string>{});
+  }
   const std::vector<std::string> whole = RowsBetween(r, index, "start", nullptr);
-  if (c.acts) EXPECT_EQ(std::count(whole.begin(), whole.end(), c.acts), 1) << "the close did not act once: " << c.acts;
+  if (c.acts) {
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), c.acts), 1) << "the close did not act once: " << c.acts;
+  }
   // From the first press until everything is gone: nothing acts but the
   // close itself; until the mouse rests, nothing is even highlighted.
   const std::vector<std::string> afterClose = RowsBetween(r, index, "close", c.endsProgram ? nullptr : "leave");
