@@ -122,6 +122,16 @@ class HtmlLogTest : public testing::Test {
   }
   void TearDown() override { plat::SetClockOverride(nullptr); }
 
+  // Starts a run of `log` with `texts` on the test's file; answers the
+  // file as it then stands without its footer, where rows go.
+  std::string StartRun(CHtmlLog& log, const CHtmlLog::SystemTexts& texts) {
+    log.SetSystemTexts(&texts);
+    log.SetFileName(path_);
+    log.WriteHeader();
+    const std::string file = testsupport::ReadFile(path_);
+    return file.substr(0, file.size() - 70);
+  }
+
   void SetTime(int year, int month, int day, int hour, int minute, int second) {
     plat::ClockOverride clock;
     const plat::LocalTime t{year, month, day, hour, minute, second, 0, 4};
@@ -182,10 +192,7 @@ TEST_F(HtmlLogTest, FirstRunWritesHeadRunBlockAndFooterThenRowsBeforeTheFooter) 
 TEST_F(HtmlLogTest, EachLevelHasItsPrefixAndColour) {
   CHtmlLog log;
   const CHtmlLog::SystemTexts texts = Texts(1);
-  log.SetSystemTexts(&texts);
-  log.SetFileName(path_);
-  log.WriteHeader();
-  const std::string header = testsupport::ReadFile(path_).substr(0, testsupport::ReadFile(path_).size() - 70);
+  const std::string header = StartRun(log, texts);
 
   const struct {
     void (CHtmlLog::*write)(const std::string&);
@@ -331,10 +338,7 @@ TEST_F(HtmlLogTest, MessagesAreEscapedButMarkupRowsAndOwnMarkupAreNot) {
 TEST_F(HtmlLogTest, ALongMessageIsCutBeforeItIsEscapedAndSaysHowMuchWasLeftOut) {
   CHtmlLog log;
   const CHtmlLog::SystemTexts texts = Texts(1);
-  log.SetSystemTexts(&texts);
-  log.SetFileName(path_);
-  log.WriteHeader();
-  const std::string header = testsupport::ReadFile(path_).substr(0, testsupport::ReadFile(path_).size() - 70);
+  const std::string header = StartRun(log, texts);
   log.Error(std::string(1 << 20, '<'));
 
   std::string kept;
