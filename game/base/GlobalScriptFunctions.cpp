@@ -46,14 +46,12 @@ void AddOneShot(Timer* timer, std::function<void()> callback, float delay, const
 // once the screen is closing it calls nothing. A closing screen fades out
 // for up to half a second, and meanwhile another copy of it may have run
 // the same file, whose globals (the callbacks, the state table) are then
-// the other copy's, and its pieces may be freed before this screen. The
-// timer goes with its screen, so the screen outlives the call.
+// the other copy's, and its pieces may be freed before this screen. Nor
+// does it call anything once the screen is gone: the actions of a timer
+// freed with its screen still get their update in that pass.
 std::function<void()> OwnScreenCall(Timer* timer, std::function<void()> call) {
-  VuskScreen* screen = GameManager::GetInstance()->FindScreenOfTimer(timer);
-  if (!screen) return call;
-  return [screen, call = std::move(call)] {
-    if (!screen->IsInClosingScreen()) call();
-  };
+  const VuskScreen* screen = GameManager::GetInstance()->FindScreenOfTimer(timer);
+  return screen ? screen->OwnCall(std::move(call)) : call;
 }
 
 std::function<void()> DoStringCall(const std::string& code) {

@@ -3,7 +3,8 @@
 #include "framework/EntityManager.h"
 #include "game/base/GameManager.h"
 
-VuskScreen::VuskScreen(const std::string& name) : CScreenEntity(name) {
+VuskScreen::VuskScreen(const std::string& name)
+    : CScreenEntity(name), m_self(std::make_shared<const VuskScreen*>(this)) {
   GameManager::GetInstance()->AddScreen(this);
   if (EntityManager* manager = GetManager()) {
     manager->AddEntity(this);
@@ -12,6 +13,7 @@ VuskScreen::VuskScreen(const std::string& name) : CScreenEntity(name) {
 }
 
 VuskScreen::~VuskScreen() {
+  *m_self = nullptr;
   if (EntityManager* manager = GetManager()) manager->RemoveScreen(this);
   // The game manager may already be gone at process exit.
   if (GameManager* game = GameManager::GetExisting()) game->RemoveScreen(this);
@@ -26,3 +28,10 @@ void VuskScreen::Update(float dt) {
 bool VuskScreen::CanPauseOnFocusLoss() { return false; }
 
 bool VuskScreen::LetGoOfListener(const OrvexFramework::CQuestionListener*) { return false; }
+
+std::function<void()> VuskScreen::OwnCall(std::function<void()> call) const {
+  return [self = std::weak_ptr<const VuskScreen*>(m_self), call = std::move(call)] {
+    const std::shared_ptr<const VuskScreen*> screen = self.lock();
+    if (screen && *screen && !(*screen)->IsInClosingScreen()) call();
+  };
+}

@@ -3,6 +3,8 @@
 // owns a timer for the screen's delayed actions, which runs while the
 // screen is updated. Deleting it takes it off both stacks.
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/ScreenEntity.h"
@@ -28,6 +30,15 @@ class VuskScreen : public OrvexFramework::CScreenEntity {
 
   Timer* GetTimer() { return &m_timer; }
 
+  // The call as this screen's own: it runs only while the screen lives and
+  // is not closing. The wrapper holds no pointer that can outlive the
+  // screen, so it may be kept anywhere: an action of the screen's timer
+  // still gets its update in the pass that freed the screen.
+  std::function<void()> OwnCall(std::function<void()> call) const;
+
  private:
+  // Points at the screen until its destructor begins; calls made with
+  // OwnCall look through it.
+  std::shared_ptr<const VuskScreen*> m_self;
   Timer m_timer;
 };

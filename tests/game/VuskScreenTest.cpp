@@ -142,6 +142,21 @@ TEST_F(VuskScreenTest, AClosingScreensTimerCallsNothingIntoTheScript) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// A screen freed by an action of its own timer: the actions after it in
+// that pass still get their update, and a call the script scheduled there
+// neither runs nor looks at the freed screen.
+TEST_F(VuskScreenTest, AScreenFreedByItsOwnTimerCallsNothingAfterwardsInThatPass) {
+  auto* screen = new JournalScreen("dialog");
+  manager->Update(0.0f);
+  ASSERT_TRUE(Runs("calls = {} function ByName() table.insert(calls, 'name') end"));
+  screen->GetTimer()->Add(0.1f, [screen] { delete screen; });
+  ASSERT_TRUE(Runs("Timer('ByName', 0.1, nil) TimerDoString(\"table.insert(calls, 'text')\", 0.1, nil)"));
+  for (int i = 0; i < 4; ++i) manager->Update(0.05f);
+  EXPECT_EQ(Journal(), Names_t{"dialog:deleted"});
+  EXPECT_EQ(EvalText("table.concat(calls, ', ')"), "");
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(VuskScreenTest, ScreenMethodsReachTheOverrides) {
   new JournalScreen("menu");
   manager->Update(0.0f);
