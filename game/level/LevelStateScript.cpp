@@ -113,6 +113,12 @@ int PrepareStandIns(lua_State* state) {
 // in all.
 constexpr int kDeepest = 8;
 constexpr int kMostValues = 20000;
+// The script stack's slots one table's level of a copy or a write takes
+// while it works (the copy, the key, the value, their copies), with room
+// to spare. Lua promises a C caller only a few free slots and checks no
+// push, so every level makes its own room first: a nested table would
+// otherwise write past the end of the stack.
+constexpr int kSlotsPerLevel = 8;
 
 class Reader {
  public:
@@ -263,6 +269,7 @@ class Reader {
   // keys.
   bool CopyTable(const std::string& where, int depth) {
     if (depth > kDeepest) return Fail(where + " nests tables deeper than " + std::to_string(kDeepest));
+    if (!lua_checkstack(m_state, kSlotsPerLevel)) return Fail(where + " found no room on the script stack");
     lua_newtable(m_state);  // the copy, above the source
     lua_pushnil(m_state);
     while (lua_next(m_state, -3)) {
@@ -482,6 +489,7 @@ class Writer {
 
   bool Table(int index, const std::string& where, int depth, std::string& out) {
     if (depth > kDeepest) return Fail(where + " nests tables deeper than " + std::to_string(kDeepest));
+    if (!lua_checkstack(m_state, kSlotsPerLevel)) return Fail(where + " found no room on the script stack");
     std::vector<double> numbers;
     std::vector<std::string> names;
     lua_pushnil(m_state);
@@ -792,8 +800,7 @@ bool TaskStatements(const SavedTasks& tasks, StatementBudget& budget, std::strin
 bool StatementsOfSavedState(const SavedTexts& texts, const std::string& level, std::string& statements,
                             std::string& why) {
   lua_State* state = CScriptManager::GetInstance()->GetLuaState();
-  // Called from a script: room for the copies of nested tables.
-  if (!state || !lua_checkstack(state, 4 * kDeepest + 16)) {
+  if (!state) {
     why = "there is no script state";
     return false;
   }

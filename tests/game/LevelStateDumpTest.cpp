@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <list>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -273,6 +276,113 @@ INSTANTIATE_TEST_SUITE_P(
                     "a text of 2000 bytes"},
         HostileCase{"HasATaskWithoutItsText", "", "", "return {tasks = {{location = 'Desk'}}}", "singular"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.title); });
+
+// ---- The script stack ----
+
+// Puts a guard after every block the state's allocator hands out from now
+// on, and tells whether something wrote past a block's end: the script
+// library checks no push against the size of its stack, so a reader that
+// pushes more than it made room for writes into the memory after it.
+class GuardedBlocks {
+ public:
+  explicit GuardedBlocks(lua_State* state) : m_state(state) {
+    m_allocator = lua_getallocf(state, &m_data);
+    lua_setallocf(state, &Allocate, this);
+  }
+  // The blocks stay behind the guard-less allocator, which frees and grows
+  // them as plain blocks (the guard is only more room).
+  ~GuardedBlocks() { lua_setallocf(m_state, m_allocator, m_data); }
+  GuardedBlocks(const GuardedBlocks&) = delete;
+  GuardedBlocks& operator=(const GuardedBlocks&) = delete;
+
+  // Whether every guard is still whole, of the blocks freed as of those live.
+  bool Intact() {
+    for (const auto& block : m_sizes) Check(block.first, block.second);
+    return m_intact;
+  }
+
+ private:
+  static constexpr size_t kGuard = 64;
+  static constexpr unsigned char kMark = 0xA5;
+
+  static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+    GuardedBlocks& self = *static_cast<GuardedBlocks*>(data);
+    if (block) {
+      const auto known = self.m_sizes.find(block);
+      if (known != self.m_sizes.end()) {
+        self.Check(block, known->second);
+        self.m_sizes.erase(known);
+      }
+    }
+    (void)oldSize;
+    if (newSize == 0) {
+      std::free(block);
+      return nullptr;
+    }
+    void* grown = std::realloc(block, newSize + kGuard);
+    if (!grown) return nullptr;
+    std::memset(static_cast<unsigned char*>(grown) + newSize, kMark, kGuard);
+    self.m_sizes[grown] = newSize;
+    return grown;
+  }
+
+  void Check(void* block, size_t size) {
+    const unsigned char* guard = static_cast<unsigned char*>(block) + size;
+    for (size_t i = 0; i < kGuard; ++i)
+      if (guard[i] != kMark) m_intact = false;
+  }
+
+  lua_State* m_state;
+  lua_Alloc m_allocator;
+  void* m_data = nullptr;
+  std::map<void*, size_t> m_sizes;
+  bool m_intact = true;
+};
+
+std::string NestedState(int levels) {
+  return "return (function() local t = {} local top = t for i = 1, " + std::to_string(levels) +
+         " do t.x = {y = i} t = t.x end return top end)()";
+}
+
+// A state nested as deep as a level state may be is read whole; one nested
+// deeper is refused.
+TEST_F(LevelStateReadTest, AStateNestedToTheLimitIsReadAndOneDeeperIsRefused) {
+  for (const int levels : {7, 8, 9}) {
+    const bool read = Read(NestedState(levels), kEmptyPanel, kEmptyTasks);
+    EXPECT_EQ(read, levels <= 8) << levels << ": " << m_why;
+    if (!read) continue;
+    std::string deepest = "scene";
+    for (int i = 0; i < levels; ++i) deepest += ".x";
+    EXPECT_EQ(EvalText("tostring(" + deepest + ".y)"), std::to_string(levels));
+  }
+}
+
+// Reading a deeply nested state, and writing the scene's own, stays inside
+// the script stack whatever room is left on it as the work begins: the
+// stack is moved into a guarded block, then filled to leave less and less
+// room.
+TEST_F(LevelStateReadTest, ADeeplyNestedStateStaysInsideTheScriptStack) {
+  for (int filled = 0; filled <= 100; filled += 4) {
+    for (const int levels : {7, 50}) {
+      for (const bool written : {false, true}) {
+        CScriptManager::ResetState();
+        lua_State* state = CScriptManager::GetInstance()->GetLuaState();
+        if (written) Run("function GetLevelState() " + NestedState(levels).replace(0, 6, "return ") + " end");
+        GuardedBlocks guarded(state);
+        ASSERT_TRUE(lua_checkstack(state, 110));
+        for (int i = 0; i < filled; ++i) lua_pushnil(state);
+        std::string text;
+        const bool done = written ? levelstate::CallSceneLevelState(text, m_why)
+                                  : Read(NestedState(levels), kEmptyPanel, kEmptyTasks);
+        EXPECT_EQ(done, levels == 7) << m_why;
+        EXPECT_TRUE(guarded.Intact()) << levels << " levels " << (written ? "written" : "read")
+                                      << " on a stack filled with " << filled
+                                      << " values went past the end of a block";
+        lua_settop(state, 0);
+      }
+    }
+  }
+}
 
 // ---- One budget for the pieces of one saved level ----
 
