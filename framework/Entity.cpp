@@ -171,6 +171,16 @@ bool CEntity::IsInClosingScreen() const {
   return false;
 }
 
+bool CEntity::IsUnderClosingScreen() const {
+  const EntityManager* manager = GetManager();
+  return manager && manager->IsUnderClosingScreen(this);
+}
+
+bool CEntity::IsUnderClosingScreenAt(float x, float y) const {
+  const EntityManager* manager = GetManager();
+  return manager && manager->IsUnderClosingScreenAt(this, x, y);
+}
+
 bool CEntity::IsVisible() const { return m_visible && !m_dead && !IsHidden(); }
 
 void CEntity::AttachTo(CEntity* parent) {

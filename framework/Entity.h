@@ -96,6 +96,10 @@ class CEntity : public CCountBase {
   bool IsInClosingScreen() const;
   // The entity itself is a closing screen.
   bool IsClosingScreen() const { return m_closingScreen; }
+  // Its manager's EntityManager::IsUnderClosingScreen and
+  // IsUnderClosingScreenAt for this entity; false without a manager.
+  bool IsUnderClosingScreen() const;
+  bool IsUnderClosingScreenAt(float x, float y) const;
   bool IsActive() const { return m_active; }
   void SetActive(bool active) { m_active = active; }
   bool IsInRenderList() const { return m_inRenderList; }

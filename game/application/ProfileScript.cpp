@@ -67,11 +67,6 @@ struct Handed {
 };
 Handed* g_handed = nullptr;
 
-std::string Megabytes(size_t bytes) {
-  const size_t megabyte = size_t(1) << 20;
-  return bytes % megabyte == 0 ? std::to_string(bytes / megabyte) + " MB" : std::to_string(bytes) + " bytes";
-}
-
 // Counts what a call of the running file hands over, before it is taken;
 // past a budget the call raises the script error that stops the run (the
 // script host turns the exception into one).
@@ -84,7 +79,7 @@ void Hand(int players, size_t bytes) {
                              " players");
   if (g_handed->bytes > g_handed->limits->handedBytes)
     throw std::runtime_error("the file hands the game texts of more than its budget of " +
-                             Megabytes(g_handed->limits->handedBytes));
+                             BudgetSizeText(g_handed->limits->handedBytes));
 }
 
 // What is left of the budget of handed texts.
@@ -552,10 +547,7 @@ bool RunSandboxedText(const std::string& text, const std::string& chunkName, con
         const std::string file = chunkName.compare(0, 1, "@") == 0 || chunkName.compare(0, 1, "=") == 0
                                      ? chunkName.substr(1)
                                      : chunkName;
-        const size_t megabyte = size_t(1) << 20;
-        const std::string amount = limits.bytes % megabyte == 0 ? std::to_string(limits.bytes / megabyte) + " MB"
-                                                                 : std::to_string(limits.bytes) + " bytes";
-        error = file + ": " + noun + " needed more than its memory budget of " + amount;
+        error = file + ": " + noun + " needed more than its memory budget of " + BudgetSizeText(limits.bytes);
       } else {
         error = CScriptManager::ErrorText(state, -1);
       }

@@ -65,6 +65,11 @@ CPointer<CProfile> CProfileManager::GetProfile(const std::string& name) const {
   return nullptr;
 }
 
+std::string BudgetSizeText(size_t bytes) {
+  const size_t megabyte = size_t(1) << 20;
+  return bytes % megabyte == 0 ? std::to_string(bytes / megabyte) + " MB" : std::to_string(bytes) + " bytes";
+}
+
 CPointer<CProfile> CProfileManager::GetCurrentProfile() const {
   for (const CPointer<CProfile>& profile : m_profiles)
     if (profile->IsActive()) return profile;
@@ -166,11 +171,9 @@ bool CProfileManager::LoadProfiles() {
     if (read == plat::ReadResult::kTooLarge) {
       // Far larger than any file the game writes: damaged, or not the
       // game's. Reading it whole would cost memory and time for nothing.
-      const size_t most = m_loadBudget.fileBytes, megabyte = size_t(1) << 20;
-      CHtmlLog::GetInstance()->Error(
-          "CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
-          (most % megabyte == 0 ? std::to_string(most / megabyte) + " MB" : std::to_string(most) + " bytes") +
-          ", far larger than any the game writes: it is not read");
+      CHtmlLog::GetInstance()->Error("CProfileManager::LoadProfiles : The profile file is larger than its budget of " +
+                                     BudgetSizeText(m_loadBudget.fileBytes) +
+                                     ", far larger than any the game writes: it is not read");
       KeepFileAside();
       return true;
     }

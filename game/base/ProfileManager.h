@@ -53,6 +53,10 @@ struct ProfileLoadBudget {
   size_t fileBytes = size_t(16) << 20;
 };
 
+// A budget's size as its messages give it: "4 MB", or "1000 bytes" when it
+// is not a whole number of megabytes.
+std::string BudgetSizeText(size_t bytes);
+
 // What runs that share one budget (the pieces of one saved level state)
 // have spent of it so far.
 struct ProfileLoadSpent {

@@ -36,6 +36,15 @@ class VuskScreen : public OrvexFramework::CScreenEntity {
   // still gets its update in the pass that freed the screen.
   std::function<void()> OwnCall(std::function<void()> call) const;
 
+ protected:
+  // LetGoOfListener for a screen that answers the listener it holds in
+  // `held`: lets go of it when it is `listener`.
+  static bool LetGo(OrvexFramework::CQuestionListener*& held, const OrvexFramework::CQuestionListener* listener) {
+    if (!listener || held != listener) return false;
+    held = nullptr;
+    return true;
+  }
+
  private:
   // Points at the screen until its destructor begins; calls made with
   // OwnCall look through it.

@@ -1,6 +1,5 @@
 #include "game/comics/ComicScreen.h"
 
-#include "framework/EntityManager.h"
 #include "framework/QuestionListener.h"
 #include "base/Utils.h"
 #include "game/screens/EngineSprites.h"
@@ -33,8 +32,7 @@ void CComicScreen::Update(float dt) {
   const float sinceStep = m_elapsed - s_lastStep;
   // A key or a click meant for a screen that closes above the comic
   // (covering it until gone) does not turn the comic's page.
-  EntityManager* manager = GetManager();
-  const bool input = startscreens::KeyPressedThisFrame() && !(manager && manager->IsUnderClosingScreen(this));
+  const bool input = startscreens::KeyPressedThisFrame() && !IsUnderClosingScreen();
   if (!(sinceStep > kMinStepInterval && (input || sinceStep > kIdleStepInterval))) return;
   s_lastStep = m_elapsed;
   const bool more = CComicsManager::GetInstance()->UpdateCurrentComic();

@@ -49,9 +49,7 @@ class CComicScreen : public CScriptedScreen<CComicScreen> {
   // The listener (the level the comic plays over) is going away: the
   // comic tells nobody about its steps from now on.
   bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
-    if (!listener || m_listener != listener) return false;
-    m_listener = nullptr;
-    return true;
+    return LetGo(m_listener, listener);
   }
   // The elapsed time of the last step, shared by every comic screen.
   static float GetLastStepTime() { return s_lastStep; }

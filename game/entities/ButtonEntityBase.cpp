@@ -185,10 +185,10 @@ void ButtonEntityBase::OnLeftButton(bool down) {
 bool ButtonEntityBase::TestPoint(float x, float y) {
   // Another entity's update asks too, before this button's own update in
   // the frame: the rectangle is taken where the button stands now (its
-  // parent may have moved since).
+  // parent may have moved since; HitsDrawnButton places it too).
+  if (!IsPaused()) return HitsDrawnButton(x, y);
   PlaceScreenRect();
-  if (IsPaused()) return CGUIEntity::TestPoint(x, y);
-  return HitsDrawnButton(x, y);
+  return CGUIEntity::TestPoint(x, y);
 }
 
 bool ButtonEntityBase::HitsDrawnButton(float x, float y) {

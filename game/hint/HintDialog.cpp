@@ -130,7 +130,7 @@ void CHintDialog::Update(float dt) {
   float mx = 0.0f, my = 0.0f;
   kes->Input_GetMousePos(&mx, &my);
   // A click on a piece of a screen that closes above it is that screen's.
-  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreenAt(this, mx, my)) return;
+  if (IsUnderClosingScreenAt(mx, my)) return;
   if (m_closeRule && !m_closeRule->AcceptsClick(mx, my)) return;
   if (OnCheckBox(mx, my)) return;
   // Only the first closing click goes on to the owner: more clicks before

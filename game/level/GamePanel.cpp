@@ -353,8 +353,7 @@ void CGamePanel::Update(float dt) {
   // A screen closing over the level (the in-game menu or a dialog fading
   // out) still covers it: a second click or Escape meant for that screen
   // does nothing here.
-  EntityManager* manager = GetManager();
-  const bool covered = manager && manager->IsUnderClosingScreen(this);
+  const bool covered = IsUnderClosingScreen();
   if (kes && field && !covered && m_toolBar && m_toolBar->IsOpen() && kes->Input_KeyDown(KESK_LBUTTON)) {
     float mx = 0.0f, my = 0.0f;
     kes->Input_GetMousePos(&mx, &my);

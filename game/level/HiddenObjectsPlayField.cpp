@@ -103,9 +103,7 @@ void CHiddenObjectsPlayField::Update(float dt) {
       // A right click on a piece of a screen that closes above the field
       // is that screen's: the tool stays in hand.
       OrvexFramework::CEngine* engine = GetEngine();
-      EntityManager* manager = GetManager();
-      if (!engine || !manager || !manager->IsUnderClosingScreenAt(this, engine->GetMouseX(), engine->GetMouseY()))
-        OnRightMouseButton(true);
+      if (!engine || !IsUnderClosingScreenAt(engine->GetMouseX(), engine->GetMouseY())) OnRightMouseButton(true);
     } else if (OrvexFramework::CEngine* engine = GetEngine()) {
       m_activeTool->SetScrX(engine->GetMouseX());
       m_activeTool->SetScrY(engine->GetMouseY());

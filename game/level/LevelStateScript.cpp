@@ -413,7 +413,7 @@ class StatementBudget {
   // is, as when it stops the reading of the state.
   bool Allows(const std::string& text) {
     if (text.size() > kMostStatementBytes)
-      return Refuse("its statements would take more than " + std::to_string(kMostStatementBytes >> 20) + " MB");
+      return Refuse("its statements would take more than " + BudgetSizeText(kMostStatementBytes));
     const double now = plat::ThreadCpuSeconds();
     if (now - m_cpuStart > m_seconds) {
       char seconds[32];

@@ -26,9 +26,7 @@ class CHelpScreen : public CScriptedScreen<CHelpScreen>, public OrvexFramework::
 
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
   bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
-    if (!listener || m_listener != listener) return false;
-    m_listener = nullptr;
-    return true;
+    return LetGo(m_listener, listener);
   }
 
  private:

@@ -30,7 +30,7 @@ void InGameMenuSceen::Update(float dt) {
   if (IsClosing() || IsCovered()) return;
   // Its options or its question closing over it still cover it: a second
   // Escape meant for them does not close the menu.
-  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreen(this)) return;
+  if (IsUnderClosingScreen()) return;
   // A press of Escape, not the key held: the press that opened the menu
   // came in a frame before the menu's first update, and one held on
   // does not close it again.

@@ -2,7 +2,6 @@
 
 #include "engine/kes.h"
 #include "framework/Engine.h"
-#include "framework/EntityManager.h"
 
 CInfoScreen::CInfoScreen(float x, float y, const std::string& text,
                          OrvexFramework::CQuestionListener* listener)
@@ -19,6 +18,6 @@ void CInfoScreen::Update(float dt) {
   // A click on a piece of a screen that closes above it is that screen's.
   float mx = 0.0f, my = 0.0f;
   kes->Input_GetMousePos(&mx, &my);
-  if (EntityManager* manager = GetManager(); manager && manager->IsUnderClosingScreenAt(this, mx, my)) return;
+  if (IsUnderClosingScreenAt(mx, my)) return;
   ButtonPress("YES");
 }

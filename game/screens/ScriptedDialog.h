@@ -42,11 +42,8 @@ class ScriptedDialog : public CScriptedScreen<ScriptedDialog> {
   bool IsPressed() const { return m_pressed; }
   OrvexFramework::CQuestionListener* GetListener() const { return m_listener; }
   // The listener is going away: the dialog answers nobody from now on.
-  void ForgetListener() { m_listener = nullptr; }
   bool LetGoOfListener(const OrvexFramework::CQuestionListener* listener) override {
-    if (!listener || m_listener != listener) return false;
-    m_listener = nullptr;
-    return true;
+    return LetGo(m_listener, listener);
   }
 
  protected:

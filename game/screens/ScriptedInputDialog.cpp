@@ -81,8 +81,8 @@ void ScriptedInputDialog::Update(float dt) {
   if (IsInClosingScreen()) return;
   // The note covers the field: what is typed then is not the name's. Return
   // is the note's "OK", as a click on it would be.
-  EntityManager* manager = GetManager();
   if (ScriptedDialog* note = ShownNote()) {
+    EntityManager* manager = GetManager();
     if (manager && manager->GetTopScreen() == note && !note->IsPressed() && gamekeys::KeyDown(KESK_ENTER))
       note->ButtonPress("YES");
     return;
@@ -92,7 +92,7 @@ void ScriptedInputDialog::Update(float dt) {
   // fades out over the dialog, a second Return meant for it answers
   // nothing.
   if (!IsClosing() && !IsPressed() && gamekeys::KeyDown(KESK_ENTER)) {
-    if (!manager || !manager->IsUnderClosingScreen(this)) ButtonPress("YES");
+    if (!IsUnderClosingScreen()) ButtonPress("YES");
     return;
   }
   // Once "OK" or "No" is pressed the dialog waits for its answer: the name

@@ -10,7 +10,6 @@
 #define KES_MONKEY_ASAN 1
 #endif
 #endif
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -413,8 +412,7 @@ class Player {
 
   static Noticeable Notice() {
     Noticeable n;
-    struct stat info {};
-    if (::stat(CHtmlLog::GetInstance()->GetFileName().c_str(), &info) == 0) n.logBytes = info.st_size;
+    n.logBytes = LogSize();
     for (const plat::AudioTraceDevice& device : plat::GetAudioTrace())
       for (const plat::AudioTraceSound& sound : device.sounds) n.soundStarts += sound.starts;
     if (EntityManager* manager = Manager())
